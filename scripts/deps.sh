@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on Debian 12 (only what is missing).
+set -euo pipefail
+pkgs=(qt6-base-dev libsqlcipher-dev libzint-dev libzxing-dev libzip-dev libgtest-dev libbenchmark-dev
+      pkg-config cmake g++ ninja-build xvfb xauth fonts-dejavu-core imagemagick poppler-utils)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi

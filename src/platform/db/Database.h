@@ -1,0 +1,177 @@
+#pragma once
+// Our database engine: one keyed (SQLCipher) file behind a small object model that gives the
+// windows what they need: SQL text with bound values, snapshot record sets, transactions on the
+// one connection, the engine's error list with stable error numbers, attach/detach, compaction
+// and repair.
+//
+// Values travel as QVariant: a null QVariant is Null; whole numbers are qint64; amounts double;
+// texts QString; dates are stored as ISO "yyyy-mm-dd" text (see dateValue / Recordset::date).
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+// Error numbers the program tests. Everything the engine reports maps onto one of these.
+namespace err {
+constexpr int DuplicateKey = 3022;   // primary key or unique index violated
+constexpr int NeedsRepair = 1034;    // right key, damaged file: start the repair
+constexpr int NotADatabase = 3343;   // wrong password, or a file that is no database of ours
+constexpr int CannotOpen = 3044;     // missing file or folder, no permission
+constexpr int NotConnected = 3420;   // the connection is closed (after a failed open or a close)
+constexpr int Syntax = 3075;         // bad SQL text, unknown table or column
+constexpr int RequiredValue = 3314;  // NOT NULL violated
+constexpr int ReadOnly = 3027;       // the file or folder cannot be written
+constexpr int Busy = 3260;           // locked by another user
+constexpr int NoCurrentRow = 3021;   // a value read with no current row
+constexpr int UnknownField = 3265;   // a column name that is not in the record set
+constexpr int TypeMismatch = 3464;   // a value that does not convert to the asked type
+constexpr int Transaction = 3034;    // commit/rollback without begin, or a nested begin
+constexpr int Io = 3051;             // disk or file-system failure
+constexpr int Other = 3000;          // anything else the engine reports
+}  // namespace err
+
+struct Error {
+    int number = 0;
+    QString description;  // never holds SQL text, bound values or the password
+};
+
+// Thrown by every failing operation run with fail-on-error.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(Error e);
+    const Error& error() const { return error_; }
+private:
+    Error error_;
+};
+
+// The engine's error list: the errors of the most recent failed operation, kept until the next
+// failure. Open failures land here too (there is no Database object then).
+const QList<Error>& errors();
+// The program's current error (what the error box shows first): the last failure raised.
+Error currentError();
+void setCurrentError(const Error& e);
+void clearErrors();  // for tests
+
+// Sql_Texto's rules as a value for a bound parameter: trimmed (unless trim is false), blank gives
+// Null, "|" becomes a blank. Quote doubling is not needed with bound values.
+QVariant textValue(const QString& s, bool trim = true);
+// A date as stored ("yyyy-mm-dd"), or Null for an invalid date.
+QVariant dateValue(const QDate& d);
+QDate toDate(const QVariant& v);
+
+// A read-only copy of the rows a query returned, walked first to last.
+class Recordset {
+public:
+    Recordset() = default;
+    bool eof() const { return pos_ >= rows_.size(); }
+    bool bof() const { return pos_ < 0 || rows_.isEmpty(); }
+    void moveFirst() { pos_ = 0; }
+    void moveNext() { if (pos_ < rows_.size()) ++pos_; }
+    void moveLast() { pos_ = rows_.isEmpty() ? 0 : rows_.size() - 1; }
+    int recordCount() const { return int(rows_.size()); }
+    int absolutePosition() const { return pos_; }
+    void setAbsolutePosition(int p) { pos_ = p; }
+
+    int fieldCount() const { return int(columns_.size()); }
+    QString fieldName(int i) const { return columns_.value(i); }
+    // The value of a column of the current row, the name matched without regard to case.
+    // Throws Exception (NoCurrentRow, UnknownField) as the old engine raised.
+    QVariant value(const QString& column) const;
+    QVariant value(int index) const;
+    bool isNull(const QString& column) const { return value(column).isNull(); }
+    // Convenience readers: Null gives "" / 0 / 0.0 / invalid date.
+    QString text(const QString& column) const;
+    qint64 integer(const QString& column) const;
+    double real(const QString& column) const;
+    QDate date(const QString& column) const;
+
+private:
+    friend class Database;
+    QStringList columns_;
+    QList<QList<QVariant>> rows_;
+    int pos_ = 0;
+};
+
+enum class OnError { Raise, Ignore };
+
+class Database {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing keyed file, read-write, shared. Returns null on failure, with the reason
+    // in errors(): NotADatabase for a wrong key or foreign file, NeedsRepair for a damaged one,
+    // CannotOpen for a missing one. A plain (unencrypted) SQLite file is refused as NotADatabase.
+    static std::unique_ptr<Database> open(const QString& path, const QString& key);
+    // Creates a new keyed file (fails if it exists).
+    static std::unique_ptr<Database> create(const QString& path, const QString& key);
+
+    QString path() const { return path_; }
+
+    // Runs one statement with its values bound in order (? placeholders). With OnError::Raise a
+    // failure throws Exception; with Ignore it returns false, except that a failure that rolled
+    // back an open transaction still throws. Returns true on success.
+    bool execute(const QString& sql, const QList<QVariant>& params = {}, OnError mode = OnError::Raise);
+    // Runs a script of statements without values (schema). Raises on failure.
+    void executeScript(const QString& sql);
+    // Runs a query and copies its rows. Raises on failure.
+    Recordset query(const QString& sql, const QList<QVariant>& params = {});
+    // Rows changed by the last execute; rowid of the last insert.
+    int rowsAffected() const;
+    qint64 lastInsertId() const;
+
+    // Transactions on this connection; never nested (a nested begin raises Transaction).
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    bool inTransaction() const;
+
+    // Another keyed database file under an alias (its tables read as alias.table).
+    void attach(const QString& path, const QString& alias, const QString& key);
+    void detach(const QString& alias);
+
+    // PRAGMA quick_check / integrity_check: true when the file reads clean.
+    bool checkIntegrity(bool quick = true);
+
+    // Maintenance on closed files. Each returns false with the reason in errors().
+    // Writes a compacted copy of `source` to `target` under the same key (target must not exist).
+    static bool compact(const QString& source, const QString& target, const QString& key);
+    // Checks `path`; when damaged, salvages every readable row into a fresh keyed file that
+    // replaces it, keeping the damaged file as `path` + ".damaged". True when the file is sound
+    // afterwards.
+    static bool repair(const QString& path, const QString& key);
+
+    sqlite3* handle() const { return db_; }  // for the benchmark and the layer's own tests
+
+private:
+    Database(sqlite3* db, QString path);
+    sqlite3* db_ = nullptr;
+    QString path_;
+    bool inTrans_ = false;
+};
+
+// Commits on commit(); rolls back when destroyed uncommitted.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.beginTrans(); }
+    ~Transaction() { if (!done_) { try { db_.rollback(); } catch (...) {} } }
+    void commit() { db_.commitTrans(); done_ = true; }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace db

@@ -1,0 +1,144 @@
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace ui {
+namespace {
+
+QPointer<QWidget> g_parent;
+
+QMessageBox::StandardButton toStandard(int answer)
+{
+    switch (answer) {
+    case Ok: return QMessageBox::Ok;
+    case Cancel: return QMessageBox::Cancel;
+    case Abort: return QMessageBox::Abort;
+    case Retry: return QMessageBox::Retry;
+    case Ignore: return QMessageBox::Ignore;
+    case Yes: return QMessageBox::Yes;
+    case No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+QList<int> answersOf(Buttons b)
+{
+    switch (b) {
+    case Buttons::Ok: return {Ok};
+    case Buttons::OkCancel: return {Ok, Cancel};
+    case Buttons::AbortRetryIgnore: return {Abort, Retry, Ignore};
+    case Buttons::YesNoCancel: return {Yes, No, Cancel};
+    case Buttons::YesNo: return {Yes, No};
+    case Buttons::RetryCancel: return {Retry, Cancel};
+    }
+    return {Ok};
+}
+
+class QtHandler : public Handler {
+public:
+    int message(const Message& m) override
+    {
+        QMessageBox box(g_parent);
+        box.setWindowTitle(m.title);
+        box.setText(m.text);
+        switch (m.icon) {
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        }
+        const QList<int> answers = answersOf(m.buttons);
+        for (int a : answers) {
+            QAbstractButton* b = box.addButton(toStandard(a));
+            if (a == Yes) b->setText(QStringLiteral("&Sí"));
+            if (a == No) b->setText(QStringLiteral("&No"));
+            if (a == Cancel) b->setText(QStringLiteral("Cancelar"));
+            if (a == Ok) b->setText(QStringLiteral("Aceptar"));
+            if (a == Abort) b->setText(QStringLiteral("&Anular"));
+            if (a == Retry) b->setText(QStringLiteral("&Reintentar"));
+            if (a == Ignore) b->setText(QStringLiteral("&Omitir"));
+        }
+        const int def = qBound(1, m.defaultButton, int(answers.size()));
+        box.setDefaultButton(toStandard(answers[def - 1]));
+        if (answers.contains(Cancel)) box.setEscapeButton(QMessageBox::Cancel);
+        else if (answers.size() == 1) box.setEscapeButton(toStandard(answers[0]));
+        box.exec();
+        for (int a : answers)
+            if (box.clickedButton() == box.button(toStandard(a))) return a;
+        return answers.contains(Cancel) ? Cancel : answers.last();
+    }
+    void beep() override { QApplication::beep(); }
+    QString input(const QString& prompt, const QString& title, const QString& value) override
+    {
+        bool ok = false;
+        QString s = QInputDialog::getText(g_parent, title, prompt, QLineEdit::Normal, value, &ok);
+        return ok ? s : QString();
+    }
+    int modal(QDialog* dialog) override { return dialog->exec(); }
+    QString file(const FileRequest& r) override
+    {
+        switch (r.kind) {
+        case FileRequest::Open: return QFileDialog::getOpenFileName(g_parent, r.caption, r.directory, r.filter);
+        case FileRequest::Save: return QFileDialog::getSaveFileName(g_parent, r.caption, r.directory, r.filter);
+        case FileRequest::Folder: return QFileDialog::getExistingDirectory(g_parent, r.caption, r.directory);
+        }
+        return {};
+    }
+    bool printer(QPrinter* printer) override
+    {
+        QPrintDialog d(printer, g_parent);
+        return d.exec() == QDialog::Accepted;
+    }
+};
+
+QtHandler g_qt;
+Handler* g_handler = nullptr;
+
+}  // namespace
+
+void setHandler(Handler* h) { g_handler = h; }
+Handler& handler() { return g_handler ? *g_handler : static_cast<Handler&>(g_qt); }
+void setDialogParent(QWidget* w) { g_parent = w; }
+
+int msgBox(const QString& text, Buttons buttons, Icon icon, int defaultButton, const QString& title)
+{
+    Message m{text, buttons, icon, defaultButton, title.isEmpty() ? kAppTitle : title};
+    return handler().message(m);
+}
+
+void beep() { handler().beep(); }
+
+QString inputBox(const QString& prompt, const QString& title, const QString& value)
+{
+    return handler().input(prompt, title.isEmpty() ? kAppTitle : title, value);
+}
+
+int runModal(QDialog* dialog) { return handler().modal(dialog); }
+
+QString openFileName(const QString& caption, const QString& directory, const QString& filter)
+{
+    return handler().file({FileRequest::Open, caption, directory, filter});
+}
+
+QString saveFileName(const QString& caption, const QString& directory, const QString& filter)
+{
+    return handler().file({FileRequest::Save, caption, directory, filter});
+}
+
+QString folderName(const QString& caption, const QString& directory)
+{
+    return handler().file({FileRequest::Folder, caption, directory, QString()});
+}
+
+bool printerSetup(QPrinter* printer) { return handler().printer(printer); }
+
+}  // namespace ui

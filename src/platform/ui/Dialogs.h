@@ -1,0 +1,75 @@
+#pragma once
+// The one seam for every message box, question, input box, beep, modal window and file or
+// printer dialog. The program shows real Qt dialogs; a test installs a Handler that answers them
+// from a script and records what was shown.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+namespace ui {
+
+// Answers, with the values the old message box returned.
+enum Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+enum class Icon { None, Critical, Question, Warning, Information };
+enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+
+// The title a box shows when its call names none.
+inline const QString kAppTitle = QStringLiteral("RV 42");
+
+struct Message {
+    QString text;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    int defaultButton = 1;  // 1, 2 or 3: which of the buttons is the default
+    QString title;          // as shown (kAppTitle when the call named none)
+};
+
+struct FileRequest {
+    enum Kind { Open, Save, Folder } kind = Open;
+    QString caption;
+    QString directory;
+    QString filter;
+};
+
+// What shows dialogs. The default one shows Qt dialogs; tests install their own.
+class Handler {
+public:
+    virtual ~Handler() = default;
+    virtual int message(const Message& m) = 0;
+    virtual void beep() = 0;
+    // Returns the text entered, or an empty text on Cancel (as the old input box did).
+    virtual QString input(const QString& prompt, const QString& title, const QString& value) = 0;
+    // Runs a window modally; returns its result code.
+    virtual int modal(QDialog* dialog) = 0;
+    // Returns the chosen path, or "" when cancelled.
+    virtual QString file(const FileRequest& r) = 0;
+    // The printer set-up dialog: true when accepted.
+    virtual bool printer(QPrinter* printer) = 0;
+};
+
+// Installs a handler (nullptr gives back the default). The caller keeps ownership.
+void setHandler(Handler* h);
+Handler& handler();
+
+// Message box. Returns the Answer of the button pressed.
+int msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+           int defaultButton = 1, const QString& title = QString());
+void beep();
+QString inputBox(const QString& prompt, const QString& title = QString(), const QString& value = QString());
+int runModal(QDialog* dialog);
+QString openFileName(const QString& caption, const QString& directory = QString(), const QString& filter = QString());
+QString saveFileName(const QString& caption, const QString& directory = QString(), const QString& filter = QString());
+QString folderName(const QString& caption, const QString& directory = QString());
+bool printerSetup(QPrinter* printer);
+
+// The parent the real dialogs use (the main window once it exists).
+void setDialogParent(QWidget* w);
+
+}  // namespace ui
