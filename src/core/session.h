@@ -1,0 +1,31 @@
+#pragma once
+// The program-wide database session: the one connection every window uses, the password, the
+// program folder, and the open / compact / repair routines with the database error box.
+
+#include "platform/db/Database.h"
+
+#include <QString>
+
+#include <memory>
+
+// The open connection to "Vavazera.mdb"; empty between a close and the next successful open.
+extern std::unique_ptr<db::Database> dbVorudiva;
+// The database password: held only in memory, never shown, logged or written.
+extern QString VarAccesoBase;
+
+// Fills `clave` with the installation's database password (setting with a built-in default).
+void Armar_Clave(QString& clave);
+
+// The program folder with exactly one trailing separator.
+QString Ruta_Aplicacion();
+// Tests (and the database builder) point the program folder elsewhere.
+void Set_Ruta_Aplicacion(const QString& folder);
+
+void Abrir_Base();
+void Compactar_Base();
+void Reparar_Base();
+void Mostrar_Error();
+
+// The connection, or a db::Exception (NotConnected) when it is closed: windows call this
+// instead of dereferencing dbVorudiva, so a closed database is reported, never a crash.
+db::Database& Base();
