@@ -1,0 +1,63 @@
+#include "core/dates.h"
+
+#include "core/text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A leading-number reading made a 16-bit integer (rounded to even, as the old conversion).
+int toInt16(const QString& s)
+{
+    const double v = std::nearbyint(leadingNumber(s));
+    if (v > std::numeric_limits<qint16>::max()) return std::numeric_limits<qint16>::max();
+    if (v < std::numeric_limits<qint16>::min()) return std::numeric_limits<qint16>::min();
+    return int(v);
+}
+
+}  // namespace
+
+QString Nombre_Mes(int mes)
+{
+    static const char* const nombres[] = {"Enero",  "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
+                                          "Julio",  "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+    if (mes < 1 || mes > 12) return QString();
+    return QString::fromLatin1(nombres[mes - 1]);
+}
+
+QDate Fecha_DeDigitos(const QString& texto)
+{
+    const int dia = toInt16(texto.mid(0, 2));
+    const int mes = toInt16(texto.mid(2, 2));
+    int anio = toInt16(texto.mid(4, 4));
+    if (anio >= 0 && anio < 30) anio += 2000;
+    else if (anio >= 30 && anio < 100) anio += 1900;
+    if (anio < 100) return QDate();
+    // Months and days out of range carry into the neighbouring months and years.
+    return QDate(anio, 1, 1).addMonths(mes - 1).addDays(dia - 1);
+}
+
+QDate Fecha_DeTexto(const QString& texto)
+{
+    return Fecha_DeDigitos(texto.mid(0, 2) + texto.mid(3, 2) + texto.mid(6, 4));
+}
+
+QString Quitar_Barras(const QString& texto)
+{
+    qsizetype a = 0, b = texto.size();
+    while (a < b && texto[a] == QLatin1Char(' ')) ++a;
+    while (b > a && texto[b - 1] == QLatin1Char(' ')) --b;
+    switch (b - a) {
+    case 7: return texto.mid(0, 2) + texto.mid(3, 4);
+    case 10: return texto.mid(0, 2) + texto.mid(3, 2) + texto.mid(6, 4);
+    default: return QString();
+    }
+}
+
+void Separar_Fecha(const QString& texto, int& dia, int& mes, int& anio)
+{
+    dia = toInt16(texto.mid(0, 2));
+    mes = toInt16(texto.mid(3, 2));
+    anio = toInt16(texto.mid(6, 4));
+}

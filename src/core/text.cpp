@@ -1,0 +1,159 @@
+#include "core/text.h"
+
+#include "platform/db/Database.h"
+#include "platform/ini/Ini.h"
+
+namespace {
+
+// The old Trim: blanks only (tabs and line ends stay).
+QString trimBlanks(const QString& s)
+{
+    int a = 0, b = int(s.size());
+    while (a < b && s.at(a) == QLatin1Char(' ')) ++a;
+    while (b > a && s.at(b - 1) == QLatin1Char(' ')) --b;
+    return s.mid(a, b - a);
+}
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+}  // namespace
+
+QVariant Sql_Texto(const QString& texto, bool recortar)
+{
+    // One rule for every bound text value: the database layer's.
+    QVariant v = db::textValue(texto, recortar);
+    if (!v.isNull() && v.toString().isNull()) v = QVariant(QStringLiteral(""));  // empty text, never Null
+    return v;
+}
+
+QString Completar_Espacios(const QString& texto, int largo, bool izquierda)
+{
+    largo = qMax(largo, 0);
+    const QString s = trimBlanks(texto);
+    if (s.size() >= largo) return s.left(largo);
+    return izquierda ? s.leftJustified(largo, QLatin1Char(' ')) : s.rightJustified(largo, QLatin1Char(' '));
+}
+
+QString Completar_Ceros(const QString& texto, int largo)
+{
+    largo = qMax(largo, 0);
+    QString s = trimBlanks(texto);
+    if (s.isEmpty()) s = QStringLiteral("0");
+    if (s.size() >= largo) return s.left(largo);
+    return s.rightJustified(largo, QLatin1Char('0'));
+}
+
+QString Normalizar_Importe(const QString& texto)
+{
+    if (texto.isEmpty()) return QStringLiteral("0.00");
+    QString s = Reemplazar(texto, QStringLiteral("."), QString());
+    if (s.contains(QLatin1Char(','))) s = Reemplazar(s, QStringLiteral(","), QStringLiteral("."));
+    return s;
+}
+
+QString Reemplazar(const QString& texto, const QString& buscado, const QString& reemplazo)
+{
+    if (buscado.isEmpty()) return texto;
+    QString out;
+    out.reserve(texto.size());
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = texto.indexOf(buscado, from, Qt::CaseSensitive);
+        if (at < 0) break;
+        out += QStringView(texto).mid(from, at - from);
+        out += reemplazo;
+        from = at + buscado.size();
+    }
+    out += QStringView(texto).mid(from);
+    return out;
+}
+
+QString Leer_Ini(const QString& archivo, const QString& seccion, const QString& clave, const QString& defecto)
+{
+    return ini::readString(archivo, seccion, clave, defecto);
+}
+
+QString leadingNumberText(const QString& texto)
+{
+    // Blanks, tabs and line feeds are dropped wherever they stand.
+    QString s;
+    s.reserve(texto.size());
+    for (QChar c : texto)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n')) s += c;
+
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    QString out;
+    if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
+        if (s[i] == QLatin1Char('-')) out += QLatin1Char('-');
+        ++i;
+    }
+    bool digits = false, point = false;
+    QString mant;
+    for (; i < n; ++i) {
+        const QChar c = s[i];
+        if (isDigit(c)) {
+            mant += c;
+            digits = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            mant += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return QString();
+    out += mant;
+    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') ||
+                  s[i] == QLatin1Char('D'))) {
+        qsizetype j = i + 1;
+        QString exp = QStringLiteral("e");
+        if (j < n && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+'))) exp += s[j++];
+        const qsizetype start = j;
+        while (j < n && isDigit(s[j])) exp += s[j++];
+        if (j > start) out += exp;
+    }
+    return out;
+}
+
+double leadingNumber(const QString& texto)
+{
+    const QString t = leadingNumberText(texto);
+    if (t.isEmpty()) return 0.0;
+    bool ok = false;
+    const double v = t.toDouble(&ok);  // C locale: "." decimal, exponent
+    return ok ? v : 0.0;
+}
+
+bool isNumeric(const QString& texto)
+{
+    qsizetype a = 0, b = texto.size();
+    while (a < b && texto[a].isSpace()) ++a;
+    while (b > a && texto[b - 1].isSpace()) --b;
+    if (a == b) return false;
+    qsizetype i = a;
+    if (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+')) ++i;
+    bool digits = false;
+    // Integer part: digits, with "." as thousands marks anywhere.
+    while (i < b && (isDigit(texto[i]) || texto[i] == QLatin1Char('.'))) {
+        if (isDigit(texto[i])) digits = true;
+        ++i;
+    }
+    if (i < b && texto[i] == QLatin1Char(',')) {
+        ++i;
+        while (i < b && isDigit(texto[i])) {
+            digits = true;
+            ++i;
+        }
+    }
+    if (!digits) return false;
+    if (i < b && (texto[i] == QLatin1Char('e') || texto[i] == QLatin1Char('E') || texto[i] == QLatin1Char('d') ||
+                  texto[i] == QLatin1Char('D'))) {
+        ++i;
+        if (i < b && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) ++i;
+        const qsizetype start = i;
+        while (i < b && isDigit(texto[i])) ++i;
+        if (i == start) return false;
+    }
+    return i == b;
+}

@@ -1,0 +1,56 @@
+// Month names and date-text conversions.
+
+#include "core/dates.h"
+
+#include <gtest/gtest.h>
+
+TEST(NombreMes, Range)
+{
+    EXPECT_EQ(Nombre_Mes(1), "Enero");
+    EXPECT_EQ(Nombre_Mes(9), "Septiembre");
+    EXPECT_EQ(Nombre_Mes(12), "Diciembre");
+    EXPECT_EQ(Nombre_Mes(0), "");
+    EXPECT_EQ(Nombre_Mes(13), "");
+}
+
+TEST(FechaDeDigitos, BuildsAndRollsOver)
+{
+    struct Case {
+        const char* in;
+        QDate out;
+    } cases[] = {
+        {"15082024", QDate(2024, 8, 15)},
+        {"31022024", QDate(2024, 3, 2)},    // day rolls into March
+        {"00132001", QDate(2001, 12, 31)},  // month 13 is January 2002, day 0 the day before
+        {"01011753", QDate(1753, 1, 1)},
+        {"29021900", QDate(1900, 3, 1)},
+        {"0101  24", QDate(2024, 1, 1)},    // a short year: 0-29 are 2000-2029
+        {"010199", QDate(1999, 1, 1)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Fecha_DeDigitos(c.in), c.out) << c.in;
+    EXPECT_EQ(Fecha_DeTexto("31/12/2000"), QDate(2000, 12, 31));
+    EXPECT_EQ(Fecha_DeTexto("31/04/2023"), QDate(2023, 5, 1));
+}
+
+TEST(QuitarBarras, ByTrimmedLength)
+{
+    EXPECT_EQ(Quitar_Barras("05/2001"), "052001");
+    EXPECT_EQ(Quitar_Barras("31/12/2000"), "31122000");
+    EXPECT_EQ(Quitar_Barras("31/12/200"), "");  // 9 characters
+    EXPECT_EQ(Quitar_Barras(""), "");
+    EXPECT_EQ(Quitar_Barras("          "), "");
+    EXPECT_EQ(Quitar_Barras("  /  /    "), "");  // an empty date box: 6 characters once trimmed
+}
+
+TEST(SepararFecha, Parts)
+{
+    int d = -1, m = -1, a = -1;
+    Separar_Fecha("07/03/2015", d, m, a);
+    EXPECT_EQ(d, 7);
+    EXPECT_EQ(m, 3);
+    EXPECT_EQ(a, 2015);
+    Separar_Fecha("  /  /    ", d, m, a);
+    EXPECT_EQ(d, 0);
+    EXPECT_EQ(m, 0);
+    EXPECT_EQ(a, 0);
+}

@@ -1,0 +1,139 @@
+// Amount texts: the exact decimal type, Formato_Numero and Valor_Numero.
+
+#include "core/numbers.h"
+
+#include "support/DialogScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+Decimal D(const char* s) { return Decimal::parse(s).value(); }
+}  // namespace
+
+TEST(FormatoNumero, Texts)
+{
+    testsupport::DialogScript script;
+    struct Case {
+        const char* in;
+        int d;
+        const char* out;
+    } cases[] = {
+        {"1,005", 2, "1,01"},          {"1,0049", 2, "1,00"},        {"9,999", 2, "10,00"},
+        {"999,999", 2, "1.000,00"},    {"0,995", 2, "1,00"},         {"00,999", 2, "1,00"},
+        {",5", 2, "0,50"},             {"12,", 2, "12,00"},          {"12", 2, "12,00"},
+        {"12,5", 2, "12,50"},          {"", 2, "0,00"},              {"   ", 2, "0,00"},
+        {"", 0, "0"},                  {"abc", 2, "0,00"},           {"1.5", 2, "1,50"},
+        {"1234.5", 2, "1.234,50"},     {"1.234,5", 2, "1.234,50"},   {"-0,001", 2, "-0,00"},
+        {"-1.234,56", 2, "-1.234,56"}, {"05123456", 0, "5.123.456"}, {"1234567890123", 2, "1.234.567.890.123,00"},
+        {"0,12345", 4, "0,1235"},      {"1.234.567,89", 2, "1.234.567,89"}, {"0,5", 4, "0,5000"},
+        {" 12,5 ", 2, "12,50"},        {"-", 2, "0,00"},             {"1,2,3", 2, "0,00"},
+        {"1.234.567", 2, "1.234.567,00"},  // several points and no comma: thousands marks
+        {"1e3", 2, "1.000,00"},        {"+5", 2, "5,00"},            {"12,5", 0, "13"},
+        {"12,4", 0, "12"},             {"999,5", 0, "1.000"},        {"0,00012345", 8, "0,00012345"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Formato_Numero(c.in, c.d), c.out) << c.in << " D=" << c.d;
+    EXPECT_EQ(script.beeps(), 0);
+    EXPECT_TRUE(script.texts().isEmpty());
+}
+
+TEST(FormatoNumero, ReformattingGivesTheSameText)
+{
+    for (const char* t : {"1.234.567,89", "0,00", "-12,30", "999.999.999.999,99", "0,0001"}) {
+        const int d = QString(t).section(',', 1).size();
+        EXPECT_EQ(Formato_Numero(QString(t), d), t);
+    }
+}
+
+TEST(FormatoNumero, Numbers)
+{
+    EXPECT_EQ(Formato_Numero(1234567.891), "1.234.567,89");
+    EXPECT_EQ(Formato_Numero(1.005), "1,01");          // 15 significant digits first, then half up
+    EXPECT_EQ(Formato_Numero(1.15 * 0.5), "0,58");     // 0.57499999... in binary
+    EXPECT_EQ(Formato_Numero(0.1 + 0.2), "0,30");
+    EXPECT_EQ(Formato_Numero(-0.001), "-0,00");
+    EXPECT_EQ(Formato_Numero(0), "0,00");
+    EXPECT_EQ(Formato_Numero(0, 0), "0");
+    EXPECT_EQ(Formato_Numero(12345678LL, 0), "12.345.678");
+    EXPECT_EQ(Formato_Numero(QStringList{"a", "b"}.size(), 0), "2");
+    EXPECT_EQ(Formato_Numero(D("1.15") * D("0.5")), "0,58");
+    EXPECT_EQ(Formato_Numero(D("0.3333"), 4), "0,3333");
+    EXPECT_EQ(Formato_Numero(QVariant()), "");
+    EXPECT_EQ(Formato_Numero(QVariant(QString())), "0,00");
+    EXPECT_EQ(Formato_Numero(QVariant(2.5)), "2,50");
+    EXPECT_EQ(Formato_Numero(QVariant(qint64(-7))), "-7,00");
+    EXPECT_EQ(Formato_Numero(QVariant("1.234,5")), "1.234,50");
+    EXPECT_EQ(Formato_Numero(QVariant::fromValue(D("-12.345"))), "-12,35");
+    EXPECT_EQ(Formato_Numero(QVariant(true)), "0,00");
+}
+
+TEST(FormatoNumero, OverflowBeyondThirteenDigits)
+{
+    testsupport::DialogScript script;
+    EXPECT_EQ(Formato_Numero("12345678901234"), "0,00");
+    EXPECT_EQ(Formato_Numero("-12345678901234", 4), "0,0000");
+    EXPECT_EQ(Formato_Numero("9999999999999,995"), "0,00");  // the carry makes it 14 digits
+    EXPECT_EQ(Formato_Numero(1e14), "0,00");
+    EXPECT_EQ(script.beeps(), 4);
+    ASSERT_EQ(script.messages().size(), 4u);
+    const ui::Message m = script.messages().front();
+    EXPECT_EQ(m.text, "Overflow. Verifique longitud de los campos !");
+    EXPECT_EQ(m.icon, ui::Icon::Warning);
+    EXPECT_EQ(m.buttons, ui::Buttons::Ok);
+    EXPECT_EQ(m.title, ui::kAppTitle);
+    EXPECT_EQ(script.trace().front(), "beep");
+}
+
+TEST(ValorNumero, Texts)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"1.234.567,89", "1234567.89"}, {"-1.234,5", "-1234.5"}, {"1.5", "1.5"},   {"", "0"},
+        {"abc", "0"},                   {"Exento", "0"},         {"--", "0"},      {" 12 ", "12"},
+        {"0,0001", "0.0001"},           {",5", "0.5"},           {"12,", "12"},    {"1e3", "1000"},
+        {"1.234.567", "1234567"},       {"9.999.999.999.999,99", "9999999999999.99"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Valor_Numero(c.in), D(c.out)) << c.in;
+}
+
+TEST(ValorNumero, SumsStayExact)
+{
+    Decimal total;
+    for (int i = 0; i < 1000; ++i) total += Valor_Numero("0,10");
+    EXPECT_EQ(total, Decimal(100));
+    EXPECT_EQ(Formato_Numero(Valor_Numero("1.234,56") + Valor_Numero("0,44")), "1.235,00");
+}
+
+TEST(Decimal, Arithmetic)
+{
+    EXPECT_EQ((D("1.1") + D("2.2")).toString(), "3.3");
+    EXPECT_EQ((D("1") - D("0.001")).toString(), "0.999");
+    EXPECT_EQ((D("-2.5") * D("4")).toString(), "-10");
+    EXPECT_EQ((D("1") / D("4")).toString(), "0.25");
+    EXPECT_EQ((D("2") / D("3")).toString(), "0.6666666666666666666666666667");
+    EXPECT_EQ((D("100") / D("0.25")).toString(), "400");
+    EXPECT_EQ(D("1.50"), D("1.5"));
+    EXPECT_LT(D("-1"), D("0.5"));
+    EXPECT_GT(D("10"), D("9.99"));
+    EXPECT_EQ(D("2.345").roundHalfUp(2).toString(), "2.35");
+    EXPECT_EQ(D("-2.345").roundHalfUp(2).toString(), "-2.35");
+    EXPECT_EQ(D("2.345").roundHalfEven(2).toString(), "2.34");
+    EXPECT_EQ(D("2.349").truncate(2).toString(), "2.34");
+    EXPECT_EQ(D("12.34").movePoint(-2).toString(), "0.1234");
+    EXPECT_EQ(D("12.34").movePoint(3).toString(), "12340");
+    EXPECT_EQ(Decimal::fromDouble(1.15 * 0.5).toString(), "0.575");
+    EXPECT_EQ(Decimal::fromDouble(-1234567.891).toString(), "-1234567.891");
+    EXPECT_EQ(Decimal::fromDouble(1e20).toString(), "100000000000000000000");
+    EXPECT_DOUBLE_EQ(D("1234.56").toDouble(), 1234.56);
+    EXPECT_EQ(D("-12.9").toLongLong(), -12);
+    EXPECT_FALSE(Decimal::parse("1,5").has_value());
+    EXPECT_FALSE(Decimal::parse("").has_value());
+    EXPECT_EQ(Decimal::fromVariant(QVariant(2.5)), D("2.5"));
+    EXPECT_EQ(Decimal::fromVariant(QVariant("1.234,5")), D("1234.5"));
+    EXPECT_EQ(Decimal::fromVariant(QVariant()), Decimal());
+    EXPECT_DOUBLE_EQ(QVariant::fromValue(D("-12.25")).toDouble(), -12.25);
+    EXPECT_EQ(QVariant::fromValue(D("-12.25")).toString(), "-12.25");
+    EXPECT_THROW(D("1") / Decimal(), std::domain_error);
+    EXPECT_THROW(D("99999999999999999999999999999999999999") + D("1"), std::overflow_error);
+}
