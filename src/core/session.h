@@ -13,7 +13,8 @@ extern std::unique_ptr<db::Database> dbVorudiva;
 // The database password: held only in memory, never shown, logged or written.
 extern QString VarAccesoBase;
 
-// Fills `clave` with the installation's database password (setting with a built-in default).
+// Fills `clave` with the installation's database password: the key Clave of section [Base] of
+// "instalacion.ini" in the program folder when present, else the default built into the program.
 void Armar_Clave(QString& clave);
 
 // The program folder with exactly one trailing separator.

@@ -1,0 +1,349 @@
+// The database session: open with its failure path, repair, compaction, the error box, the
+// program folder and the installation's password.
+
+#include "core/session.h"
+#include "support/DialogScript.h"
+#include "support/fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using testsupport::DialogScript;
+
+namespace {
+
+const QString kOpenFailure = QStringLiteral("!Error al intentar abrir la base de datos. Si persisten estos errores Reinstale la Aplicación ! ");
+const QString kRestoreOffer = QStringLiteral("Si usted realizó una copia de seguridad podría recuperar la base de datos.\nDesea ir a la opción Copia de Seguridad ?");
+const QString kRetryLater = QStringLiteral("Usted puede volver a intentar abrir la aplicación.\nSi persisten estos problemas Reinstale la aplicación !");
+const QString kRepairQuestion = QStringLiteral("¿Desea reparar la Base de Datos ?");
+const QString kCompactQuestion = QStringLiteral("¿Desea Compactar la Base de Datos ?\n(NO se perderá ningún dato !)");
+
+// Lists compared as text, so a failure prints them readably.
+std::string str(const QStringList& l) { return l.join(QStringLiteral(" | ")).toStdString(); }
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Flips bytes inside one page of the file (1-based page number, the engine's 1024-byte pages).
+void damagePage(const QString& path, qint64 page)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_LE(page * 1024, f.size());
+    f.seek((page - 1) * 1024 + 200);
+    QByteArray b = f.read(16);
+    for (auto& c : b) c = char(~c);
+    f.seek((page - 1) * 1024 + 200);
+    f.write(b);
+}
+
+qint64 count(const QString& table)
+{
+    return Base().query(QStringLiteral("SELECT count(*) AS n FROM ") + table).integer(QStringLiteral("n"));
+}
+
+class Session : public testsupport::ProgramFolderTest {
+protected:
+    // 500 taxpayers written last, so the file's last pages hold their rows.
+    void addTaxpayers(int n = 500)
+    {
+        db::Transaction t(base());
+        for (int i = 0; i < n; ++i)
+            base().execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_razonsoc) VALUES (?, ?)"),
+                           {Q_INT64_C(20000000000) + i, QStringLiteral("Contribuyente número %1 con un nombre bastante largo S.A.").arg(i)});
+        t.commit();
+    }
+    qint64 lastPage() const { return QFileInfo(databasePath()).size() / 1024; }
+};
+
+}  // namespace
+
+TEST_F(Session, RightPasswordOpensAndReadsTheJurisdictions)
+{
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(&Base(), dbVorudiva.get());
+    auto a = Base().query(QStringLiteral("SELECT JUR_i_JurisdiccionID FROM cnv_jurisdiccion ORDER BY 1"));
+    auto b = Base().query(QStringLiteral("SELECT CNV_Jurisdiccion.jur_i_jurisdiccionid FROM CNV_Jurisdiccion ORDER BY 1"));
+    ASSERT_EQ(a.recordCount(), 24);
+    ASSERT_EQ(b.recordCount(), 24);
+    for (; !a.eof(); a.moveNext(), b.moveNext())
+        EXPECT_EQ(a.integer(QStringLiteral("jur_i_jurisdiccionid")), b.integer(QStringLiteral("JUR_I_JURISDICCIONID")));
+}
+
+// Wrong password, missing file, a file that is no database: each error's box, the restore offer
+// and, declined, the warning; after the last the program ends.
+TEST_F(Session, OpenFailureDeclinedEndsTheProgram)
+{
+    const struct { const char* name; int number; std::function<void(const QString&)> spoil; } cases[] = {
+        {"wrong password", db::err::NotADatabase, [](const QString&) { VarAccesoBase = QStringLiteral("otra clave"); }},
+        {"missing file", db::err::CannotOpen, [](const QString& p) { QFile::remove(p); }},
+        {"not a database", db::err::NotADatabase, [](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write(QByteArray(8192, 'x'));
+         }},
+    };
+    const QString key = VarAccesoBase;
+    const QByteArray original = fileBytes(databasePath());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        closeSession();
+        VarAccesoBase = key;
+        { QFile f(databasePath()); f.open(QIODevice::WriteOnly | QIODevice::Truncate); f.write(original); }
+        c.spoil(databasePath());
+        const int before = terminations();
+
+        DialogScript s;
+        s.answer(ui::No);
+        Abrir_Base();
+        EXPECT_FALSE(dbVorudiva);
+        EXPECT_EQ(terminations(), before + 1);
+        EXPECT_TRUE(restoreCalls().empty());
+        ASSERT_EQ(s.messages().size(), 3u);
+        const db::Error e = db::errors().value(0);
+        EXPECT_EQ(e.number, c.number);
+        EXPECT_EQ(str(s.trace()), str(QStringList({"beep", "msg:" + kOpenFailure + "\nNro.: " + QString::number(c.number) + "\n" + e.description,
+                                          "msg:" + kRestoreOffer, "beep", "msg:" + kRetryLater})));
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+        EXPECT_EQ(s.messages()[1].buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(s.messages()[1].defaultButton, 1);
+        EXPECT_EQ(s.messages()[2].icon, ui::Icon::Warning);
+        for (const auto& m : s.messages()) EXPECT_FALSE(m.text.contains(VarAccesoBase));
+    }
+}
+
+TEST_F(Session, OpenFailureAcceptedOpensTheRestoreWindowAndStaysClosed)
+{
+    closeSession();
+    VarAccesoBase = QStringLiteral("otra clave");
+    DialogScript s;
+    s.answer(ui::Yes);
+    Abrir_Base();
+    EXPECT_EQ(restoreCalls(), std::vector<bool>({false}));
+    EXPECT_EQ(terminations(), 0);
+    EXPECT_EQ(s.messages().size(), 2u);
+    EXPECT_FALSE(dbVorudiva);
+    // Later database work fails with a reportable error, never a crash.
+    try {
+        Base().query(QStringLiteral("SELECT * FROM CNV_Jurisdiccion"));
+        ADD_FAILURE() << "no exception";
+    } catch (const db::Exception& e) {
+        EXPECT_EQ(e.error().number, db::err::NotConnected);
+    }
+    s.clear();
+    Mostrar_Error();
+    EXPECT_EQ(s.texts().value(0), QStringLiteral("%1 - %2").arg(db::err::NotConnected).arg(db::currentError().description));
+}
+
+TEST_F(Session, DamagedPageDeclinedRepairLeavesTheDatabaseClosed)
+{
+    addTaxpayers();
+    closeSession();
+    damagePage(databasePath(), lastPage());
+    const QByteArray damaged = fileBytes(databasePath());
+
+    DialogScript s;
+    s.answer(ui::No);
+    Abrir_Base();
+    EXPECT_EQ(db::errors().value(0).number, db::err::NeedsRepair);
+    ASSERT_EQ(s.messages().size(), 2u);
+    EXPECT_TRUE(s.texts()[0].startsWith(kOpenFailure + "\nNro.: 1034\n"));
+    EXPECT_EQ(s.texts()[1], kRepairQuestion);
+    EXPECT_EQ(s.messages()[1].defaultButton, 1);
+    EXPECT_EQ(s.beeps(), 1);
+    EXPECT_FALSE(dbVorudiva);
+    EXPECT_EQ(terminations(), 0);
+    EXPECT_TRUE(restoreCalls().empty());
+    EXPECT_EQ(fileBytes(databasePath()), damaged);
+}
+
+TEST_F(Session, DamagedPageRepairedKeepsEveryReadableRow)
+{
+    addTaxpayers();
+    closeSession();
+    damagePage(databasePath(), lastPage());
+
+    DialogScript s;
+    s.answer(ui::Yes);
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(str(s.trace().mid(3)), str(QStringList({"beep", QStringLiteral("msg:¡ Fin del procedimiento reparar !")})));
+    EXPECT_EQ(s.messages().back().icon, ui::Icon::Information);
+    EXPECT_TRUE(restoreCalls().empty());
+    EXPECT_TRUE(Base().checkIntegrity(false));
+    EXPECT_EQ(count(QStringLiteral("CNV_Jurisdiccion")), 24);
+    const qint64 kept = count(QStringLiteral("CNV_Contribuyentes"));
+    EXPECT_LT(kept, 500);   // the rows of the damaged page are gone
+    EXPECT_GE(kept, 480);   // and only those
+    EXPECT_GT(count(QStringLiteral("CNV_Actividades")), 900);
+    EXPECT_TRUE(QFileInfo::exists(databasePath() + ".damaged"));
+}
+
+TEST_F(Session, RepairFailureShowsEachErrorThenTheRestoreWindow)
+{
+    closeSession();
+    damagePage(databasePath(), 1);  // the first page: the key no longer opens the file
+
+    DialogScript s;
+    s.answer(ui::Yes);
+    Reparar_Base();
+    EXPECT_FALSE(dbVorudiva);
+    const db::Error e = db::errors().value(0);
+    EXPECT_EQ(str(s.trace()), str(QStringList({"msg:" + kRepairQuestion, "beep",
+                                      QStringLiteral("msg:¡Falló la Reparación!\rNúmero de error: %1\r%2").arg(e.number).arg(e.description)})));
+    EXPECT_EQ(s.messages().back().icon, ui::Icon::Critical);
+    EXPECT_EQ(restoreCalls(), std::vector<bool>({false}));
+}
+
+TEST_F(Session, ErrorBoxShowsTheCurrentErrorThenEachEngineError)
+{
+    DialogScript s;
+    try {
+        Base().execute(QStringLiteral("INSERT INTO CNV_Jurisdiccion (jur_i_jurisdiccionid, jur_vc_descripcion) VALUES (?, ?)"),
+                       {901, QStringLiteral("Otra")});
+        ADD_FAILURE() << "duplicate accepted";
+    } catch (const db::Exception&) {
+    }
+    Mostrar_Error();
+    const db::Error dup = db::currentError();
+    EXPECT_EQ(dup.number, 3022);
+    EXPECT_EQ(str(s.trace()), str(QStringList({"beep", "msg:3022 - " + dup.description, "msg:Error. Clave duplicada !"})));
+    for (const auto& m : s.messages()) EXPECT_EQ(m.icon, ui::Icon::Critical);
+
+    s.clear();
+    EXPECT_THROW(Base().query(QStringLiteral("SELECT * FROM CNV_NoExiste")), db::Exception);
+    Mostrar_Error();
+    const db::Error other = db::currentError();
+    EXPECT_NE(other.number, 3022);
+    EXPECT_EQ(str(s.trace()), str(QStringList({"beep", QStringLiteral("msg:%1 - %2").arg(other.number).arg(other.description),
+                                      QStringLiteral("msg:Error Nro.:%1\n%2").arg(other.number).arg(other.description)})));
+
+    s.clear();
+    db::clearErrors();
+    Mostrar_Error();
+    EXPECT_EQ(s.beeps(), 1);
+    EXPECT_EQ(s.messages().size(), 1u);
+}
+
+TEST_F(Session, CompactionDeclinedChangesNothing)
+{
+    db::Database* before = dbVorudiva.get();
+    const QByteArray bytes = fileBytes(databasePath());
+    DialogScript s;
+    s.answer(ui::No);
+    Compactar_Base();
+    EXPECT_EQ(str(s.texts()), str({kCompactQuestion}));
+    EXPECT_EQ(s.messages()[0].defaultButton, 1);
+    EXPECT_EQ(dbVorudiva.get(), before);
+    EXPECT_EQ(fileBytes(databasePath()), bytes);
+}
+
+TEST_F(Session, CompactionReplacesTheFileAndRemovesTheLeftover)
+{
+    addTaxpayers(2000);
+    Base().execute(QStringLiteral("DELETE FROM CNV_Contribuyentes WHERE con_i_cuit >= ?"), {Q_INT64_C(20000000100)});
+    const qint64 sizeBefore = QFileInfo(databasePath()).size();
+    {
+        QFile leftover(folder() + "ViverevaDar.mdb");
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("copia vieja");
+    }
+    DialogScript s;
+    s.answer(ui::Yes);
+    Compactar_Base();
+    EXPECT_EQ(str(s.trace()), str(QStringList({"msg:" + kCompactQuestion, "beep", QStringLiteral("msg:¡ Fin del procedimiento Compactar !")})));
+    EXPECT_EQ(s.messages().back().icon, ui::Icon::Information);
+    EXPECT_FALSE(QFileInfo::exists(folder() + "ViverevaDar.mdb"));
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_LT(QFileInfo(databasePath()).size(), sizeBefore);
+    EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 100);
+    EXPECT_EQ(count(QStringLiteral("CNV_Jurisdiccion")), 24);
+    // Same password: a fresh open with the installation's key reads it.
+    closeSession();
+    EXPECT_TRUE(db::Database::open(databasePath(), VarAccesoBase));
+}
+
+TEST_F(Session, CompactionFailureLeavesTheFileUntouchedAndReopens)
+{
+    addTaxpayers(50);
+    // A leftover that cannot be deleted: a folder with a file in it.
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("ViverevaDar.mdb/dentro")));
+    closeSession();
+    const QByteArray bytes = fileBytes(databasePath());
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+
+    DialogScript s;
+    s.answer(ui::Yes);
+    Compactar_Base();
+    ASSERT_EQ(s.messages().size(), 2u);
+    EXPECT_EQ(s.trace()[1], "beep");
+    EXPECT_TRUE(s.texts()[1].startsWith(QStringLiteral("¡Falló la Reparación!\rNúmero de error: %1\r").arg(db::err::Io)));
+    EXPECT_TRUE(s.texts()[1].contains(QStringLiteral("ViverevaDar.mdb")));
+    EXPECT_EQ(s.messages()[1].icon, ui::Icon::Critical);
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 50);
+    closeSession();
+    EXPECT_EQ(fileBytes(databasePath()), bytes);
+    EXPECT_TRUE(QFileInfo(folder() + "ViverevaDar.mdb/dentro").isDir());
+}
+
+TEST_F(Session, CompactionOfADamagedFileShowsTheEngineErrorAndKeepsTheFile)
+{
+    addTaxpayers();
+    damagePage(databasePath(), lastPage());  // found only when the whole file is read
+    const QByteArray bytes = fileBytes(databasePath());
+
+    DialogScript s;
+    s.answer(ui::Yes).answer(ui::No);  // compact; then decline the repair the reopening offers
+    Compactar_Base();
+    ASSERT_GE(s.messages().size(), 2u);
+    EXPECT_EQ(s.trace()[1], "beep");
+    // The engine's own error of the failed copy, whatever its number.
+    EXPECT_TRUE(s.texts()[1].startsWith(QStringLiteral("¡Falló la Reparación!\rNúmero de error: 3"))) << s.texts()[1].toStdString();
+    EXPECT_EQ(s.texts()[1].count(u'\r'), 2);
+    EXPECT_EQ(str(s.texts().mid(2)), str({kOpenFailure + "\nNro.: 1034\n" + db::errors().value(0).description, kRepairQuestion}));
+    EXPECT_FALSE(QFileInfo::exists(folder() + "ViverevaDar.mdb"));
+    EXPECT_EQ(fileBytes(databasePath()), bytes);
+}
+
+TEST(ProgramFolder, EndsWithExactlyOneSeparator)
+{
+    const struct { const char* in; const char* out; } cases[] = {
+        {"/opt/vavazera", "/opt/vavazera/"},
+        {"/opt/vavazera/", "/opt/vavazera/"},
+        {"/opt/vavazera//", "/opt/vavazera/"},
+        {"/", "/"},
+    };
+    for (const auto& c : cases) {
+        Set_Ruta_Aplicacion(QString::fromUtf8(c.in));
+        EXPECT_EQ(Ruta_Aplicacion(), QString::fromUtf8(c.out)) << c.in;
+    }
+    Set_Ruta_Aplicacion(QString());
+    EXPECT_EQ(Ruta_Aplicacion(), QCoreApplication::applicationDirPath() + "/");
+    EXPECT_FALSE(Ruta_Aplicacion().endsWith("//"));
+}
+
+TEST(InstallationKey, SettingOfTheInstallationElseTheBuiltInDefault)
+{
+    QTemporaryDir dir;
+    Set_Ruta_Aplicacion(dir.path());
+    QString fallback, key;
+    Armar_Clave(fallback);
+    EXPECT_GE(fallback.size(), 12);
+    {
+        QFile ini(dir.filePath(QStringLiteral("instalacion.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("; instalación\n[Otra]\nClave=no\n[base]\n clave = Mi clave, con coma \n");
+    }
+    Armar_Clave(key);
+    EXPECT_EQ(key, QStringLiteral("Mi clave, con coma"));
+    Set_Ruta_Aplicacion(QString());
+}
