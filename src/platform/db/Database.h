@@ -6,8 +6,27 @@
 //
 // Values travel as QVariant: a null QVariant is Null; whole numbers are qint64; amounts double;
 // texts QString; dates are stored as ISO "yyyy-mm-dd" text (see dateValue / Recordset::date).
+// A QDate given as a parameter is bound as that text too; a QString (even an empty one) is text.
+//
+// Text comparison. Every connection registers:
+//   - the collation ES: Spanish order, case-insensitive, accents ignored at the first level and
+//     only breaking ties, "ñ" a letter of its own after "n": "Ácido" < "alfa" < "Beta" < "Nube"
+//     < "Ñandú SA" < "Omega". Two texts that differ only in case compare equal. The schema
+//     declares every text column COLLATE ES, so ORDER BY, =, <, MIN/MAX and indexes on those
+//     columns follow it; an expression that is not a plain column needs "ORDER BY expr COLLATE
+//     ES". Its order is stored in the indexes of every file: it must never change.
+//   - contiene(texto, buscado): 1 when `buscado` occurs in `texto` ignoring case and accents ("ñ"
+//     stays distinct from "n"), 0 when not, Null when either is Null; an empty `buscado` gives 1.
+//     This is the search of the windows: "WHERE contiene(con_vc_RazonSoc, ?)".
+//   - LIKE with "%", "_" and ESCAPE, case-insensitive for every letter ("ÁRBOL" LIKE "árbol"),
+//     accents significant.
+//   - upper() and lower() for every letter, not only ASCII ("ñandú" -> "ÑANDÚ").
+//
+// The password is handed to the engine through its key call or as a bound value; it never appears
+// in SQL text, error descriptions or any log.
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,6 +54,7 @@ constexpr int Busy = 3260;           // locked by another user
 constexpr int NoCurrentRow = 3021;   // a value read with no current row
 constexpr int UnknownField = 3265;   // a column name that is not in the record set
 constexpr int TypeMismatch = 3464;   // a value that does not convert to the asked type
+constexpr int Constraint = 3317;     // a CHECK rule (or another constraint than key and NOT NULL)
 constexpr int Transaction = 3034;    // commit/rollback without begin, or a nested begin
 constexpr int Io = 3051;             // disk or file-system failure
 constexpr int Other = 3000;          // anything else the engine reports
@@ -97,7 +117,9 @@ public:
 
 private:
     friend class Database;
+    int columnIndex(const QString& column) const;  // -1 when unknown
     QStringList columns_;
+    QHash<QString, int> index_;  // lower-case column name -> index (the first of equal names)
     QList<QList<QVariant>> rows_;
     int pos_ = 0;
 };
@@ -113,17 +135,25 @@ public:
     // Opens an existing keyed file, read-write, shared. Returns null on failure, with the reason
     // in errors(): NotADatabase for a wrong key or foreign file, NeedsRepair for a damaged one,
     // CannotOpen for a missing one. A plain (unencrypted) SQLite file is refused as NotADatabase.
+    // A 0-byte file counts as missing (CannotOpen). The open reads the whole file once (quick
+    // check), so a damaged page anywhere gives NeedsRepair here rather than in some later window.
+    // An empty key is refused (NotADatabase): it would mean an unencrypted file.
     static std::unique_ptr<Database> open(const QString& path, const QString& key);
-    // Creates a new keyed file (fails if it exists).
+    // Creates a new keyed file (fails with CannotOpen if it exists, NotADatabase for an empty key).
+    // The file is written at once, so it is never a 0-byte file.
     static std::unique_ptr<Database> create(const QString& path, const QString& key);
 
     QString path() const { return path_; }
 
     // Runs one statement with its values bound in order (? placeholders). With OnError::Raise a
     // failure throws Exception; with Ignore it returns false, except that a failure that rolled
-    // back an open transaction still throws. Returns true on success.
+    // back an open transaction still throws. Returns true on success. Either way a failure is
+    // recorded in errors(); Raise also makes it the current error.
+    // The text must hold one statement (a second one is refused as Syntax) and exactly as many
+    // "?" as values. Prepared statements are kept by their text (a few dozen), so the same text
+    // run again with other values costs only the binding.
     bool execute(const QString& sql, const QList<QVariant>& params = {}, OnError mode = OnError::Raise);
-    // Runs a script of statements without values (schema). Raises on failure.
+    // Runs a script of statements without values (schema, pragmas). Raises on failure.
     void executeScript(const QString& sql);
     // Runs a query and copies its rows. Raises on failure.
     Recordset query(const QString& sql, const QList<QVariant>& params = {});
@@ -131,13 +161,19 @@ public:
     int rowsAffected() const;
     qint64 lastInsertId() const;
 
-    // Transactions on this connection; never nested (a nested begin raises Transaction).
+    // Transactions on this connection; never nested (a nested begin raises Transaction, as do a
+    // commit or rollback without begin). When a failing statement made the engine roll the
+    // transaction back itself (disk full, I/O error), that failure has already been raised; the
+    // caller's own rollback() that follows is then accepted quietly, so the error list keeps
+    // the real cause.
     void beginTrans();
     void commitTrans();
     void rollback();
     bool inTransaction() const;
 
-    // Another keyed database file under an alias (its tables read as alias.table).
+    // Another keyed database file under an alias (its tables read as alias.table). The alias must
+    // be a plain identifier (letters, digits, "_", not starting with a digit); the file must exist
+    // and be keyed with `key` (NotADatabase otherwise, CannotOpen when missing). Raises on failure.
     void attach(const QString& path, const QString& alias, const QString& key);
     void detach(const QString& alias);
 
@@ -146,19 +182,28 @@ public:
 
     // Maintenance on closed files. Each returns false with the reason in errors().
     // Writes a compacted copy of `source` to `target` under the same key (target must not exist).
+    // The copy keeps every table, index, row, AUTOINCREMENT counter and user_version; it is checked
+    // to open with the key and to pass a quick check. On failure no target file is left behind.
     static bool compact(const QString& source, const QString& target, const QString& key);
     // Checks `path`; when damaged, salvages every readable row into a fresh keyed file that
-    // replaces it, keeping the damaged file as `path` + ".damaged". True when the file is sound
-    // afterwards.
+    // replaces it, keeping the damaged file as `path` + ".damaged" (or ".damaged.2", ".damaged.3"
+    // ... when an older one is there). Rows are copied table by table in rowid order; rows on an
+    // unreadable page are skipped and the copy goes on after them. AUTOINCREMENT counters never go
+    // back. True when the file is sound afterwards. A file the key does not open (wrong password,
+    // no database, first page damaged) fails with NotADatabase and is left as it is.
     static bool repair(const QString& path, const QString& key);
 
     sqlite3* handle() const { return db_; }  // for the benchmark and the layer's own tests
 
 private:
+    struct StatementCache;
     Database(sqlite3* db, QString path);
+    Error fail(int rc, OnError mode);
     sqlite3* db_ = nullptr;
     QString path_;
     bool inTrans_ = false;
+    bool engineRolledBack_ = false;  // the engine ended our transaction after a failure
+    std::unique_ptr<StatementCache> cache_;
 };
 
 // Commits on commit(); rolls back when destroyed uncommitted.

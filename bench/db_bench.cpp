@@ -1,0 +1,173 @@
+// The database layer against the bare SQLCipher API: 100,000 inserts of register rows in one
+// transaction, and opening a keyed file (key derivation and the checks done on open).
+
+#include "platform/db/Database.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString Key = QStringLiteral("clave-de-prueba");
+constexpr int Rows = 100000;
+
+const char* const Schema =
+    "CREATE TABLE CNV_Contribuyentes (con_i_cuit INTEGER PRIMARY KEY, con_vc_razonsoc TEXT COLLATE ES,"
+    " con_i_nroinsc INTEGER, con_i_natjur INTEGER, con_dt_fecinic TEXT, con_i_jurlocal INTEGER,"
+    " con_vc_ingbrutos TEXT COLLATE ES, con_f_capital REAL)";
+const char* const Insert = "INSERT INTO CNV_Contribuyentes VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+
+// The same rows for both sides, made before timing.
+struct Row {
+    qint64 cuit;
+    QString name;
+    qint64 inscription;
+    int legalForm;
+    QString start;
+    int jurisdiction;
+    QString iibb;
+    double capital;
+};
+
+const std::vector<Row>& rows()
+{
+    static const std::vector<Row> data = [] {
+        std::vector<Row> v;
+        v.reserve(Rows);
+        for (int i = 0; i < Rows; ++i)
+            v.push_back({20000000000LL + qint64(i) * 7, QStringLiteral("Contribuyente Número %1 S.R.L.").arg(i),
+                         9020000000LL + i, 110 + (i % 14) * 10, QStringLiteral("2024-%1-15").arg(1 + i % 12, 2, 10, QLatin1Char('0')),
+                         902 + i % 24, QStringLiteral("%1-%2").arg(i).arg(i % 10), 1000.0 + i * 0.25});
+        return v;
+    }();
+    return data;
+}
+
+void BM_InsertLayer(benchmark::State& state)
+{
+    const auto& data = rows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto d = db::Database::create(dir.filePath(QStringLiteral("a.mdb")), Key);
+        d->executeScript(QString::fromLatin1(Schema));
+        const QString insert = QString::fromLatin1(Insert);
+        state.ResumeTiming();
+
+        d->beginTrans();
+        for (const Row& r : data)
+            d->execute(insert, {r.cuit, r.name, r.inscription, r.legalForm, r.start, r.jurisdiction, r.iibb, r.capital});
+        d->commitTrans();
+
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+void BM_InsertBareApi(benchmark::State& state)
+{
+    const auto& data = rows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(dir.filePath(QStringLiteral("a.mdb")).toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const QByteArray k = Key.toUtf8();
+        sqlite3_key(db, k.constData(), int(k.size()));
+        // The table's text columns use ES: a stand-in that orders the same on these rows.
+        sqlite3_create_collation(db, "ES", SQLITE_UTF8, nullptr,
+                                 [](void*, int la, const void* a, int lb, const void* b) {
+                                     const int c = memcmp(a, b, size_t(std::min(la, lb)));
+                                     return c ? c : la - lb;
+                                 });
+        sqlite3_exec(db, Schema, nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, Insert, -1, &st, nullptr);
+        for (const Row& r : data) {
+            const QByteArray name = r.name.toUtf8(), start = r.start.toUtf8(), iibb = r.iibb.toUtf8();
+            sqlite3_bind_int64(st, 1, r.cuit);
+            sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 3, r.inscription);
+            sqlite3_bind_int64(st, 4, r.legalForm);
+            sqlite3_bind_text(st, 5, start.constData(), int(start.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 6, r.jurisdiction);
+            sqlite3_bind_text(st, 7, iibb.constData(), int(iibb.size()), SQLITE_STATIC);
+            sqlite3_bind_double(st, 8, r.capital);
+            if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("insert failed");
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+// A file like the shipped one: a few reference tables and some rows.
+class OpenFixture {
+public:
+    OpenFixture()
+    {
+        path_ = dir_.filePath(QStringLiteral("Vavazera.mdb"));
+        auto d = db::Database::create(path_, Key);
+        d->executeScript(QString::fromLatin1(Schema));
+        d->beginTrans();
+        for (int i = 0; i < 2000; ++i) {
+            const Row& r = rows()[size_t(i)];
+            d->execute(QString::fromLatin1(Insert), {r.cuit, r.name, r.inscription, r.legalForm, r.start, r.jurisdiction, r.iibb, r.capital});
+        }
+        d->commitTrans();
+    }
+    const QString& path() const { return path_; }
+private:
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+void BM_OpenLayer(benchmark::State& state)
+{
+    OpenFixture fx;
+    for (auto _ : state) {
+        auto d = db::Database::open(fx.path(), Key);
+        if (!d) state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(d.get());
+    }
+}
+
+void BM_OpenBareApi(benchmark::State& state)
+{
+    OpenFixture fx;
+    const QByteArray path = fx.path().toUtf8();
+    const QByteArray k = Key.toUtf8();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_key(db, k.constData(), int(k.size()));
+        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("open failed");
+        sqlite3_close(db);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InsertBareApi)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBareApi)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,536 @@
+// The connection: open and key, statements with bound values, record sets, transactions, attach.
+
+#include "platform/db/DbInternal.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringEncoder>
+
+#include <cstring>
+#include <vector>
+
+namespace db {
+
+using namespace detail;
+
+namespace {
+
+constexpr int BusyTimeoutMs = 5000;  // the report engine may hold the file for a moment
+constexpr int CachedStatements = 64;
+constexpr int NotOneStatement = -1;  // our own code: empty text, or a second statement after the first
+
+// A text with nothing after the first statement but blanks and semicolons.
+bool onlyBlanks(const char* tail)
+{
+    for (; tail && *tail; ++tail) {
+        if (*tail != ';' && *tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r') return false;
+    }
+    return true;
+}
+
+// Binds every value; texts are encoded into `buffer` and bound in place.
+int bindAll(sqlite3_stmt* st, const QList<QVariant>& params, std::vector<char>& buffer)
+{
+    qsizetype need = 1;  // never a null pointer: that would bind Null instead of ""
+    for (const QVariant& v : params)
+        if (v.typeId() == QMetaType::QString) need += static_cast<const QString*>(v.constData())->size() * 3;
+    if (buffer.size() < size_t(need)) buffer.resize(size_t(need));
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    char* out = buffer.data();
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        int rc;
+        if (v.typeId() == QMetaType::QString) {
+            char* end = utf8.appendToBuffer(out, *static_cast<const QString*>(v.constData()));
+            rc = sqlite3_bind_text(st, i + 1, out, int(end - out), SQLITE_STATIC);
+            out = end;
+        } else {
+            rc = bindValue(st, i + 1, v);
+        }
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+Error notOneStatement()
+{
+    return makeError(err::Syntax, QStringLiteral("La instrucción SQL debe ser una sola y no estar vacía"));
+}
+
+}  // namespace
+
+// Prepared statements kept by their SQL text; the least recently used one goes first.
+struct Database::StatementCache {
+    struct Entry {
+        sqlite3_stmt* stmt = nullptr;
+        quint64 used = 0;
+    };
+    QHash<QString, Entry> entries;
+    quint64 tick = 0;
+    std::vector<char> text;  // UTF-8 of the texts bound to the statement being run
+
+    ~StatementCache() { clear(); }
+    void clear()
+    {
+        for (auto& e : entries) sqlite3_finalize(e.stmt);
+        entries.clear();
+    }
+    // Returns the statement or the engine's result code in rc.
+    sqlite3_stmt* get(sqlite3* db, const QString& sql, int& rc)
+    {
+        rc = SQLITE_OK;
+        auto it = entries.find(sql);
+        if (it != entries.end()) {
+            it->used = ++tick;
+            return it->stmt;
+        }
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, &tail);
+        if (rc != SQLITE_OK) return nullptr;
+        if (!st || !onlyBlanks(tail)) {
+            // Empty text, or more than one statement: never run a second statement hidden in one.
+            sqlite3_finalize(st);
+            rc = NotOneStatement;
+            return nullptr;
+        }
+        if (entries.size() >= CachedStatements) {
+            auto oldest = entries.begin();
+            for (auto e = entries.begin(); e != entries.end(); ++e)
+                if (e->used < oldest->used) oldest = e;
+            sqlite3_finalize(oldest->stmt);
+            entries.erase(oldest);
+        }
+        entries.insert(sql, Entry{st, ++tick});
+        return st;
+    }
+};
+
+namespace detail {
+
+bool isIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
+    return re.match(name).hasMatch();
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+bool hasPlainHeader(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(16);
+    return head.size() == 16 && std::memcmp(head.constData(), "SQLite format 3\0", 16) == 0;
+}
+
+int bindValue(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return sqlite3_bind_null(st, i);
+    case QMetaType::QString: {
+        const QString* s = static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(st, i, s->utf16(), int(s->size() * 2), SQLITE_STATIC);
+    }
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, i, *static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray* b = static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(st, i, b->constData(), int(b->size()), SQLITE_STATIC);
+    }
+    case QMetaType::QDate: {
+        const QVariant d = dateValue(v.toDate());
+        if (d.isNull()) return sqlite3_bind_null(st, i);
+        const QByteArray t = d.toString().toUtf8();
+        return sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        if (v.isNull()) return sqlite3_bind_null(st, i);
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT: {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, i)));
+    }
+    case SQLITE_BLOB: {
+        const char* b = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return QVariant(QByteArray(b, sqlite3_column_bytes(st, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+int runCheck(sqlite3* db, bool quick)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    int rows = 0;
+    bool ok = false;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++rows;
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        ok = rows == 1 && t && std::strcmp(t, "ok") == 0;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return rc;
+    return ok && rows == 1 ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
+sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Error* why)
+{
+    auto failed = [&](const Error& e) -> sqlite3* {
+        if (why) *why = e;
+        return nullptr;
+    };
+    if (key.isEmpty())
+        return failed(makeError(err::NotADatabase, QStringLiteral("Falta la contraseña de la base de datos")));
+    const QFileInfo fi(path);
+    if (mustExist) {
+        if (!fi.exists() || fi.isDir())
+            return failed(makeError(err::CannotOpen, QStringLiteral("No se encuentra el archivo de la base de datos")));
+        if (fi.size() == 0)
+            return failed(makeError(err::CannotOpen, QStringLiteral("El archivo de la base de datos está vacío")));
+        if (hasPlainHeader(path))
+            return failed(makeError(err::NotADatabase,
+                                    QStringLiteral("El archivo es una base de datos sin contraseña; no es una base de datos del sistema")));
+    }
+
+    sqlite3* db = nullptr;
+    // CREATE also lets an ATTACH on this connection make a new file (compaction's target); a
+    // missing main file has been refused above.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const Error e = engineError(db, rc);
+        sqlite3_close_v2(db);
+        return failed(e);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    QByteArray k = key.toUtf8();
+    rc = sqlite3_key(db, k.constData(), int(k.size()));
+    k.fill('\0');
+    if (rc != SQLITE_OK) {
+        const Error e = engineError(db, rc);
+        sqlite3_close_v2(db);
+        return failed(e);
+    }
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    registerText(db);
+
+    // The key is only checked by the first read of the file.
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+        const Error e = engineError(db, rc);
+        sqlite3_finalize(st);
+        sqlite3_close_v2(db);
+        return failed(e);
+    }
+    sqlite3_finalize(st);
+    return db;
+}
+
+}  // namespace detail
+
+// ---- Database ------------------------------------------------------------------------------
+
+Database::Database(sqlite3* db, QString path)
+    : db_(db), path_(std::move(path)), cache_(std::make_unique<StatementCache>()) {}
+
+Database::~Database()
+{
+    cache_.reset();
+    if (db_) sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<Database> Database::open(const QString& path, const QString& key)
+{
+    Error why;
+    sqlite3* db = openKeyed(path, key, true, &why);
+    if (!db) {
+        record(why);
+        return nullptr;
+    }
+    const int check = runCheck(db, true);
+    if (check != SQLITE_OK) {
+        // The key has read the first page: a page that does not decrypt now is a damaged one.
+        const int kind = check & 0xff;
+        const Error e = (kind == SQLITE_CORRUPT || kind == SQLITE_NOTADB) ? engineError(SQLITE_CORRUPT, nullptr)
+                                                                          : engineError(db, check);
+        sqlite3_close_v2(db);
+        record(e);
+        return nullptr;
+    }
+    return std::unique_ptr<Database>(new Database(db, path));
+}
+
+std::unique_ptr<Database> Database::create(const QString& path, const QString& key)
+{
+    if (QFileInfo::exists(path)) {
+        record(makeError(err::CannotOpen, QStringLiteral("El archivo de la base de datos ya existe")));
+        return nullptr;
+    }
+    Error why;
+    sqlite3* db = openKeyed(path, key, false, &why);
+    if (!db) {
+        record(why);
+        QFile::remove(path);
+        return nullptr;
+    }
+    // Write the first page now, so the new file is never an empty one.
+    const int rc = sqlite3_exec(db, "CREATE TABLE vz_nuevo(x); DROP TABLE vz_nuevo;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        record(engineError(db, rc));
+        sqlite3_close_v2(db);
+        QFile::remove(path);
+        return nullptr;
+    }
+    return std::unique_ptr<Database>(new Database(db, path));
+}
+
+Error Database::fail(int rc, OnError mode)
+{
+    Error e = engineError(db_, rc);
+    if (inTrans_ && sqlite3_get_autocommit(db_)) {
+        // The engine rolled the whole transaction back: the caller must learn it whatever the mode.
+        inTrans_ = false;
+        engineRolledBack_ = true;
+        e.description += QStringLiteral(". La transacción fue anulada");
+        raise(e);
+    }
+    if (mode == OnError::Raise) raise(e);
+    record(e, false);
+    return e;
+}
+
+bool Database::execute(const QString& sql, const QList<QVariant>& params, OnError mode)
+{
+    int rc = SQLITE_OK;
+    sqlite3_stmt* st = cache_->get(db_, sql, rc);
+    if (!st) {
+        if (rc == NotOneStatement) {
+            const Error e = notOneStatement();
+            if (mode == OnError::Raise) raise(e);
+            record(e, false);
+            return false;
+        }
+        fail(rc, mode);
+        return false;
+    }
+    if (sqlite3_bind_parameter_count(st) != params.size()) {
+        const Error e = engineError(SQLITE_RANGE, nullptr);
+        if (mode == OnError::Raise) raise(e);
+        record(e, false);
+        return false;
+    }
+    rc = bindAll(st, params, cache_->text);
+    if (rc != SQLITE_OK) {
+        sqlite3_reset(st);
+        fail(rc, mode);
+        return false;
+    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);  // keeps the statement's error as the connection's message
+        sqlite3_clear_bindings(st);
+        fail(rc, mode);
+        return false;
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return true;
+}
+
+void Database::executeScript(const QString& sql)
+{
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc, OnError::Raise);
+}
+
+Recordset Database::query(const QString& sql, const QList<QVariant>& params)
+{
+    int rc = SQLITE_OK;
+    sqlite3_stmt* st = cache_->get(db_, sql, rc);
+    if (!st) {
+        if (rc == NotOneStatement) raise(notOneStatement());
+        fail(rc, OnError::Raise);
+    }
+    if (sqlite3_bind_parameter_count(st) != params.size()) raise(engineError(SQLITE_RANGE, nullptr));
+    rc = bindAll(st, params, cache_->text);
+    if (rc != SQLITE_OK) {
+        sqlite3_reset(st);
+        fail(rc, OnError::Raise);
+    }
+    Recordset rs;
+    const int n = sqlite3_column_count(st);
+    for (int c = 0; c < n; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
+        rs.columns_.append(name);
+        const QString low = name.toLower();
+        if (!rs.index_.contains(low)) rs.index_.insert(low, c);
+    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QList<QVariant> row;
+        row.reserve(n);
+        for (int c = 0; c < n; ++c) row.append(columnValue(st, c));
+        rs.rows_.append(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        fail(rc, OnError::Raise);
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rs;
+}
+
+int Database::rowsAffected() const { return sqlite3_changes(db_); }
+qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+bool Database::inTransaction() const { return !sqlite3_get_autocommit(db_); }
+
+void Database::beginTrans()
+{
+    if (inTransaction())
+        raise(makeError(err::Transaction, QStringLiteral("Ya hay una transacción abierta")));
+    execute(QStringLiteral("BEGIN"));
+    inTrans_ = true;
+    engineRolledBack_ = false;
+}
+
+void Database::commitTrans()
+{
+    if (!inTransaction()) {
+        inTrans_ = false;
+        raise(makeError(err::Transaction, engineRolledBack_
+                                              ? QStringLiteral("La transacción fue anulada por un error anterior")
+                                              : QStringLiteral("No hay una transacción abierta")));
+    }
+    execute(QStringLiteral("COMMIT"));  // on failure the transaction stays open (or was rolled back)
+    inTrans_ = false;
+}
+
+void Database::rollback()
+{
+    if (!inTransaction()) {
+        inTrans_ = false;
+        if (engineRolledBack_) {
+            engineRolledBack_ = false;
+            return;
+        }
+        raise(makeError(err::Transaction, QStringLiteral("No hay una transacción abierta")));
+    }
+    execute(QStringLiteral("ROLLBACK"));
+    inTrans_ = false;
+    engineRolledBack_ = false;
+}
+
+void Database::attach(const QString& path, const QString& alias, const QString& key)
+{
+    if (!isIdentifier(alias))
+        raise(makeError(err::Syntax, QStringLiteral("El alias de la base de datos adjunta no es un nombre válido")));
+    const QFileInfo fi(path);
+    if (!fi.exists() || fi.isDir() || fi.size() == 0)
+        raise(makeError(err::CannotOpen, QStringLiteral("No se encuentra el archivo de la base de datos a adjuntar")));
+    if (key.isEmpty() || hasPlainHeader(path))
+        raise(makeError(err::NotADatabase, QStringLiteral("El archivo a adjuntar no es una base de datos con contraseña")));
+
+    // Not kept in the statement cache, so the key does not stay bound anywhere.
+    const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(alias).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray file = path.toUtf8();
+        QByteArray k = key.toUtf8();
+        sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(st, 2, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+        k.fill('\0');
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+        const Error e = engineError(db_, rc);
+        sqlite3_finalize(st);
+        raise(e);
+    }
+    sqlite3_finalize(st);
+
+    // Make sure the key opens it: read its schema.
+    const QByteArray check = QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(alias).toUtf8();
+    rc = sqlite3_prepare_v2(db_, check.constData(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+        const Error e = engineError(db_, rc);
+        sqlite3_finalize(st);
+        sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8().constData(), nullptr, nullptr, nullptr);
+        raise(e);
+    }
+    sqlite3_finalize(st);
+}
+
+void Database::detach(const QString& alias)
+{
+    if (!isIdentifier(alias))
+        raise(makeError(err::Syntax, QStringLiteral("El alias de la base de datos adjunta no es un nombre válido")));
+    // Statements kept for the attached file would hold it open.
+    cache_->clear();
+    const int rc = sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8().constData(),
+                                nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc, OnError::Raise);
+}
+
+bool Database::checkIntegrity(bool quick)
+{
+    const int rc = runCheck(db_, quick);
+    if (rc == SQLITE_OK) return true;
+    record(rc == SQLITE_CORRUPT ? engineError(SQLITE_CORRUPT, nullptr) : engineError(db_, rc), false);
+    return false;
+}
+
+}  // namespace db

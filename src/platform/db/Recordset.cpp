@@ -1,0 +1,76 @@
+// Snapshot record sets: values by column name, with the old engine's errors for a read with no
+// current row or of an unknown column.
+
+#include "platform/db/DbInternal.h"
+
+#include <cmath>
+
+namespace db {
+
+using namespace detail;
+
+int Recordset::columnIndex(const QString& column) const
+{
+    return index_.value(column.toLower(), -1);
+}
+
+QVariant Recordset::value(int index) const
+{
+    if (pos_ < 0 || pos_ >= rows_.size())
+        raise(makeError(err::NoCurrentRow, QStringLiteral("No hay un registro actual")));
+    if (index < 0 || index >= columns_.size())
+        raise(makeError(err::UnknownField, QStringLiteral("El elemento no se encontró en esta colección")));
+    return rows_.at(pos_).at(index);
+}
+
+QVariant Recordset::value(const QString& column) const
+{
+    const int i = columnIndex(column);
+    if (i < 0)
+        raise(makeError(err::UnknownField, QStringLiteral("El campo no existe en el conjunto de registros (%1)").arg(column)));
+    return value(i);
+}
+
+QString Recordset::text(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+qint64 Recordset::integer(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull()) return 0;
+    if (v.typeId() == QMetaType::LongLong) return v.toLongLong();
+    if (v.typeId() == QMetaType::Double) return qint64(std::llround(v.toDouble()));
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        raise(makeError(err::TypeMismatch, QStringLiteral("El valor del campo %1 no es un número entero").arg(column)));
+    return n;
+}
+
+double Recordset::real(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull()) return 0.0;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong) return v.toDouble();
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    if (!ok) raise(makeError(err::TypeMismatch, QStringLiteral("El valor del campo %1 no es un número").arg(column)));
+    return d;
+}
+
+QDate Recordset::date(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull()) return {};
+    const QDate d = toDate(v);
+    if (!d.isValid())
+        raise(makeError(err::TypeMismatch, QStringLiteral("El valor del campo %1 no es una fecha").arg(column)));
+    return d;
+}
+
+}  // namespace db

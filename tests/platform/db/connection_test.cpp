@@ -1,0 +1,364 @@
+// Opening and keying, the error list, execute's two modes and transactions.
+
+#include "DbTestUtil.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace dbtest;
+
+namespace {
+
+const QString Schema = QStringLiteral(
+    "CREATE TABLE persona (id INTEGER PRIMARY KEY, nif TEXT UNIQUE, nombre TEXT NOT NULL);"
+    "CREATE TABLE cuota (anio INTEGER, cuit INTEGER, monto REAL, PRIMARY KEY (anio, cuit));");
+
+qint64 count(db::Database& d, const QString& table)
+{
+    auto rs = d.query(QStringLiteral("SELECT count(*) AS n FROM ") + table);
+    return rs.integer(QStringLiteral("n"));
+}
+
+}  // namespace
+
+TEST(DbOpen, FileIsEncryptedAndReopensWithItsKey)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        ASSERT_TRUE(d);
+        d->executeScript(Schema);
+        d->execute(QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)"),
+                   {qint64(1), QStringLiteral("20123456786"), QStringLiteral("Señor Núñez Ibáñez")});
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_GT(bytes.size(), 0);
+    EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
+    EXPECT_FALSE(bytes.contains("Ib\xc3\xa1\xc3\xb1" "ez"));
+    EXPECT_FALSE(bytes.contains("persona"));
+
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    auto rs = d->query(QStringLiteral("SELECT nombre FROM persona WHERE id = ?"), {1});
+    EXPECT_EQ(rs.text(QStringLiteral("nombre")), QStringLiteral("Señor Núñez Ibáñez"));
+}
+
+TEST(DbOpen, CreateRefusesAnExistingFileAndAnEmptyKey)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("a.mdb"));
+    ASSERT_TRUE(createDb(path));
+    EXPECT_FALSE(db::Database::create(path, Key));
+    EXPECT_EQ(lastErrorNumber(), db::err::CannotOpen);
+
+    const QString plain = dir.file(QStringLiteral("b.mdb"));
+    EXPECT_FALSE(db::Database::create(plain, QString()));
+    EXPECT_FALSE(QFileInfo::exists(plain));
+}
+
+// Every way an open can fail, and the number it must give. A wrong key must never look like a
+// damaged file (1034 would start a repair).
+TEST(DbOpen, FailuresGiveTheirNumbers)
+{
+    Folder dir;
+    const QString good = dir.file(QStringLiteral("good.mdb"));
+    {
+        auto d = createDb(good);
+        d->executeScript(Schema);
+    }
+    const QString empty = dir.file(QStringLiteral("empty.mdb"));
+    { QFile f(empty); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
+    const QString plain = dir.file(QStringLiteral("plain.mdb"));
+    {
+        // An ordinary unencrypted SQLite file.
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray page(1024, '\0');
+        page.replace(0, 16, QByteArray("SQLite format 3\0", 16));
+        f.write(page);
+    }
+    const QString junk = dir.file(QStringLiteral("junk.mdb"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes;
+        for (int i = 0; i < 8192; ++i) bytes.append(char((i * 7919) % 251));
+        f.write(bytes);
+    }
+
+    struct Case {
+        const char* name;
+        QString path;
+        QString key;
+        int number;
+    };
+    const Case cases[] = {
+        {"wrong key", good, QStringLiteral("otra-clave"), db::err::NotADatabase},
+        {"empty key", good, QString(), db::err::NotADatabase},
+        {"missing file", dir.file(QStringLiteral("nada.mdb")), Key, db::err::CannotOpen},
+        {"zero-byte file", empty, Key, db::err::CannotOpen},
+        {"plain SQLite file", plain, Key, db::err::NotADatabase},
+        {"not a database", junk, Key, db::err::NotADatabase},
+        {"a folder", dir.file(QString()), Key, db::err::CannotOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::clearErrors();
+        EXPECT_FALSE(db::Database::open(c.path, c.key));
+        ASSERT_EQ(db::errors().size(), 1);
+        EXPECT_EQ(db::errors().first().number, c.number);
+        EXPECT_EQ(db::currentError().number, c.number);
+        EXPECT_FALSE(db::errors().first().description.isEmpty());
+        if (!c.key.isEmpty()) {
+            EXPECT_FALSE(db::errors().first().description.contains(c.key));
+        }
+    }
+    EXPECT_EQ(QFileInfo(empty).size(), 0);  // not turned into a database
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("nada.mdb"))));
+}
+
+TEST(DbOpen, DamagedLaterPageGivesNeedsRepair)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        d->executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT)"));
+        db::Transaction tr(*d);
+        for (int i = 0; i < 2000; ++i)
+            d->execute(QStringLiteral("INSERT INTO t (txt) VALUES (?)"), {QStringLiteral("fila %1 ").arg(i).repeated(4)});
+        tr.commit();
+    }
+    const qint64 pages = QFileInfo(path).size() / 1024;
+    ASSERT_GT(pages, 20);
+    // A connection already open when the page goes bad meets the damage when it reads the page.
+    auto open = db::Database::open(path, Key);
+    ASSERT_TRUE(open);
+    open->executeScript(QStringLiteral("PRAGMA cache_size = 5"));
+    damage(path, (pages / 2) * 1024 + 300, 64);
+    try {
+        open->query(QStringLiteral("SELECT * FROM t"));
+        ADD_FAILURE() << "the damaged page was read";
+    } catch (const db::Exception& e) {
+        EXPECT_EQ(e.error().number, db::err::NeedsRepair);
+    }
+    EXPECT_FALSE(open->checkIntegrity(true));
+    open.reset();
+
+    db::clearErrors();
+    EXPECT_FALSE(db::Database::open(path, Key));
+    EXPECT_EQ(lastErrorNumber(), db::err::NeedsRepair);
+    // The same file with a wrong key is still a wrong key, not a damaged file.
+    EXPECT_FALSE(db::Database::open(path, QStringLiteral("otra")));
+    EXPECT_EQ(lastErrorNumber(), db::err::NotADatabase);
+}
+
+// Engine failures map onto our numbers, and no description carries SQL text or values.
+TEST(DbExecute, FailuresMapToNumbersWithoutSqlOrValues)
+{
+    Folder dir;
+    auto d = createDb(dir.file(QStringLiteral("a.mdb")));
+    d->executeScript(Schema);
+    d->execute(QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)"),
+               {1, QStringLiteral("nif-secreto-1"), QStringLiteral("Valor Privado")});
+    d->execute(QStringLiteral("INSERT INTO cuota VALUES (?, ?, ?)"), {2024, qint64(20123456786), 10.5});
+
+    struct Case {
+        const char* name;
+        QString sql;
+        QList<QVariant> params;
+        int number;
+    };
+    const QList<Case> cases = {
+        {"duplicate integer key", QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)"),
+         {1, QStringLiteral("nif-secreto-2"), QStringLiteral("Valor Privado")}, db::err::DuplicateKey},
+        {"duplicate unique column", QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)"),
+         {2, QStringLiteral("nif-secreto-1"), QStringLiteral("Valor Privado")}, db::err::DuplicateKey},
+        {"duplicate composite key", QStringLiteral("INSERT INTO cuota VALUES (?, ?, ?)"),
+         {2024, qint64(20123456786), 99.25}, db::err::DuplicateKey},
+        {"not null", QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)"),
+         {3, QStringLiteral("nif-secreto-3"), QVariant()}, db::err::RequiredValue},
+        {"syntax", QStringLiteral("INSERT INTO persona VALUE ('Valor Privado')"), {}, db::err::Syntax},
+        {"unknown table", QStringLiteral("SELECT * FROM no_existe WHERE x = 'Valor Privado'"), {}, db::err::Syntax},
+        {"two statements", QStringLiteral("DELETE FROM persona; DROP TABLE persona"), {}, db::err::Syntax},
+        {"too few values", QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)"),
+         {4, QStringLiteral("x")}, db::err::Syntax},
+        {"text into an integer key", QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)"),
+         {QStringLiteral("Valor Privado"), QStringLiteral("n5"), QStringLiteral("n")}, db::err::TypeMismatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::clearErrors();
+        try {
+            d->execute(c.sql, c.params);
+            ADD_FAILURE() << "no exception";
+        } catch (const db::Exception& e) {
+            EXPECT_EQ(e.error().number, c.number);
+            const QString text = e.error().description + QString::fromUtf8(e.what());
+            for (const char* secret : {"INSERT", "SELECT", "DROP", "VALUE", "Valor Privado", "nif-secreto", "20123456786", "99.25"})
+                EXPECT_FALSE(text.contains(QLatin1String(secret), Qt::CaseInsensitive)) << secret << ": " << text.toStdString();
+        }
+        ASSERT_EQ(db::errors().size(), 1);
+        EXPECT_EQ(db::errors().first().number, c.number);
+        EXPECT_EQ(db::currentError().number, c.number);
+    }
+    EXPECT_EQ(count(*d, QStringLiteral("persona")), 1);  // the second statement never ran
+    // The duplicate key names the key's columns so the user can tell which.
+    try {
+        d->execute(QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)"), {9, QStringLiteral("nif-secreto-1"), QStringLiteral("x")});
+    } catch (const db::Exception& e) {
+        EXPECT_TRUE(e.error().description.contains(QLatin1String("persona.nif"))) << e.what();
+    }
+}
+
+TEST(DbExecute, IgnoreSwallowsButReportsARolledBackTransaction)
+{
+    Folder dir;
+    auto d = createDb(dir.file(QStringLiteral("a.mdb")));
+    d->executeScript(Schema);
+    d->execute(QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (1, 'a', 'a')"));
+
+    db::clearErrors();
+    db::setCurrentError({42, QStringLiteral("anterior")});
+    EXPECT_FALSE(d->execute(QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (1, 'b', 'b')"), {}, db::OnError::Ignore));
+    EXPECT_EQ(lastErrorNumber(), db::err::DuplicateKey);  // in the list ...
+    EXPECT_EQ(db::currentError().number, 42);              // ... but not raised
+    EXPECT_TRUE(d->execute(QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (2, 'b', 'b')"), {}, db::OnError::Ignore));
+
+    // Inside a transaction a plain failure is still swallowed and the transaction goes on.
+    d->beginTrans();
+    d->execute(QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (3, 'c', 'c')"));
+    EXPECT_FALSE(d->execute(QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (3, 'x', 'x')"), {}, db::OnError::Ignore));
+    EXPECT_TRUE(d->inTransaction());
+
+    // A failure that made the engine roll the whole transaction back is raised even so.
+    try {
+        d->execute(QStringLiteral("INSERT OR ROLLBACK INTO persona (id, nif, nombre) VALUES (1, 'z', 'z')"), {}, db::OnError::Ignore);
+        ADD_FAILURE() << "the rolled-back transaction was swallowed";
+    } catch (const db::Exception& e) {
+        EXPECT_EQ(e.error().number, db::err::DuplicateKey);
+    }
+    EXPECT_FALSE(d->inTransaction());
+    EXPECT_EQ(db::currentError().number, db::err::DuplicateKey);
+    // The caller's own rollback is then accepted and the error list keeps the real cause.
+    EXPECT_NO_THROW(d->rollback());
+    EXPECT_EQ(lastErrorNumber(), db::err::DuplicateKey);
+    EXPECT_EQ(count(*d, QStringLiteral("persona")), 2);  // row 3 went with the transaction
+    // A second rollback is an error again.
+    EXPECT_THROW(d->rollback(), db::Exception);
+    EXPECT_EQ(lastErrorNumber(), db::err::Transaction);
+}
+
+TEST(DbTransaction, RollbackCommitAndNesting)
+{
+    Folder dir;
+    auto d = createDb(dir.file(QStringLiteral("a.mdb")));
+    d->executeScript(Schema);
+    const QString insert = QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)");
+
+    d->beginTrans();
+    d->execute(insert, {1, QStringLiteral("a"), QStringLiteral("a")});
+    EXPECT_TRUE(d->inTransaction());
+    EXPECT_THROW(d->beginTrans(), db::Exception);  // never nested
+    EXPECT_EQ(lastErrorNumber(), db::err::Transaction);
+    d->rollback();
+    EXPECT_FALSE(d->inTransaction());
+    EXPECT_EQ(count(*d, QStringLiteral("persona")), 0);
+
+    EXPECT_THROW(d->commitTrans(), db::Exception);
+    EXPECT_EQ(lastErrorNumber(), db::err::Transaction);
+    EXPECT_THROW(d->rollback(), db::Exception);
+
+    {
+        db::Transaction tr(*d);
+        d->execute(insert, {1, QStringLiteral("a"), QStringLiteral("a")});
+    }  // destroyed uncommitted
+    EXPECT_EQ(count(*d, QStringLiteral("persona")), 0);
+    {
+        db::Transaction tr(*d);
+        d->execute(insert, {1, QStringLiteral("a"), QStringLiteral("a")});
+        d->execute(insert, {2, QStringLiteral("b"), QStringLiteral("b")});
+        tr.commit();
+    }
+    EXPECT_EQ(count(*d, QStringLiteral("persona")), 2);
+
+    // A failed save inside a transaction leaves the database as it was.
+    try {
+        db::Transaction tr(*d);
+        d->execute(insert, {3, QStringLiteral("c"), QStringLiteral("c")});
+        d->execute(insert, {1, QStringLiteral("d"), QStringLiteral("d")});
+        tr.commit();
+    } catch (const db::Exception& e) {
+        EXPECT_EQ(e.error().number, db::err::DuplicateKey);
+    }
+    EXPECT_EQ(count(*d, QStringLiteral("persona")), 2);
+    EXPECT_FALSE(d->inTransaction());
+}
+
+TEST(DbExecute, StatementCacheKeepsWorkingPastItsSize)
+{
+    Folder dir;
+    auto d = createDb(dir.file(QStringLiteral("a.mdb")));
+    d->executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER)"));
+    db::Transaction tr(*d);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 150; ++i)
+            d->execute(QStringLiteral("INSERT OR REPLACE INTO t (id, v) VALUES (%1, ?)").arg(i), {i * 10 + round});
+    }
+    tr.commit();
+    EXPECT_EQ(d->rowsAffected(), 1);
+    EXPECT_EQ(d->lastInsertId(), 149);
+    auto rs = d->query(QStringLiteral("SELECT sum(v) AS s, count(*) AS n FROM t"));
+    EXPECT_EQ(rs.integer(QStringLiteral("n")), 150);
+    EXPECT_EQ(rs.integer(QStringLiteral("s")), 10 * (149 * 150 / 2) + 150);
+    // A table dropped and made again under the same statement text.
+    d->executeScript(QStringLiteral("DROP TABLE t; CREATE TABLE t (v INTEGER, id INTEGER PRIMARY KEY)"));
+    d->execute(QStringLiteral("INSERT OR REPLACE INTO t (id, v) VALUES (0, ?)"), {7});
+    EXPECT_EQ(d->query(QStringLiteral("SELECT v FROM t")).integer(QStringLiteral("V")), 7);
+}
+
+TEST(DbAttach, KeyIsBoundAndAliasChecked)
+{
+    Folder dir;
+    const QString other = dir.file(QStringLiteral("otra base.mdb"));
+    const QString otherKey = QStringLiteral("cl'ave \" ; DROP");
+    {
+        auto o = createDb(other, otherKey);
+        o->executeScript(QStringLiteral("CREATE TABLE u (cuit INTEGER, nombre TEXT)"));
+        o->execute(QStringLiteral("INSERT INTO u VALUES (?, ?)"), {qint64(30500010912), QStringLiteral("Importada")});
+    }
+    auto d = createDb(dir.file(QStringLiteral("a.mdb")));
+    d->attach(other, QStringLiteral("imp"), otherKey);
+    auto rs = d->query(QStringLiteral("SELECT cuit, nombre FROM imp.u"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.integer(QStringLiteral("cuit")), 30500010912);
+    d->detach(QStringLiteral("imp"));
+    EXPECT_THROW(d->query(QStringLiteral("SELECT * FROM imp.u")), db::Exception);
+
+    struct Case {
+        const char* name;
+        QString path, alias, key;
+        int number;
+    };
+    const Case cases[] = {
+        {"wrong key", other, QStringLiteral("imp"), Key, db::err::NotADatabase},
+        {"empty key", other, QStringLiteral("imp"), QString(), db::err::NotADatabase},
+        {"bad alias", other, QStringLiteral("imp; DROP TABLE u"), otherKey, db::err::Syntax},
+        {"missing file", dir.file(QStringLiteral("nada.mdb")), QStringLiteral("imp"), otherKey, db::err::CannotOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            d->attach(c.path, c.alias, c.key);
+            ADD_FAILURE() << "attached";
+        } catch (const db::Exception& e) {
+            EXPECT_EQ(e.error().number, c.number);
+            EXPECT_FALSE(e.error().description.contains(otherKey));
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("nada.mdb"))));
+    EXPECT_THROW(d->query(QStringLiteral("SELECT * FROM imp.u")), db::Exception);  // nothing stayed attached
+}

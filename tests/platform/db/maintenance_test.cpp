@@ -1,0 +1,213 @@
+// Compaction, repair, and a writer killed in the middle of a transaction.
+
+#include "DbTestUtil.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace dbtest;
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString rowText(int id) { return QStringLiteral("registro %1 ").arg(id).repeated(5); }
+
+// A file with `rows` rows in an AUTOINCREMENT table with an index, and a user_version.
+void fill(const QString& path, int rows)
+{
+    auto d = createDb(path);
+    ASSERT_TRUE(d);
+    d->executeScript(QStringLiteral(
+        "CREATE TABLE CNV_PadronRpt (Prp_i_NumRep INTEGER PRIMARY KEY AUTOINCREMENT, Prp_vc_Texto TEXT COLLATE ES);"
+        "CREATE INDEX rpt_texto ON CNV_PadronRpt (Prp_vc_Texto);"
+        "CREATE TABLE CNV_Jurisdiccion (jur_i_jurisdiccionid INTEGER PRIMARY KEY, jur_vc_descripcion TEXT COLLATE ES);"
+        "PRAGMA user_version = 3;"));
+    db::Transaction tr(*d);
+    for (int i = 1; i <= rows; ++i)
+        d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES (?)"), {rowText(i)});
+    for (int j = 901; j <= 924; ++j)
+        d->execute(QStringLiteral("INSERT INTO CNV_Jurisdiccion VALUES (?, ?)"), {j, QStringLiteral("Jurisdicción %1").arg(j)});
+    tr.commit();
+}
+
+qint64 scalar(db::Database& d, const QString& sql)
+{
+    const db::Recordset rs = d.query(sql);
+    return rs.integer(rs.fieldName(0));
+}
+
+}  // namespace
+
+TEST(DbCompact, KeepsDataKeyAndCounters)
+{
+    Folder dir;
+    const QString source = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString target = dir.file(QStringLiteral("ViverevaDar.mdb"));
+    fill(source, 3000);
+    {
+        auto d = db::Database::open(source, Key);
+        d->execute(QStringLiteral("DELETE FROM CNV_PadronRpt WHERE Prp_i_NumRep > 100"));
+    }
+    const QByteArray before = bytesOf(source);
+
+    ASSERT_TRUE(db::Database::compact(source, target, Key)) << db::errors().value(0).description.toStdString();
+    EXPECT_EQ(bytesOf(source), before);  // the source is only read
+    EXPECT_LT(QFileInfo(target).size(), QFileInfo(source).size());
+    EXPECT_FALSE(bytesOf(target).startsWith("SQLite format 3"));
+
+    auto c = db::Database::open(target, Key);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(scalar(*c, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 100);
+    EXPECT_EQ(scalar(*c, QStringLiteral("SELECT count(*) FROM cnv_jurisdiccion")), 24);
+    EXPECT_EQ(c->query(QStringLiteral("SELECT Prp_vc_Texto FROM CNV_PadronRpt WHERE Prp_i_NumRep = 77")).text(QStringLiteral("prp_vc_texto")), rowText(77));
+    EXPECT_EQ(scalar(*c, QStringLiteral("PRAGMA user_version")), 3);
+    EXPECT_TRUE(c->checkIntegrity(false));
+    // A report number is never given twice, even after compaction.
+    c->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES ('x')"));
+    EXPECT_EQ(c->lastInsertId(), 3001);
+    c.reset();
+    EXPECT_FALSE(db::Database::open(target, QStringLiteral("otra")));
+}
+
+TEST(DbCompact, FailuresLeaveNoTarget)
+{
+    Folder dir;
+    const QString source = dir.file(QStringLiteral("Vavazera.mdb"));
+    fill(source, 10);
+    const QByteArray before = bytesOf(source);
+
+    const QString target = dir.file(QStringLiteral("ViverevaDar.mdb"));
+    EXPECT_FALSE(db::Database::compact(source, target, QStringLiteral("otra")));
+    EXPECT_EQ(lastErrorNumber(), db::err::NotADatabase);
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    const QString nowhere = dir.file(QStringLiteral("no-existe/ViverevaDar.mdb"));
+    EXPECT_FALSE(db::Database::compact(source, nowhere, Key));
+    EXPECT_EQ(lastErrorNumber(), db::err::CannotOpen);
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+
+    {  // an existing target is left alone
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("viejo");
+    }
+    EXPECT_FALSE(db::Database::compact(source, target, Key));
+    EXPECT_EQ(bytesOf(target), QByteArray("viejo"));
+    EXPECT_EQ(bytesOf(source), before);
+    EXPECT_FALSE(db::Database::compact(source, target, QString()));  // never an unkeyed copy
+}
+
+TEST(DbRepair, SoundFileIsLeftAsItIs)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    fill(path, 50);
+    const QByteArray before = bytesOf(path);
+    EXPECT_TRUE(db::Database::repair(path, Key));
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged")));
+}
+
+TEST(DbRepair, SalvagesEveryReadableRow)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const int rows = 3000;
+    fill(path, rows);
+    const qint64 pages = QFileInfo(path).size() / 1024;
+    damage(path, (pages / 2) * 1024 + 100, 200);
+    damage(path, (pages * 3 / 4) * 1024 + 100, 200);
+    const QByteArray damaged = bytesOf(path);
+    ASSERT_FALSE(db::Database::open(path, Key));
+    ASSERT_EQ(lastErrorNumber(), db::err::NeedsRepair);
+
+    // Not with a wrong key: that is no repair case and the file stays as it is.
+    EXPECT_FALSE(db::Database::repair(path, QStringLiteral("otra")));
+    EXPECT_EQ(lastErrorNumber(), db::err::NotADatabase);
+    EXPECT_EQ(bytesOf(path), damaged);
+
+    ASSERT_TRUE(db::Database::repair(path, Key)) << db::errors().value(0).description.toStdString();
+    EXPECT_EQ(bytesOf(path + QStringLiteral(".damaged")), damaged);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".reparando")));
+
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->checkIntegrity(false));
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion")), 24);
+    EXPECT_EQ(scalar(*d, QStringLiteral("PRAGMA user_version")), 3);
+    // Only the rows of the two damaged pages (a few dozen) are lost, and every kept row is intact.
+    const qint64 kept = scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt"));
+    EXPECT_LT(kept, rows);
+    EXPECT_GT(kept, rows - 100);
+    int checked = 0;
+    for (auto rs = d->query(QStringLiteral("SELECT * FROM CNV_PadronRpt")); !rs.eof(); rs.moveNext(), ++checked)
+        ASSERT_EQ(rs.text(QStringLiteral("prp_vc_texto")), rowText(int(rs.integer(QStringLiteral("prp_i_numrep")))));
+    EXPECT_EQ(checked, kept);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT max(Prp_i_NumRep) FROM CNV_PadronRpt")), rows);  // rows after the damage are there
+    d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES ('nuevo')"));
+    EXPECT_EQ(d->lastInsertId(), rows + 1);
+    d.reset();
+
+    // A second repair of a damaged file keeps the first damaged copy too.
+    damage(path, (QFileInfo(path).size() / 1024 / 2) * 1024 + 100, 200);
+    ASSERT_TRUE(db::Database::repair(path, Key));
+    EXPECT_EQ(bytesOf(path + QStringLiteral(".damaged")), damaged);
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".damaged.2")));
+    EXPECT_TRUE(db::Database::open(path, Key));
+}
+
+// A writer killed in the middle of a long transaction: the next open rolls the transaction back.
+TEST(DbCrash, KilledWriterLeavesNoneOfItsRows)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        d->executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT)"));
+        for (int i = 0; i < 10; ++i) d->execute(QStringLiteral("INSERT INTO t (txt) VALUES (?)"), {QStringLiteral("base")});
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        try {
+            auto d = db::Database::open(path, Key);
+            if (!d) _exit(2);
+            d->executeScript(QStringLiteral("PRAGMA cache_size = 20"));  // pages reach the file before the commit
+            d->beginTrans();
+            for (int i = 0;; ++i) {
+                d->execute(QStringLiteral("INSERT INTO t (txt) VALUES (?)"), {QString(200, QLatin1Char('x'))});
+                if (i == 5000 && write(ready[1], "r", 1) != 1) _exit(3);
+            }
+        } catch (...) {
+            _exit(4);
+        }
+    }
+    close(ready[1]);
+    char c = 0;
+    const ssize_t got = read(ready[0], &c, 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(got, 1) << "the writer ended early";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_GT(QFileInfo(path + QStringLiteral("-journal")).size(), 0);  // a hot journal was left
+
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+    EXPECT_TRUE(d->checkIntegrity(false));
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM t")), 10);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM t WHERE txt <> 'base'")), 0);
+}

@@ -1,0 +1,137 @@
+// Record sets and the value helpers.
+
+#include "DbTestUtil.h"
+
+using namespace dbtest;
+
+namespace {
+
+std::unique_ptr<db::Database> registerDb(const Folder& dir)
+{
+    auto d = createDb(dir.file(QStringLiteral("a.mdb")));
+    d->executeScript(QStringLiteral(
+        "CREATE TABLE CNV_Contribuyentes (con_i_cuit INTEGER PRIMARY KEY, con_vc_RazonSoc TEXT COLLATE ES,"
+        " con_dt_FecInic TEXT, con_f_Importe REAL, con_vc_Nota TEXT COLLATE ES)"));
+    return d;
+}
+
+}  // namespace
+
+TEST(DbRecordset, ValuesByAnySpellingWithNullDistinctFromEmpty)
+{
+    Folder dir;
+    auto d = registerDb(dir);
+    const QString insert = QStringLiteral("INSERT INTO CNV_Contribuyentes VALUES (?, ?, ?, ?, ?)");
+    d->execute(insert, {qint64(20123456786), db::textValue(QStringLiteral(" Ñandú SA ")),
+                        db::dateValue(QDate(2024, 2, 29)), 1234.56, db::textValue(QStringLiteral("   "))});
+    d->execute(insert, {qint64(30500010912), QStringLiteral("Beta"), QDate(1999, 12, 31), QVariant(), QStringLiteral("")});
+
+    auto rs = d->query(QStringLiteral("SELECT * FROM cnv_contribuyentes ORDER BY CON_I_CUIT"));
+    ASSERT_EQ(rs.recordCount(), 2);
+    ASSERT_FALSE(rs.eof());
+    for (const char* name : {"con_i_cuit", "CON_I_CUIT", "Con_I_Cuit"}) {
+        const QVariant v = rs.value(QString::fromLatin1(name));
+        EXPECT_EQ(v.typeId(), QMetaType::LongLong) << name;
+        EXPECT_EQ(v.toLongLong(), 20123456786) << name;
+    }
+    EXPECT_EQ(rs.integer(QStringLiteral("con_i_cuit")), 20123456786);
+    EXPECT_EQ(rs.text(QStringLiteral("CON_VC_RAZONSOC")), QStringLiteral("Ñandú SA"));
+    EXPECT_EQ(rs.date(QStringLiteral("con_dt_fecinic")), QDate(2024, 2, 29));
+    EXPECT_EQ(rs.value(QStringLiteral("con_dt_fecinic")).toString(), QStringLiteral("2024-02-29"));
+    EXPECT_EQ(rs.value(QStringLiteral("con_f_importe")).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(rs.real(QStringLiteral("con_f_importe")), 1234.56);
+    EXPECT_TRUE(rs.isNull(QStringLiteral("con_vc_nota")));
+    EXPECT_EQ(rs.text(QStringLiteral("con_vc_nota")), QString());
+
+    rs.moveNext();
+    ASSERT_FALSE(rs.eof());
+    EXPECT_FALSE(rs.isNull(QStringLiteral("con_vc_nota")));
+    EXPECT_EQ(rs.value(QStringLiteral("con_vc_nota")).toString(), QString());
+    EXPECT_EQ(rs.date(QStringLiteral("con_dt_fecinic")), QDate(1999, 12, 31));  // a QDate value is bound as ISO text
+    EXPECT_TRUE(rs.isNull(QStringLiteral("con_f_importe")));
+    EXPECT_EQ(rs.real(QStringLiteral("con_f_importe")), 0.0);
+
+    // Dates stored as ISO text compare and order as dates.
+    auto later = d->query(QStringLiteral("SELECT con_i_cuit FROM CNV_Contribuyentes WHERE con_dt_FecInic > ?"),
+                          {db::dateValue(QDate(2000, 1, 1))});
+    ASSERT_EQ(later.recordCount(), 1);
+    EXPECT_EQ(later.integer(QStringLiteral("con_i_cuit")), 20123456786);
+}
+
+TEST(DbRecordset, NoCurrentRowAndUnknownFieldRaise)
+{
+    Folder dir;
+    auto d = registerDb(dir);
+    d->execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit) VALUES (1)"));
+
+    auto rs = d->query(QStringLiteral("SELECT con_i_cuit, con_vc_RazonSoc FROM CNV_Contribuyentes"));
+    try {
+        rs.value(QStringLiteral("con_vc_nada"));
+        ADD_FAILURE();
+    } catch (const db::Exception& e) {
+        EXPECT_EQ(e.error().number, db::err::UnknownField);
+    }
+    EXPECT_EQ(db::currentError().number, db::err::UnknownField);
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    try {
+        rs.value(QStringLiteral("con_i_cuit"));
+        ADD_FAILURE();
+    } catch (const db::Exception& e) {
+        EXPECT_EQ(e.error().number, db::err::NoCurrentRow);
+    }
+    EXPECT_EQ(dbtest::lastErrorNumber(), db::err::NoCurrentRow);
+    rs.moveFirst();
+    EXPECT_EQ(rs.integer(QStringLiteral("con_i_cuit")), 1);
+
+    auto none = d->query(QStringLiteral("SELECT * FROM CNV_Contribuyentes WHERE con_i_cuit = ?"), {2});
+    EXPECT_TRUE(none.eof());
+    EXPECT_TRUE(none.bof());
+    EXPECT_EQ(none.recordCount(), 0);
+    EXPECT_EQ(none.fieldCount(), 5);
+    EXPECT_THROW(none.value(QStringLiteral("con_i_cuit")), db::Exception);
+    EXPECT_EQ(dbtest::lastErrorNumber(), db::err::NoCurrentRow);
+}
+
+TEST(DbValues, TextValueFollowsTheSqlTextRules)
+{
+    struct Case {
+        QString in;
+        bool trim;
+        QVariant out;
+    };
+    const Case cases[] = {
+        {QStringLiteral("O'Brien | Hijos"), true, QStringLiteral("O'Brien   Hijos")},
+        {QStringLiteral("  a b  "), true, QStringLiteral("a b")},
+        {QStringLiteral("  a b  "), false, QStringLiteral("  a b  ")},
+        {QStringLiteral("   "), true, QVariant()},
+        {QStringLiteral("   "), false, QVariant()},
+        {QString(), true, QVariant()},
+        {QStringLiteral("| |"), true, QStringLiteral("")},  // not blank before the bars go: an empty text
+        {QStringLiteral("\tx\t"), true, QStringLiteral("\tx\t")},  // only blanks are trimmed
+    };
+    for (const Case& c : cases) {
+        const QVariant v = db::textValue(c.in, c.trim);
+        EXPECT_EQ(v.isNull(), c.out.isNull()) << c.in.toStdString();
+        if (!c.out.isNull()) {
+            EXPECT_EQ(v.toString(), c.out.toString()) << c.in.toStdString();
+        }
+    }
+    EXPECT_TRUE(db::dateValue(QDate()).isNull());
+    EXPECT_EQ(db::dateValue(QDate(2024, 1, 5)).toString(), QStringLiteral("2024-01-05"));
+    EXPECT_EQ(db::toDate(QStringLiteral("2024-01-05")), QDate(2024, 1, 5));
+    EXPECT_FALSE(db::toDate(QVariant()).isValid());
+    EXPECT_FALSE(db::toDate(QStringLiteral("05/01/2024")).isValid());
+}
+
+TEST(DbValues, QuotedTextTravelsAsABoundValue)
+{
+    Folder dir;
+    auto d = registerDb(dir);
+    d->execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_RazonSoc) VALUES (?, ?)"),
+               {1, db::textValue(QStringLiteral("O'Brien | Hijos"))});
+    auto rs = d->query(QStringLiteral("SELECT con_i_cuit, con_vc_RazonSoc FROM CNV_Contribuyentes WHERE con_vc_RazonSoc = ?"),
+                       {QStringLiteral("O'Brien   Hijos")});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text(QStringLiteral("con_vc_razonsoc")), QStringLiteral("O'Brien   Hijos"));
+}
