@@ -1,0 +1,118 @@
+#pragma once
+// Helpers every window uses on its controls: the mode button family, whole-text and list
+// selection, the combo search by item data, the taxpayer list with its two keyed collections, and
+// the test whether the taxpayer's seat jurisdiction ceased before a period.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class QAbstractButton;
+class QWidget;
+
+namespace ui {
+class ComboBox;
+class ListBox;
+}  // namespace ui
+
+// One entry of a taxpayer combo box.
+struct Datos_Cont {
+    QString Cuit;      // eleven digits; "0" for the "Todos" entry
+    QString Insc;      // inscription number as digits without leading zeros; "0" when none
+    qint16 Veska = 0;  // 1 when under the control body's control
+};
+
+// One stored form or declaration of a list; each window fills the fields with its own content.
+struct Datos_Form {
+    QString NumForm;
+    QString Motivo;
+    qint16 Tipo = 0;
+    bool Anexo = false;
+    QString Jurisdiccion;
+    QString Anticipo;
+    QString Rectificativa;
+    QString Año;
+};
+
+// A collection of values under text keys, kept in the order they were added (the old keyed
+// collection). Keys compare exactly.
+template <class T>
+class KeyedList {
+public:
+    // Adds `value` under `key`; false (and nothing added) when the key is already there.
+    bool add(const QString& key, const T& value)
+    {
+        if (index_.contains(key)) return false;
+        index_.insert(key, int(items_.size()));
+        items_.append(value);
+        return true;
+    }
+    bool contains(const QString& key) const { return index_.contains(key); }
+    // The value under `key` (a default value when there is none).
+    T value(const QString& key) const
+    {
+        const auto it = index_.find(key);
+        return it == index_.end() ? T() : items_.at(*it);
+    }
+    // The n-th value added, from 1 as the old collections count.
+    T item(int n) const { return items_.value(n - 1); }
+    int count() const { return int(items_.size()); }
+    void clear() { items_.clear(); index_.clear(); }
+    const QList<T>& values() const { return items_; }
+
+    // Lookup in the manner of QHash (constFind / constEnd, it.key(), it.value()).
+    class const_iterator {
+    public:
+        const_iterator(typename QHash<QString, int>::const_iterator it, const QList<T>* items)
+            : it_(it), items_(items) {}
+        const QString& key() const { return it_.key(); }
+        const T& value() const { return items_->at(*it_); }
+        bool operator==(const const_iterator& o) const { return it_ == o.it_; }
+        bool operator!=(const const_iterator& o) const { return it_ != o.it_; }
+    private:
+        typename QHash<QString, int>::const_iterator it_;
+        const QList<T>* items_;
+    };
+    const_iterator constFind(const QString& key) const { return const_iterator(index_.constFind(key), &items_); }
+    const_iterator constEnd() const { return const_iterator(index_.constEnd(), &items_); }
+
+private:
+    QList<T> items_;
+    QHash<QString, int> index_;
+};
+
+// The records of a taxpayer combo by 1-based position ("1", "2", ...) and the positions by CUIT.
+using ColDatos = KeyedList<Datos_Cont>;
+using ColCuit = KeyedList<qint16>;
+
+// The mode button: caption "  &Ingresar" / "  &Editar" / "  &Eliminar" and the picture alta.bmp /
+// modif.bmp / quitar.bmp of the program folder (none when the file is missing). Nothing happens
+// when the button already has the caption.
+void Boton_Ingresar(QAbstractButton* boton);
+void Boton_Editar(QAbstractButton* boton);
+void Boton_Eliminar(QAbstractButton* boton);
+
+// Runs pending events, then selects the whole text of the control that has the focus.
+void Seleccionar_Texto();
+// The same for `control`; a masked box by the length of its formatted text. Anything that is not
+// a text box is left alone.
+void Seleccionar_Control(QWidget* control);
+// modo 1 selects every entry, 2 inverts each entry's selection, any other value clears them;
+// then a non-empty list makes its first entry current.
+void Seleccionar_Lista(ui::ListBox* lista, int modo);
+
+// The index of the first entry whose item data is `itemData` (-1 when none); with a non-blank
+// `texto`, the first entry from there on whose trimmed text equals it trimmed (-1 when none).
+int Buscar_EnCombo(ui::ComboBox* combo, qint64 itemData, const QString& texto = QString());
+
+// Fills `combo` with every taxpayer by business name (Spanish order, case-insensitive) and
+// replaces the two collections; "Todos" first when asked. True when at least one taxpayer was
+// listed (the combo is then enabled, with no entry chosen); false leaves it disabled. Database
+// failures reach the caller as db::Exception.
+bool Cargar_Contribuyentes(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& colCuit,
+                           bool incluirTodos = false);
+
+// True when the seat jurisdiction of `cuit` ceased in a year (periodo "yyyy") or month (periodo
+// "mm/yyyy") before the period. `periodo` is trimmed in place. Database failures reach the
+// caller as db::Exception.
+bool Baja_Anterior(const QString& cuit, QString& periodo);

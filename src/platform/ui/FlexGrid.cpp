@@ -1,0 +1,291 @@
+#include "platform/ui/FlexGrid.h"
+
+#include "platform/ui/Twips.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace ui {
+
+QColor vbColor(quint32 bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+namespace {
+// Raises a counter for the lifetime of the guard: notifications are then not passed on.
+struct Quiet {
+    explicit Quiet(int& n) : n_(n) { ++n_; }
+    ~Quiet() { --n_; }
+    int& n_;
+};
+constexpr Qt::Alignment kVCenter = Qt::AlignVCenter;
+}  // namespace
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
+{
+    focus_ = focusWatcher(this);
+    connect(focus_, &FocusWatcher::gotFocus, this, &FlexGrid::gotFocus);
+    connect(focus_, &FocusWatcher::lostFocus, this, &FlexGrid::lostFocus);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setStretchLastSection(false);
+    setWordWrap(false);
+    setCols(2);
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
+        if (r < 0 || c < 0) return;
+        const int row = r + 1;
+        if (row == lastRow_ && c == lastCol_) return;
+        lastRow_ = row;
+        lastCol_ = c;
+        if (!silent_) emit rowColChange();
+    });
+    setRows(2);
+}
+
+int FlexGrid::rows() const
+{
+    return rowCount() + 1;
+}
+
+void FlexGrid::setRows(int n)
+{
+    n = qMax(1, n);
+    const int r = row(), c = qMax(0, col());
+    {
+        Quiet q(silent_);
+        setRowCount(n - 1);
+        for (int i = 0; i < columnCount(); ++i) applyAlignment(i);
+        // The current cell stays where it was, or moves to the last row when its row went away.
+        if (n > 1) setRowCol(qBound(1, r, n - 1), c);
+    }
+    if (n == 1) {
+        lastRow_ = -1;
+        return;
+    }
+    if (r >= 1 && row() != r) emit rowColChange();
+}
+
+void FlexGrid::setCols(int n)
+{
+    n = qMax(1, n);
+    const int old = columnCount();
+    {
+        Quiet q(silent_);
+        setColumnCount(n);
+        while (align_.size() < n) align_.append(Qt::AlignLeft);
+        while (fixedAlign_.size() < n) fixedAlign_.append(Qt::Alignment());
+        for (int i = old; i < n; ++i) applyAlignment(i);
+    }
+    if (col() >= n) setCol(n - 1);
+}
+
+QTableWidgetItem* FlexGrid::cell(int row, int col, bool create)
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= columnCount()) return nullptr;
+    QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
+    if (it || !create) return it;
+    it = new QTableWidgetItem;
+    Quiet q(silent_);
+    if (row == 0) {
+        it->setTextAlignment(fixedAlign_.value(col) ? fixedAlign_.value(col) | kVCenter
+                                                    : align_.value(col, Qt::AlignLeft) | kVCenter);
+        setHorizontalHeaderItem(col, it);
+    } else {
+        it->setTextAlignment(align_.value(col, Qt::AlignLeft) | kVCenter);
+        setItem(row - 1, col, it);
+    }
+    return it;
+}
+
+QString FlexGrid::textMatrix(int row, int col) const
+{
+    const QTableWidgetItem* it = nullptr;
+    if (row == 0 && col >= 0 && col < columnCount()) it = horizontalHeaderItem(col);
+    else if (row > 0) it = item(row - 1, col);
+    return it ? it->text() : QString();
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text)
+{
+    if (QTableWidgetItem* it = cell(row, col, true)) it->setText(text);
+}
+
+QString FlexGrid::text() const
+{
+    return textMatrix(row(), col());
+}
+
+void FlexGrid::setText(const QString& text)
+{
+    setTextMatrix(row(), col(), text);
+}
+
+int FlexGrid::row() const
+{
+    if (rowCount() == 0) return -1;
+    const int r = currentRow();
+    return r < 0 ? 1 : r + 1;
+}
+
+int FlexGrid::col() const
+{
+    const int c = currentColumn();
+    return c < 0 ? 0 : c;
+}
+
+void FlexGrid::setRow(int r)
+{
+    setRowCol(r, col());
+}
+
+void FlexGrid::setCol(int c)
+{
+    setRowCol(row(), c);
+}
+
+void FlexGrid::setRowCol(int r, int c)
+{
+    if (r < 1 || r >= rows() || c < 0 || c >= columnCount()) return;
+    const auto flags = byRow_ ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                              : QItemSelectionModel::ClearAndSelect;
+    if (QItemSelectionModel* sm = selectionModel()) sm->setCurrentIndex(model()->index(r - 1, c), flags);
+}
+
+int FlexGrid::colWidth(int c) const
+{
+    if (c < 0 || c >= columnCount() || isColumnHidden(c)) return 0;
+    return toTwips(columnWidth(c));
+}
+
+void FlexGrid::setColWidth(int c, int twipsWidth)
+{
+    if (c < 0 || c >= columnCount()) return;
+    if (twipsWidth == 0) {
+        setColumnHidden(c, true);
+        return;
+    }
+    setColumnHidden(c, false);
+    setColumnWidth(c, twipsWidth < 0 ? horizontalHeader()->defaultSectionSize() : twips(twipsWidth));
+}
+
+int FlexGrid::widthTwips() const
+{
+    return toTwips(width());
+}
+
+void FlexGrid::setColWidthFractions(const QList<double>& fractions)
+{
+    const int w = widthTwips();
+    for (int c = 0; c < fractions.size() && c < columnCount(); ++c)
+        setColWidth(c, int(std::lround(fractions[c] * w)));
+}
+
+void FlexGrid::setFormatString(const QString& format)
+{
+    format_ = format;
+    const QStringList parts = format.split(u'|');
+    if (parts.size() > columnCount()) setCols(int(parts.size()));
+    const QFontMetrics fm = horizontalHeader()->fontMetrics();
+    for (int c = 0; c < parts.size(); ++c) {
+        QString t = parts[c];
+        Qt::Alignment a = Qt::AlignLeft;
+        if (!t.isEmpty()) {
+            switch (t.at(0).unicode()) {
+            case '<': a = Qt::AlignLeft; t.remove(0, 1); break;
+            case '^': a = Qt::AlignHCenter; t.remove(0, 1); break;
+            case '>': a = Qt::AlignRight; t.remove(0, 1); break;
+            default: break;
+            }
+        }
+        align_[c] = a;
+        setTextMatrix(0, c, t);
+        applyAlignment(c);
+        if (!isColumnHidden(c)) setColumnWidth(c, fm.horizontalAdvance(t) + 12);
+    }
+}
+
+void FlexGrid::setColAlignment(int c, Qt::Alignment a)
+{
+    if (c < 0 || c >= columnCount()) return;
+    align_[c] = a;
+    applyAlignment(c);
+}
+
+Qt::Alignment FlexGrid::colAlignment(int c) const
+{
+    return align_.value(c, Qt::AlignLeft);
+}
+
+void FlexGrid::setFixedAlignment(int c, Qt::Alignment a)
+{
+    if (c < 0 || c >= columnCount()) return;
+    fixedAlign_[c] = a;
+    applyAlignment(c);
+}
+
+void FlexGrid::applyAlignment(int c)
+{
+    const Qt::Alignment a = align_.value(c, Qt::AlignLeft) | kVCenter;
+    const Qt::Alignment f = (fixedAlign_.value(c) ? fixedAlign_.value(c) : align_.value(c, Qt::AlignLeft)) | kVCenter;
+    if (QTableWidgetItem* h = cell(0, c, true)) h->setTextAlignment(f);
+    for (int r = 0; r < rowCount(); ++r)
+        if (QTableWidgetItem* it = item(r, c)) it->setTextAlignment(a);
+}
+
+void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
+{
+    if (QTableWidgetItem* it = cell(row, col, true)) it->setBackground(color.isValid() ? QBrush(color) : QBrush());
+}
+
+QColor FlexGrid::cellBackColor(int row, int col) const
+{
+    const QTableWidgetItem* it = nullptr;
+    if (row == 0 && col >= 0 && col < columnCount()) it = horizontalHeaderItem(col);
+    else if (row > 0) it = item(row - 1, col);
+    if (!it || it->background().style() == Qt::NoBrush) return QColor();
+    return it->background().color();
+}
+
+void FlexGrid::setSelectionByRow(bool on)
+{
+    byRow_ = on;
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setRowCol(row(), col());
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* e)
+{
+    int code = e->key();
+    emit keyDown(code, e->modifiers());
+    if (code == 0) { e->accept(); return; }
+    const QString t = e->text();
+    if (!t.isEmpty() && e->key() != Qt::Key_Delete) {
+        int keyAscii = t.at(0).unicode();
+        emit keyPress(keyAscii);
+        if (keyAscii == 0) { e->accept(); return; }
+    }
+    QTableWidget::keyPressEvent(e);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    QTableWidget::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton) emit click();
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QTableWidget::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton) emit doubleClick();
+}
+
+}  // namespace ui

@@ -1,0 +1,103 @@
+#pragma once
+// A grid of text cells over QTableWidget, read and written the old way: row 0 is the heading row,
+// data rows count from 1, columns from 0; rows() counts the heading row. The user cannot type
+// into cells (windows edit them through their own boxes). Widths are in twips; a column of width
+// 0 is hidden.
+//
+// The current cell (row(), col()) is always a data row while there is one. Moving it, by the user
+// or by code (setRow, setCol, setRowCol, or a change of rows() that drops it), emits
+// rowColChange() at once.
+
+#include "platform/ui/Focus.h"
+
+#include <QColor>
+#include <QTableWidget>
+
+namespace ui {
+
+// A colour written as the old 0x00BBGGRR number (&H0080FFFF is light yellow).
+QColor vbColor(quint32 bgr);
+
+class FlexGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    // Row count including the heading row (at least 1); column count.
+    int rows() const;
+    void setRows(int n);
+    int cols() const { return columnCount(); }
+    void setCols(int n);
+
+    QString textMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+    // The text of the current cell.
+    QString text() const;
+    void setText(const QString& text);
+
+    // The current cell; -1 when the grid has no data row.
+    int row() const;
+    int col() const;
+    void setRow(int r);
+    void setCol(int c);
+    void setRowCol(int r, int c);
+
+    // Width of a column in twips (0 hides it); the grid's own width in twips.
+    int colWidth(int c) const;
+    void setColWidth(int c, int twipsWidth);
+    int widthTwips() const;
+    // Each column's width as a fraction of the grid's width, rounded to whole twips.
+    void setColWidthFractions(const QList<double>& fractions);
+    bool colHidden(int c) const { return isColumnHidden(c); }
+
+    // "|"-separated headings, each optionally led by "<" (left), "^" (centred) or ">" (right): sets
+    // the heading texts (as written after the sign) and the alignment of the column's cells, and
+    // adds columns when there are more headings than columns.
+    void setFormatString(const QString& format);
+    QString formatString() const { return format_; }
+    // Alignment of a column's data cells and of its heading cell; the heading alignment set here
+    // is kept by a later format string.
+    void setColAlignment(int c, Qt::Alignment a);
+    Qt::Alignment colAlignment(int c) const;
+    void setFixedAlignment(int c, Qt::Alignment a);
+
+    // Back colour of one cell (row 0 included); an invalid colour gives back the default.
+    void setCellBackColor(int row, int col, const QColor& color);
+    QColor cellBackColor(int row, int col) const;
+
+    // Whole rows are selected (by row) or single cells.
+    void setSelectionByRow(bool on);
+
+    QString tag() const { return tag_; }
+    void setTag(const QString& t) { tag_ = t; }
+
+    FocusWatcher* focus() const { return focus_; }
+
+signals:
+    void click();
+    void doubleClick();
+    void keyPress(int& keyAscii);
+    void keyDown(int& keyCode, Qt::KeyboardModifiers modifiers);
+    void rowColChange();
+    void gotFocus();
+    void lostFocus();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    QTableWidgetItem* cell(int row, int col, bool create);
+    void applyAlignment(int c);
+    QString format_;
+    QString tag_;
+    QList<Qt::Alignment> align_;
+    QList<Qt::Alignment> fixedAlign_;  // 0 = follows the column
+    bool byRow_ = false;
+    int silent_ = 0;
+    int lastRow_ = -1, lastCol_ = -1;
+    FocusWatcher* focus_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,127 @@
+#pragma once
+// Combo and list boxes with item data and the old list index: -1 for no entry. Adding entries
+// never selects one. A choice made by code (setListIndex) runs the click notification at once,
+// inside the call, exactly as a user's choice does.
+
+#include "platform/ui/Focus.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+namespace ui {
+
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+
+    // Adds an entry at the end (or at `index`); returns its index. Nothing gets selected.
+    int addItem(const QString& text);
+    int addItem(const QString& text, qint64 itemData);
+    void insertItem(int index, const QString& text);
+    void removeItem(int index);
+    // Removes every entry; the list index becomes -1 without a click.
+    void clear();
+
+    int listCount() const { return count(); }
+    QString list(int i) const { return itemText(i); }
+    // The item data of entry i (0 when none was set, or i is out of range).
+    qint64 itemData(int i) const;
+    void setItemData(int i, qint64 value);
+    // The index of the last entry added.
+    int newIndex() const { return newIndex_; }
+
+    int listIndex() const { return currentIndex(); }
+    // Chooses entry i (-1 none). Runs click() when the index changes.
+    void setListIndex(int i);
+    // Chooses entry i and runs click() even when it is already chosen (a re-choice).
+    void chooseIndex(int i);
+    // The same as setListIndex, so a choice made through QComboBox's name is not silent.
+    void setCurrentIndex(int i) { setListIndex(i); }
+    // The text of the chosen entry ("" for none).
+    QString text() const { return currentText(); }
+
+    QString tag() const { return tag_; }
+    void setTag(const QString& t) { tag_ = t; }
+
+    FocusWatcher* focus() const { return focus_; }
+
+signals:
+    // The user chose an entry (also the one already chosen) or code changed the index.
+    void click();
+    void gotFocus();
+    void lostFocus();
+    void keyPress(int& keyAscii);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool silent_ = false;  // structural changes (add, remove, clear) emit no click
+    int newIndex_ = -1;
+    int last_ = -1;
+    QString tag_;
+    FocusWatcher* focus_ = nullptr;
+};
+
+// A list box; with several selectable entries selected() tells each entry's selection, and with
+// check boxes (setCheckBoxes) the selection is the entry's tick. click() runs when the current
+// entry changes, by the user or by code, and when the user clicks an entry; moving the current entry never changes the selection of
+// a list with several selectable entries.
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+    int addItem(const QString& text);
+    int addItem(const QString& text, qint64 itemData);
+    void removeItem(int index);
+    void clear();
+
+    int listCount() const { return count(); }
+    QString list(int i) const;
+    qint64 itemData(int i) const;
+    void setItemData(int i, qint64 value);
+    int newIndex() const { return newIndex_; }
+
+    // The current entry (-1 none).
+    int listIndex() const { return currentRow(); }
+    // Makes entry i current (-1 none); runs click() when the index changes.
+    void setListIndex(int i);
+    void chooseIndex(int i);  // and also when it is already current
+    QString text() const;
+
+    // Several entries may be selected at once.
+    void setMultiSelect(bool on);
+    // Entries are shown with check boxes and "selected" means ticked.
+    void setCheckBoxes(bool on);
+    bool selected(int i) const;
+    void setSelected(int i, bool on);
+    int selCount() const;
+
+    QString tag() const { return tag_; }
+    void setTag(const QString& t) { tag_ = t; }
+
+    FocusWatcher* focus() const { return focus_; }
+
+signals:
+    void click();
+    void doubleClick();
+    // A check box entry was ticked or unticked, by the user or by setSelected.
+    void itemCheck(int index);
+    void gotFocus();
+    void lostFocus();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    void moveCurrent(int i);
+    bool silent_ = false;
+    bool checkBoxes_ = false;
+    int newIndex_ = -1;
+    QString tag_;
+    FocusWatcher* focus_ = nullptr;
+};
+
+}  // namespace ui
