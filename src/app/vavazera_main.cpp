@@ -1,10 +1,26 @@
+// The program: one application object, the entry points of the subsystems, then `Main`.
+
+#include "core/entrypoints.h"
+#include "core/princ.h"
+#include "printing/FileMancha.h"
+#include "printing/FormDPI.h"
+#include "register/frmPadron.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel l(QStringLiteral("Vavazera Zuvurudodoro - Declaración Jurada -"));
-    l.show();
+    app.setApplicationName(QStringLiteral("Vavazera"));
+    app.setApplicationVersion(core::programVersion());
+
+    // The windows of the other subsystems; an entry not filled in does nothing.
+    core::EntryPoints& ep = core::entryPoints();
+    ep.frmPadron = frmPadron_Ventana;
+    ep.FormDPI = [](QWidget* owner) -> QDialog* { return new FormDPI(owner); };
+    ep.FormDPI_DPI = [](QDialog* d) { return static_cast<FormDPI*>(d)->DPI; };
+    ep.DestruirRecurso = [] { FileMancha().DestruirRecurso(); };
+
+    if (!Main()) return 0;  // another copy runs
     return app.exec();
 }

@@ -1,0 +1,143 @@
+#include "core/frmSplash.h"
+
+#include "core/frmMain.h"
+#include "core/princ.h"
+#include "core/session.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+QPointer<frmSplash> g_splash;
+
+constexpr int twips(int tw) { return tw / 15; }
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h, int pointSize = 0, bool bold = false)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, h);
+    if (pointSize || bold) {
+        QFont f = l->font();
+        if (pointSize) f.setPointSize(pointSize);
+        f.setBold(bold);
+        l->setFont(f);
+    }
+    return l;
+}
+
+}  // namespace
+
+frmSplash* frmSplash::Mostrar()
+{
+    if (!g_splash) {
+        g_splash = new frmSplash(frmMain::Existente());
+        g_splash->show();
+    }
+    g_splash->raise();
+    g_splash->activateWindow();
+    return g_splash;
+}
+
+frmSplash* frmSplash::Actual() { return g_splash; }
+
+frmSplash::frmSplash(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twips(6840), twips(3795));
+    setFocusPolicy(Qt::StrongFocus);
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->setGeometry(4, 4, width() - 8, height() - 8);
+    Frame1->installEventFilter(this);
+
+    imgProducto = new QLabel(Frame1);
+    imgProducto->setObjectName(QStringLiteral("imgProducto"));
+    imgProducto->setGeometry(16, 24, 96, 96);
+    imgProducto->setAlignment(Qt::AlignCenter);
+    const QString logo = core::findFile(Ruta_Aplicacion(), QStringLiteral("LogoRV42.ico"));
+    if (!logo.isEmpty()) imgProducto->setPixmap(QPixmap(logo).scaled(96, 96, Qt::KeepAspectRatio));
+
+    QLabel* producto = label(Frame1, QStringLiteral("RV42"), 130, 16, 300, 70, 36, true);
+    producto->setObjectName(QStringLiteral("lblProductName"));
+    label(Frame1, QStringLiteral("Aplicativo"), 134, 90, 300, 20, 12)->setObjectName(QStringLiteral("lblAplicativo"));
+    label(Frame1, QStringLiteral("para Windows 95 / 98 / 2000"), 134, 114, 300, 20, 11)
+        ->setObjectName(QStringLiteral("lblPlataforma"));
+    label(Frame1, QStringLiteral("Testeado  bajo Windows 2000"), 134, 170, 300, 20)
+        ->setObjectName(QStringLiteral("lblTesteado"));
+    lblVersion = label(Frame1, QStringLiteral("Versión 3.0.5"), 134, 196, 300, 20, 0, true);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
+
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    Form_Load();
+}
+
+frmSplash::~frmSplash() = default;
+
+void frmSplash::Form_Load()
+{
+    // "Versión " + major.minor.revision as plain whole numbers; a version that does not read so
+    // leaves the designed text.
+    const QStringList parts = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
+    if (parts.size() >= 3) {
+        QStringList numbers;
+        bool ok = true;
+        for (int i = 0; i < 3 && ok; ++i) numbers << QString::number(parts[i].trimmed().toInt(&ok));
+        if (ok) lblVersion->setText(QStringLiteral("Versión ") + numbers.join(QLatin1Char('.')));
+    }
+    Timer1->setInterval(2000);
+    Timer1->start();
+}
+
+void frmSplash::Timer1_Timer()
+{
+    Timer1->stop();
+    Terminar();
+}
+
+void frmSplash::Frame1_Click() { Terminar(); }
+
+void frmSplash::Terminar()
+{
+    Timer1->stop();
+    frmMain::Mostrar();
+    close();
+}
+
+void frmSplash::keyPressEvent(QKeyEvent* e)
+{
+    // Any key that gives a character, Enter and Escape included.
+    if (!e->text().isEmpty() || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter ||
+        e->key() == Qt::Key_Escape) {
+        Terminar();
+        return;
+    }
+    e->ignore();
+}
+
+bool frmSplash::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == Frame1 && e->type() == QEvent::MouseButtonRelease) {
+        Frame1_Click();
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}

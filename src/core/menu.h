@@ -1,0 +1,26 @@
+#pragma once
+// The main menu's locks and the routines that open the backup and taxpayer-exchange windows.
+//
+// Form-type codes for the print locks: 1, 2, 12 select "&Padrón  (Formularios CM01 y CM02)";
+// 3, 4, 34 the advances; 5 the annual form; any other value all three print items.
+// The locks are not counted: one call with True enables the whole set again.
+
+#include <QStringList>
+
+// Sets the enabled state of the editors' lock set (the three editors, the payments import,
+// backup, restore, compaction and repair).
+void Habilitar_Menues(bool habilitar);
+// Sets the enabled state of the print item of `tipoForm` (or all three), then of backup,
+// restore, compaction and repair.
+void Habilitar_MenuImpresion(bool habilitar, int tipoForm);
+
+// The backup (True) or restore (False) window, modal, help context 5200 / 5300.
+void Abrir_BackUp(bool backUp);
+// The taxpayer export and import window, modal.
+void Abrir_ExportImport(bool backUp);
+
+namespace core {
+// The object names of the lock sets.
+QStringList menuLockSet();
+QStringList printItemsOf(int tipoForm);
+}  // namespace core

@@ -1,0 +1,45 @@
+#pragma once
+// The program's start (`Main`), its program-wide values and the few routines of the start-up
+// module that every window may use.
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+// The data version: its last five characters end every barcode record; reports show it whole.
+extern QString VarVersion;
+// The folder of the backup and taxpayer archives on the chosen drive (kept as the old system wrote it).
+extern QString BackUp_Folder;
+// This run's number, 0 to 999,999,999: the suffix of the data sheets' file names.
+extern qint32 VarSessionID;
+// The print density in dots per inch (100, 300 or 600); 300 at every start.
+extern qint16 VarDPI;
+
+// The program's start: returns false when another copy already runs (the caller then ends at
+// once); otherwise opens the database and shows the splash, and the caller runs the event loop.
+bool Main();
+
+// Gives a window its icon or a button its picture from a file of the program folder, when that
+// file exists (the name is matched without regard to case). Other controls are left alone.
+void Cargar_Imagen(QWidget* control, const QString& archivo);
+
+namespace core {
+
+// The program's own version number, "major.minor.revision".
+QString programVersion();
+
+// The single-instance lock: a per-user lock file. Tests point it elsewhere.
+void setInstanceLockPath(const QString& path);
+QString instanceLockPath();
+// Takes the lock for this process; false when another copy holds it.
+bool claimInstance();
+void releaseInstance();
+
+// A file of `folder` whose name equals `name` without regard to case; "" when there is none.
+QString findFile(const QString& folder, const QString& name);
+
+// The application-wide printer: the printer setup changes it and printing uses it.
+QPrinter& printer();
+
+}  // namespace core

@@ -1,0 +1,45 @@
+#pragma once
+// The help viewer of the old system, kept small: the program's current help file, the help
+// context of each window, the help key (F1) and the opening of a help file with the desktop's
+// viewer. The desktop viewer cannot jump to a context number; the number is handed to the opener
+// all the same, so a richer viewer can use it later.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace help {
+
+// The folder where help files (and other files named without a folder) are looked for.
+void setFolder(const QString& folder);
+QString folder();
+
+// The program's current help file, a name of the folder above; "Rv42.hlp" until set.
+void setHelpFile(const QString& name);
+QString helpFile();
+// Back to the start-up state (tests).
+void reset();
+
+// A window's (or control's) help context number; 0 = none.
+void setContext(QWidget* w, int context);
+int context(const QWidget* w);
+// The context the help key uses for `w`: its own, else the nearest of its parents'.
+int contextFor(const QWidget* w);
+
+// A file of `folder` whose name equals `name` without regard to case; "" when there is none.
+QString findFile(const QString& folder, const QString& name);
+
+// Opens a document with the desktop's viewer; true when it was started. Tests replace it.
+using Opener = std::function<bool(const QString& path, int context)>;
+void setOpener(Opener opener);  // an empty one gives back the desktop's
+bool openDocument(const QString& path, int context = 0);
+
+// The help key: opens the current help file at the context of `from`; a missing file or a
+// viewer that does not start gives a message box.
+void showHelp(const QWidget* from);
+// Makes F1 call showHelp for the focused window, application-wide (once).
+void installHelpKey();
+
+}  // namespace help

@@ -1,0 +1,128 @@
+#include "mainwindow_support.h"
+
+#include "core/frmUnidades.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using coretest::MainWindowTest;
+
+namespace {
+
+class UnidadesTest : public MainWindowTest {
+protected:
+    // Answers the next chooser: records what it showed, then picks `volume` (or closes when empty).
+    void choose(testsupport::DialogScript& s, const QString& volume)
+    {
+        s.modal([this, volume](QDialog* d) {
+            auto* f = qobject_cast<frmUnidades*>(d);
+            EXPECT_TRUE(f);
+            if (!f) return int(QDialog::Rejected);
+            caption = f->windowTitle();
+            title = f->lblTitulo->text();
+            context = help::context(f);
+            if (volume.isEmpty()) {
+                f->cmdCerrar->click();
+                return int(QDialog::Rejected);
+            }
+            f->Cargar_Unidades({volume});
+            f->cmdAceptar->click();
+            return int(QDialog::Accepted);
+        });
+    }
+    static void touch(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString caption, title;
+    int context = -1;
+    QTemporaryDir cd;
+};
+
+const QString kSinCd = "No se encontró el CD-ROM de Instalación del RV 42 en la unidad seleccionada !";
+
+}  // namespace
+
+TEST_F(UnidadesTest, TheChooserStartsEmptyHandedAndSetsItsHelpFileOnActivation)
+{
+    frmUnidades f;
+    EXPECT_EQ(f.windowTitle(), " ");
+    EXPECT_FALSE(f.Aceptar);
+    EXPECT_EQ(f.size(), QSize(6240 / 15, 1845 / 15));
+    EXPECT_EQ(f.findChild<QLabel*>("Label1")->text(), "Unidad :");
+    EXPECT_EQ(f.Drive1->count(), frmUnidades::Volumenes().size());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&f, &activate);
+    EXPECT_EQ(help::helpFile(), "RV42.HLP");
+}
+
+TEST_F(UnidadesTest, InstallationDisksClosedWithCerrarStartNothing)
+{
+    frmMain* m = mainWindow();
+    testsupport::DialogScript s;
+    choose(s, QString());
+    m->Item("mnuDiscos")->trigger();
+    EXPECT_EQ(caption, "Seleccione su Unidad de CD-ROM...");
+    EXPECT_EQ(title, "Para generar los Discos de Instalación debe insertar el CD-ROM de Instalación del RV 42");
+    EXPECT_EQ(context, 5600);
+    EXPECT_EQ(s.trace(), QStringList{"modal:frmUnidades"});
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(UnidadesTest, InstallationDisksWarnWithoutTheInstallerAndOpenItWhenPresent)
+{
+    frmMain* m = mainWindow();
+    {
+        testsupport::DialogScript s;
+        choose(s, cd.path());
+        m->Item("mnuDiscos")->trigger();
+        EXPECT_EQ(s.trace(), QStringList({"modal:frmUnidades", "beep", "msg:" + kSinCd}));
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Warning);
+        EXPECT_TRUE(opened.empty());
+    }
+    touch(cd.filePath("RV42.EXE"));
+    {
+        testsupport::DialogScript s;
+        choose(s, cd.path());
+        m->Item("mnuDiscos")->trigger();
+        EXPECT_EQ(s.trace(), QStringList{"modal:frmUnidades"});
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].first, cd.filePath("RV42.EXE"));
+    }
+    openerWorks = false;  // the desktop cannot open it: the same warning
+    testsupport::DialogScript s;
+    choose(s, cd.path());
+    m->Item("mnuDiscos")->trigger();
+    EXPECT_EQ(s.trace(), QStringList({"modal:frmUnidades", "beep", "msg:" + kSinCd}));
+}
+
+TEST_F(UnidadesTest, GuidedTourOpensThePlayListOfTheCd)
+{
+    frmMain* m = mainWindow();
+    EXPECT_EQ(m->Item("mnuTutorial")->shortcut(), QKeySequence(Qt::Key_F2));
+    {
+        testsupport::DialogScript s;
+        choose(s, cd.path());
+        m->Item("mnuTutorial")->trigger();
+        EXPECT_EQ(title, "Para visualizar la Visita Guiada debe insertar el CD-ROM de Instalación del RV 42");
+        EXPECT_EQ(caption, "Seleccione su Unidad de CD-ROM...");
+        EXPECT_EQ(context, 0);
+        EXPECT_EQ(s.trace(), QStringList({"modal:frmUnidades", "beep", "msg:" + kSinCd}));
+    }
+    touch(cd.filePath("power/PPVIEW32.EXE"));
+    touch(cd.filePath("power/playlist.lst"));
+    testsupport::DialogScript s;
+    choose(s, cd.path());
+    m->Item("mnuTutorial")->trigger();
+    EXPECT_EQ(s.trace(), QStringList{"modal:frmUnidades"});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, cd.filePath("power/playlist.lst"));
+}
