@@ -1,0 +1,257 @@
+#include "annexes/frmAnexoPadron.h"
+
+#include "core/session.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/Twips.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+ui::MaskedEdit* caja(QWidget* parent, int largo, const QString& mascara = QString())
+{
+    auto* m = new ui::MaskedEdit(parent);
+    if (!mascara.isEmpty()) m->setMask(mascara);
+    else if (largo > 0) m->setMaxLength(largo);
+    m->setSelectAllOnFocus(true);
+    return m;
+}
+
+}  // namespace
+
+frmAnexoPadron::frmAnexoPadron(QWidget* parent) : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmAnexoPadron"));
+    setWindowTitle(QStringLiteral("Anexo"));
+    buildLayout();
+    Cargar_Provincias();
+}
+
+void frmAnexoPadron::buildLayout()
+{
+    auto* v = new QVBoxLayout(this);
+    txtObs = new QPlainTextEdit(this);
+    txtObs->setObjectName(QStringLiteral("txtObs"));
+    v->addWidget(txtObs, 1);
+    // The maximum length of the observations.
+    connect(txtObs, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = txtObs->toPlainText();
+        if (t.size() > maxObs_) {
+            txtObs->setPlainText(t.left(maxObs_));
+            txtObs->moveCursor(QTextCursor::End);
+        }
+    });
+
+    SSTab1 = new ui::TabStrip(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    v->addWidget(SSTab1, 2);
+    const std::array<QString, 2> titulos = {
+        QStringLiteral("Apellido y Nombres o Razón Social del Comprador o Tomador"),
+        QStringLiteral("Apellido y Nombres o Razón Social de la Absorbente")};
+    const std::array<QString, 2> pestanas = {
+        QString(8, QLatin1Char(' ')) + QStringLiteral("C&omunicación  de Transferencia y Toma de Posesión") +
+            QString(11, QLatin1Char(' ')),
+        QString(15, QLatin1Char(' ')) + QStringLiteral("&Fusión por Absorción") + QString(15, QLatin1Char(' '))};
+    for (int d = 0; d < 2; ++d) {
+        QWidget* p = SSTab1->addPage(pestanas[d]);
+        auto* pv = new QVBoxLayout(p);
+        auto* persona = new QFrame(p);
+        auto* sede = new QFrame(p);
+        persona->setFrameShape(QFrame::StyledPanel);
+        sede->setFrameShape(QFrame::StyledPanel);
+        pv->addWidget(persona);
+        pv->addWidget(sede);
+        (d == 0 ? SSFrame5 : fraFA1) = persona;
+        (d == 0 ? SSFrame2 : fraFA2) = sede;
+
+        auto* g1 = new QGridLayout(persona);
+        Label0[d] = new QLabel(titulos[d], persona);
+        mskCRSoc[d] = caja(persona, 50);
+        Label1[d] = new QLabel(QStringLiteral("N° de CUIT"), persona);
+        mskCuit[d] = caja(persona, 0, QStringLiteral("## - ######## - #"));
+        mskCuit[d]->setToolTip(QStringLiteral("##-########-#"));
+        Label2[d] = new QLabel(QStringLiteral("N° de Inscripción I.B."), persona);
+        mskNumInsc[d] = caja(persona, 15);
+        mskNumInsc[d]->setToolTip(QStringLiteral("Ingrese el Nº Inscripción de Ingresos Brutos"));
+        Label3[d] = new QLabel(QStringLiteral("Fecha de Toma de Posesión"), persona);
+        mskFTP[d] = caja(persona, 0, QStringLiteral("##/##/####"));
+        mskFTP[d]->setToolTip(QStringLiteral("dd/mm/aaaa"));
+        g1->addWidget(Label0[d], 0, 0, 1, 3);
+        g1->addWidget(mskCRSoc[d], 1, 0, 1, 3);
+        g1->addWidget(Label1[d], 2, 0);
+        g1->addWidget(Label2[d], 2, 1);
+        g1->addWidget(Label3[d], 2, 2);
+        g1->addWidget(mskCuit[d], 3, 0);
+        g1->addWidget(mskNumInsc[d], 3, 1);
+        g1->addWidget(mskFTP[d], 3, 2);
+
+        auto* g2 = new QGridLayout(sede);
+        Label6[d] = new QLabel(QStringLiteral("Calle"), sede);
+        mskCCalle[d] = caja(sede, 30);
+        Label7[d] = new QLabel(QStringLiteral("Nº"), sede);
+        mskCCallenum[d] = caja(sede, 0, QStringLiteral("#####"));
+        Label8[d] = new QLabel(QStringLiteral("Piso"), sede);
+        mskCPiso[d] = caja(sede, 2);
+        Label9[d] = new QLabel(QStringLiteral("Of./Dpto."), sede);
+        mskCOficina[d] = caja(sede, 4);
+        Label10[d] = new QLabel(QStringLiteral("Teléfono"), sede);
+        mskCCodZona[d] = caja(sede, 0, QStringLiteral("(#####)"));
+        mskCTel[d] = caja(sede, 0, QStringLiteral("#### - ####"));
+        Label11[d] = new QLabel(QStringLiteral("Cód. Postal"), sede);
+        mskCCdp[d] = caja(sede, 8);
+        Label5[d] = new QLabel(QStringLiteral("Localidad"), sede);
+        mskCLocalidad[d] = caja(sede, 30);
+        Label4[d] = new QLabel(QStringLiteral("Prov.  o  C.F."), sede);
+        cmbCProv[d] = new ui::ComboBox(sede);
+        g2->addWidget(Label6[d], 0, 0);
+        g2->addWidget(mskCCalle[d], 0, 1, 1, 3);
+        g2->addWidget(Label7[d], 0, 4);
+        g2->addWidget(mskCCallenum[d], 0, 5);
+        g2->addWidget(Label8[d], 1, 0);
+        g2->addWidget(mskCPiso[d], 1, 1);
+        g2->addWidget(Label9[d], 1, 2);
+        g2->addWidget(mskCOficina[d], 1, 3);
+        g2->addWidget(Label10[d], 1, 4);
+        auto* tel = new QHBoxLayout;
+        tel->addWidget(mskCCodZona[d]);
+        tel->addWidget(mskCTel[d]);
+        g2->addLayout(tel, 1, 5);
+        g2->addWidget(Label11[d], 2, 0);
+        g2->addWidget(mskCCdp[d], 2, 1);
+        g2->addWidget(Label5[d], 2, 2);
+        g2->addWidget(mskCLocalidad[d], 2, 3);
+        g2->addWidget(Label4[d], 2, 4);
+        g2->addWidget(cmbCProv[d], 2, 5);
+    }
+
+    QWidget* p2 = SSTab1->addPage(QString(15, QLatin1Char(' ')) + QStringLiteral("&Escisión de Empresas") +
+                                  QString(15, QLatin1Char(' ')));
+    fraEE = new QGroupBox(QStringLiteral("  Datos de las nuevas Sociedades "), p2);
+    (new QVBoxLayout(p2))->addWidget(fraEE);
+    auto* ge = new QGridLayout(fraEE);
+    lblEE[0] = new QLabel(QStringLiteral("Apellido y Nombres o Razón Social"), fraEE);
+    lblEE[1] = new QLabel(QStringLiteral("N° de Inscripción I.B."), fraEE);
+    lblEE[2] = new QLabel(QStringLiteral("N° de CUIT"), fraEE);
+    ge->addWidget(lblEE[0], 0, 0);
+    ge->addWidget(lblEE[2], 0, 1);
+    ge->addWidget(lblEE[1], 0, 2);
+    for (int r = 0; r < 3; ++r) {
+        mskEE[3 * r] = caja(fraEE, 60);
+        mskEE[3 * r + 1] = caja(fraEE, 15);
+        mskEE[3 * r + 1]->setToolTip(QStringLiteral("Ingrese el Nº Inscripción de Ingresos Brutos"));
+        mskEE[3 * r + 2] = caja(fraEE, 0, QStringLiteral("## - ######## - #"));
+        mskEE[3 * r + 2]->setToolTip(QStringLiteral("##-########-#"));
+        ge->addWidget(mskEE[3 * r], r + 1, 0);
+        ge->addWidget(mskEE[3 * r + 2], r + 1, 1);
+        ge->addWidget(mskEE[3 * r + 1], r + 1, 2);
+    }
+    ge->setColumnStretch(0, 3);
+    ge->setRowStretch(4, 1);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    cmdLimpiar = new QPushButton(QStringLiteral("&Limpiar"), this);
+    cmdLimpiar->setToolTip(QStringLiteral("Borra todos los datos ingresados en el Anexo"));
+    cmdAceptar = new QPushButton(QStringLiteral("      &Aceptar"), this);
+    botones->addWidget(cmdLimpiar);
+    botones->addWidget(cmdAceptar);
+    v->addLayout(botones);
+
+    connect(SSTab1, &ui::TabStrip::click, this, [this](int prev) { SSTab1_Click(prev); });
+    connect(cmdAceptar, &QPushButton::clicked, this, &QWidget::hide);
+    for (auto* m : mskEE) connect(m, &ui::MaskedEdit::changed, this, [this] { DA_Solapas(true); });
+
+    resize(ui::twips(10470), ui::twips(6375));
+}
+
+void frmAnexoPadron::Cargar_Provincias()
+{
+    try {
+        const db::Recordset rs =
+            Base().query(QStringLiteral("select * from cnv_jurisdiccion order by jur_i_jurisdiccionid"));
+        for (auto* c : cmbCProv) c->clear();
+        if (rs.recordCount() == 0) {
+            ui::beep();
+            ui::msgBox(QStringLiteral("No se encontraron Jurisdicciones"), ui::Buttons::Ok, ui::Icon::Critical);
+            return;
+        }
+        for (auto* c : cmbCProv) {
+            db::Recordset r = rs;
+            for (r.moveFirst(); !r.eof(); r.moveNext())
+                c->addItem(r.text(QStringLiteral("jur_vc_descripcion")).trimmed(),
+                           r.integer(QStringLiteral("jur_i_jurisdiccionid")));
+        }
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+    }
+}
+
+void frmAnexoPadron::Inicializar_Todo()
+{
+    DA_Asistente(false);
+    DA_Solapas(false);
+    Ini_SStab();
+    SSTab1->setTab(0);
+    txtObs->clear();
+}
+
+void frmAnexoPadron::Ini_SStab()
+{
+    for (int d = 0; d < 2; ++d) {
+        for (auto* m : {mskCRSoc[d], mskCuit[d], mskNumInsc[d], mskFTP[d], mskCCalle[d], mskCCallenum[d],
+                        mskCPiso[d], mskCOficina[d], mskCCodZona[d], mskCTel[d], mskCCdp[d],
+                        mskCLocalidad[d]})
+            m->clear();
+        cmbCProv[d]->setListIndex(-1);
+    }
+    for (auto* m : mskEE) m->clear();
+}
+
+void frmAnexoPadron::DA_Asistente(bool Valor)
+{
+    maxObs_ = 460;
+    if (txtObs->toPlainText().size() > maxObs_) txtObs->setPlainText(txtObs->toPlainText().left(maxObs_));
+    SSTab1->setEnabled(Valor);
+    SSFrame5->setEnabled(Valor);
+    SSFrame2->setEnabled(Valor);
+    for (int d = 0; d < 2; ++d) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 Label0[d], Label1[d], Label2[d], Label3[d], Label4[d], Label5[d], Label6[d],
+                 Label7[d], Label8[d], Label9[d], Label10[d], Label11[d], mskCRSoc[d], mskCuit[d],
+                 mskNumInsc[d], mskFTP[d], mskCCalle[d], mskCCallenum[d], mskCPiso[d],
+                 mskCOficina[d], mskCCodZona[d], mskCTel[d], mskCCdp[d], mskCLocalidad[d],
+                 cmbCProv[d]})
+            w->setEnabled(Valor);
+    }
+    for (auto* m : mskEE) m->setEnabled(Valor);
+}
+
+void frmAnexoPadron::DA_Solapas(bool Valor)
+{
+    // The shown tab keeps showing while unavailable: its availability is set last.
+    const int actual = SSTab1->tab();
+    for (int t = 0; t < SSTab1->tabs(); ++t)
+        if (t != actual) SSTab1->setTabAvailable(t, false);
+    SSTab1->setTabAvailable(actual, Valor);
+}
+
+void frmAnexoPadron::SSTab1_Click(int)
+{
+    const int t = SSTab1->tab();
+    SSFrame5->setEnabled(t == 0);
+    SSFrame2->setEnabled(t == 0);
+    fraFA1->setEnabled(t == 1);
+    fraFA2->setEnabled(t == 1);
+    fraEE->setEnabled(t == 2);
+}

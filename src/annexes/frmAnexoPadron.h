@@ -1,0 +1,82 @@
+#pragma once
+// The annex window of the register: the free-text observations of a CM01/CM02 form and the
+// wizard of its counterpart (tab 0 the buyer or taker of a transfer, tab 1 the absorbing company
+// of a merger, tab 2 the new companies of a split). The register resets it, switches the wizard
+// on and off, and reads its boxes, tab and captions.
+//
+// Counterpart boxes are arrays indexed by d = 0 (transfer) and 1 (merger); the split's company
+// r = 0, 1, 2 has its name in mskEE(3r), its inscription number in mskEE(3r + 1) and its CUIT in
+// mskEE(3r + 2).
+
+#include <QWidget>
+
+#include <array>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ui {
+class ComboBox;
+class MaskedEdit;
+class TabStrip;
+}  // namespace ui
+
+class frmAnexoPadron : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmAnexoPadron(QWidget* parent = nullptr);
+
+    QPlainTextEdit* txtObs = nullptr;
+    // The wizard; its current tab and enabled state tell what is communicated.
+    ui::TabStrip* SSTab1 = nullptr;
+    QFrame* SSFrame5 = nullptr;  // tab 0: the buyer or taker
+    QFrame* SSFrame2 = nullptr;  // tab 0: its seat address
+    QFrame* fraFA1 = nullptr;    // tab 1: the absorbing company
+    QFrame* fraFA2 = nullptr;    // tab 1: its seat address
+    QGroupBox* fraEE = nullptr;  // tab 2: the new companies
+
+    std::array<ui::MaskedEdit*, 2> mskCRSoc{};
+    std::array<ui::MaskedEdit*, 2> mskCuit{};
+    std::array<ui::MaskedEdit*, 2> mskNumInsc{};
+    std::array<ui::MaskedEdit*, 2> mskFTP{};
+    std::array<ui::MaskedEdit*, 2> mskCCalle{};
+    std::array<ui::MaskedEdit*, 2> mskCCallenum{};
+    std::array<ui::MaskedEdit*, 2> mskCPiso{};
+    std::array<ui::MaskedEdit*, 2> mskCOficina{};
+    std::array<ui::MaskedEdit*, 2> mskCCodZona{};
+    std::array<ui::MaskedEdit*, 2> mskCTel{};
+    std::array<ui::MaskedEdit*, 2> mskCCdp{};
+    std::array<ui::MaskedEdit*, 2> mskCLocalidad{};
+    std::array<ui::ComboBox*, 2> cmbCProv{};
+    // Captions of the counterpart boxes (Label0 name .. Label11 postal code), per index d.
+    std::array<QLabel*, 2> Label0{}, Label1{}, Label2{}, Label3{}, Label4{}, Label5{}, Label6{},
+        Label7{}, Label8{}, Label9{}, Label10{}, Label11{};
+
+    std::array<ui::MaskedEdit*, 9> mskEE{};
+    std::array<QLabel*, 3> lblEE{};  // name, inscription number, CUIT
+
+    QPushButton* cmdLimpiar = nullptr;
+    QPushButton* cmdAceptar = nullptr;
+
+    // Fills both province lists from the jurisdictions.
+    void Cargar_Provincias();
+    // Wizard off, no tab available, wizard emptied, tab 0, observations emptied.
+    void Inicializar_Todo();
+    // Empties the counterpart boxes (provinces without a choice) and the split boxes.
+    void Ini_SStab();
+    // The observations take at most 460 characters; the wizard on or off.
+    void DA_Asistente(bool Valor);
+    // Only the shown tab available (Valor True), or none.
+    void DA_Solapas(bool Valor);
+    // Enables the frames of the shown tab.
+    void SSTab1_Click(int previousTab = 0);
+
+    int maxObs() const { return maxObs_; }
+
+private:
+    void buildLayout();
+    int maxObs_ = 500;
+};

@@ -1,0 +1,442 @@
+#include "annexes/frmRepresentantes.h"
+
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/Twips.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+ui::MaskedEdit* caja(QWidget* parent, int largo, const QString& mascara = QString())
+{
+    auto* m = new ui::MaskedEdit(parent);
+    if (!mascara.isEmpty()) m->setMask(mascara);
+    else if (largo > 0) m->setMaxLength(largo);
+    m->setSelectAllOnFocus(true);
+    return m;
+}
+
+QGroupBox* rubro(const QString& titulo, QWidget* parent)
+{
+    auto* g = new QGroupBox(titulo, parent);
+    QFont f = g->font();
+    f.setBold(true);
+    g->setFont(f);
+    return g;
+}
+
+// Row captions keep the regular weight inside a bold frame.
+QLabel* rotulo(const QString& texto, QWidget* parent)
+{
+    auto* l = new QLabel(texto, parent);
+    QFont f = l->font();
+    f.setBold(false);
+    l->setFont(f);
+    return l;
+}
+
+const QStringList kTiposDoc = {QStringLiteral("D.N.I."), QStringLiteral("Libreta Cívica"),
+                               QStringLiteral("Libreta de Enrolamiento"),
+                               QStringLiteral("Cédula de Identidad"), QStringLiteral("Pasaporte"),
+                               QStringLiteral("DNI Extranjero/Otros")};
+
+void llenar(ui::ComboBox* c, const QStringList& items)
+{
+    c->clear();
+    for (int i = 0; i < items.size(); ++i) c->addItem(items[i], i + 1);
+    c->setListIndex(0);
+}
+
+}  // namespace
+
+frmRepresentantes::frmRepresentantes(QWidget* parent) : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmRepresentantes"));
+    setWindowTitle(QStringLiteral("Representantes de la Entidad"));
+    buildLayout();
+    Ini_Combos();
+}
+
+void frmRepresentantes::buildLayout()
+{
+    auto* v = new QVBoxLayout(this);
+    SSTab2 = new ui::TabStrip(this);
+    SSTab2->setObjectName(QStringLiteral("SSTab2"));
+    v->addWidget(SSTab2, 1);
+
+    // Tab 0: rubro 9.
+    QWidget* p0 = SSTab2->addPage(QStringLiteral("&Responsables de Sociedades"));
+    r9 = new QFrame(p0);
+    (new QVBoxLayout(p0))->addWidget(r9);
+    fraRubro9 = rubro(QStringLiteral("(9)  Nómina Responsables de la Entidad / Integrantes Soc. de "
+                                     "Hecho / Responsables Soc. Adm. de UTE"),
+                      r9);
+    (new QVBoxLayout(r9))->addWidget(fraRubro9);
+    auto* g9 = new QGridLayout(fraRubro9);
+    const QStringList res = {QStringLiteral("&1er Responsable"), QStringLiteral("&2do Responsable"),
+                             QStringLiteral("&3er Responsable")};
+    const QStringList filas9 = {QStringLiteral("Apellido y Nombres"),
+                                QStringLiteral("Domicilio Particular"),
+                                QStringLiteral("Tipo y Nº de Documento"),
+                                QStringLiteral("Cargo que Desempeña"),
+                                QStringLiteral("Carácter de la Firma")};
+    for (int i = 0; i < 5; ++i) {
+        lblRubro9_[i] = rotulo(filas9[i], fraRubro9);
+        g9->addWidget(lblRubro9_[i], i + 1, 0);
+    }
+    for (int k = 0; k < 3; ++k) {
+        optRes[k] = new QPushButton(res[k], fraRubro9);
+        optRes[k]->setCheckable(true);
+        mskRNombre[k] = caja(fraRubro9, 30);
+        mskRDomicilio[k] = caja(fraRubro9, 30);
+        cmbRTipoDoc[k] = new ui::ComboBox(fraRubro9);
+        cmbRTipoDoc[k]->setToolTip(QStringLiteral("Seleccione el Tipo de Documento"));
+        mskRNdoc[k] = caja(fraRubro9, 0);
+        mskRCargo[k] = caja(fraRubro9, 20);
+        mskRCaracter[k] = caja(fraRubro9, 20);
+        auto* doc = new QHBoxLayout;
+        doc->addWidget(cmbRTipoDoc[k], 3);
+        doc->addWidget(mskRNdoc[k], 2);
+        g9->addWidget(optRes[k], 0, k + 1);
+        g9->addWidget(mskRNombre[k], 1, k + 1);
+        g9->addWidget(mskRDomicilio[k], 2, k + 1);
+        g9->addLayout(doc, 3, k + 1);
+        g9->addWidget(mskRCargo[k], 4, k + 1);
+        g9->addWidget(mskRCaracter[k], 5, k + 1);
+    }
+    optRes[0]->setChecked(true);
+    g9->setRowStretch(6, 1);
+
+    // Tab 1: rubros 10 and 12.
+    QWidget* p1 = SSTab2->addPage(QStringLiteral("&Unipersonales"));
+    auto* v1 = new QVBoxLayout(p1);
+    r10 = new QFrame(p1);
+    r12 = new QFrame(p1);
+    v1->addWidget(r10, 3);
+    v1->addWidget(r12, 2);
+    fraRubro10 = rubro(QStringLiteral("(10)  Personas Individuales"), r10);
+    (new QVBoxLayout(r10))->addWidget(fraRubro10);
+    auto* g10 = new QGridLayout(fraRubro10);
+    const QStringList filas10 = {QStringLiteral("Apellido y Nombres"),
+                                 QStringLiteral("Domicilio Particular"),
+                                 QStringLiteral("Tipo y Nº de Documento"),
+                                 QStringLiteral("Fecha de Nacimiento"),
+                                 QStringLiteral("Nacionalidad"),
+                                 QStringLiteral("Estado Civil"),
+                                 QStringLiteral("Sexo"),
+                                 QStringLiteral("Apellido y Nombres del Padre"),
+                                 QStringLiteral("Apellido y Nombres de la Madre")};
+    for (int i = 0; i < 9; ++i) lblRubro10_[i] = rotulo(filas10[i], fraRubro10);
+    mskUNombre = caja(fraRubro10, 30);
+    mskUDomi = caja(fraRubro10, 30);
+    cmbUTipoDoc = new ui::ComboBox(fraRubro10);
+    cmbUTipoDoc->setToolTip(QStringLiteral("Seleccione el Tipo de Documento"));
+    mskUNdoc = caja(fraRubro10, 0);
+    mskUFechaNac = caja(fraRubro10, 0, QStringLiteral("##/##/####"));
+    mskUFechaNac->setToolTip(QStringLiteral("dd/mm/aaaa"));
+    mskUNacionalidad = caja(fraRubro10, 10);
+    cmbUEstCivil = new ui::ComboBox(fraRubro10);
+    cmbUSexo = new ui::ComboBox(fraRubro10);
+    mskUNomPadre = caja(fraRubro10, 30);
+    mskUNomMadre = caja(fraRubro10, 30);
+    // Two columns of captions and fields.
+    g10->addWidget(lblRubro10_[0], 0, 0);
+    g10->addWidget(mskUNombre, 0, 1, 1, 3);
+    g10->addWidget(lblRubro10_[1], 1, 0);
+    g10->addWidget(mskUDomi, 1, 1, 1, 3);
+    g10->addWidget(lblRubro10_[2], 2, 0);
+    auto* doc = new QHBoxLayout;
+    doc->addWidget(cmbUTipoDoc, 3);
+    doc->addWidget(mskUNdoc, 2);
+    g10->addLayout(doc, 2, 1);
+    g10->addWidget(lblRubro10_[3], 2, 2);
+    g10->addWidget(mskUFechaNac, 2, 3);
+    g10->addWidget(lblRubro10_[4], 3, 0);
+    g10->addWidget(mskUNacionalidad, 3, 1);
+    g10->addWidget(lblRubro10_[5], 3, 2);
+    g10->addWidget(cmbUEstCivil, 3, 3);
+    g10->addWidget(lblRubro10_[6], 4, 0);
+    g10->addWidget(cmbUSexo, 4, 1);
+    g10->addWidget(lblRubro10_[7], 5, 0);
+    g10->addWidget(mskUNomPadre, 5, 1, 1, 3);
+    g10->addWidget(lblRubro10_[8], 6, 0);
+    g10->addWidget(mskUNomMadre, 6, 1, 1, 3);
+
+    fraRubro12 = rubro(QStringLiteral("(12)  Sucesiones Indivisas"), r12);
+    (new QVBoxLayout(r12))->addWidget(fraRubro12);
+    auto* g12 = new QGridLayout(fraRubro12);
+    const QStringList filas12 = {QStringLiteral("Lugar y Fecha de Fallecimiento del Titular"),
+                                 QStringLiteral("Ultimo Domicilio del Causante"),
+                                 QStringLiteral("Caratulación de los Autos"),
+                                 QStringLiteral("Juzgado donde se Tramita")};
+    mskULugar = caja(fraRubro12, 40);
+    mskUUltDomi = caja(fraRubro12, 30);
+    mskUAutos = caja(fraRubro12, 30);
+    mskUJuzgado = caja(fraRubro12, 30);
+    const std::array<ui::MaskedEdit*, 4> cajas12 = {mskULugar, mskUUltDomi, mskUAutos, mskUJuzgado};
+    for (int i = 0; i < 4; ++i) {
+        lblRubro12_[i] = rotulo(filas12[i], fraRubro12);
+        g12->addWidget(lblRubro12_[i], i, 0);
+        g12->addWidget(cajas12[i], i, 1);
+    }
+
+    // Tab 2: rubro 11.
+    QWidget* p2 = SSTab2->addPage(QStringLiteral("Unión &Transitoria de Empresas"));
+    r11 = new QFrame(p2);
+    (new QVBoxLayout(p2))->addWidget(r11);
+    fraRubro11 = rubro(
+        QStringLiteral("(11)  Unión Transitoria de Empresas - Otros Agrupamientos Similares -"), r11);
+    (new QVBoxLayout(r11))->addWidget(fraRubro11);
+    auto* g11 = new QGridLayout(fraRubro11);
+    const QStringList ute = {QStringLiteral("A&dministradora"), QStringLiteral("&2do Integrante"),
+                             QStringLiteral("&3er Integrante")};
+    const QStringList filas11 = {QStringLiteral("Razón Social de la Empresa"),
+                                 QStringLiteral("Domicilio Fiscal"),
+                                 QStringLiteral("Nº de Inscripción en I. B."),
+                                 QStringLiteral("Nº  de C.U.I.T.")};
+    for (int i = 0; i < 4; ++i) {
+        lblRubro11_[i] = rotulo(filas11[i], fraRubro11);
+        g11->addWidget(lblRubro11_[i], i + 1, 0);
+    }
+    for (int k = 0; k < 3; ++k) {
+        optUte[k] = new QPushButton(ute[k], fraRubro11);
+        optUte[k]->setCheckable(true);
+        mskUteNombre[k] = caja(fraRubro11, 30);
+        mskUteDomicilio[k] = caja(fraRubro11, 30);
+        mskUteNumInsc[k] = caja(fraRubro11, 15);
+        mskUteCuit[k] = caja(fraRubro11, 0, QStringLiteral("##-########-#"));
+        mskUteCuit[k]->setToolTip(QStringLiteral("##-########-#"));
+        g11->addWidget(optUte[k], 0, k + 1);
+        g11->addWidget(mskUteNombre[k], 1, k + 1);
+        g11->addWidget(mskUteDomicilio[k], 2, k + 1);
+        g11->addWidget(mskUteNumInsc[k], 3, k + 1);
+        g11->addWidget(mskUteCuit[k], 4, k + 1);
+    }
+    optUte[0]->setChecked(true);
+    g11->setRowStretch(5, 1);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    cmdAceptar = new QPushButton(QStringLiteral("    &Aceptar"), this);
+    cmdAceptar->setToolTip(QStringLiteral("Sale Validando los datos ingresados"));
+    cmdCerrar = new QPushButton(QStringLiteral("   &Cerrar"), this);
+    cmdCerrar->setToolTip(QStringLiteral("Sale sin validar los datos ingresados"));
+    botones->addWidget(cmdAceptar);
+    botones->addWidget(cmdCerrar);
+    v->addLayout(botones);
+
+    connect(SSTab2, &ui::TabStrip::click, this, [this](int prev) { SSTab2_Click(prev); });
+    connect(cmdCerrar, &QPushButton::clicked, this, &QWidget::hide);
+    connect(cmbUTipoDoc, &ui::ComboBox::click, this, [this] { acoplarSexo(); });
+    connect(cmbUSexo, &ui::ComboBox::click, this, [this] { acoplarSexo(); });
+
+    resize(ui::twips(10125), ui::twips(5685));
+}
+
+void frmRepresentantes::Ini_Combos()
+{
+    for (auto* c : cmbRTipoDoc) llenar(c, kTiposDoc);
+    llenar(cmbUTipoDoc, kTiposDoc);
+    llenar(cmbUEstCivil, {QStringLiteral("Soltero"), QStringLiteral("Casado"), QStringLiteral("Viudo"),
+                          QStringLiteral("Divorciado"), QStringLiteral("Conviviente"),
+                          QStringLiteral("Otro")});
+    llenar(cmbUSexo, {QStringLiteral("Masculino"), QStringLiteral("Femenino")});
+}
+
+void frmRepresentantes::acoplarSexo()
+{
+    if (!cmbUSexo || cmbUSexo->listCount() < 2) return;
+    const QString tipo = cmbUTipoDoc->text();
+    if (tipo == QStringLiteral("Libreta Cívica") && cmbUSexo->listIndex() != 1)
+        cmbUSexo->setListIndex(1);
+    else if (tipo == QStringLiteral("Libreta de Enrolamiento") && cmbUSexo->listIndex() != 0)
+        cmbUSexo->setListIndex(0);
+}
+
+void frmRepresentantes::Inicializar_Todo()
+{
+    for (int k = 0; k < 3; ++k) {
+        mskRNombre[k]->clear();
+        mskRDomicilio[k]->clear();
+        mskRNdoc[k]->clear();
+        mskRCargo[k]->clear();
+        mskRCaracter[k]->clear();
+        cmbRTipoDoc[k]->setListIndex(0);
+    }
+    Desactivar_Optres();
+    mskUNombre->clear();
+    mskUDomi->clear();
+    mskUFechaNac->clear();
+    mskUNacionalidad->clear();
+    mskUNomMadre->clear();
+    mskUNomPadre->clear();
+    // The document type first, so that its coupling leaves the sex at "Masculino".
+    cmbUEstCivil->setListIndex(0);
+    cmbUTipoDoc->setListIndex(0);
+    cmbUSexo->setListIndex(0);
+    mskULugar->clear();
+    mskUAutos->clear();
+    mskUUltDomi->clear();
+    mskUJuzgado->clear();
+    mskUNdoc->clear();
+    for (int k = 0; k < 3; ++k) {
+        mskUteNombre[k]->clear();
+        mskUteDomicilio[k]->clear();
+        mskUteNumInsc[k]->clear();
+        mskUteCuit[k]->clear();
+    }
+    Desactivar_OptUte();
+}
+
+void frmRepresentantes::Desactivar_Todo()
+{
+    DA_fraRubro9(false);
+    DA_fraRubro10(false);
+    DA_fraRubro11(false);
+    DA_fraRubro12(false);
+}
+
+void frmRepresentantes::Activar_Unipersonal()
+{
+    Desactivar_Todo();
+    DA_fraRubro10(true);
+    DA_fraRubro12(true);
+}
+
+void frmRepresentantes::Activar_Sociedad()
+{
+    Desactivar_Todo();
+    DA_fraRubro9(true);
+    Desactivar_Optres();
+}
+
+void frmRepresentantes::Activar_Otras()
+{
+    Desactivar_Todo();
+    DA_fraRubro9(true);
+    DA_fraRubro11(true);
+    Desactivar_OptUte();
+    Desactivar_Optres();
+}
+
+void frmRepresentantes::DA_fraRubro9(bool on)
+{
+    fraRubro9->setEnabled(on);
+    for (int k = 0; k < 3; ++k) {
+        for (QWidget* w : std::initializer_list<QWidget*>{optRes[k], cmbRTipoDoc[k], mskRNombre[k],
+                                                          mskRNdoc[k], mskRDomicilio[k],
+                                                          mskRCaracter[k], mskRCargo[k]})
+            w->setEnabled(on);
+    }
+    Desactivar_Optres();
+    for (auto* l : lblRubro9_) l->setEnabled(on);
+}
+
+void frmRepresentantes::DA_fraRubro10(bool on)
+{
+    fraRubro10->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbUSexo, cmbUEstCivil, cmbUTipoDoc, mskUNombre,
+                                                      mskUDomi, mskUNdoc, mskUFechaNac,
+                                                      mskUNacionalidad, mskUNomPadre, mskUNomMadre})
+        w->setEnabled(on);
+    for (auto* l : lblRubro10_) l->setEnabled(on);
+}
+
+void frmRepresentantes::DA_fraRubro11(bool on)
+{
+    fraRubro11->setEnabled(on);
+    for (int k = 0; k < 3; ++k) {
+        for (QWidget* w : std::initializer_list<QWidget*>{optUte[k], mskUteNombre[k],
+                                                          mskUteDomicilio[k], mskUteNumInsc[k],
+                                                          mskUteCuit[k]})
+            w->setEnabled(on);
+    }
+    for (auto* l : lblRubro11_) l->setEnabled(on);
+}
+
+void frmRepresentantes::DA_fraRubro12(bool on)
+{
+    fraRubro12->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{mskULugar, mskUUltDomi, mskUAutos, mskUJuzgado})
+        w->setEnabled(on);
+    for (auto* l : lblRubro12_) l->setEnabled(on);
+}
+
+void frmRepresentantes::Desactivar_Optres()
+{
+    for (int k = 1; k < 3; ++k) {
+        if (optRes[k]->isChecked()) {
+            optRes[k]->setChecked(false);
+            Limpiar_Optres(k);
+            Activar_Optres(k, false);
+        }
+    }
+    for (auto* o : optRes) o->setEnabled(false);
+    for (int k = 0; k < 3; ++k) Activar_Optres(k, false);
+}
+
+void frmRepresentantes::Desactivar_OptUte()
+{
+    for (int k = 1; k < 3; ++k) {
+        if (optUte[k]->isChecked()) {
+            optUte[k]->setChecked(false);
+            Limpiar_OptUte(k);
+            Activar_OptUte(k, false);
+        }
+    }
+    for (auto* o : optUte) o->setEnabled(false);
+    for (int k = 0; k < 3; ++k) Activar_OptUte(k, false);
+}
+
+void frmRepresentantes::Activar_Optres(int k, bool on)
+{
+    if (k >= 1) mskRNombre[k]->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{mskRDomicilio[k], cmbRTipoDoc[k], mskRNdoc[k],
+                                                      mskRCargo[k], mskRCaracter[k]})
+        w->setEnabled(on);
+}
+
+void frmRepresentantes::Activar_OptUte(int k, bool on)
+{
+    if (k >= 1) mskUteNombre[k]->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{mskUteDomicilio[k], mskUteCuit[k],
+                                                      mskUteNumInsc[k]})
+        w->setEnabled(on);
+    if (lblRubro11_[1]->isEnabled() != on)
+        for (auto* l : lblRubro11_) l->setEnabled(on);
+}
+
+void frmRepresentantes::Limpiar_Optres(int k)
+{
+    mskRNombre[k]->clear();
+    mskRDomicilio[k]->clear();
+    cmbRTipoDoc[k]->setListIndex(0);
+    mskRNdoc[k]->clear();
+    mskRCargo[k]->clear();
+    mskRCaracter[k]->clear();
+}
+
+void frmRepresentantes::Limpiar_OptUte(int k)
+{
+    mskUteNombre[k]->clear();
+    mskUteDomicilio[k]->clear();
+    mskUteCuit[k]->clear();
+    mskUteNumInsc[k]->clear();
+}
+
+void frmRepresentantes::SSTab2_Click(int)
+{
+    const int t = SSTab2->tab();
+    r9->setEnabled(t == 0);
+    r10->setEnabled(t == 1);
+    r12->setEnabled(t == 1);
+    r11->setEnabled(t == 2);
+}

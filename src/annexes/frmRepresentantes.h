@@ -1,0 +1,107 @@
+#pragma once
+// The representatives window of the register (rubros 9 to 12): the responsibles of a company,
+// the individual owner, the members of a temporary union of companies and the undivided estate.
+// The register resets it, enables the rubros of the legal form, fills and reads its fields; the
+// window itself has no database access.
+//
+// Rubros 9 and 11 are three member columns k = 0, 1, 2; each field of a column is an element of
+// an array indexed by k. Each list entry's item data is its position plus 1.
+
+#include <QWidget>
+
+#include <array>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class ComboBox;
+class MaskedEdit;
+class TabStrip;
+}  // namespace ui
+
+class frmRepresentantes : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmRepresentantes(QWidget* parent = nullptr);
+
+    // Tab 0 rubro 9, tab 1 rubros 10 and 12, tab 2 rubro 11.
+    ui::TabStrip* SSTab2 = nullptr;
+    QFrame* r9 = nullptr;
+    QFrame* r10 = nullptr;
+    QFrame* r11 = nullptr;
+    QFrame* r12 = nullptr;
+    QGroupBox* fraRubro9 = nullptr;
+    QGroupBox* fraRubro10 = nullptr;
+    QGroupBox* fraRubro11 = nullptr;
+    QGroupBox* fraRubro12 = nullptr;
+
+    // Rubro 9: responsibles. optRes(k) checked = responsible k included (the first always is).
+    std::array<QPushButton*, 3> optRes{};
+    std::array<ui::MaskedEdit*, 3> mskRNombre{};
+    std::array<ui::MaskedEdit*, 3> mskRDomicilio{};
+    std::array<ui::ComboBox*, 3> cmbRTipoDoc{};
+    std::array<ui::MaskedEdit*, 3> mskRNdoc{};
+    std::array<ui::MaskedEdit*, 3> mskRCargo{};
+    std::array<ui::MaskedEdit*, 3> mskRCaracter{};
+
+    // Rubro 10: the individual owner.
+    ui::MaskedEdit* mskUNombre = nullptr;
+    ui::MaskedEdit* mskUDomi = nullptr;
+    ui::ComboBox* cmbUTipoDoc = nullptr;
+    ui::MaskedEdit* mskUNdoc = nullptr;  // a plain box
+    ui::MaskedEdit* mskUFechaNac = nullptr;
+    ui::MaskedEdit* mskUNacionalidad = nullptr;
+    ui::ComboBox* cmbUEstCivil = nullptr;
+    ui::ComboBox* cmbUSexo = nullptr;
+    ui::MaskedEdit* mskUNomPadre = nullptr;
+    ui::MaskedEdit* mskUNomMadre = nullptr;
+
+    // Rubro 11: members of a temporary union. optUte(k) checked = member k included.
+    std::array<QPushButton*, 3> optUte{};
+    std::array<ui::MaskedEdit*, 3> mskUteNombre{};
+    std::array<ui::MaskedEdit*, 3> mskUteDomicilio{};
+    std::array<ui::MaskedEdit*, 3> mskUteNumInsc{};
+    std::array<ui::MaskedEdit*, 3> mskUteCuit{};
+
+    // Rubro 12: the undivided estate.
+    ui::MaskedEdit* mskULugar = nullptr;
+    ui::MaskedEdit* mskUUltDomi = nullptr;
+    ui::MaskedEdit* mskUAutos = nullptr;
+    ui::MaskedEdit* mskUJuzgado = nullptr;
+
+    QPushButton* cmdAceptar = nullptr;
+    QPushButton* cmdCerrar = nullptr;
+
+    void Ini_Combos();
+    // Empties every field, puts every list at its first entry and resets the member toggles.
+    void Inicializar_Todo();
+    // The rubros of a legal form: 110; any other but 510; 510.
+    void Activar_Unipersonal();
+    void Activar_Sociedad();
+    void Activar_Otras();
+    void Desactivar_Todo();
+    void DA_fraRubro9(bool on);
+    void DA_fraRubro10(bool on);
+    void DA_fraRubro11(bool on);
+    void DA_fraRubro12(bool on);
+    void Desactivar_Optres();
+    void Desactivar_OptUte();
+    void Activar_Optres(int k, bool on);
+    void Activar_OptUte(int k, bool on);
+    void Limpiar_Optres(int k);
+    void Limpiar_OptUte(int k);
+    // Enables only the container of the shown tab.
+    void SSTab2_Click(int previousTab = 0);
+
+private:
+    void buildLayout();
+    // "Libreta Cívica" means "Femenino", "Libreta de Enrolamiento" "Masculino".
+    void acoplarSexo();
+    std::array<QLabel*, 5> lblRubro9_{};
+    std::array<QLabel*, 9> lblRubro10_{};
+    std::array<QLabel*, 4> lblRubro11_{};
+    std::array<QLabel*, 4> lblRubro12_{};
+};

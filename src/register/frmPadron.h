@@ -1,0 +1,325 @@
+#pragma once
+// The register window: inscription and communication of changes of a taxpayer (forms CM01 and
+// CM02). The user chooses a motive and a taxpayer in the header, presses cmdEditar, fills the
+// rubros of the tab strip SSTab1 and saves with cmdAgregar.
+//
+// The motive is the list position of cmbMotivo: 0..8 stand for A..I.
+//
+// Members live in files by concern: frmPadron_layout.cpp (the controls), frmPadron_lists.cpp
+// (load, unload, lists, reset), frmPadron_motives.cpp (motive and taxpayer choice, modes,
+// loading), frmPadron_enabling.cpp (rubros per motive, help contexts), frmPadron_grids.cpp (the
+// two grids), frmPadron_persistence.cpp (taxpayer and address rows).
+
+#include "core/controls.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class ComboBox;
+class FlexGrid;
+class MaskedEdit;
+class TabStrip;
+}  // namespace ui
+
+class frmRepresentantes;
+class frmAnexoPadron;
+
+// Motives of the register: the positions of cmbMotivo.
+enum MotivoPadron {
+    MotivoA = 0,  // inscription
+    MotivoB = 1,  // re-entry
+    MotivoC = 2,  // new jurisdiction
+    MotivoD = 3,  // correction of start dates
+    MotivoE = 4,  // changes
+    MotivoF = 5,  // cessation of activities or jurisdictions
+    MotivoG = 6,  // total cessation
+    MotivoH = 7,  // assignment of the inscription number
+    MotivoI = 8,  // deletion from the database
+};
+
+class frmPadron : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmPadron(QWidget* parent = nullptr);
+    ~frmPadron() override;
+
+    // --- Header ------------------------------------------------------------------------------
+    QFrame* fraRubro1y2 = nullptr;
+    QLabel* lblMotivo = nullptr;
+    ui::ComboBox* cmbMotivo = nullptr;
+    QLabel* lblCuit = nullptr;
+    ui::MaskedEdit* mskCuit = nullptr;
+    QLabel* lblCont = nullptr;
+    ui::ComboBox* cmbContribuyentes = nullptr;
+    QPushButton* cmdEditar = nullptr;
+
+    ui::TabStrip* SSTab1 = nullptr;
+
+    // --- Tab 0: taxpayer ---------------------------------------------------------------------
+    QFrame* fraCont = nullptr;
+    QGroupBox* fraInsc = nullptr;  // rubro 2
+    ui::MaskedEdit* mskNumInsc = nullptr;
+    QGroupBox* fraRubro3 = nullptr;  // rubro 3
+    ui::MaskedEdit* mskCRSoc = nullptr;
+    // Rubro 4 (element 0, fiscal address at the seat) and rubro 5 (element 1, main activities).
+    QGroupBox* fraRubro4 = nullptr;
+    QGroupBox* fraRubro5 = nullptr;
+    std::array<ui::MaskedEdit*, 2> mskCCalle{};
+    std::array<ui::MaskedEdit*, 2> mskCCallenum{};
+    std::array<ui::MaskedEdit*, 2> mskCPiso{};
+    std::array<ui::MaskedEdit*, 2> mskCOficina{};
+    std::array<ui::MaskedEdit*, 2> mskCCodZona{};
+    std::array<ui::MaskedEdit*, 2> mskCTel{};
+    std::array<ui::MaskedEdit*, 2> mskCCdp{};
+    std::array<ui::MaskedEdit*, 2> mskCLocalidad{};
+    std::array<ui::ComboBox*, 2> cmbCProv{};
+    // The eight captions of each address frame.
+    std::array<QLabel*, 2> lblCCalle{}, lblCCallenum{}, lblCPiso{}, lblCOficina{}, lblCTel{},
+        lblCCdp{}, lblCLocalidad{}, lblCProv{};
+    QGroupBox* fraRubro6 = nullptr;  // rubro 6: legal form
+    ui::ComboBox* cmbNatJur = nullptr;
+    QPushButton* cmdCRep = nullptr;
+    ui::MaskedEdit* mskC6NumInsc = nullptr;
+    ui::MaskedEdit* mskC6FecIns = nullptr;
+    ui::MaskedEdit* mskC6Anio = nullptr;
+    ui::MaskedEdit* mskC6FecCierre = nullptr;
+    QLabel* Label17 = nullptr;
+    QLabel* Label18 = nullptr;
+    QLabel* Label19 = nullptr;
+    QLabel* Label20 = nullptr;
+    QGroupBox* fraNuevaCuit = nullptr;
+    ui::MaskedEdit* mskNuevaCuit = nullptr;
+
+    // --- Tab 1: activities (rubro 7) ---------------------------------------------------------
+    QGroupBox* fraRubro7 = nullptr;
+    QLabel* lblAGranD = nullptr;
+    ui::ComboBox* cmbATabulacion = nullptr;
+    QPushButton* cmdBuscar = nullptr;
+    QLabel* lblAGrupo = nullptr;
+    ui::ComboBox* cmbAGrupo = nullptr;
+    QLabel* lblAActividad = nullptr;
+    ui::ComboBox* cmbAACtividad = nullptr;
+    QLabel* lblComerc = nullptr;
+    ui::ComboBox* cmbComerc = nullptr;
+    QLabel* lblATObs = nullptr;
+    QLabel* lblAObs = nullptr;
+    QLabel* Label56 = nullptr;
+    ui::ComboBox* cmbARegimen = nullptr;
+    QLabel* lblAFecha = nullptr;
+    ui::MaskedEdit* mskAFecBaja = nullptr;
+    QPushButton* cmdAAgregar = nullptr;
+    QPushButton* cmdAQuitar = nullptr;
+    QFrame* Frame1 = nullptr;  // holds the move buttons
+    QPushButton* cmdASubir = nullptr;
+    QPushButton* cmdABajar = nullptr;
+    QLabel* Label23 = nullptr;  // "Principal   ->"
+    QLabel* Label53 = nullptr;  // "Secundarias"
+    ui::FlexGrid* grdRubro7 = nullptr;
+    QCheckBox* chkTrans = nullptr;
+    // The activity search.
+    QGroupBox* fraBusqueda = nullptr;
+    ui::MaskedEdit* txtBuscar = nullptr;
+    QPushButton* cmdIniBuscar = nullptr;
+    ui::ComboBox* cmbBuscar = nullptr;
+    QPushButton* cmdVolver = nullptr;
+
+    // --- Tab 2: jurisdictions (rubro 8) and local taxpayer (rubro 8.1) -----------------------
+    QGroupBox* fraRubro8 = nullptr;
+    ui::FlexGrid* grdRubro8 = nullptr;
+    QLabel* Label30 = nullptr;  // caption of the domicile box
+    ui::MaskedEdit* mskJDomicilio = nullptr;
+    QLabel* lblJFecha = nullptr;
+    ui::MaskedEdit* mskJFecIni = nullptr;
+    QLabel* Label21 = nullptr;  // "Opciones de Cese"
+    ui::ComboBox* cmbCese = nullptr;
+    QGroupBox* fraJLocal = nullptr;
+    QLabel* Label24 = nullptr;
+    ui::ComboBox* cmbJJur = nullptr;
+    QLabel* Label27 = nullptr;
+    ui::MaskedEdit* mskJIngBrutos = nullptr;
+    QLabel* Label28 = nullptr;
+    ui::MaskedEdit* mskJFecLocal = nullptr;
+
+    // --- Bottom row ----------------------------------------------------------------------------
+    QPushButton* cmdAnexo = nullptr;
+    QFrame* sspVeska = nullptr;
+    QCheckBox* chkVeska = nullptr;
+    QPushButton* cmdAgregar = nullptr;
+    QPushButton* cmdCancelar = nullptr;
+    QPushButton* cmdCerrar = nullptr;
+
+    // --- State besides the controls --------------------------------------------------------------
+    // The taxpayer list's records by 1-based position and positions by CUIT.
+    ColDatos colDatos;
+    ColCuit colCuit;
+    // The chosen taxpayer is under the control body (its Veska is 1).
+    bool veska = false;
+    // The inscription number and name as loaded ("0" and "" after a reset).
+    QString inscripcionCargada = QStringLiteral("0");
+    QString razonSocialCargada;
+    // The list position of the seat province before the current edit (-1 none).
+    int provinciaAnterior = -1;
+    // Per address: the user typed the locality (postal codes are learned then).
+    std::array<bool, 2> localidadTipeada{};
+    // The report number of the last form staged in this window (0 until the first).
+    qint64 VarNumRep = 0;
+    // Cleared by the jurisdiction loader when it ended the edit itself.
+    bool continuar = true;
+
+    // The annex windows: one instance each, created on first use, kept until this window closes.
+    frmRepresentantes* Representantes();
+    frmAnexoPadron* AnexoPadron();
+
+    // The motive chosen (-1 none).
+    int motivo() const;
+
+    // --- Load, unload, lists, reset (frmPadron_lists.cpp) ---------------------------------------
+    void Form_Load();
+    void Form_Unload();
+    void Cargar_Listas();
+    void Inicializar_Padron();
+
+    // --- Motives, taxpayer choice, modes (frmPadron_motives.cpp) --------------------------------
+    void cmbMotivo_Click();
+    void cmbMotivo_LostFocus();
+    void cmbContribuyentes_Click();
+    void mskCuit_LostFocus();
+    void cmdEditar_Click();
+    void cmdCancelar_Click();
+    void cmdCerrar_Click();
+    void Habilitar_Encabezado(bool habilitar);
+    void DA_fraRubro1y2(bool habilitar);
+    void Habilitar_Edicion(bool edicion);
+    void Cargar_Datos();
+    bool Valida_NuevaCuit();
+    void mskCRSoc_KeyPress(int& keyAscii);
+    void mskCRSoc_Change();
+
+    // --- Enabling per motive (frmPadron_enabling.cpp) -------------------------------------------
+    void SSTab1_Click(int previousTab = 0);
+    void Activa_Frames();
+    void Activar_Todo();
+    void Desactivar_Todo();
+    void Activar_CaracterC();
+    void Activar_CaracterD();
+    void Activar_CaracterE();
+    void Activar_CaracterF();
+    void Activar_fraRubro6();
+    void Activar_fraRubro7();
+    void Activar_fraRubro8();
+    void DA_fraInsc(bool Valor);
+    void DA_fraRubro3(bool Valor);
+    void DA_fraRubro4(bool Valor);
+    void DA_fraRubro6(bool Valor);
+    void DA_fraRubro7(bool Valor);
+    void DA_fraRubro8(bool Valor);
+    void DA_fraJLocal(bool Valor);
+    void DA_fraNuevaCuit(bool Valor);
+    void Asignar_Ayuda(int motivo);
+
+    // --- Grids (frmPadron_grids.cpp) -------------------------------------------------------------
+    void Ini_Grillas();
+
+    // Activities
+    // (frmPadron_activities.cpp: pickers, adding, removing and moving rows; frmPadron_search.cpp:
+    // the activity search and the grid and date box handlers.)
+    // The note of one nomenclature entry; only Obs is ever filled.
+    struct Datos_Act {
+        QString Art, CodUnico, Ali, Obs, Letra;
+    };
+    // One note per entry of the list filled last (cmbAACtividad or cmbBuscar), keyed by the
+    // entry's list position as text ("0", "1", ...).
+    KeyedList<Datos_Act> colBusqueda;
+    QLabel* Label22 = nullptr;  // "Ingrese la cadena a buscar ->"
+    void Cargar_ComboGrupos();
+    void Cargar_ComboActividades();
+    void cmbATabulacion_Click();
+    void cmbATabulacion_GotFocus();
+    void cmbATabulacion_LostFocus();
+    void cmbAGrupo_Click();
+    void cmbAGrupo_GotFocus();
+    void cmbAGrupo_LostFocus();
+    void cmbAACtividad_Click();
+    void cmbAActividad_GotFocus();
+    void cmbAACtividad_LostFocus();
+    void cmbComerc_GotFocus();
+    void Agregar_Actividad(const QString& descripcion, const QString& codigo, const QString& articulo,
+                           const QString& alta, ui::FlexGrid* grilla, bool preguntar = false);
+    void Quitar_Actividad(ui::FlexGrid* grilla);
+    void cmdAAgregar_Click();
+    void cmdAQuitar_Click();
+    void cmdASubir_Click();
+    void cmdABajar_Click();
+    void cmdBuscar_Click();
+    void grdRubro7_RowColChange();
+    void grdRubro7_KeyPress(int& keyAscii);
+    void mskAFecBaja_Change();
+    void mskAFecBaja_KeyPress(int& keyAscii);
+    void cmbBuscar_Click();
+    void cmbBuscar_GotFocus();
+    void txtBuscar_KeyPress(int& keyAscii);
+    void cmdIniBuscar_Click();
+    void Buscar_Nomenclatura(QString& texto);
+    void cmdVolver_Click();
+    // Connects the handlers above; run once by connectHandlers.
+    void conectarActividades();
+
+    // --- Taxpayer and address rows (frmPadron_persistence.cpp) -----------------------------------
+    bool Cargar_Contrib();
+    void Cargar_Domicilio();
+
+    // Persistence (frmPadron_persistence.cpp, frmPadron_save.cpp): the writers of the save, run
+    // by Guardar_Datos in one transaction, the taxpayer's deletion and the CUIT change.
+    bool Guardar_Contrib();
+    bool Guardar_Domicilio();
+    bool Guardar_Actividades();
+    bool Guardar_Datos();
+    bool Eliminar_Contrib();
+    bool Cambiar_Cuit();
+
+    // --- Reached from here, written with their own concerns --------------------------------------
+    void Cargar_Actividad();
+    void Cargar_Responsables();
+    void Cargar_Ute();
+    void Cargar_Unipersonales();
+    void Cargar_Indivisas();
+    void Cargar_Jurisdicciones();
+    void Cargar_ComboTabulacion();
+    void grdRubro7_Click();
+    void grdRubro8_RowColChange();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    // Keeps each grid's columns at their fractions of the grid's width when the window resizes.
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // Placed in the main window's client area, its frame gets no control box either.
+    bool event(QEvent* e) override;
+
+private:
+    void buildLayout();
+    void connectHandlers();
+    // Empties the boxes of both addresses.
+    void vaciarDomicilios();
+
+    // The column widths of the two grids as fractions of their widths.
+    QList<double> anchosRubro7_;
+    QList<double> anchosRubro8_;
+    frmRepresentantes* representantes_ = nullptr;
+    frmAnexoPadron* anexoPadron_ = nullptr;
+    bool unloaded_ = false;
+};
+
+// The register window for the main window's item "&Padrón de Contribuyentes (Formularios CM01 y
+// CM02)": the one instance, created and loaded (its Form_Load ran) when there is none, not yet
+// shown. The main window places it at top 0, left 0, shows it and locks its menus.
+QWidget* frmPadron_Ventana();

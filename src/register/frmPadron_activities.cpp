@@ -1,0 +1,436 @@
+// Rubro 7: the three-level activity pickers (letter heading, group, activity) over the
+// nomenclature, and the editing of the activity grid: adding, removing and moving rows.
+//
+// Nomenclature codes: 0 is a letter's heading, 1..999 a group of that letter, and group × 1000 up
+// to group × 1000 + 999 the activities of that group.
+
+#include "register/frmPadron.h"
+
+#include "core/dates.h"
+#include "core/session.h"
+#include "core/text.h"
+#include "core/validators.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+#include "platform/ui/TabStrip.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Light yellow: the principal activity's row.
+const QColor kPrincipal = ui::vbColor(0x0080FFFF);
+constexpr int kColumnas = 9;
+
+// The control's own enabled flag, whatever its containers say.
+bool habilitado(const QWidget* w)
+{
+    return !w->testAttribute(Qt::WA_ForceDisabled);
+}
+
+void aviso(const QString& texto)
+{
+    ui::beep();
+    ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Information);
+}
+
+void errorAlCargar()
+{
+    ui::msgBox(QStringLiteral("Error al Cargar Actividades"), ui::Buttons::Ok, ui::Icon::Critical);
+    Mostrar_Error();
+}
+
+void pintarPrincipal(ui::FlexGrid* g)
+{
+    for (int c = 0; c < g->cols(); ++c) g->setCellBackColor(1, c, kPrincipal);
+}
+
+// The text of a list entry after its code and " - ".
+QString sinCodigo(const QString& entrada)
+{
+    const int i = entrada.indexOf(QStringLiteral(" - "));
+    return (i < 0 ? entrada : entrada.mid(i + 3)).trimmed();
+}
+
+void intercambiarFilas(ui::FlexGrid* g, int a, int b)
+{
+    for (int c = 0; c < kColumnas; ++c) {
+        const QString t = g->textMatrix(a, c);
+        g->setTextMatrix(a, c, g->textMatrix(b, c));
+        g->setTextMatrix(b, c, t);
+    }
+}
+
+QString preguntaArticulo8()
+{
+    const char* lineas[] = {
+        "Artículo 8:",
+        "    En los casos de contribuyentes comprendidos en el Régimen de la Ley de Entidades ",
+        "    Financieras, cada Fisco podrá gravar  la parte de ingresos que le corresponda en ",
+        "    proporción a la sumatoria de los  ingresos, intereses pasivos  y actualizaciones ",
+        "    pasivas  de cada  jurisdicción  en la  que la entidad  tuviere casas  o filiales ",
+        "    habilitadas  por la autoridad  de  aplicación, respecto  de iguales conceptos de ",
+        "    todo el País...",
+        "",
+        "Este artículo implica confeccionar la declaración jurada mensual en Formulario CM04",
+        "",
+        "¿Confirma?",
+    };
+    QStringList l;
+    for (const char* s : lineas) l << QString::fromUtf8(s);
+    return l.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+// ---- Pickers ------------------------------------------------------------------------------------
+
+void frmPadron::Cargar_ComboGrupos()
+{
+    const int t = cmbATabulacion->listIndex();
+    if (t < 0) return;
+    const QString letra = QString(QChar(char16_t(cmbATabulacion->itemData(t))));
+    cmbAGrupo->clear();
+    try {
+        db::Recordset rs = Base().query(
+            QStringLiteral("select act_vc_letra, ACT_vc_Descripcion, act_i_actividadesid from CNV_Actividades "
+                           "where act_i_actividadesid < 1000 and act_i_actividadesid > 0 and act_vc_letra = ? "
+                           "order by act_i_actividadesid"),
+            {letra});
+        if (rs.eof()) {
+            ui::msgBox(QStringLiteral("Error. No se encontro Grupo !"), ui::Buttons::Ok, ui::Icon::Critical);
+            return;
+        }
+        for (; !rs.eof(); rs.moveNext()) {
+            const qint64 codigo = rs.integer(QStringLiteral("act_i_actividadesid"));
+            cmbAGrupo->addItem(QString::number(codigo) + QStringLiteral(" - ") +
+                                   rs.text(QStringLiteral("ACT_vc_Descripcion")).trimmed(),
+                               codigo);
+        }
+        cmbAGrupo->setListIndex(0);
+    } catch (const db::Exception&) {
+        errorAlCargar();
+    }
+}
+
+void frmPadron::Cargar_ComboActividades()
+{
+    const int t = cmbATabulacion->listIndex();
+    const int g = cmbAGrupo->listIndex();
+    if (t < 0 || g < 0) return;
+    const qint64 grupo = cmbAGrupo->itemData(g);
+    const QString letra = QString(QChar(char16_t(cmbATabulacion->itemData(t))));
+    cmbAACtividad->clear();
+    colBusqueda.clear();
+    try {
+        db::Recordset rs = Base().query(
+            QStringLiteral("select act_vc_obs, ACT_vc_Descripcion, act_i_actividadesid from CNV_Actividades "
+                           "where act_i_actividadesid >= ? and act_i_actividadesid < ? and act_vc_letra = ? "
+                           "order by act_i_actividadesid"),
+            {grupo * 1000, grupo * 1000 + 1000, letra});
+        if (rs.eof()) {
+            ui::msgBox(QStringLiteral("Error. No se encontró actividades para el Grupo !"), ui::Buttons::Ok,
+                       ui::Icon::Critical);
+            return;
+        }
+        for (; !rs.eof(); rs.moveNext()) {
+            const qint64 codigo = rs.integer(QStringLiteral("act_i_actividadesid"));
+            const int i = cmbAACtividad->addItem(QString::number(codigo) + QStringLiteral(" - ") +
+                                                     rs.text(QStringLiteral("ACT_vc_Descripcion")).trimmed(),
+                                                 codigo);
+            Datos_Act d;
+            // The picker's note ends in one blank (a missing note is one blank).
+            d.Obs = rs.text(QStringLiteral("act_vc_obs")).trimmed() + QLatin1Char(' ');
+            colBusqueda.add(QString::number(i), d);
+        }
+        cmbAACtividad->setListIndex(0);
+    } catch (const db::Exception&) {
+        errorAlCargar();
+    }
+}
+
+void frmPadron::cmbATabulacion_GotFocus()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbAACtividad, lblAActividad, lblComerc}) w->setEnabled(false);
+    cmbComerc->setListIndex(-1);
+    cmbComerc->setEnabled(false);
+    cmbAGrupo->clear();
+    cmbAACtividad->clear();
+    lblAObs->clear();
+}
+
+void frmPadron::cmbATabulacion_Click()
+{
+    if (cmbATabulacion->listIndex() >= 0 && !habilitado(cmbAGrupo)) {
+        cmbAGrupo->setEnabled(true);
+        lblAGrupo->setEnabled(true);
+    }
+}
+
+void frmPadron::cmbATabulacion_LostFocus()
+{
+    if (cmbATabulacion->listIndex() < 0) return;
+    Cargar_ComboGrupos();
+    if (cmbAGrupo->listCount() > 0) cmbAGrupo->setListIndex(0);
+}
+
+void frmPadron::cmbAGrupo_GotFocus()
+{
+    lblAActividad->setEnabled(true);
+    cmbAACtividad->setEnabled(true);
+    cmbAACtividad->setListIndex(-1);
+    cmbComerc->setListIndex(-1);
+    lblAObs->clear();
+}
+
+void frmPadron::cmbAGrupo_Click()
+{
+    cmbAACtividad->clear();
+    cmbComerc->setListIndex(-1);
+}
+
+void frmPadron::cmbAGrupo_LostFocus()
+{
+    if (cmbAGrupo->listIndex() < 0) return;
+    Cargar_ComboActividades();
+    if (cmbAACtividad->listCount() > 0) cmbAACtividad->setListIndex(0);
+}
+
+void frmPadron::cmbAActividad_GotFocus()
+{
+    lblComerc->setEnabled(true);
+    cmbComerc->setEnabled(true);
+    cmbComerc->setListIndex(-1);
+    lblAObs->clear();
+    if (!habilitado(cmbARegimen)) {
+        cmbARegimen->setEnabled(true);
+        mskAFecBaja->setEnabled(true);
+    }
+}
+
+void frmPadron::cmbAACtividad_Click()
+{
+    lblComerc->setEnabled(true);
+    cmbComerc->setEnabled(true);
+    cmbComerc->setListIndex(-1);
+    const int i = cmbAACtividad->listIndex();
+    lblAObs->setText(i < 0 ? QString() : colBusqueda.value(QString::number(i)).Obs);
+}
+
+void frmPadron::cmbAACtividad_LostFocus()
+{
+    if (cmbAACtividad->listIndex() >= 0 && cmbComerc->listCount() > 0) cmbComerc->setListIndex(0);
+}
+
+void frmPadron::cmbComerc_GotFocus()
+{
+    if (!habilitado(cmbARegimen)) {
+        cmbARegimen->setEnabled(true);
+        mskAFecBaja->setEnabled(true);
+    }
+}
+
+// ---- Grid rows ------------------------------------------------------------------------------------
+
+void frmPadron::Agregar_Actividad(const QString& descripcion, const QString& codigo, const QString& articulo,
+                                  const QString& alta, ui::FlexGrid* grilla, bool preguntar)
+{
+    const QString art = Completar_Ceros(articulo.trimmed().right(2), 2);
+    const QString cod = Completar_Ceros(codigo, 8);
+
+    // The same activity, treatment and article only once.
+    for (int i = 1; i < grilla->rows(); ++i) {
+        if (grilla->textMatrix(i, 1).trimmed() == cod && Completar_Ceros(grilla->textMatrix(i, 0), 2) == art) {
+            aviso(QStringLiteral("No puede agregar nuevamente esta Actividad"));
+            return;
+        }
+    }
+
+    if (preguntar && leadingNumber(articulo.trimmed().right(2)) == 8) {
+        SSTab1->setTab(1);
+        ui::beep();
+        if (ui::msgBox(preguntaArticulo8(), ui::Buttons::YesNo, ui::Icon::Question) == ui::No) return;
+    }
+
+    if (!grilla->textMatrix(1, 0).trimmed().isEmpty() || grilla->rows() > 2) {
+        grilla->setRows(grilla->rows() + 1);
+        grilla->setRow(grilla->rows() - 1);
+    } else {
+        grilla->setRow(1);
+        pintarPrincipal(grilla);
+    }
+    const int fila = grilla->row();
+    grilla->setTextMatrix(fila, 0, art);
+    grilla->setTextMatrix(fila, 1, cod);
+    grilla->setTextMatrix(fila, 3, descripcion.trimmed());
+    grilla->setTextMatrix(fila, 5, alta);
+    // Added during this edit.
+    grilla->setTextMatrix(fila, 8, QStringLiteral("1"));
+}
+
+void frmPadron::Quitar_Actividad(ui::FlexGrid* grilla)
+{
+    if (grilla->rows() == 2) {
+        grilla->setRow(1);
+        for (int c = 0; c <= 5; ++c) grilla->setTextMatrix(1, c, QString());
+        mskAFecBaja->setEnabled(true);
+    } else {
+        const int fila = grilla->row();
+        if (fila >= 1) grilla->removeRow(fila - 1);
+    }
+    grilla->setRow(1);
+    pintarPrincipal(grilla);
+}
+
+void frmPadron::cmdAAgregar_Click()
+{
+    cmbARegimen->setEnabled(true);
+    mskAFecBaja->setEnabled(true);
+
+    ui::ComboBox* origen = nullptr;
+    if (!fraBusqueda->isHidden()) {
+        origen = cmbBuscar;
+        if (origen->listIndex() < 0) {
+            SSTab1->setTab(1);
+            aviso(QStringLiteral("Seleccione una Actividad"));
+            ui::setFocusIfUsable(txtBuscar);
+            return;
+        }
+    } else {
+        cmbAACtividad->setEnabled(true);
+        lblAActividad->setEnabled(true);
+        origen = cmbAACtividad;
+        if (origen->listIndex() < 0) {
+            SSTab1->setTab(1);
+            aviso(QStringLiteral("Seleccione una Actividad"));
+            ui::setFocusIfUsable(cmbATabulacion);
+            return;
+        }
+    }
+    QString codigo = QString::number(origen->itemData(origen->listIndex()));
+    QString descripcion = sinCodigo(origen->text());
+
+    if (cmbComerc->listIndex() < 0) {
+        SSTab1->setTab(1);
+        aviso(QStringLiteral("Seleccione el Tratamiento Fiscal"));
+        ui::setFocusIfUsable(cmbComerc);
+        return;
+    }
+    if (cmbARegimen->listIndex() < 0) {
+        SSTab1->setTab(1);
+        aviso(QStringLiteral("Seleccione un Artículo del Régimen"));
+        cmbARegimen->setListIndex(0);
+        ui::setFocusIfUsable(cmbARegimen);
+        return;
+    }
+    const QString fecha = mskAFecBaja->rawText();
+    if (!Valida_FechaDigitos(fecha)) {
+        SSTab1->setTab(1);
+        aviso(QStringLiteral("Ingrese la Fecha de Alta"));
+        mskAFecBaja->setText(QStringLiteral("  /  /    "));
+        ui::setFocusIfUsable(mskAFecBaja);
+        return;
+    }
+    if (grdRubro7->rows() >= 11) {
+        aviso(QStringLiteral("No puede ingresar más de diez Actividades"));
+        ui::setFocusIfUsable(cmbAACtividad);
+        return;
+    }
+
+    lblAFecha->setText(QStringLiteral("Fecha de Alta"));
+    const int tratamiento = cmbComerc->listIndex();
+    // The first treatment entry stands for no particular treatment.
+    if (tratamiento != 0) descripcion = sinCodigo(cmbComerc->text()) + QStringLiteral(" - ") + descripcion;
+    codigo += QLatin1Char('/') + QString::number(cmbComerc->itemData(tratamiento));
+    const QString alta = Fecha_DeDigitos(fecha).toString(QStringLiteral("dd/MM/yyyy"));
+    Agregar_Actividad(descripcion, codigo, cmbARegimen->text(), alta, grdRubro7, true);
+    mskAFecBaja->setText(QStringLiteral("  /  /    "));
+    ui::setFocusIfUsable(cmbComerc);
+}
+
+void frmPadron::cmdAQuitar_Click()
+{
+    Quitar_Actividad(grdRubro7);
+    grdRubro7_Click();
+}
+
+void frmPadron::cmdASubir_Click()
+{
+    const int r = grdRubro7->row();
+    // A ceased activity never becomes the principal one.
+    if (r <= 1 || (r == 2 && !grdRubro7->textMatrix(2, 6).trimmed().isEmpty())) {
+        ui::beep();
+        return;
+    }
+    intercambiarFilas(grdRubro7, r, r - 1);
+    grdRubro7->setRowCol(r - 1, 0);
+    grdRubro7_Click();
+}
+
+void frmPadron::cmdABajar_Click()
+{
+    const int r = grdRubro7->row();
+    if (r < 1 || r >= grdRubro7->rows() - 1 || (r == 1 && !grdRubro7->textMatrix(2, 6).trimmed().isEmpty())) {
+        ui::beep();
+        return;
+    }
+    intercambiarFilas(grdRubro7, r, r + 1);
+    grdRubro7->setRowCol(r + 1, 0);
+    grdRubro7_Click();
+}
+
+void frmPadron::cmdBuscar_Click()
+{
+    cmbATabulacion->setListIndex(-1);
+    cmbAACtividad->setEnabled(false);
+    cmbAACtividad->clear();
+    lblAActividad->setEnabled(false);
+    cmbAGrupo->setEnabled(false);
+    cmbAGrupo->clear();
+    lblAGrupo->setEnabled(false);
+    fraBusqueda->setEnabled(true);
+    fraBusqueda->show();
+    cmbComerc->setEnabled(true);
+    lblComerc->setEnabled(true);
+    ui::setFocusIfUsable(txtBuscar);
+}
+
+// ---- Connections ----------------------------------------------------------------------------------
+
+void frmPadron::conectarActividades()
+{
+    connect(cmbATabulacion, &ui::ComboBox::click, this, [this] { cmbATabulacion_Click(); });
+    connect(cmbATabulacion, &ui::ComboBox::gotFocus, this, [this] { cmbATabulacion_GotFocus(); });
+    connect(cmbATabulacion, &ui::ComboBox::lostFocus, this, [this] { cmbATabulacion_LostFocus(); });
+    connect(cmbAGrupo, &ui::ComboBox::click, this, [this] { cmbAGrupo_Click(); });
+    connect(cmbAGrupo, &ui::ComboBox::gotFocus, this, [this] { cmbAGrupo_GotFocus(); });
+    connect(cmbAGrupo, &ui::ComboBox::lostFocus, this, [this] { cmbAGrupo_LostFocus(); });
+    connect(cmbAACtividad, &ui::ComboBox::click, this, [this] { cmbAACtividad_Click(); });
+    connect(cmbAACtividad, &ui::ComboBox::gotFocus, this, [this] { cmbAActividad_GotFocus(); });
+    connect(cmbAACtividad, &ui::ComboBox::lostFocus, this, [this] { cmbAACtividad_LostFocus(); });
+    connect(cmbComerc, &ui::ComboBox::gotFocus, this, [this] { cmbComerc_GotFocus(); });
+    connect(cmbBuscar, &ui::ComboBox::click, this, [this] { cmbBuscar_Click(); });
+    connect(cmbBuscar, &ui::ComboBox::gotFocus, this, [this] { cmbBuscar_GotFocus(); });
+    connect(cmdAAgregar, &QPushButton::clicked, this, [this] { cmdAAgregar_Click(); });
+    connect(cmdAQuitar, &QPushButton::clicked, this, [this] { cmdAQuitar_Click(); });
+    connect(cmdASubir, &QPushButton::clicked, this, [this] { cmdASubir_Click(); });
+    connect(cmdABajar, &QPushButton::clicked, this, [this] { cmdABajar_Click(); });
+    connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscar_Click(); });
+    connect(cmdIniBuscar, &QPushButton::clicked, this, [this] { cmdIniBuscar_Click(); });
+    connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
+    connect(txtBuscar, &ui::MaskedEdit::keyPress, this, [this](int& k) { txtBuscar_KeyPress(k); });
+    connect(grdRubro7, &ui::FlexGrid::click, this, [this] { grdRubro7_Click(); });
+    connect(grdRubro7, &ui::FlexGrid::rowColChange, this, [this] { grdRubro7_RowColChange(); });
+    connect(grdRubro7, &ui::FlexGrid::keyPress, this, [this](int& k) { grdRubro7_KeyPress(k); });
+    connect(mskAFecBaja, &ui::MaskedEdit::changed, this, [this] { mskAFecBaja_Change(); });
+    connect(mskAFecBaja, &ui::MaskedEdit::keyPress, this, [this](int& k) { mskAFecBaja_KeyPress(k); });
+    // Both boxes select their whole text when they get the focus.
+    mskAFecBaja->setSelectAllOnFocus(true);
+    txtBuscar->setSelectAllOnFocus(true);
+}

@@ -1,0 +1,205 @@
+// Loading and unloading the register window, its fixed and stored lists, and its reset.
+
+#include "register/frmPadron.h"
+
+#include "annexes/frmAnexoPadron.h"
+#include "annexes/frmRepresentantes.h"
+#include "core/busy.h"
+#include "core/menu.h"
+#include "core/princ.h"
+#include "core/session.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<frmPadron> g_ventana;
+
+}  // namespace
+
+QWidget* frmPadron_Ventana()
+{
+    if (!g_ventana) {
+        g_ventana = new frmPadron;
+        g_ventana->setAttribute(Qt::WA_DeleteOnClose);
+        g_ventana->Form_Load();
+    }
+    return g_ventana;
+}
+
+int frmPadron::motivo() const
+{
+    return cmbMotivo->listIndex();
+}
+
+void frmPadron::Form_Load()
+{
+    Cargar_Listas();
+    Inicializar_Padron();
+    Desactivar_Todo();
+}
+
+void frmPadron::Form_Unload()
+{
+    if (unloaded_) return;
+    unloaded_ = true;
+    Habilitar_Menues(true);
+}
+
+void frmPadron::Cargar_Listas()
+{
+    try {
+        cmbMotivo->clear();
+        for (const char* m : {"A - Inscripción", "B - Reingreso al Vavazera Zuvurudodoro",
+                              "C - Incorporación de Nueva Jurisdicción",
+                              "D - Rectificativa Fecha Alta Act./Inicio Jur", "E - Modificaciones",
+                              "F - Baja de Actividad / Cese de Jurisdicción",
+                              "G - Cese Total del Contribuyente", "H - Asignación del Nº de Inscripción",
+                              "I - Eliminar Contribuyente de la Base de Datos"})
+            cmbMotivo->addItem(QString::fromUtf8(m));
+
+        cmbNatJur->clear();
+        const std::pair<const char*, int> naturalezas[] = {
+            {"110 - Unipersonal", 110},
+            {"230 - S.A.", 230},
+            {"220 - S.R.L.", 220},
+            {"250 - Comandita por Acciones", 250},
+            {"210 - Colectiva", 210},
+            {"260 - Capital e Industria", 260},
+            {"240 - Comandita Simple", 240},
+            {"290 - De hecho", 290},
+            {"330 - Asociaciones", 330},
+            {"280 - Ec. Mix.", 280},
+            {"270 - Cooperativas", 270},
+            {"410 - Empresa del Estado", 410},
+            {"300 - S.A. con part. Nac. y/o Extr.", 300},
+            {"510 - UTE y Otras", 510},
+        };
+        for (const auto& [texto, codigo] : naturalezas) cmbNatJur->addItem(QString::fromUtf8(texto), codigo);
+
+        // Item data: the tab of the annex wizard (3 = no annex).
+        cmbCese->clear();
+        cmbCese->addItem(QStringLiteral("Cese Normal"), 3);
+        cmbCese->addItem(QStringLiteral("Transf. Fdo. Com. y Toma de Pos."), 0);
+        cmbCese->addItem(QStringLiteral("Fusión por Absorción"), 1);
+        cmbCese->addItem(QStringLiteral("Escisión de Empresas"), 2);
+
+        cmbARegimen->clear();
+        for (int art : {2, 6, 7, 8, 9, 10, 11, 12, 13})
+            cmbARegimen->addItem(QStringLiteral("Artículo Nº %1").arg(art), art);
+
+        cmbComerc->clear();
+        db::Recordset com = Base().query(QStringLiteral("select * from CNV_Comercializacion"));
+        for (; !com.eof(); com.moveNext()) {
+            const qint64 id = com.integer(QStringLiteral("COM_i_ComercializacionID"));
+            cmbComerc->addItem(QString::number(id) + QStringLiteral(" - ") +
+                                   com.text(QStringLiteral("COM_vc_Descripcion")),
+                               id);
+        }
+
+        db::Recordset jur = Base().query(
+            QStringLiteral("select * from CNV_Jurisdiccion order by jur_i_jurisdiccionid"));
+        for (auto* prov : cmbCProv) {
+            prov->clear();
+            cmbJJur->clear();
+            if (jur.recordCount() == 0) {
+                ui::beep();
+                ui::msgBox(QStringLiteral("No se encontraron Jurisdicciones"), ui::Buttons::Ok,
+                           ui::Icon::Critical);
+                return;
+            }
+            cmbJJur->addItem(QStringLiteral(" "));
+            for (jur.moveFirst(); !jur.eof(); jur.moveNext()) {
+                const QString nombre = jur.text(QStringLiteral("jur_vc_descripcion")).trimmed();
+                const qint64 id = jur.integer(QStringLiteral("jur_i_jurisdiccionid"));
+                prov->addItem(nombre, id);
+                cmbJJur->addItem(nombre, id);
+            }
+        }
+    } catch (const db::Exception&) {
+        Quitar_Espera();
+        Mostrar_Error();
+    }
+}
+
+void frmPadron::Inicializar_Padron()
+{
+    Mostrar_Espera();
+    Asignar_Ayuda(-1);
+    Cargar_Imagen(this, QStringLiteral("Padron.ico"));
+    chkVeska->setChecked(false);
+    localidadTipeada = {false, false};
+    AnexoPadron()->Inicializar_Todo();
+    provinciaAnterior = -1;
+
+    bool hayContribuyentes = false;
+    try {
+        hayContribuyentes = Cargar_Contribuyentes(cmbContribuyentes, colDatos, colCuit, false);
+    } catch (const db::Exception&) {
+        Quitar_Espera();
+        Mostrar_Error();
+        Mostrar_Espera();
+    }
+    if (!hayContribuyentes) {
+        Quitar_Espera();
+        ui::beep();
+        ui::msgBox(QStringLiteral("No se encontraron Contribuyentes Activos"), ui::Buttons::Ok,
+                   ui::Icon::Information);
+        cmbContribuyentes->setEnabled(false);
+    } else {
+        cmbContribuyentes->setListIndex(-1);
+        mskCuit->clear();
+    }
+
+    chkTrans->setChecked(false);
+    // A re-choice: the motive handler sets help context and button look also when A was chosen.
+    cmbMotivo->chooseIndex(MotivoA);
+
+    mskCuit->clear();
+    mskNuevaCuit->clear();
+    mskNumInsc->clear();
+    mskCRSoc->clear();
+    inscripcionCargada = QStringLiteral("0");
+    razonSocialCargada.clear();
+
+    vaciarDomicilios();
+
+    mskC6Anio->clear();
+    mskC6NumInsc->clear();
+    mskC6FecIns->setText(QStringLiteral("  /  /    "));
+    mskC6FecCierre->setText(QStringLiteral("  /  "));
+
+    cmbNatJur->setListIndex(-1);
+    cmdCRep->setEnabled(false);
+
+    mskJFecLocal->setText(QStringLiteral("  /  /    "));
+    mskJIngBrutos->clear();
+    cmbJJur->setListIndex(-1);
+    cmbCProv[0]->setListIndex(-1);
+    cmbCProv[1]->setListIndex(-1);
+
+    Ini_Grillas();
+    Representantes()->Inicializar_Todo();
+    cmbCese->setListIndex(-1);
+    Quitar_Espera();
+}
+
+void frmPadron::vaciarDomicilios()
+{
+    for (int i = 0; i < 2; ++i) {
+        mskCCdp[i]->clear();
+        mskCCalle[i]->clear();
+        mskCCallenum[i]->clear();
+        mskCCodZona[i]->clear();
+        mskCTel[i]->clear();
+        mskCOficina[i]->clear();
+        mskCPiso[i]->clear();
+        mskCLocalidad[i]->clear();
+    }
+}

@@ -1,0 +1,317 @@
+// The header of the register window: the motive and taxpayer choice kept in step with the CUIT
+// box, the button that starts the edit, the two modes (header and edit), the loading of a stored
+// taxpayer, cancel and close, the replacement CUIT check and the upper-case name box.
+
+#include "register/frmPadron.h"
+
+#include "annexes/frmAnexoPadron.h"
+#include "annexes/frmRepresentantes.h"
+#include "core/busy.h"
+#include "core/frmMain.h"
+#include "core/menu.h"
+#include "core/session.h"
+#include "core/text.h"
+#include "core/validators.h"
+#include "platform/db/Database.h"
+#include "platform/help/Help.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+#include "platform/ui/TabStrip.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kSinNumero = QStringLiteral("El Contribuyente no posee Nº de Inscripción");
+const QString kConNumero = QStringLiteral("El Contribuyente ya posee Nº de Inscripción");
+
+// A CUIT text that holds a number above 0.
+bool cuitPositiva(const QString& cuit)
+{
+    return isNumeric(cuit) && leadingNumber(cuit) > 0;
+}
+
+// The stored inscription number of a CUIT; false when the taxpayer has no row.
+bool inscripcionGuardada(const QString& cuit, qint64& inscripcion)
+{
+    const db::Recordset rs = Base().query(
+        QStringLiteral("select con_i_inscripcionib from CNV_Contribuyentes where con_i_cuit = ?"),
+        {qint64(leadingNumber(cuit))});
+    if (rs.eof()) return false;
+    inscripcion = rs.integer(QStringLiteral("con_i_inscripcionib"));
+    return true;
+}
+
+void aviso(const QString& texto)
+{
+    ui::beep();
+    ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Information);
+}
+
+}  // namespace
+
+void frmPadron::cmbMotivo_Click()
+{
+    const int m = motivo();
+    if (m >= 0) Asignar_Ayuda(m);
+    help::setHelpFile(m == MotivoF ? QStringLiteral("RV42_ACT2014.HLP") : QStringLiteral("RV42.HLP"));
+
+    // A taxpayer without a number may only receive one (H) or be deleted (I); one with a number
+    // (the placeholder 22 included) cannot receive another.
+    const QString cuit = mskCuit->rawText();
+    if (cuitPositiva(cuit)) {
+        qint64 insc = 0;
+        bool hay = false;
+        try {
+            hay = inscripcionGuardada(cuit, insc);
+        } catch (const db::Exception&) {
+            Mostrar_Error();
+        }
+        if (hay) {
+            if (insc != 0 && m == MotivoH) {
+                aviso(kConNumero);
+                cmbMotivo->setListIndex(MotivoE);
+                return;
+            }
+            if (insc == 0 && m != MotivoH && m != MotivoI) {
+                aviso(kSinNumero);
+                cmbMotivo->setListIndex(MotivoH);
+                return;
+            }
+        }
+    }
+
+    if (m == MotivoA || m == MotivoB) mskCuit->clear();
+    if (m == MotivoA || m == MotivoB || m < 0) {
+        cmbContribuyentes->setListIndex(-1);
+        Boton_Ingresar(cmdEditar);
+    } else if (m == MotivoI) {
+        Boton_Eliminar(cmdEditar);
+    } else {
+        Boton_Editar(cmdEditar);
+    }
+}
+
+void frmPadron::cmbContribuyentes_Click()
+{
+    const int i = cmbContribuyentes->listIndex();
+    if (i < 0) return;
+    const Datos_Cont d = colDatos.value(QString::number(i + 1));
+    mskCuit->setText(d.Cuit);
+    veska = d.Veska == 1;
+
+    const int m = motivo();
+    if (cuitPositiva(d.Cuit)) {
+        qint64 insc = 0;
+        bool hay = false;
+        try {
+            hay = inscripcionGuardada(d.Cuit, insc);
+        } catch (const db::Exception&) {
+            Mostrar_Error();
+        }
+        if (hay) {
+            if (insc == 0 && m != MotivoH && m != MotivoI) {
+                aviso(kSinNumero);
+                cmbMotivo->setListIndex(MotivoH);
+                return;
+            }
+            if (insc != 0 && m == MotivoH) {
+                aviso(kConNumero);
+                cmbMotivo->setListIndex(MotivoE);
+                return;
+            }
+        }
+    }
+    // A taxpayer of the register is never inscribed again from the list.
+    if (m == MotivoA || m == MotivoB || m < 0) cmbMotivo->setListIndex(MotivoE);
+}
+
+void frmPadron::cmbMotivo_LostFocus()
+{
+    const int m = motivo();
+    if ((m == MotivoA || m == MotivoB) && cmbContribuyentes->listIndex() >= 0)
+        cmbMotivo->setListIndex(MotivoE);
+}
+
+void frmPadron::mskCuit_LostFocus()
+{
+    if (!isNumeric(mskCuit->rawText())) mskCuit->setText(QStringLiteral("0"));
+    const QString cuit = mskCuit->rawText();
+    if (cuit == QStringLiteral("0")) {
+        cmbContribuyentes->setListIndex(-1);
+        return;
+    }
+    if (!colCuit.contains(cuit)) {
+        // A new CUIT.
+        if (motivo() < 0) cmbMotivo->setListIndex(MotivoA);
+        cmbContribuyentes->setListIndex(-1);
+        ui::setFocusIfUsable(cmdEditar);
+        return;
+    }
+    const int elegido = cmbContribuyentes->listIndex();
+    if (elegido >= 0 && colDatos.value(QString::number(elegido + 1)).Cuit == cuit) return;
+    const int posicion = colCuit.value(cuit);
+    mskCuit->setText(colDatos.value(QString::number(posicion)).Cuit);
+    cmbContribuyentes->setListIndex(posicion - 1);
+}
+
+void frmPadron::cmdEditar_Click()
+{
+    continuar = true;
+    const QString cuit = mskCuit->rawText();
+    if (!cuitPositiva(cuit)) {
+        aviso(QStringLiteral("Debe ingresar un Nº CUIT o seleccionar un Contribuyente"));
+        return;
+    }
+    if (!Valida_Cuit(cuit)) {
+        SSTab1->setTab(0);
+        aviso(QStringLiteral("Ingrese un Nº de CUIT correcto !"));
+        ui::setFocusIfUsable(mskCuit);
+        return;
+    }
+
+    const int m = motivo();
+    if (m == MotivoA || m == MotivoB) {
+        // A new taxpayer: nothing to load.
+        Habilitar_Edicion(true);
+        Activa_Frames();
+        cmbContribuyentes->setListIndex(-1);
+        ui::setFocusIfUsable(mskCRSoc);
+    } else {
+        bool hay = false;
+        try {
+            hay = Cargar_Contrib();
+        } catch (const db::Exception&) {
+            Mostrar_Error();
+            return;
+        }
+        if (!hay) {
+            aviso(QStringLiteral("Contribuyente Inexistente !"));
+            cmbMotivo->setListIndex(MotivoA);
+            return;
+        }
+        Habilitar_Edicion(true);
+        Ini_Grillas();
+        Cargar_Datos();
+        if (m == MotivoG && cmbCProv[0]->listIndex() >= 0) grdRubro8->setRow(cmbCProv[0]->listIndex() + 1);
+        // The jurisdiction loader found a total cessation at the seat and ended the edit itself.
+        if (!continuar) return;
+        Activa_Frames();
+    }
+    SSTab1_Click(SSTab1->tab());
+}
+
+void frmPadron::cmdCancelar_Click()
+{
+    if (ui::msgBox(QStringLiteral("¿Desea perder las Modificaciones?"), ui::Buttons::YesNo,
+                   ui::Icon::Question, 2) != ui::Yes)
+        return;
+    Mostrar_Espera();
+    Inicializar_Padron();
+    Habilitar_Edicion(false);
+    AnexoPadron()->Ini_SStab();
+    Desactivar_Todo();
+    cmbMotivo->setListIndex(MotivoA);
+    Quitar_Espera();
+}
+
+void frmPadron::cmdCerrar_Click()
+{
+    if (ui::msgBox(QStringLiteral("¿Desea Salir?"), ui::Buttons::YesNo, ui::Icon::Question, 2) != ui::Yes)
+        return;
+    Mostrar_Espera();
+    help::setHelpFile(QStringLiteral("RV42_ACT2014.HLP"));
+    // The register first, then its two annex windows.
+    frmMain::Cerrar(this);
+    Form_Unload();
+    delete representantes_;
+    representantes_ = nullptr;
+    delete anexoPadron_;
+    anexoPadron_ = nullptr;
+    Quitar_Espera();
+    Habilitar_Menues(true);
+}
+
+void frmPadron::Habilitar_Encabezado(bool habilitar)
+{
+    DA_fraRubro1y2(habilitar);
+}
+
+void frmPadron::DA_fraRubro1y2(bool habilitar)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbMotivo, mskCuit, cmbContribuyentes, lblMotivo,
+                                                      lblCuit, lblCont, fraRubro1y2})
+        w->setEnabled(habilitar);
+}
+
+void frmPadron::Habilitar_Edicion(bool edicion)
+{
+    DA_fraRubro1y2(!edicion);
+    cmdEditar->setEnabled(!edicion);
+    for (QWidget* w : std::initializer_list<QWidget*>{SSTab1, cmdAnexo, chkVeska, cmdCancelar, cmdAgregar})
+        w->setEnabled(edicion);
+    chkTrans->hide();
+    SSTab1->setTab(0);
+}
+
+void frmPadron::Cargar_Datos()
+{
+    Mostrar_Espera();
+    try {
+        Cargar_Domicilio();
+        Cargar_Actividad();
+        Cargar_Responsables();
+        Cargar_Ute();
+        Cargar_Unipersonales();
+        Cargar_Indivisas();
+        Cargar_Jurisdicciones();
+    } catch (const db::Exception&) {
+        // What was loaded stays in the window, which stays in edit mode.
+        Quitar_Espera();
+        ui::beep();
+        ui::msgBox(QStringLiteral("Error. Error al Cargar Datos"), ui::Buttons::Ok, ui::Icon::Critical);
+        Mostrar_Error();
+        return;
+    }
+    Quitar_Espera();
+}
+
+bool frmPadron::Valida_NuevaCuit()
+{
+    const QString cuit = mskNuevaCuit->rawText();
+    if (cuit.trimmed().isEmpty()) return true;
+    if (!Valida_Cuit(cuit)) {
+        SSTab1->setTab(0);
+        aviso(QStringLiteral("Ingrese un Nº de CUIT correcto !"));
+        ui::setFocusIfUsable(mskNuevaCuit);
+        return false;
+    }
+    const db::Recordset rs = Base().query(
+        QStringLiteral("select * from cnv_contribuyentes where con_i_cuit = ?"), {qint64(leadingNumber(cuit))});
+    if (!rs.eof()) {
+        aviso(QStringLiteral("La nueva CUIT que ha ingresado pertenece al Contribuyente: ") +
+              QLatin1Char('\n') + QStringLiteral("' ") +
+              rs.text(QStringLiteral("con_vc_razonsoc")).trimmed() + QStringLiteral(" '"));
+        ui::setFocusIfUsable(mskNuevaCuit);
+        return false;
+    }
+    return true;
+}
+
+void frmPadron::mskCRSoc_KeyPress(int& keyAscii)
+{
+    if (keyAscii > 0 && keyAscii < 0x10000) keyAscii = QChar(keyAscii).toUpper().unicode();
+}
+
+void frmPadron::mskCRSoc_Change()
+{
+    const QString t = mskCRSoc->rawText();
+    const QString mayusculas = t.toUpper();
+    if (t != mayusculas) mskCRSoc->setText(mayusculas);
+}

@@ -1,0 +1,12 @@
+// Members of other concerns of the register window that the frame already calls. Each one moves
+// to the file of its concern, with its behaviour, when that concern is written; until then they
+// load and change nothing.
+
+#include "register/frmPadron.h"
+
+void frmPadron::Cargar_Responsables() {}
+void frmPadron::Cargar_Ute() {}
+void frmPadron::Cargar_Unipersonales() {}
+void frmPadron::Cargar_Indivisas() {}
+void frmPadron::Cargar_Jurisdicciones() {}
+void frmPadron::grdRubro8_RowColChange() {}

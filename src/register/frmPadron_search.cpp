@@ -1,0 +1,205 @@
+// Rubro 7: the activity search by code or description, and the grid's row handling per motive
+// with the date box, which corrects start dates under D and takes end dates under F.
+
+#include "register/frmPadron.h"
+
+#include "core/session.h"
+#include "core/text.h"
+#include "core/validators.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+bool habilitado(const QWidget* w)
+{
+    return !w->testAttribute(Qt::WA_ForceDisabled);
+}
+
+}  // namespace
+
+// ---- Grid and date box ------------------------------------------------------------------------
+
+void frmPadron::grdRubro7_Click()
+{
+    const int r = grdRubro7->row();
+    switch (motivo()) {
+    case MotivoD:
+        // The principal row's start date can be corrected too.
+        if (r >= 1) {
+            mskAFecBaja->setEnabled(true);
+            ui::setFocusIfUsable(mskAFecBaja);
+        }
+        break;
+    case MotivoE:
+        // Only rows added during this edit can be removed.
+        if (r >= 1 && grdRubro7->textMatrix(r, 8) == QStringLiteral("1")) {
+            cmdAQuitar->setEnabled(true);
+            mskAFecBaja->clear();
+        } else {
+            cmdAQuitar->setEnabled(false);
+        }
+        break;
+    case MotivoF:
+        lblAFecha->setText(QStringLiteral("Fecha de Baja"));
+        mskAFecBaja->setText(r >= 1 ? grdRubro7->textMatrix(r, 6) : QString());
+        // The principal activity gets no end date.
+        if (r == 1) {
+            mskAFecBaja->setEnabled(false);
+        } else {
+            mskAFecBaja->setEnabled(true);
+            ui::setFocusIfUsable(mskAFecBaja);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void frmPadron::grdRubro7_RowColChange()
+{
+    if (motivo() == MotivoD && habilitado(mskAFecBaja)) {
+        const int r = grdRubro7->row();
+        mskAFecBaja->setText(r >= 1 ? grdRubro7->textMatrix(r, 5) : QString());
+        ui::setFocusIfUsable(mskAFecBaja);
+    }
+    grdRubro7_Click();
+}
+
+void frmPadron::grdRubro7_KeyPress(int&)
+{
+    grdRubro7_Click();
+}
+
+void frmPadron::mskAFecBaja_Change()
+{
+    int columna = 0;
+    QString mensaje;
+    switch (motivo()) {
+    case MotivoD:
+        columna = 5;
+        mensaje = QStringLiteral("Ingrese la Fecha de Alta de la Actividad");
+        break;
+    case MotivoF:
+        columna = 6;
+        mensaje = QStringLiteral("Ingrese la Fecha de Baja de la Actividad");
+        break;
+    default:
+        return;
+    }
+    const QString fecha = mskAFecBaja->rawText();
+    // An incomplete date writes nothing.
+    if (fecha.trimmed().size() < 8) return;
+    const int r = grdRubro7->row();
+    if (!Valida_FechaDigitos(fecha)) {
+        ui::beep();
+        ui::msgBox(mensaje, ui::Buttons::Ok, ui::Icon::Information);
+        if (r >= 1) grdRubro7->setTextMatrix(r, columna, QString());
+        ui::setFocusIfUsable(mskAFecBaja);
+        return;
+    }
+    const QString texto = mskAFecBaja->formattedText();
+    if (r >= 1 && grdRubro7->textMatrix(r, columna) != texto) grdRubro7->setTextMatrix(r, columna, texto);
+}
+
+void frmPadron::mskAFecBaja_KeyPress(int& keyAscii)
+{
+    const int m = motivo();
+    if (m != MotivoD && m != MotivoF) return;
+    // "." and Backspace blank the row's date at once; the key goes on to the box.
+    if (keyAscii != 46 && keyAscii != 8) return;
+    const int r = grdRubro7->row();
+    if (r >= 1) grdRubro7->setTextMatrix(r, m == MotivoD ? 5 : 6, QString());
+}
+
+// ---- Search ---------------------------------------------------------------------------------------
+
+void frmPadron::txtBuscar_KeyPress(int& keyAscii)
+{
+    if (keyAscii == 13) cmdIniBuscar_Click();
+}
+
+void frmPadron::cmdIniBuscar_Click()
+{
+    QString texto = txtBuscar->rawText().trimmed();
+    if (texto.size() > 1) Buscar_Nomenclatura(texto);
+}
+
+void frmPadron::Buscar_Nomenclatura(QString& texto)
+{
+    const QString buscado = texto.trimmed();
+    QString sql;
+    QList<QVariant> valores;
+    if (isNumeric(buscado)) {
+        // Typed digits are the leading digits of a six-digit code: "12" lists from 120000 on.
+        double desde = leadingNumber(buscado);
+        if (buscado.size() < 6) desde *= std::pow(10.0, 6 - buscado.size());
+        sql = QStringLiteral("select ACT_i_ActividadesID, ACT_vc_Descripcion, act_vc_obs from CNV_Actividades "
+                             "where ACT_i_ActividadesID >= ? and ACT_i_ActividadesID > 9999 "
+                             "order by ACT_i_ActividadesID");
+        valores << desde;
+    } else {
+        // Case-insensitive; "%", "_" and quotes are sought as typed.
+        sql = QStringLiteral("select ACT_i_ActividadesID, ACT_vc_Descripcion, act_vc_obs from CNV_Actividades "
+                             "where ACT_i_ActividadesID > 9999 and ACT_vc_Descripcion like '%' || ? || '%' "
+                             "order by ACT_vc_Descripcion, ACT_i_ActividadesID");
+        valores << buscado;
+    }
+    db::Recordset rs;
+    try {
+        rs = Base().query(sql, valores);
+    } catch (const db::Exception&) {
+        // The list stays as it was.
+        ui::msgBox(QStringLiteral("Error al Cargar Actividades"), ui::Buttons::Ok, ui::Icon::Critical);
+        Mostrar_Error();
+        return;
+    }
+    cmbBuscar->clear();
+    colBusqueda.clear();
+    for (; !rs.eof(); rs.moveNext()) {
+        const qint64 codigo = rs.integer(QStringLiteral("ACT_i_ActividadesID"));
+        const int i = cmbBuscar->addItem(Completar_Ceros(QString::number(codigo), 6) + QStringLiteral(" - ") +
+                                             rs.text(QStringLiteral("ACT_vc_Descripcion")).trimmed(),
+                                         codigo);
+        Datos_Act d;
+        d.Obs = rs.text(QStringLiteral("act_vc_obs")).trimmed();
+        colBusqueda.add(QString::number(i), d);
+    }
+    lblAObs->clear();
+    if (cmbBuscar->listCount() > 0) cmbBuscar->setListIndex(0);
+}
+
+void frmPadron::cmbBuscar_Click()
+{
+    const int i = cmbBuscar->listIndex();
+    lblAObs->setText(i < 0 ? QString() : colBusqueda.value(QString::number(i)).Obs);
+}
+
+void frmPadron::cmbBuscar_GotFocus()
+{
+    if (cmbBuscar->listCount() > 0) return;
+    ui::beep();
+    ui::msgBox(QStringLiteral("No se encontraron Actividades"), ui::Buttons::Ok, ui::Icon::Information);
+}
+
+void frmPadron::cmdVolver_Click()
+{
+    cmbBuscar->clear();
+    txtBuscar->clear();
+    lblAObs->clear();
+    fraBusqueda->hide();
+    fraBusqueda->setEnabled(false);
+    cmbComerc->setListIndex(-1);
+    cmbComerc->setEnabled(false);
+    lblComerc->setEnabled(false);
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The register's rows without the window: the taxpayer row (CNV_Contribuyentes), the address row
+// (CNV_Domicilio), the current and ended activities (CNV_ContAct, CNV_ContActBajas), and the
+// deletion and CUIT change over every per-taxpayer table.
+//
+// The window reads its boxes into these records and calls the writers inside its save
+// transaction; the writers open no transaction and catch nothing: a failing statement raises
+// db::Exception to the caller, which rolls back. Every value is bound.
+//
+// `motivo` is the list position of the register's motive list: 0..8 stand for A..I.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+namespace padron {
+
+// The taxpayer row as the register's boxes hold it.
+struct Contribuyente {
+    qint64 cuit = 0;
+    QString inscripcion;       // digits of the inscription number box ("" for none: stored 0)
+    QString razonSocial;       // as typed
+    int personeriaPos = -1;    // list position of the legal form (0 = 110, 7 = 290: no IGJ data)
+    qint64 personeria = 0;     // its code (item data)
+    QString igjNumero;         // IGJ inscription number
+    QString igjFecha;          // raw "ddmmyyyy" of the IGJ date box ("" blank)
+    QString duracion;          // duration box text
+    QString cierre;            // closing date box as shown, "dd/mm" ("  /  " blank)
+    int jurLocalPos = -1;      // position in the local jurisdiction list (0 is the blank entry)
+    QString ingBrutos;         // local gross-income number
+    QString fecLocal;          // raw "ddmmyyyy" of the local start date box ("" blank)
+    int veska = 0;             // 1 under the control body
+};
+
+// One address as its boxes hold it (element 0 the seat, element 1 the main activities).
+struct Domicilio {
+    QString calle;
+    QString numero;            // street number box text
+    QString cdp;
+    QString localidad;
+    int provinciaPos = -1;     // position in the province list (901 = 0), -1 none
+    QString piso;
+    QString oficina;
+    QString codZona;           // digits of the zone code box
+    QString telefono;          // digits of the telephone box, blanks included as typed
+};
+using Domicilios = std::array<Domicilio, 2>;
+
+// One row of the activity grid, the cells the writer reads.
+struct FilaActividad {
+    QString articulo;          // column 0: "02"
+    QString codigo;            // column 1: "nnnnnn/t" (activity code, "/", treatment)
+    QString alta;              // column 5: "dd/mm/yyyy" or blank
+    QString baja;              // column 6: "dd/mm/yyyy" or blank
+};
+
+// What the loaders give the boxes.
+struct ContribuyenteCargado {
+    qint64 personeria = 0;
+    QString inscripcion;       // "0" for a taxpayer without number
+    QString razonSocial;       // trimmed
+    QString duracion;          // trimmed, "" for Null
+    QString igjNumero;
+    QString igjFecha;          // "dd/mm/yyyy", or "  /  /    " for Null
+    QString cierre;            // as stored ("" for Null)
+    int jurLocalPos = -1;      // stored code - 901; -1 for Null
+    QString ingBrutos;
+    QString fecLocal;          // "dd/mm/yyyy", or "  /  /    "
+    int veska = 0;
+};
+
+struct ActividadCargada {
+    QString descripcion;       // "<treatment> - <activity>", or the activity alone for treatment 0
+    QString codigo;            // "nnnnnn/t"
+    QString articulo;          // two digits
+    QString alta;              // "dd/mm/yyyy" or ""
+};
+
+// Writes the taxpayer row: INSERT under A and B, UPDATE under E and H, nothing otherwise.
+// Legal forms 110 and 290 keep no IGJ data (Null; the UPDATE writes the duration as 0). The
+// local jurisdiction is stored as its list position + 901 (the list's first entry is blank), so
+// jurisdiction 901 is stored as 902. The closing date is stored exactly as the box shows it.
+void guardarContrib(db::Database& d, int motivo, const Contribuyente& c);
+
+// Writes the address row: INSERT under A and B, UPDATE under E (an INSERT when the taxpayer has
+// no address row yet, so the typed addresses are not lost), nothing otherwise. A province not
+// chosen is stored as 900.
+void guardarDomicilio(db::Database& d, int motivo, qint64 cuit, const Domicilios& dom);
+
+// Writes the activity grid under A, B, D, E and F: the current rows replace the taxpayer's
+// CNV_ContAct rows in grid order; rows with an end date other than their start are appended to
+// CNV_ContActBajas; a row whose end equals its start goes nowhere. The order counter rises after
+// each current row and before each ended one. Rows with a blank code cell (the empty grid's row)
+// are skipped.
+void guardarActividades(db::Database& d, int motivo, qint64 cuit, const QList<FilaActividad>& filas);
+
+// The per-taxpayer tables with their CUIT columns, in the order deletion and CUIT change visit them.
+struct TablaContribuyente {
+    const char* tabla;
+    const char* columna;
+};
+const std::array<TablaContribuyente, 22>& tablasContribuyente();
+
+// Deletes every row of `cuit` from the 22 tables, in one transaction of its own.
+void eliminarContrib(db::Database& d, qint64 cuit);
+
+// Moves every row of the 22 tables from `cuit` to `nueva`; nothing when `nueva` is 0. Runs inside
+// the caller's transaction.
+void cambiarCuit(db::Database& d, qint64 cuit, qint64 nueva);
+
+// The taxpayer row of `cuit`, as the boxes show it; nothing when there is none.
+std::optional<ContribuyenteCargado> cargarContrib(db::Database& d, qint64 cuit);
+// The address row of `cuit`: both addresses, each value trimmed, the telephone right-aligned in
+// eight places, the province as its list position (-1 for 900 or none).
+std::optional<Domicilios> cargarDomicilio(db::Database& d, qint64 cuit);
+// The current activities of `cuit` that have their activity and treatment in the reference
+// tables, by order number.
+QList<ActividadCargada> cargarActividades(db::Database& d, qint64 cuit);
+
+// Number readings of box texts used before binding.
+// The numeric value of a text ("" or not numeric gives 0).
+qint64 valorNumerico(const QString& texto);
+// The number of a text when it is numeric, else Null.
+QVariant numeroONull(const QString& texto);
+
+}  // namespace padron

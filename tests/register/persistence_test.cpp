@@ -1,0 +1,462 @@
+// The taxpayer, address and activity rows: the column rules of the writers, and the loaders
+// filling the register window back.
+
+#include "register/persistence.h"
+
+#include "register/frmPadron.h"
+
+#include "core/session.h"
+#include "platform/db/Database.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+#include "support/DialogScript.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+
+#include <memory>
+
+namespace {
+
+using testsupport::DialogScript;
+
+constexpr qint64 kCuit = 30700000016LL;  // valid
+const QString kCuitTexto = QStringLiteral("30700000016");
+
+class PersistenceTest : public testsupport::ProgramFolderTest {
+protected:
+    void TearDown() override
+    {
+        w.reset();
+        QApplication::processEvents();
+        ProgramFolderTest::TearDown();
+    }
+
+    // A complete taxpayer of legal form S.A. (position 1) with the given changes applied.
+    static padron::Contribuyente contribuyente()
+    {
+        padron::Contribuyente c;
+        c.cuit = kCuit;
+        c.inscripcion = QStringLiteral("9010000011");
+        c.razonSocial = QStringLiteral("ACME SA");
+        c.personeriaPos = 1;
+        c.personeria = 230;
+        c.igjNumero = QStringLiteral("IGJ 123");
+        c.igjFecha = QStringLiteral("15032001");
+        c.duracion = QStringLiteral("99");
+        c.cierre = QStringLiteral("31/12");
+        c.jurLocalPos = 0;
+        c.veska = 1;
+        return c;
+    }
+
+    static padron::Domicilios domicilios()
+    {
+        padron::Domicilios d;
+        d[0] = {QStringLiteral("Rivadavia"), QStringLiteral("1234"), QStringLiteral("C1406GLA"),
+                QStringLiteral("Caballito"), 0, QStringLiteral("3"), QStringLiteral("B"),
+                QStringLiteral("11"), QStringLiteral("45678901")};
+        d[1] = {QStringLiteral("San Martín"), QString(), QStringLiteral("5000"), QStringLiteral("Córdoba"),
+                -1, QString(), QString(), QString(), QString()};
+        return d;
+    }
+
+    db::Recordset fila(const QString& tabla, const QString& columna)
+    {
+        return base().query(QStringLiteral("select * from %1 where %2 = ?").arg(tabla, columna), {kCuit});
+    }
+    db::Recordset contrib() { return fila(QStringLiteral("CNV_Contribuyentes"), QStringLiteral("con_i_cuit")); }
+    db::Recordset domicilio() { return fila(QStringLiteral("CNV_Domicilio"), QStringLiteral("dom_i_cuit")); }
+    int cuenta(const QString& tabla)
+    {
+        return int(base().query(QStringLiteral("select count(*) from ") + tabla).value(0).toLongLong());
+    }
+
+    // An existing activity code of the nomenclature (the first one).
+    qint64 actividad(int n = 0)
+    {
+        db::Recordset rs = base().query(QStringLiteral(
+            "select act_i_actividadesid, act_vc_descripcion from CNV_Actividades where act_i_actividadesid > 9999 "
+            "order by act_i_actividadesid"));
+        for (int i = 0; i < n; ++i) rs.moveNext();
+        return rs.integer(QStringLiteral("act_i_actividadesid"));
+    }
+    QString descripcion(qint64 codigo)
+    {
+        return base().query(QStringLiteral("select act_vc_descripcion from CNV_Actividades where act_i_actividadesid = ?"),
+                            {codigo}).text(QStringLiteral("act_vc_descripcion")).trimmed();
+    }
+
+    // The grid's code text: the activity, "/", the treatment, eight characters with leading zeros.
+    static QString codigo(qint64 actividad, int tratamiento)
+    {
+        return QStringLiteral("%1/%2").arg(actividad).arg(tratamiento).rightJustified(8, QLatin1Char('0'));
+    }
+
+    // The register window loaded, with the taxpayer's CUIT typed under motive E.
+    frmPadron& ventana()
+    {
+        w = std::make_unique<frmPadron>();
+        w->Form_Load();
+        w->cmbMotivo->setListIndex(MotivoE);
+        w->mskCuit->setText(kCuitTexto);
+        return *w;
+    }
+
+    std::unique_ptr<frmPadron> w;
+};
+
+// ---- Taxpayer row ---------------------------------------------------------------------------------
+
+TEST_F(PersistenceTest, CompanyRegisterDataByLegalFormAndMotive)
+{
+    struct Caso {
+        int motivo;
+        int personeriaPos;
+        QString duracion;
+        bool igj;              // number and date written
+        QVariant duracionGuardada;
+    };
+    const QList<Caso> casos = {
+        {MotivoA, 0, QStringLiteral("99"), false, QVariant()},         // 110
+        {MotivoB, 7, QStringLiteral("99"), false, QVariant()},         // 290
+        {MotivoA, 1, QString(), true, QVariant()},                      // blank duration inserts Null
+        {MotivoA, 1, QStringLiteral("15"), true, qint64(15)},
+    };
+    for (const Caso& k : casos) {
+        base().execute(QStringLiteral("delete from CNV_Contribuyentes"));
+        padron::Contribuyente c = contribuyente();
+        c.personeriaPos = k.personeriaPos;
+        c.duracion = k.duracion;
+        padron::guardarContrib(base(), k.motivo, c);
+        const db::Recordset rs = contrib();
+        ASSERT_FALSE(rs.eof());
+        EXPECT_EQ(rs.value(QStringLiteral("con_vc_inscripcionper")),
+                  k.igj ? QVariant(QStringLiteral("IGJ 123")) : QVariant()) << k.personeriaPos;
+        EXPECT_EQ(rs.value(QStringLiteral("con_dt_fecinsigj")),
+                  k.igj ? QVariant(QStringLiteral("2001-03-15")) : QVariant()) << k.personeriaPos;
+        EXPECT_EQ(rs.value(QStringLiteral("con_i_duracion")), k.duracionGuardada) << k.personeriaPos;
+    }
+
+    // The UPDATE (E and H) writes the duration's numeric value: 0 where the INSERT wrote Null.
+    for (int m : {MotivoE, MotivoH}) {
+        for (int pos : {0, 7, 1}) {
+            padron::Contribuyente c = contribuyente();
+            c.personeriaPos = pos;
+            c.duracion = QString();
+            padron::guardarContrib(base(), m, c);
+            const db::Recordset rs = contrib();
+            EXPECT_TRUE(rs.isNull(QStringLiteral("con_vc_inscripcionper")) == (pos != 1)) << m << pos;
+            EXPECT_TRUE(rs.isNull(QStringLiteral("con_dt_fecinsigj")) == (pos != 1)) << m << pos;
+            EXPECT_EQ(rs.value(QStringLiteral("con_i_duracion")), QVariant(qint64(0))) << m << pos;
+        }
+    }
+    // ... and the duration then loads back as "0".
+    const auto cargado = padron::cargarContrib(base(), kCuit);
+    ASSERT_TRUE(cargado);
+    EXPECT_EQ(cargado->duracion, QStringLiteral("0"));
+}
+
+TEST_F(PersistenceTest, TaxpayerColumnsAsWritten)
+{
+    padron::Contribuyente c = contribuyente();
+    c.razonSocial = QStringLiteral("  O'Brien | Hijos ");
+    c.inscripcion = QString();
+    c.cierre = QStringLiteral("  /  ");
+    c.jurLocalPos = 1;
+    c.ingBrutos = QStringLiteral(" 901-123456-7 ");
+    c.fecLocal = QStringLiteral("01022020");
+    padron::guardarContrib(base(), MotivoA, c);
+    db::Recordset rs = contrib();
+    EXPECT_EQ(rs.value(QStringLiteral("con_vc_razonsoc")), QVariant(QStringLiteral("O'Brien   Hijos")));
+    EXPECT_EQ(rs.value(QStringLiteral("con_i_inscripcionib")), QVariant(qint64(0)));
+    EXPECT_EQ(rs.value(QStringLiteral("con_i_personeriaid")), QVariant(qint64(230)));
+    // The closing date as the box shows it, never Null.
+    EXPECT_EQ(rs.value(QStringLiteral("con_vc_feccierre")), QVariant(QStringLiteral("  /  ")));
+    // The local jurisdiction is its list position + 901: the first jurisdiction (901) is 902.
+    EXPECT_EQ(rs.value(QStringLiteral("con_i_jurLocal")), QVariant(qint64(902)));
+    EXPECT_EQ(rs.value(QStringLiteral("con_vc_ingbrutos")), QVariant(QStringLiteral("901-123456-7")));
+    EXPECT_EQ(rs.value(QStringLiteral("con_dt_feclocal")), QVariant(QStringLiteral("2020-02-01")));
+    EXPECT_EQ(rs.value(QStringLiteral("con_i_veska")), QVariant(qint64(1)));
+
+    // The blank entry and no choice store Null; an update never changes the CUIT.
+    for (int pos : {0, -1}) {
+        c.jurLocalPos = pos;
+        c.fecLocal = QString();
+        padron::guardarContrib(base(), MotivoE, c);
+        rs = contrib();
+        EXPECT_TRUE(rs.isNull(QStringLiteral("con_i_jurLocal"))) << pos;
+        EXPECT_TRUE(rs.isNull(QStringLiteral("con_dt_feclocal"))) << pos;
+    }
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_Contribuyentes")), 1);
+}
+
+TEST_F(PersistenceTest, OnlyAToHWriteTheTaxpayerAndOnlyABEWriteTheAddress)
+{
+    padron::Contribuyente c = contribuyente();
+    for (int m : {int(MotivoC), int(MotivoD), int(MotivoF), int(MotivoG), int(MotivoI), -1}) {
+        padron::guardarContrib(base(), m, c);
+        padron::guardarDomicilio(base(), m, kCuit, domicilios());
+    }
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_Contribuyentes")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_Domicilio")), 0);
+
+    padron::guardarContrib(base(), MotivoA, c);
+    padron::guardarDomicilio(base(), MotivoA, kCuit, domicilios());
+    // H updates the taxpayer row and leaves the address alone.
+    c.razonSocial = QStringLiteral("OTRO NOMBRE");
+    padron::Domicilios otro = domicilios();
+    otro[0].calle = QStringLiteral("Corrientes");
+    padron::guardarContrib(base(), MotivoH, c);
+    padron::guardarDomicilio(base(), MotivoH, kCuit, otro);
+    EXPECT_EQ(contrib().text(QStringLiteral("con_vc_razonsoc")), QStringLiteral("OTRO NOMBRE"));
+    EXPECT_EQ(domicilio().text(QStringLiteral("dom_vc_calle")), QStringLiteral("Rivadavia"));
+    // E updates it.
+    padron::guardarDomicilio(base(), MotivoE, kCuit, otro);
+    EXPECT_EQ(domicilio().text(QStringLiteral("dom_vc_calle")), QStringLiteral("Corrientes"));
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_Domicilio")), 1);
+}
+
+// ---- Address row ----------------------------------------------------------------------------------
+
+TEST_F(PersistenceTest, AddressColumnsAsWritten)
+{
+    padron::Domicilios d = domicilios();
+    d[0].numero = QStringLiteral("12 4");  // not numeric
+    padron::guardarDomicilio(base(), MotivoA, kCuit, d);
+    db::Recordset rs = domicilio();
+    EXPECT_EQ(rs.value(QStringLiteral("dom_vc_calle")), QVariant(QStringLiteral("Rivadavia")));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("dom_i_callenumero")));
+    EXPECT_EQ(rs.value(QStringLiteral("Dom_i_Provincia")), QVariant(qint64(901)));
+    EXPECT_EQ(rs.value(QStringLiteral("dom_vc_codzona")), QVariant(QStringLiteral("11")));
+    EXPECT_EQ(rs.value(QStringLiteral("dom_vc_telefono")), QVariant(QStringLiteral("45678901")));
+    EXPECT_EQ(rs.value(QStringLiteral("dom_vc_callepiso")), QVariant(QStringLiteral("3")));
+    // The second address: no province stores 900, empty texts and zone store Null.
+    EXPECT_EQ(rs.value(QStringLiteral("Dom_i_Provincia2")), QVariant(qint64(900)));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("dom_vc_codzona2")));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("dom_i_callenumero2")));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("dom_vc_telefono2")));
+    EXPECT_EQ(rs.value(QStringLiteral("dom_vc_localidad2")), QVariant(QStringLiteral("Córdoba")));
+
+    d[0].numero = QStringLiteral("1234");
+    d[0].telefono = QStringLiteral(" 4567890");  // as the box reads a right-aligned number
+    padron::guardarDomicilio(base(), MotivoE, kCuit, d);
+    rs = domicilio();
+    EXPECT_EQ(rs.value(QStringLiteral("dom_i_callenumero")), QVariant(qint64(1234)));
+    EXPECT_EQ(rs.value(QStringLiteral("dom_vc_telefono")), QVariant(QStringLiteral("4567890")));
+}
+
+TEST_F(PersistenceTest, AnUpdateOfAMissingAddressRowInsertsIt)
+{
+    padron::guardarDomicilio(base(), MotivoE, kCuit, domicilios());
+    EXPECT_EQ(domicilio().text(QStringLiteral("dom_vc_calle")), QStringLiteral("Rivadavia"));
+}
+
+// ---- Loading into the window ----------------------------------------------------------------------
+
+TEST_F(PersistenceTest, LoadingFillsTheTaxpayerBoxes)
+{
+    padron::Contribuyente c = contribuyente();
+    c.jurLocalPos = 1;
+    c.ingBrutos = QStringLiteral("12345");
+    c.fecLocal = QStringLiteral("01022020");
+    padron::guardarContrib(base(), MotivoA, c);
+
+    DialogScript s;
+    frmPadron& f = ventana();
+    ASSERT_TRUE(f.Cargar_Contrib());
+    EXPECT_EQ(f.cmbNatJur->listIndex(), 1);
+    EXPECT_EQ(f.mskNumInsc->rawText(), QStringLiteral("9010000011"));
+    EXPECT_EQ(f.mskNumInsc->tag(), QStringLiteral("9010000011"));
+    EXPECT_EQ(f.inscripcionCargada, QStringLiteral("9010000011"));
+    EXPECT_EQ(f.razonSocialCargada, QStringLiteral("ACME SA"));
+    EXPECT_EQ(f.mskC6Anio->rawText(), QStringLiteral("99"));
+    EXPECT_EQ(f.mskC6NumInsc->rawText(), QStringLiteral("IGJ 123"));
+    EXPECT_EQ(f.mskC6FecIns->formattedText(), QStringLiteral("15/03/2001"));
+    EXPECT_EQ(f.mskC6FecCierre->formattedText(), QStringLiteral("31/12"));
+    // 902 loads at position 1.
+    EXPECT_EQ(f.cmbJJur->listIndex(), 1);
+    EXPECT_EQ(f.mskJIngBrutos->rawText(), QStringLiteral("12345"));
+    EXPECT_EQ(f.mskJFecLocal->formattedText(), QStringLiteral("01/02/2020"));
+    EXPECT_TRUE(f.chkVeska->isChecked());
+
+    // 925 (jurisdiction 924) loads at the last position; Null selects nothing.
+    base().execute(QStringLiteral("update CNV_Contribuyentes set con_i_jurLocal = 925"));
+    ASSERT_TRUE(f.Cargar_Contrib());
+    EXPECT_EQ(f.cmbJJur->listIndex(), 24);
+    base().execute(QStringLiteral("update CNV_Contribuyentes set con_i_jurLocal = null, con_i_veska = null"));
+    ASSERT_TRUE(f.Cargar_Contrib());
+    EXPECT_EQ(f.cmbJJur->listIndex(), -1);
+    EXPECT_FALSE(f.chkVeska->isChecked());
+
+    // No row: false.
+    f.mskCuit->setText(QStringLiteral("20012345675"));
+    EXPECT_FALSE(f.Cargar_Contrib());
+}
+
+TEST_F(PersistenceTest, LoadingFillsBothAddresses)
+{
+    padron::Domicilios d = domicilios();
+    padron::guardarDomicilio(base(), MotivoA, kCuit, d);
+    base().execute(QStringLiteral("update CNV_Domicilio set dom_vc_telefono = '4567890'"));
+
+    DialogScript s;
+    frmPadron& f = ventana();
+    s.clear();
+    f.Cargar_Domicilio();
+    EXPECT_TRUE(s.texts().isEmpty()) << s.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f.mskCCalle[0]->rawText(), QStringLiteral("Rivadavia"));
+    EXPECT_EQ(f.mskCCallenum[0]->rawText(), QStringLiteral("1234"));
+    EXPECT_EQ(f.mskCCdp[0]->rawText(), QStringLiteral("C1406GLA"));
+    EXPECT_EQ(f.mskCLocalidad[0]->rawText(), QStringLiteral("Caballito"));
+    EXPECT_EQ(f.mskCPiso[0]->rawText(), QStringLiteral("3"));
+    EXPECT_EQ(f.mskCOficina[0]->rawText(), QStringLiteral("B"));
+    EXPECT_EQ(f.mskCCodZona[0]->rawText(), QStringLiteral("11"));
+    // A seven-digit number stays right-aligned in the eight places.
+    EXPECT_EQ(f.mskCTel[0]->rawText(), QStringLiteral(" 4567890"));
+    EXPECT_EQ(f.mskCTel[0]->formattedText(), QStringLiteral(" 456 - 7890"));
+    EXPECT_EQ(f.cmbCProv[0]->listIndex(), 0);
+    EXPECT_EQ(f.provinciaAnterior, 0);
+    // The second address: 900 selects no province; Null columns give empty boxes.
+    EXPECT_EQ(f.cmbCProv[1]->listIndex(), -1);
+    EXPECT_EQ(f.mskCCalle[1]->rawText(), QStringLiteral("San Martín"));
+    EXPECT_TRUE(f.mskCCodZona[1]->rawText().isEmpty());
+    EXPECT_TRUE(f.mskCTel[1]->rawText().trimmed().isEmpty());
+
+    // Saved back from the window, the address row comes out the same.
+    const db::Recordset antes = domicilio();
+    ASSERT_TRUE(f.Guardar_Domicilio());
+    const db::Recordset despues = domicilio();
+    for (int i = 0; i < antes.fieldCount(); ++i)
+        EXPECT_EQ(despues.value(i), antes.value(i)) << antes.fieldName(i).toStdString();
+}
+
+TEST_F(PersistenceTest, MotiveEWithoutAddressRowReportsAndGoesOn)
+{
+    padron::guardarContrib(base(), MotivoA, contribuyente());
+    const qint64 act = actividad();
+    base().execute(QStringLiteral("insert into CNV_ContAct values (?, 1, ?, 2, 0, '2001-03-15')"), {kCuit, act});
+
+    DialogScript s;
+    frmPadron& f = ventana();
+    ASSERT_TRUE(f.Cargar_Contrib());
+    f.Ini_Grillas();
+    s.clear();
+    f.Cargar_Datos();
+    ASSERT_EQ(s.messages().size(), 1u);
+    EXPECT_EQ(s.messages()[0].text, QStringLiteral("Error. Cotribuyente no encontrado"));
+    EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(s.trace().first(), QStringLiteral("beep"));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(f.mskCCalle[i]->rawText().isEmpty());
+        EXPECT_TRUE(f.mskCLocalidad[i]->rawText().isEmpty());
+        EXPECT_EQ(f.cmbCProv[i]->listIndex(), -1);
+    }
+    // The activities were still loaded.
+    EXPECT_EQ(f.grdRubro7->textMatrix(1, 1), codigo(act, 0));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// ---- Activities -----------------------------------------------------------------------------------
+
+TEST_F(PersistenceTest, ActivitiesCurrentEndedAndDropped)
+{
+    const QString a1 = QString::number(actividad(0)), a2 = QString::number(actividad(1)),
+                  a3 = QString::number(actividad(2)), a4 = QString::number(actividad(3));
+    const QList<padron::FilaActividad> filas = {
+        {QStringLiteral("02"), a1 + QStringLiteral("/0"), QStringLiteral("01/03/2001"), QString()},
+        {QStringLiteral("06"), a2 + QStringLiteral("/2"), QStringLiteral("01/03/2001"), QStringLiteral("30/06/2010")},
+        {QStringLiteral("02"), a3 + QStringLiteral("/2"), QString(), QString()},
+        // Ended the day it started: written nowhere.
+        {QStringLiteral("02"), a4 + QStringLiteral("/0"), QStringLiteral("05/05/2005"), QStringLiteral("05/05/2005")},
+    };
+    padron::guardarActividades(base(), MotivoE, kCuit, filas);
+
+    db::Recordset rs = base().query(QStringLiteral("select * from CNV_ContAct order by coa_i_tipo"));
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.integer(QStringLiteral("coa_i_tipo")), 1);
+    EXPECT_EQ(rs.text(QStringLiteral("coa_i_actividadesid")), a1);
+    EXPECT_EQ(rs.integer(QStringLiteral("coa_i_codarticulo")), 2);
+    EXPECT_EQ(rs.integer(QStringLiteral("Coa_i_ComecializacionID")), 0);
+    EXPECT_EQ(rs.text(QStringLiteral("coa_dt_fecinic")), QStringLiteral("2001-03-01"));
+    rs.moveNext();
+    EXPECT_EQ(rs.integer(QStringLiteral("coa_i_tipo")), 3);
+    EXPECT_EQ(rs.text(QStringLiteral("coa_i_actividadesid")), a3);
+    EXPECT_TRUE(rs.isNull(QStringLiteral("coa_dt_fecinic")));
+
+    rs = base().query(QStringLiteral("select * from CNV_ContActBajas"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.integer(QStringLiteral("coab_i_tipo")), 3);
+    EXPECT_EQ(rs.text(QStringLiteral("coab_i_actividadesid")), a2);
+    EXPECT_EQ(rs.integer(QStringLiteral("coab_i_codarticulo")), 6);
+    EXPECT_EQ(rs.integer(QStringLiteral("Coab_i_ComecializacionID")), 2);
+    EXPECT_EQ(rs.text(QStringLiteral("coab_dt_fecinic")), QStringLiteral("2001-03-01"));
+    EXPECT_EQ(rs.text(QStringLiteral("Coab_dt_FecBaja")), QStringLiteral("2010-06-30"));
+
+    // A later save of the current rows replaces them and keeps the ended ones.
+    padron::guardarActividades(base(), MotivoF, kCuit, {filas[2]});
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_ContAct")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_ContActBajas")), 1);
+
+    // Motives C, G, H and I write nothing.
+    for (int m : {int(MotivoC), int(MotivoG), int(MotivoH), int(MotivoI), -1})
+        padron::guardarActividades(base(), m, kCuit, {filas[0], filas[1]});
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_ContAct")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_ContActBajas")), 1);
+}
+
+TEST_F(PersistenceTest, ActivitiesLoadInOrderWithTheirTreatment)
+{
+    const qint64 a1 = actividad(0), a2 = actividad(1), a3 = actividad(2);
+    // Stored out of order; the third has a treatment without reference row and is not loaded.
+    base().execute(QStringLiteral("insert into CNV_ContAct values (?, 3, ?, 6, 2, null)"), {kCuit, a2});
+    base().execute(QStringLiteral("insert into CNV_ContAct values (?, 1, ?, 2, 0, '2001-03-15')"), {kCuit, a1});
+    base().execute(QStringLiteral("insert into CNV_ContAct values (?, 4, ?, 2, 9, null)"), {kCuit, a3});
+
+    DialogScript s;
+    frmPadron& f = ventana();
+    f.Ini_Grillas();
+    s.clear();
+    f.Cargar_Actividad();
+    ASSERT_EQ(f.grdRubro7->rows(), 3);
+    EXPECT_EQ(f.grdRubro7->textMatrix(1, 0), QStringLiteral("02"));
+    EXPECT_EQ(f.grdRubro7->textMatrix(1, 1), codigo(a1, 0));
+    EXPECT_EQ(f.grdRubro7->textMatrix(1, 3), descripcion(a1));
+    EXPECT_EQ(f.grdRubro7->textMatrix(1, 5), QStringLiteral("15/03/2001"));
+    EXPECT_EQ(f.grdRubro7->textMatrix(1, 8), QStringLiteral("0"));
+    EXPECT_EQ(f.grdRubro7->textMatrix(2, 0), QStringLiteral("06"));
+    EXPECT_EQ(f.grdRubro7->textMatrix(2, 1), codigo(a2, 2));
+    EXPECT_EQ(f.grdRubro7->textMatrix(2, 3), QStringLiteral("Alícuota Reducida - ") + descripcion(a2));
+    EXPECT_TRUE(f.grdRubro7->textMatrix(2, 5).isEmpty());
+    EXPECT_EQ(f.grdRubro7->textMatrix(2, 8), QStringLiteral("0"));
+    EXPECT_TRUE(s.texts().isEmpty()) << s.texts().join(QLatin1Char('|')).toStdString();
+
+    // Saved back under E, the rows come out renumbered in grid order with the same values.
+    ASSERT_TRUE(f.Guardar_Actividades());
+    db::Recordset rs = base().query(QStringLiteral("select * from CNV_ContAct order by coa_i_tipo"));
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.integer(QStringLiteral("coa_i_actividadesid")), a1);
+    EXPECT_EQ(rs.text(QStringLiteral("coa_dt_fecinic")), QStringLiteral("2001-03-15"));
+    rs.moveNext();
+    EXPECT_EQ(rs.integer(QStringLiteral("coa_i_tipo")), 2);
+    EXPECT_EQ(rs.integer(QStringLiteral("coa_i_actividadesid")), a2);
+    EXPECT_EQ(rs.integer(QStringLiteral("coa_i_codarticulo")), 6);
+    EXPECT_TRUE(rs.isNull(QStringLiteral("coa_dt_fecinic")));
+}
+
+TEST_F(PersistenceTest, NoStoredActivitiesLeaveTheEmptyGrid)
+{
+    DialogScript s;
+    frmPadron& f = ventana();
+    f.Ini_Grillas();
+    f.Cargar_Actividad();
+    EXPECT_EQ(f.grdRubro7->rows(), 2);
+    EXPECT_TRUE(f.grdRubro7->textMatrix(1, 1).isEmpty());
+    // Saving the empty grid writes no activity.
+    ASSERT_TRUE(f.Guardar_Actividades());
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_ContAct")), 0);
+}
+
+}  // namespace

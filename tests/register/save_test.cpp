@@ -1,0 +1,354 @@
+// The save transaction of the register window, the deletion of a taxpayer and the CUIT change,
+// against a real database file: whole or nothing, over the 22 per-taxpayer tables.
+
+#include "register/persistence.h"
+
+#include "register/frmPadron.h"
+
+#include "core/session.h"
+#include "platform/db/Database.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+#include "platform/ui/TabStrip.h"
+#include "support/DialogScript.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMap>
+
+#include <memory>
+
+namespace {
+
+using testsupport::DialogScript;
+
+constexpr qint64 kCuit = 30700000016LL;
+constexpr qint64 kOtra = 30700000024LL;   // another taxpayer, never touched
+constexpr qint64 kNueva = 20012345675LL;  // free, valid
+const QString kCuitTexto = QStringLiteral("30700000016");
+
+using Volcado = QMap<QString, QStringList>;
+
+class SaveTest : public testsupport::ProgramFolderTest {
+protected:
+    void TearDown() override
+    {
+        w.reset();
+        QApplication::processEvents();
+        ProgramFolderTest::TearDown();
+    }
+
+    // One row of `cuit` in each of the 22 tables (kept where the taxpayer has one under that key
+    // already); columns that may not be Null get `n`, so the keys of two calls differ.
+    void filasEnLas22(qint64 cuit, qint64 n)
+    {
+        for (const auto& t : padron::tablasContribuyente()) {
+            const QString tabla = QLatin1String(t.tabla), columna = QLatin1String(t.columna);
+            QStringList columnas{columna};
+            QList<QVariant> valores{cuit};
+            for (db::Recordset c = base().query(QStringLiteral("pragma table_info(%1)").arg(tabla)); !c.eof(); c.moveNext()) {
+                const QString nombre = c.text(QStringLiteral("name"));
+                if (nombre.compare(columna, Qt::CaseInsensitive) == 0) continue;
+                if (c.integer(QStringLiteral("notnull")) || c.integer(QStringLiteral("pk"))) {
+                    columnas << QLatin1Char('"') + nombre + QLatin1Char('"');
+                    valores << n;
+                }
+            }
+            QStringList marcas;
+            for (int i = 0; i < valores.size(); ++i) marcas << QStringLiteral("?");
+            base().execute(QStringLiteral("insert or ignore into %1 (%2) values (%3)")
+                               .arg(tabla, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                           valores);
+        }
+    }
+
+    // Every row of the 22 tables, as text, sorted per table.
+    Volcado volcado()
+    {
+        Volcado v;
+        for (const auto& t : padron::tablasContribuyente()) {
+            QStringList filas;
+            for (db::Recordset rs = base().query(QStringLiteral("select * from ") + QLatin1String(t.tabla)); !rs.eof();
+                 rs.moveNext()) {
+                QStringList campos;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    campos << (rs.value(i).isNull() ? QStringLiteral("<null>") : rs.value(i).toString());
+                filas << campos.join(QLatin1Char('|'));
+            }
+            filas.sort();
+            v.insert(QLatin1String(t.tabla), filas);
+        }
+        return v;
+    }
+
+    // Rows of `cuit` per table.
+    QMap<QString, int> filasDe(qint64 cuit)
+    {
+        QMap<QString, int> m;
+        for (const auto& t : padron::tablasContribuyente())
+            m.insert(QLatin1String(t.tabla),
+                     int(base().query(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                          .arg(QLatin1String(t.tabla), QLatin1String(t.columna)),
+                                      {cuit}).value(0).toLongLong()));
+        return m;
+    }
+
+    qint64 actividad(int n)
+    {
+        db::Recordset rs = base().query(QStringLiteral(
+            "select act_i_actividadesid from CNV_Actividades where act_i_actividadesid > 9999 order by act_i_actividadesid"));
+        for (int i = 0; i < n; ++i) rs.moveNext();
+        return rs.integer(QStringLiteral("act_i_actividadesid"));
+    }
+
+    // A stored taxpayer with its address and two activities (and nothing else).
+    void contribuyenteGuardado()
+    {
+        padron::Contribuyente c;
+        c.cuit = kCuit;
+        c.inscripcion = QStringLiteral("9010000011");
+        c.razonSocial = QStringLiteral("ACME SA");
+        c.personeriaPos = 1;
+        c.personeria = 230;
+        c.cierre = QStringLiteral("31/12");
+        padron::guardarContrib(base(), MotivoA, c);
+        padron::Domicilios d;
+        d[0].calle = QStringLiteral("Rivadavia");
+        d[0].provinciaPos = 1;
+        padron::guardarDomicilio(base(), MotivoA, kCuit, d);
+        padron::guardarActividades(base(), MotivoA, kCuit,
+                                   {{QStringLiteral("02"), QStringLiteral("%1/0").arg(actividad(0)),
+                                     QStringLiteral("01/03/2001"), QString()},
+                                    {QStringLiteral("02"), QStringLiteral("%1/0").arg(actividad(1)),
+                                     QStringLiteral("01/03/2001"), QString()}});
+    }
+
+    // The window with a motive and the CUIT typed; for a stored taxpayer, its rows loaded as the
+    // header button loads them.
+    frmPadron& ventana(int motivo, bool cargar)
+    {
+        w = std::make_unique<frmPadron>();
+        w->Form_Load();
+        w->cmbMotivo->setListIndex(motivo);
+        w->mskCuit->setText(kCuitTexto);
+        if (cargar) {
+            EXPECT_TRUE(w->Cargar_Contrib());
+            w->Ini_Grillas();
+            w->Cargar_Datos();
+        }
+        return *w;
+    }
+
+    // A new taxpayer typed in the window under motive A.
+    frmPadron& inscripcion()
+    {
+        frmPadron& f = ventana(MotivoA, false);
+        f.mskCRSoc->setText(QStringLiteral("Nuevo SA"));
+        f.cmbNatJur->setListIndex(1);
+        f.mskC6NumInsc->setText(QStringLiteral("IGJ 9"));
+        f.mskC6FecIns->setText(QStringLiteral("15032001"));
+        f.mskC6Anio->setText(QStringLiteral("20"));
+        f.mskC6FecCierre->setText(QStringLiteral("3112"));
+        f.mskCCalle[0]->setText(QStringLiteral("Florida"));
+        f.mskCCallenum[0]->setText(QStringLiteral("100"));
+        f.mskCCodZona[0]->setText(QStringLiteral("11"));
+        f.mskCTel[0]->setText(QStringLiteral("43210000"));
+        f.grdRubro7->setTextMatrix(1, 0, QStringLiteral("02"));
+        f.grdRubro7->setTextMatrix(1, 1, QStringLiteral("%1/0").arg(actividad(0)));
+        f.grdRubro7->setTextMatrix(1, 5, QStringLiteral("01/03/2001"));
+        return f;
+    }
+
+    void disparador(const QString& sql) { base().executeScript(sql); }
+
+    std::unique_ptr<frmPadron> w;
+};
+
+// ---- Save -----------------------------------------------------------------------------------------
+
+TEST_F(SaveTest, InscriptionWritesTheTaxpayerAddressAndActivities)
+{
+    DialogScript s;
+    frmPadron& f = inscripcion();
+    s.clear();
+    ASSERT_TRUE(f.Guardar_Datos());
+    EXPECT_TRUE(s.texts().isEmpty()) << s.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    const db::Recordset c = base().query(QStringLiteral("select * from CNV_Contribuyentes where con_i_cuit = ?"), {kCuit});
+    ASSERT_FALSE(c.eof());
+    EXPECT_EQ(c.text(QStringLiteral("con_vc_razonsoc")), QStringLiteral("NUEVO SA"));
+    EXPECT_EQ(c.integer(QStringLiteral("con_i_personeriaid")), 230);
+    EXPECT_EQ(c.integer(QStringLiteral("con_i_duracion")), 20);
+    EXPECT_EQ(c.text(QStringLiteral("con_dt_fecinsigj")), QStringLiteral("2001-03-15"));
+    EXPECT_EQ(c.text(QStringLiteral("con_vc_feccierre")), QStringLiteral("31/12"));
+    const db::Recordset d = base().query(QStringLiteral("select * from CNV_Domicilio where dom_i_cuit = ?"), {kCuit});
+    ASSERT_FALSE(d.eof());
+    EXPECT_EQ(d.value(QStringLiteral("dom_i_callenumero")), QVariant(qint64(100)));
+    EXPECT_EQ(d.value(QStringLiteral("dom_vc_codzona")), QVariant(QStringLiteral("11")));
+    EXPECT_EQ(d.value(QStringLiteral("dom_vc_telefono")), QVariant(QStringLiteral("43210000")));
+    EXPECT_EQ(d.value(QStringLiteral("Dom_i_Provincia")), QVariant(qint64(900)));
+    EXPECT_EQ(filasDe(kCuit).value(QStringLiteral("CNV_ContAct")), 1);
+}
+
+TEST_F(SaveTest, MotiveHWritesTheTaxpayerRowOnly)
+{
+    contribuyenteGuardado();
+    DialogScript s;
+    frmPadron& f = ventana(MotivoH, true);
+    f.mskNumInsc->setText(QStringLiteral("9020000017"));
+    f.mskCCalle[0]->setText(QStringLiteral("Corrientes"));
+    f.grdRubro7->setRows(2);
+    const Volcado antes = volcado();
+    s.clear();
+    ASSERT_TRUE(f.Guardar_Datos());
+    const Volcado despues = volcado();
+    for (const QString& t : antes.keys())
+        if (t != QLatin1String("CNV_Contribuyentes")) EXPECT_EQ(despues.value(t), antes.value(t)) << t.toStdString();
+    EXPECT_EQ(base().query(QStringLiteral("select con_i_inscripcionib from CNV_Contribuyentes where con_i_cuit = ?"), {kCuit})
+                  .integer(QStringLiteral("con_i_inscripcionib")),
+              9020000017LL);
+}
+
+TEST_F(SaveTest, AFailureInTheLastWriterLeavesEveryTableAsItWas)
+{
+    contribuyenteGuardado();
+    filasEnLas22(kCuit, 1);
+    filasEnLas22(kOtra, 2);
+    DialogScript s;
+    frmPadron& f = ventana(MotivoE, true);
+    f.mskCRSoc->setText(QStringLiteral("OTRO NOMBRE"));
+    f.mskCCalle[0]->setText(QStringLiteral("Corrientes"));
+    f.grdRubro7->setTextMatrix(2, 6, QStringLiteral("30/06/2010"));  // the second activity ends
+    f.mskNuevaCuit->setText(QStringLiteral("20012345675"));
+    f.SSTab1->setTab(2);
+    // The CUIT change fails at the taxpayer row, once the address written by this save was
+    // already moved to the new CUIT (so the writers before it did run).
+    disparador(QStringLiteral(
+        "create trigger falla before update of con_i_cuit on CNV_Contribuyentes "
+        "when new.con_i_cuit <> old.con_i_cuit and "
+        "(select dom_vc_calle from CNV_Domicilio where dom_i_cuit = new.con_i_cuit) = 'Corrientes' "
+        "begin select raise(abort, 'forzado'); end;"));
+    const Volcado antes = volcado();
+    s.clear();
+    EXPECT_FALSE(f.Guardar_Datos());
+    EXPECT_EQ(volcado(), antes);
+
+    const QStringList traza = s.trace();
+    ASSERT_GE(traza.size(), 4);
+    EXPECT_EQ(traza[0], QStringLiteral("beep"));
+    EXPECT_EQ(traza[1], QStringLiteral("msg:Error. Error al guardar datos !"));
+    EXPECT_EQ(traza[2], QStringLiteral("beep"));  // the database error box
+    EXPECT_TRUE(traza[3].startsWith(QStringLiteral("msg:%1 - ").arg(db::err::Constraint))) << traza[3].toStdString();
+    EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(f.SSTab1->tab(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The window keeps what was typed, and the same save goes through once the cause is gone.
+    EXPECT_EQ(f.mskCRSoc->rawText(), QStringLiteral("OTRO NOMBRE"));
+    base().execute(QStringLiteral("drop trigger falla"));
+    EXPECT_TRUE(f.Guardar_Datos());
+}
+
+TEST_F(SaveTest, InscribingAStoredCuitFailsAsADuplicateKey)
+{
+    contribuyenteGuardado();
+    DialogScript s;
+    frmPadron& f = inscripcion();
+    const Volcado antes = volcado();
+    s.clear();
+    EXPECT_FALSE(f.Guardar_Datos());
+    EXPECT_EQ(volcado(), antes);
+    const QStringList textos = s.texts();
+    ASSERT_EQ(textos.size(), 3) << textos.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(textos[0], QStringLiteral("Error. Error al guardar datos !"));
+    EXPECT_TRUE(textos[1].startsWith(QStringLiteral("3022 - "))) << textos[1].toStdString();
+    EXPECT_EQ(textos[2], QStringLiteral("Error. Clave duplicada !"));
+}
+
+// ---- CUIT change ----------------------------------------------------------------------------------
+
+TEST_F(SaveTest, ANewCuitMovesEveryRowIncludingTheOnesJustWritten)
+{
+    contribuyenteGuardado();
+    filasEnLas22(kCuit, 1);
+    filasEnLas22(kOtra, 2);
+    DialogScript s;
+    frmPadron& f = ventana(MotivoE, true);
+    f.grdRubro7->setTextMatrix(2, 6, QStringLiteral("30/06/2010"));  // appends a CNV_ContActBajas row
+    const QMap<QString, int> antes = filasDe(kCuit);
+    const QMap<QString, int> otra = filasDe(kOtra);
+
+    // A blank new-CUIT box moves nothing.
+    ASSERT_TRUE(f.Guardar_Datos());
+    QMap<QString, int> esperadas = antes;
+    esperadas[QStringLiteral("CNV_ContAct")] = 1;  // the second activity ended
+    esperadas[QStringLiteral("CNV_ContActBajas")] += 1;
+    EXPECT_EQ(filasDe(kCuit), esperadas);
+    for (int n : filasDe(kNueva)) EXPECT_EQ(n, 0);
+
+    f.mskNuevaCuit->setText(QStringLiteral("20012345675"));
+    f.grdRubro7->setTextMatrix(2, 6, QString());
+    ASSERT_TRUE(f.Guardar_Datos());
+    esperadas[QStringLiteral("CNV_ContAct")] = 2;
+    for (int n : filasDe(kCuit)) EXPECT_EQ(n, 0);
+    EXPECT_EQ(filasDe(kNueva), esperadas);
+    EXPECT_EQ(filasDe(kOtra), otra);
+    EXPECT_TRUE(s.texts().isEmpty() || s.texts() == QStringList{QStringLiteral("No se encontraron Contribuyentes Activos")});
+}
+
+// ---- Deletion -------------------------------------------------------------------------------------
+
+TEST_F(SaveTest, DeletionRemovesTheRowsOfAll22Tables)
+{
+    filasEnLas22(kCuit, 1);
+    filasEnLas22(kOtra, 2);
+    const QMap<QString, int> otra = filasDe(kOtra);
+    for (int n : filasDe(kCuit)) ASSERT_EQ(n, 1);
+
+    DialogScript s;
+    frmPadron& f = ventana(MotivoI, false);
+    s.clear();
+    EXPECT_TRUE(f.Eliminar_Contrib());
+    for (int n : filasDe(kCuit)) EXPECT_EQ(n, 0);
+    EXPECT_EQ(filasDe(kOtra), otra);
+    // A CUIT without rows: nothing to delete, still a success.
+    EXPECT_TRUE(f.Eliminar_Contrib());
+    EXPECT_TRUE(s.texts().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SaveTest, AFailedDeletionKeepsEveryRowAndShowsOneMessage)
+{
+    filasEnLas22(kCuit, 1);
+    // The monthly declarations (table 11) refuse the deletion, after ten tables were emptied.
+    disparador(QStringLiteral("create trigger falla before delete on CNV_Declaraciones "
+                              "begin select raise(abort, 'forzado'); end;"));
+    const Volcado antes = volcado();
+    DialogScript s;
+    frmPadron& f = ventana(MotivoI, false);
+    s.clear();
+    EXPECT_FALSE(f.Eliminar_Contrib());
+    EXPECT_EQ(volcado(), antes);
+    EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:Error. Error al eliminar datos")}));
+    EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SaveTest, MotiveIDeletesOnlyWhenConfirmed)
+{
+    contribuyenteGuardado();
+    filasEnLas22(kOtra, 2);
+    for (int respuesta : {ui::No, ui::Yes}) {
+        DialogScript s;
+        frmPadron& f = ventana(MotivoI, false);
+        s.answer(respuesta);
+        f.Activa_Frames();
+        const int quedan = filasDe(kCuit).value(QStringLiteral("CNV_Contribuyentes"));
+        EXPECT_EQ(quedan, respuesta == ui::Yes ? 0 : 1) << respuesta;
+        EXPECT_EQ(filasDe(kOtra).value(QStringLiteral("CNV_Contribuyentes")), 1);
+    }
+}
+
+}  // namespace
