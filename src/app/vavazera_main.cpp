@@ -2,8 +2,7 @@
 
 #include "core/entrypoints.h"
 #include "core/princ.h"
-#include "printing/FileMancha.h"
-#include "printing/FormDPI.h"
+#include "printing/entrypoints.h"
 #include "register/frmPadron.h"
 
 #include <QApplication>
@@ -17,9 +16,7 @@ int main(int argc, char** argv)
     // The windows of the other subsystems; an entry not filled in does nothing.
     core::EntryPoints& ep = core::entryPoints();
     ep.frmPadron = frmPadron_Ventana;
-    ep.FormDPI = [](QWidget* owner) -> QDialog* { return new FormDPI(owner); };
-    ep.FormDPI_DPI = [](QDialog* d) { return static_cast<FormDPI*>(d)->DPI; };
-    ep.DestruirRecurso = [] { FileMancha().DestruirRecurso(); };
+    printing::fillEntryPoints(ep);
 
     if (!Main()) return 0;  // another copy runs
     return app.exec();

@@ -48,7 +48,11 @@ public:
     {
         QMessageBox box(g_parent);
         box.setWindowTitle(m.title);
-        box.setText(m.text);
+        // The old boxes broke lines on CR as well as LF.
+        QString text = m.text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        box.setTextFormat(Qt::PlainText);
+        box.setText(text);
         switch (m.icon) {
         case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
         case Icon::Critical: box.setIcon(QMessageBox::Critical); break;

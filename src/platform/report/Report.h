@@ -1,0 +1,86 @@
+#pragma once
+// Our report engine in place of the old report control: a template (Template.h), the formulas set
+// by index, the staged rows of one report number, the PDF417 image file; printed page by page on
+// a QPrinter (a real printer, a PDF file, or the printer of a QPrintPreviewWidget).
+//
+// Copies are printed collated, each copy all the pages of the range, so that each copy shows its
+// own addressee ("{copia}" in a formula name, Template.h); the printer's own copy count is not used.
+
+#include "platform/report/Formula.h"
+#include "platform/report/Template.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <map>
+
+class QPainter;
+class QPrinter;
+
+namespace db {
+class Database;
+}
+
+namespace report {
+
+// The rows of a source whose key column equals the report number. May throw (db::Exception).
+using RowSource = std::function<QList<QVariantMap>(const Source& source, qint64 reportNumber)>;
+
+// Reads a source through an open connection, the number bound as a parameter. Table and column
+// names are checked as plain identifiers first (a bad one raises db::Exception, Syntax).
+RowSource databaseRows(db::Database& database);
+
+class Report {
+public:
+    static constexpr int kFormulas = 11;
+
+    void setReportFileName(const QString& path) { fileName_ = path; }
+    QString reportFileName() const { return fileName_; }
+    void setFormula(int index, const QString& text);
+    QString formula(int index) const;
+    void setReportNumber(qint64 n) { number_ = n; }
+    void setRowSource(RowSource s) { rows_ = std::move(s); }
+    void setImageFile(const QString& path) { imageFile_ = path; }
+    // Pages of the template to print, 1-based and inclusive.
+    void setPageRange(int first, int last) { first_ = first; last_ = last; }
+    int firstPage() const { return first_; }
+    int lastPage() const { return last_; }
+    void setCopies(int copies) { copies_ = copies; }
+    int copies() const { return copies_; }
+
+    // Reads the template, evaluates the formulas, reads the rows and the image. False with
+    // lastError() (Spanish) on any failure; a failed read of rows is reported, not thrown.
+    bool prepare();
+    bool prepared() const { return prepared_; }
+    // Prints the prepared report: copies x pages of the range. False when nothing could be drawn.
+    bool print(QPrinter* printer);
+    // Sets the printer's page size and orientation to the template's.
+    void setupPrinter(QPrinter* printer) const;
+
+    // Evaluated formula values by name (after prepare), for tests.
+    QString formulaValue(const QString& name) const;
+    QString lastError() const { return error_; }
+
+private:
+    void drawPage(QPainter& p, const Page& page, int copy, double dotsPerMm) const;
+    QString itemText(const Item& item, int copy) const;
+
+    QString fileName_;
+    QString formulas_[kFormulas];
+    qint64 number_ = 0;
+    RowSource rows_;
+    QString imageFile_;
+    int first_ = 1, last_ = 1, copies_ = 1;
+
+    bool prepared_ = false;
+    Template tpl_;
+    std::map<QString, QString> values_;  // formula values by lower-case name
+    std::map<QString, QList<QVariantMap>> data_;
+    QImage image_;
+    QString error_;
+};
+
+}  // namespace report

@@ -1,0 +1,18 @@
+#pragma once
+// The print lock: "Mancha.lck" of the program folder, so that two copies of the program sharing
+// the folder (and so the image file "Mancha.rv4") never print at the same time. The lock is an
+// open-file-description lock on its first two bytes: it excludes other processes and other opens
+// of the file in this process alike, and goes away with the file's last descriptor.
+
+class FileMancha {
+public:
+    // Deletes "Mancha.lck", but only when its lock can be taken at once: while another running
+    // copy holds it the file stays (deleting it would silently break that copy's lock). Errors are
+    // ignored.
+    void DestruirRecurso();
+    // Unlocks and closes the file; errors are ignored.
+    void LiberarRecurso();
+    // Opens (creates) the file, locks its first record without waiting and writes 1 into it.
+    // False when another holder has the lock; the file then stays open for the next try.
+    bool TomarRecurso();
+};

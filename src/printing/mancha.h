@@ -1,0 +1,74 @@
+#pragma once
+// The print road: one entry routine for every printed or previewed form, the module state it
+// shares with the barcode record builders, the record dispatcher, the number of copies and the
+// generation step (build, clean, encode the PDF417 image "Mancha.rv4").
+//
+// One print at a time (the print lock, FileMancha.h). During a print the state below is set by
+// Imprimir_Formulario, then the builder of the family reads VarNumForm / VarTipoForm and leaves
+// the record in VarMancha ("Error" when it cannot build), and for CM03/CM04 also VarCodigoBarra
+// (formula 10), VarMontoPag / VarMontoPag2 (formulas 6 and 7) and VarVeska.
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+// Module state of the print road. Every value lives until the next print overwrites it.
+extern QString VarMancha;       // the record being built; exactly "Error" marks a failed build
+extern QString VarTipoForm;     // "CM01" to "CM05"
+extern QString VarNumForm;      // the report number, decimal digits (see reportNumber)
+extern QString VarReporte;      // template file name in the program folder (the CM01/CM02 builder replaces it)
+extern QString VarCodigoBarra;  // whole text of formula 10 ("CodigoBarra = ..."); emptied at every print
+extern QString VarMontoPag;     // whole text of formula 6 ("MontoPag = '...'"), CM03/CM04 only
+extern QString VarMontoPag2;    // whole text of formula 7 ("MontoPag2 = '...'"), CM03/CM04 only
+extern int VarVeska;            // 1 when the taxpayer is under the control body (CM01..CM04 builders)
+
+// Prints (imprimir true: the copies straight to the printer) or previews the staged form
+// `numForm` of family `tipo` with the template `reporte`. False when the lock was refused, the
+// record or the image was not made, or the report could not be shown or printed.
+bool Imprimir_Formulario(bool imprimir, const QString& reporte, const QString& tipo, const QString& numForm,
+                         bool impreso, int copias, bool anexo = false);
+
+// Copies of a form type code: 1, 2, 5, 12 give 3; 3, 4, 34 give 2 under the control body, else 3;
+// any other code 1.
+int Cant_Copias(int tipoForm, bool esVeska);
+
+// The record dispatcher: runs the builder of VarTipoForm. An unknown family, a report number that
+// is not all digits, or a record whose length is not the family's fails the build ("Error").
+void Armar_Mancha();
+
+// Build, clean and encode the record of the current print into "Mancha.rv4" of the program folder.
+bool Generar_Mancha();
+
+// Reduces the text in place to the barcode's character set; the length never changes. Always true.
+bool Limpiar_Texto(QString& texto);
+// One character of the clean-up, from its Windows-1252 code.
+QString Limpiar_Caracter(int codigo);
+
+// The record builders of the three families (defined with the records, records_*.cpp). Each reads
+// the staged rows of VarNumForm and leaves the record in VarMancha, or "Error".
+void Armar_ManchaCM0102();
+void Armar_ManchaCM0304();
+void Armar_ManchaCM05();
+
+namespace printing {
+
+using RecordBuilder = std::function<void()>;
+
+// The builders Armar_Mancha dispatches on, keyed "CM01" to "CM05". Starts with the builders above;
+// tests replace entries with stubs (and restore them with resetRecordBuilders()).
+std::map<QString, RecordBuilder>& recordBuilders();
+void resetRecordBuilders();
+
+// The record length of a family: 975 (CM01, CM02), 872 (CM03, CM04), 1132 (CM05); 0 for others.
+int recordLength(const QString& tipo);
+
+// The report number as an integer to bind in statements: empty when the text is not all digits.
+std::optional<qint64> reportNumber(const QString& numForm);
+
+// For a builder whose record cannot be completed (a number that does not fit its field): shows
+// "Error. No se pudo completar el contenido de la mancha !" and sets VarMancha to "Error".
+void failIncompleteRecord();
+
+}  // namespace printing

@@ -1,0 +1,42 @@
+#include "printing/pdf.h"
+
+#include "core/princ.h"
+#include "platform/barcode/Pdf417.h"
+
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+
+bool Generar_Imagen(Datos_Pdf& datos)
+{
+    datos.Paso = 0;
+    datos.Codigo = 0;
+    auto fail = [&](long paso, long codigo = 0) {
+        datos.Paso = paso;
+        datos.Codigo = codigo;
+        return false;
+    };
+    std::unique_ptr<barcode::Pdf417Encoder> enc = barcode::makeEncoder();
+    if (!enc->disableMacro()) return fail(-6);
+    if (!enc->setBinaryMode(false)) return fail(-7);
+    if (!enc->setDefaults()) return fail(-1);
+    if (!enc->setEccPercent(30)) return fail(-2);
+    if (!enc->setModuleAspect(6)) return fail(-8);
+
+    QTemporaryFile tmp(QFileInfo(datos.Archivo).absolutePath() + QStringLiteral("/Mancha.rv4.XXXXXX"));
+    if (!tmp.open()) return fail(-3);
+    tmp.close();
+    enc->setInput(datos.Texto.toLatin1());
+    enc->setOutputFile(tmp.fileName());
+    if (!enc->setOutputDensity(barcode::densityCode(VarDPI))) return fail(-3);
+    const int rcEncode = enc->encode(int(datos.Texto.size()));
+    if (rcEncode != 1) return fail(-4, rcEncode);
+    const int rcImage = enc->makeImage();
+    if (rcImage != 0) return fail(-5, rcImage);
+    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(datos.Archivo).constData()) != 0)
+        return fail(-5, errno);
+    tmp.setAutoRemove(false);
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The PDF417 image step: the cleaned record written as "Mancha.rv4" through the encoder
+// (platform/barcode), at the density VarDPI.
+
+#include <QString>
+
+struct Datos_Pdf {
+    QString Texto;    // the text to encode (plain ASCII after the clean-up)
+    long Paso = 0;    // 0 after success, else the step that failed (-1 .. -8)
+    long Codigo = 0;  // the encoder's own code of a failed encode (-4) or image (-5)
+    QString Archivo;  // full path of the image file
+};
+
+// Encodes `datos.Texto` into `datos.Archivo`: the image is written to a temporary file of the
+// same folder and renamed over the old one, so a failure leaves the old image as it was.
+bool Generar_Imagen(Datos_Pdf& datos);

@@ -1,0 +1,173 @@
+#include "printing/records_cm0102.h"
+
+#include "core/busy.h"
+#include "core/dates.h"
+#include "core/princ.h"
+#include "core/session.h"
+#include "core/text.h"
+#include "platform/ui/Dialogs.h"
+#include "printing/mancha.h"
+#include "printing/records_common.h"
+
+using namespace records;
+
+namespace {
+
+std::function<QDateTime()>& reloj()
+{
+    static std::function<QDateTime()> r;
+    return r;
+}
+
+QDateTime ahora()
+{
+    return reloj() ? reloj()() : QDateTime::currentDateTime();
+}
+
+// Z(8) of a staged "dd/mm/yyyy" date as "ddmmyyyy"; a blank date gives eight zeros.
+QString fecha(const QString& texto)
+{
+    return Completar_Ceros(Quitar_Barras(texto), 8);
+}
+
+// One domicile (85 characters): suffix "" is the fiscal domicile, "2" that of the main activities.
+QString domicilio(const db::Recordset& rs, const QString& s)
+{
+    QString r;
+    r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_Calle") + s), 30);
+    r += number(column(rs, QStringLiteral("Prp_i_CalleNumero") + s), 5);
+    r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_CallePiso") + s), 2);
+    r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_Oficina") + s), 4);
+    r += Completar_Ceros(column(rs, QStringLiteral("Prp_vc_CodZona") + s) + column(rs, QStringLiteral("Prp_vc_Telefono") + s), 14);
+    r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_Cdp") + s), 8, false);
+    r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_Localidad") + s), 20);
+    // the jurisdiction code less 900: "00" for no province
+    r += Completar_Ceros(cut(required(rs, QStringLiteral("Prp_i_Provincia") + s), 2, 3), 2);
+    return r;
+}
+
+// Activity slot (25 characters) of a staged activity line.
+QString actividad(const QString& linea)
+{
+    return Completar_Ceros(cut(linea, 101, 102), 2) + Completar_Ceros(cut(linea, 1, 7), 7)
+        + fecha(cut(linea, 105, 114)) + fecha(cut(linea, 117, 126));
+}
+
+// Jurisdiction slot (18 characters) of the 61-character block starting at `p` of a staged line.
+QString jurisdiccion(const QString& linea, int p)
+{
+    return Completar_Ceros(cut(linea, p + 1, p + 2), 2) + fecha(cut(linea, p + 37, p + 46))
+        + fecha(cut(linea, p + 49, p + 58));
+}
+
+QVariant numeroReporte()
+{
+    const auto n = printing::reportNumber(VarNumForm);
+    return n ? QVariant(*n) : QVariant(qint64(-1));
+}
+
+}  // namespace
+
+QString Letra_ADigito(const QString& letra)
+{
+    return QString::number(QStringLiteral("ABCDEFGHI").indexOf(letra.trimmed()) + 1);
+}
+
+qint64 Codigo_Tiempo(const QDateTime& momento)
+{
+    qint64 dias = QDate(1899, 12, 30).daysTo(momento.date());
+    const int segundosDelDia = momento.time().msecsSinceStartOfDay() / 1000;
+    const int mediodia = 12 * 3600;
+    if (segundosDelDia > mediodia || (segundosDelDia == mediodia && dias % 2 != 0))
+        ++dias;
+    return dias + momento.time().second();
+}
+
+void Fijar_RelojMancha(std::function<QDateTime()> r)
+{
+    reloj() = std::move(r);
+}
+
+void Armar_ManchaCM0102()
+{
+    VarMancha.clear();
+    Mostrar_Espera();
+    try {
+        QString r;
+        r.reserve(975);
+        {
+            const db::Recordset rs = Base().query(QStringLiteral("SELECT * FROM CNV_PadronRpt WHERE Prp_i_NumRep = ?"),
+                                                  {numeroReporte()});
+            if (rs.eof()) {
+                VarMancha = QStringLiteral("Error");
+                Quitar_Espera();
+                return;
+            }
+            VarVeska = int(Valor_Numero(required(rs, QStringLiteral("Prp_i_Veska"))).toLongLong());
+
+            r += Completar_Ceros(Letra_ADigito(required(rs, QStringLiteral("Prp_vc_Motivo")).left(2)), 2);
+            r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_RazonSoc")), 50);
+            r += number(column(rs, QStringLiteral("Prp_i_CuitAnt")), 11);
+            r += number(column(rs, QStringLiteral("Prp_i_InsAnt")), 10);
+            r += domicilio(rs, QString());
+            r += domicilio(rs, QStringLiteral("2"));
+            r += Completar_Ceros(required(rs, QStringLiteral("Prp_vc_Personeria")).left(3), 3);
+            const QString cierre = column(rs, QStringLiteral("Prp_vc_FecCierre"));
+            r += Completar_Ceros(cut(cierre, 1, 2) + cut(cierre, 4, 5), 4);
+            const QString inscripcion = column(rs, QStringLiteral("Prp_i_InscripcionIB"));
+            const QString cuit = column(rs, QStringLiteral("Prp_i_Cuit"));
+
+            // present activities packed at the front, the empty slots as zeros at the end
+            int vacias = 0;
+            for (int k = 0; k <= 9; ++k) {
+                const QString linea = column(rs, QStringLiteral("Prp_vc_Act%1").arg(k));
+                if (linea.isEmpty())
+                    ++vacias;
+                else
+                    r += actividad(linea);
+            }
+            r += QString(25 * vacias, QLatin1Char('0'));
+
+            VarReporte = required(rs, QStringLiteral("Prp_i_Tipo")).right(1) == QLatin1String("1")
+                ? QStringLiteral("cm0121.rpt")
+                : QStringLiteral("cm0122.rpt");
+
+            const db::Recordset rs2 = Base().query(
+                QStringLiteral("SELECT * FROM CNV_PadronRpt2 WHERE Prp_i_NumRep = ?"), {numeroReporte()});
+            if (rs2.eof()) {
+                VarMancha = QStringLiteral("Error");
+                Quitar_Espera();
+                return;
+            }
+            int bloquesVacios = 0;
+            for (int j = 0; j <= 11; ++j) {
+                const QString linea = column(rs2, QStringLiteral("Prp_vc_Jur%1").arg(j));
+                for (int p : {1, 62}) {
+                    if (cut(linea, p, p + 60).trimmed().isEmpty())
+                        ++bloquesVacios;
+                    else
+                        r += jurisdiccion(linea, p);
+                }
+            }
+            r += QString(18 * bloquesVacios, QLatin1Char('0'));
+
+            r += number(QString::number(Codigo_Tiempo(ahora())), 14);
+            r += versionDigits(VarVersion);
+            r += Completar_Ceros(VarTipoForm.mid(2), 2);
+            r += number(cuit, 11);
+            r += number(inscripcion, 10);
+            r += VarVeska == 1 ? QLatin1Char('S') : QLatin1Char('B');
+        }
+        VarMancha = r;
+        Quitar_Espera();
+    } catch (const FieldOverflow&) {
+        Quitar_Espera();
+        printing::failIncompleteRecord();
+    } catch (const std::exception&) {
+        VarMancha = QStringLiteral("Error");
+        Quitar_Espera();
+        ui::msgBox(QStringLiteral("Error. No se pudo completar el contenido de la mancha !"), ui::Buttons::Ok,
+                   ui::Icon::Critical);
+        Mostrar_Error();
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The barcode record of the annual declaration CM05 (1132 characters), built by Armar_ManchaCM05
+// (declared with the print road, mancha.h) from the five staged rows CNV_Padron1CM05 to
+// CNV_Padron5CM05 and the taxpayer's CNV_Domicilio row.
+
+#include <QString>
+
+// The 48-character block of a staged activity line; a line of 150 characters or fewer (a missing
+// one included) gives 48 "0".
+QString Bloque_ActividadCM05(const QString& linea);
+// The 17-character block of jurisdiction slot `n` (1 to 24) from its staged line; a line of 200
+// characters or fewer gives 17 "0".
+QString Bloque_JurisdiccionCM05(int n, const QString& linea);

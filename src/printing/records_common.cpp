@@ -1,0 +1,86 @@
+#include "printing/records_common.h"
+
+#include "core/text.h"
+
+#include <cmath>
+
+namespace records {
+
+namespace {
+constexpr int kInvalidNull = 94;  // the run-time error "invalid use of Null"
+}  // namespace
+
+NullValue::NullValue(const QString& column)
+    : std::runtime_error(column.toStdString())
+{
+    // not an engine error: the error box shows this one alone
+    db::clearErrors();
+    db::setCurrentError(db::Error{kInvalidNull, QStringLiteral("Uso no válido de Null")});
+}
+
+QString text(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+        return Decimal::fromDouble(d).toString();
+    }
+    default:
+        return v.toString();
+    }
+}
+
+QString column(const db::Recordset& rs, const QString& name)
+{
+    return text(rs.value(name));
+}
+
+QString required(const db::Recordset& rs, const QString& name)
+{
+    const QVariant v = rs.value(name);
+    if (v.isNull())
+        throw NullValue(name);
+    return text(v);
+}
+
+QString cut(const QString& line, int desde, int hasta)
+{
+    if (desde < 1 || hasta < desde || desde > line.size())
+        return QString();
+    return line.mid(desde - 1, hasta - desde + 1);
+}
+
+QString number(const QString& texto, int width)
+{
+    const QString t = texto.trimmed();
+    if (t.size() > width)
+        throw FieldOverflow(QStringLiteral("el valor %1 no cabe en %2 posiciones").arg(t).arg(width).toStdString());
+    return Completar_Ceros(t, width);
+}
+
+QString scaled(const QString& texto, int decimales, int width, bool absolute)
+{
+    Decimal v = Valor_Numero(texto) * Decimal(decimales == 4 ? 10000 : 100);
+    if (absolute)
+        v = v.abs();
+    if (!(v.truncate(0) == v))
+        throw FieldOverflow(QStringLiteral("el importe %1 tiene más decimales que su campo").arg(texto.trimmed()).toStdString());
+    return number(v.truncate(0).toString(), width);
+}
+
+QString sign(const QString& texto)
+{
+    return Valor_Numero(texto).isNegative() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString versionDigits(const QString& version)
+{
+    return version.right(5);
+}
+
+}  // namespace records

@@ -1,0 +1,52 @@
+#pragma once
+// What the three barcode record builders share: reading staged values as texts, cutting staged
+// lines by position, and the fixed-width numeric fields that must fit their width.
+
+#include "core/numbers.h"
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace records {
+
+// A numeric field that does not fit its width, or an amount that is not a whole number of
+// hundredths: the record cannot be completed.
+class FieldOverflow : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A required staged value that is Null (the old run-time error "invalid use of Null"). It is
+// made the current error, so the database error box reports it.
+class NullValue : public std::runtime_error {
+public:
+    explicit NullValue(const QString& column);
+};
+
+// The text of a stored value: Null gives "", whole numbers stored as reals give their digits.
+QString text(const QVariant& v);
+// The text of a column of the current row (Null gives "").
+QString column(const db::Recordset& rs, const QString& name);
+// The same for a column that must not be Null.
+QString required(const db::Recordset& rs, const QString& name);
+
+// Characters `desde` to `hasta` (1-based, inclusive) of a staged line; the part past the end of
+// a short line is simply missing ("" when the line ends before `desde`).
+QString cut(const QString& line, int desde, int hasta);
+
+// Z(width) of a number's text: zero-filled on the left; a value longer than the width fails
+// instead of being cut.
+QString number(const QString& texto, int width);
+// Z(width) of N(texto) * 10^decimales (2 for amounts, 4 for coefficients), exact; a negative
+// value keeps its "-" inside the zero-filled text. With `absolute` the sign is left out.
+QString scaled(const QString& texto, int decimales, int width, bool absolute = false);
+// "0" for a value of 0 or more, "1" for a negative one.
+QString sign(const QString& texto);
+
+// The last five characters of the version text.
+QString versionDigits(const QString& version);
+
+}  // namespace records

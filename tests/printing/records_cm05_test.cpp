@@ -1,0 +1,121 @@
+// The barcode record of CM05 built from its five staged rows, compared position by position.
+
+#include "core/princ.h"
+#include "printing/mancha.h"
+#include "printing/records_cm05.h"
+#include "staging_rows.h"
+#include "support/DialogScript.h"
+#include "support/fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using staging::jurisdictionLine05;
+using staging::trimmed;
+
+QString at(const QString& r, int a, int b) { return r.mid(a - 1, b - a + 1); }
+
+class RecordCM05Test : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        VarVersion = QString::fromUtf8("Versión 00201");
+    }
+    QString build(qint64 numero)
+    {
+        VarNumForm = QString::number(numero);
+        VarTipoForm = "CM05";
+        Armar_ManchaCM05();
+        return VarMancha;
+    }
+};
+
+TEST_F(RecordCM05Test, FieldsSitAtTheirPositions)
+{
+    testsupport::DialogScript s;
+    staging::stageAddress(base());
+    const QString r = build(staging::stageCM05(base(), {{QString::fromUtf8("Prd_vc_AñoRec"), "2000/01"}}));
+    ASSERT_EQ(r.size(), 1132) << r.toStdString();
+    EXPECT_EQ(at(r, 1, 50), QString("Distribuidora del Plata S.A.").leftJustified(50));
+    EXPECT_EQ(at(r, 51, 61), "30712345671");
+    EXPECT_EQ(at(r, 62, 71), "9011234563");
+    EXPECT_EQ(at(r, 72, 77), "200001");
+    EXPECT_EQ(at(r, 78, 107), QString("Av. Corrientes").leftJustified(30));
+    EXPECT_EQ(at(r, 108, 118), "012345 B   ");
+    EXPECT_EQ(at(r, 119, 138), QString("Buenos Aires").leftJustified(20));
+    EXPECT_EQ(at(r, 139, 140), "01");
+    // three activities, zeros to 620
+    EXPECT_EQ(at(r, 141, 188), "02" "5151101" "0000064000000" "0000001000000" "0000063000000");
+    EXPECT_EQ(at(r, 189, 236), "02" "5141901" "0000011000000" "0000000250000" "0000010750000");
+    EXPECT_EQ(at(r, 237, 284), "08" "6310001" "0000001673456" "0000000423456" "0000001250000");
+    EXPECT_EQ(at(r, 285, 620), QString(7 * 48, '0'));
+    EXPECT_EQ(at(r, 621, 690), "00000001250000" "00000000300000" "00000000123456" "00000004500000"
+                               "00000021000000");
+    // jurisdictions 901 and 913 keep their slots
+    EXPECT_EQ(at(r, 691, 707), "01" "07500" "07000" "08000");
+    EXPECT_EQ(at(r, 708, 894), QString(11 * 17, '0'));
+    EXPECT_EQ(at(r, 895, 911), "13" "02500" "03000" "02000");
+    EXPECT_EQ(at(r, 912, 1098), QString(11 * 17, '0'));
+    EXPECT_EQ(at(r, 1099, 1126), "00000042857143" "00000075000000");
+    EXPECT_TRUE(r.endsWith("002015"));
+    EXPECT_TRUE(s.texts().isEmpty());
+}
+
+TEST_F(RecordCM05Test, CoefficientsNegativeAmountsAndShortLines)
+{
+    staging::stageAddress(base(), {{"Dom_i_Provincia", 913}});
+    const QString lin2 = jurisdictionLine05("1,0000", "1,00", "0,00", "0,00", "0,00", "-12,50", "", "", "0,00",
+                                            "1,0000", "0,00", "1,0000", "1,0000");
+    const qint64 n = staging::stageCM05(
+        base(), {{"Prd_vc_NroIns", QVariant()}},
+        {{"Prd_vc_LinJur2", trimmed(lin2)},
+         {"Prd_vc_LinJur24", lin2.left(200)},
+         {"Prd_vc_LinAct4", staging::activityLine05("01", "011110/1", "Cultivo", "-5,00", "", "99.999.999.999,99")}});
+    const QString r = build(n);
+    ASSERT_EQ(r.size(), 1132);
+    EXPECT_EQ(at(r, 62, 71), QString(10, '0'));
+    EXPECT_EQ(at(r, 139, 140), "13");
+    // a negative amount keeps its sign inside the zero-filled field; a blank column reads 0
+    EXPECT_EQ(at(r, 285, 332), "01" "0111101" "000000000-500" "0000000000000" "9999999999999");
+    EXPECT_EQ(at(r, 708, 724), "02" "10000" "10000" "10000");
+    EXPECT_EQ(at(r, 1082, 1098), QString(17, '0'));  // a line of 200 characters
+}
+
+TEST_F(RecordCM05Test, MissingRowGivesErrorSilently)
+{
+    testsupport::DialogScript s;
+    staging::stageAddress(base());
+    EXPECT_EQ(build(staging::stageCM05(base(), {}, {}, "CNV_Padron3CM05")), "Error");
+    EXPECT_EQ(build(4711), "Error");
+    EXPECT_TRUE(s.texts().isEmpty());
+
+    base().execute("DELETE FROM CNV_Domicilio");
+    EXPECT_EQ(build(staging::stageCM05(base())), "Error");
+    EXPECT_TRUE(s.texts().isEmpty());
+}
+
+TEST_F(RecordCM05Test, FailedQueryReachesTheGenerationStep)
+{
+    testsupport::DialogScript s;
+    staging::stageAddress(base());
+    const qint64 n = staging::stageCM05(base());
+    base().execute("DROP TABLE CNV_Padron5CM05");
+    VarNumForm = QString::number(n);
+    VarTipoForm = "CM05";
+    EXPECT_FALSE(Generar_Mancha());
+    const QStringList t = s.texts();
+    ASSERT_GE(t.size(), 2);
+    EXPECT_EQ(t[0], "Error. No se pudo generar el reporte. Cierre la Aplicacion y vuelva a intentar.!");
+}
+
+TEST(Bloque_JurisdiccionCM05, CoefficientsInTenThousandths)
+{
+    const QString linea = jurisdictionLine05("0,2500", "0,00", "0,00", "0,00", "0,00", "0,00", "", "", "0,00",
+                                             "1,0000", "0,00", "0,0001", "0,2500");
+    EXPECT_EQ(Bloque_JurisdiccionCM05(5, linea), "05" "02500" "10000" "00001");
+    EXPECT_EQ(Bloque_JurisdiccionCM05(5, QString()), QString(17, '0'));
+}
+
+}  // namespace
