@@ -291,6 +291,8 @@ void frmPadron::buildLayout()
 
         fraBusqueda = regular(new QGroupBox(QStringLiteral("Búsqueda de Actividades"), selectores));
         auto* gb = new QGridLayout(fraBusqueda);
+        // Opaque: while shown it covers the pickers.
+        fraBusqueda->setAutoFillBackground(true);
         Label22 = new QLabel(QStringLiteral("Ingrese la cadena a buscar ->"), fraBusqueda);
         txtBuscar = caja(fraBusqueda, QString(), 50);
         txtBuscar->setToolTip(QStringLiteral("Texto a buscar"));

@@ -151,7 +151,7 @@ void frmPadron::Buscar_Nomenclatura(QString& texto)
     } else {
         // Case-insensitive; "%", "_" and quotes are sought as typed.
         sql = QStringLiteral("select ACT_i_ActividadesID, ACT_vc_Descripcion, act_vc_obs from CNV_Actividades "
-                             "where ACT_i_ActividadesID > 9999 and ACT_vc_Descripcion like '%' || ? || '%' "
+                             "where ACT_i_ActividadesID > 9999 and contiene(ACT_vc_Descripcion, ?) = 1 "
                              "order by ACT_vc_Descripcion, ACT_i_ActividadesID");
         valores << buscado;
     }
