@@ -201,7 +201,7 @@ void BM_GuardarConNuevaCuit(benchmark::State& state)
     Base& b = base();
     const auto filas = diezActividades(b.actividades);
     const qint64 cuit = kPrimera + kContribuyentes / 2, otra = kMedido - 1;
-    bool ida = true;
+    static bool ida = true;  // where the taxpayer is survives the library's repeated runs
     for (auto _ : state) {
         guardar(*b.d, 4, ida ? cuit : otra, ida ? otra : cuit, filas);
         ida = !ida;

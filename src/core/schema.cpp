@@ -209,6 +209,7 @@ CREATE TABLE CNV_PadronRpt2 (
   Prp_vc_Jur10 TEXT COLLATE ES,
   Prp_vc_Jur11 TEXT COLLATE ES
 );
+CREATE INDEX CNV_PadronRpt2_Cuit ON CNV_PadronRpt2 (Prp_i_Cuit);
 
 CREATE TABLE CNV_PadronRpt3 (
   Prp_i_NumRep INTEGER NOT NULL PRIMARY KEY,
@@ -227,6 +228,7 @@ CREATE TABLE CNV_PadronRpt3 (
   Prp_vc_Obs7 TEXT COLLATE ES,
   Prp_vc_Obs6 TEXT COLLATE ES
 );
+CREATE INDEX CNV_PadronRpt3_Cuit ON CNV_PadronRpt3 (Prp_i_Cuit);
 
 CREATE TABLE CNV_PadronRpt4 (
   Prp_i_NumRep INTEGER NOT NULL PRIMARY KEY,
@@ -236,6 +238,7 @@ CREATE TABLE CNV_PadronRpt4 (
   Prp_vc_Indivisas TEXT COLLATE ES,
   Prp_vc_Local TEXT COLLATE ES
 );
+CREATE INDEX CNV_PadronRpt4_Cuit ON CNV_PadronRpt4 (Prp_i_Cuit);
 
 CREATE TABLE CNV_Declaraciones (
   Dec_i_Cuit INTEGER NOT NULL,
@@ -366,6 +369,7 @@ CREATE TABLE CNV_PadronRpt2CM0304 (
   Prd_vc_Act9 TEXT COLLATE ES,
   Prd_vc_Act10 TEXT COLLATE ES
 );
+CREATE INDEX CNV_PadronRpt2CM0304_Cuit ON CNV_PadronRpt2CM0304 (Prd_i_Cuit);
 
 -- The annual declaration. The exemption lines are 49-character texts and the jurisdiction
 -- amounts decimals, although their names carry the letter i.
@@ -455,6 +459,7 @@ CREATE TABLE CNV_Padron2CM05 (
   Prd_vc_LinJur7 TEXT COLLATE ES,
   Prd_vc_LinJur8 TEXT COLLATE ES
 );
+CREATE INDEX CNV_Padron2CM05_Cuit ON CNV_Padron2CM05 (Prd_i_Cuit);
 
 CREATE TABLE CNV_Padron3CM05 (
   Prd_i_NumRep INTEGER NOT NULL PRIMARY KEY,
@@ -469,6 +474,7 @@ CREATE TABLE CNV_Padron3CM05 (
   Prd_vc_LinJur16 TEXT COLLATE ES,
   Prd_vc_LinJur17 TEXT COLLATE ES
 );
+CREATE INDEX CNV_Padron3CM05_Cuit ON CNV_Padron3CM05 (Prd_i_Cuit);
 
 CREATE TABLE CNV_Padron4CM05 (
   Prd_i_NumRep INTEGER NOT NULL PRIMARY KEY,
@@ -482,6 +488,7 @@ CREATE TABLE CNV_Padron4CM05 (
   Prd_vc_LinJur24 TEXT COLLATE ES,
   Prd_vc_TotJur TEXT COLLATE ES
 );
+CREATE INDEX CNV_Padron4CM05_Cuit ON CNV_Padron4CM05 (Prd_i_Cuit);
 
 CREATE TABLE CNV_Padron5CM05 (
   Prd_i_NumRep INTEGER NOT NULL PRIMARY KEY,
@@ -499,6 +506,7 @@ CREATE TABLE CNV_Padron5CM05 (
   Prd_vc_LinAct11 TEXT COLLATE ES,
   Prd_vc_Obs TEXT COLLATE ES
 );
+CREATE INDEX CNV_Padron5CM05_Cuit ON CNV_Padron5CM05 (Prd_i_Cuit);
 )SQL";
 
 // The 24 jurisdictions of the agreement in code order, with their fiscal abbreviations.

@@ -298,6 +298,19 @@ TEST_F(SaveTest, ANewCuitMovesEveryRowIncludingTheOnesJustWritten)
     EXPECT_TRUE(s.texts().isEmpty() || s.texts() == QStringList{QStringLiteral("No se encontraron Contribuyentes Activos")});
 }
 
+TEST_F(SaveTest, EveryCuitColumnOfThe22TablesIsSearchedByIndex)
+{
+    for (const auto& t : padron::tablasContribuyente()) {
+        const db::Recordset plan = base().query(QStringLiteral("explain query plan select * from %1 where %2 = ?")
+                                                    .arg(QLatin1String(t.tabla), QLatin1String(t.columna)),
+                                                {kCuit});
+        QStringList detalle;
+        for (db::Recordset r = plan; !r.eof(); r.moveNext()) detalle << r.text(QStringLiteral("detail"));
+        EXPECT_TRUE(detalle.join(QLatin1Char(' ')).startsWith(QStringLiteral("SEARCH")))
+            << t.tabla << ": " << detalle.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 // ---- Deletion -------------------------------------------------------------------------------------
 
 TEST_F(SaveTest, DeletionRemovesTheRowsOfAll22Tables)
