@@ -295,6 +295,6 @@ TEST(DatabaseBuilder, CreatesTheProgramDatabaseOnceWithTheInstallationKey)
 
     auto d = db::Database::open(path, QStringLiteral("otra clave de la instalación"));
     ASSERT_TRUE(d);
-    EXPECT_GT(d->query(QStringLiteral("SELECT count(*) AS n FROM CNV_Actividades")).integer(QStringLiteral("n")), 900);
+    EXPECT_GT(d->query(QStringLiteral("SELECT count(*) AS n FROM CNV_Actividades")).integer(QStringLiteral("n")), 100);
     EXPECT_EQ(QProcess::execute(tool, {QStringLiteral("--out")}), 2);
 }

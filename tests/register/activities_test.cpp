@@ -708,7 +708,8 @@ TEST_F(ActividadesTest, SearchingByTextMatchesAnywhereIgnoringCaseAndTakesPatter
     const QList<std::pair<qint64, QString>> propias = {
         {990001, QStringLiteral("Venta 100% lana")},  {990002, QStringLiteral("Venta 1000 lana")},
         {990003, QStringLiteral("Casa d'Italia")},    {990004, QStringLiteral("Tipo_A")},
-        {990005, QStringLiteral("TipoXA")},
+        {990005, QStringLiteral("TipoXA")},   {990006, QStringLiteral("Molienda de TRIGO")},
+        {990007, QStringLiteral("Venta de trigo y maíz")},
     };
     base().execute(QStringLiteral("insert into CNV_Actividades values (0, 'Z', 'PRUEBAS', null)"));
     for (const auto& [codigo, texto] : propias)
