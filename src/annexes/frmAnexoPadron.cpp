@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
@@ -16,19 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-ui::MaskedEdit* caja(QWidget* parent, int largo, const QString& mascara = QString())
-{
-    auto* m = new ui::MaskedEdit(parent);
-    if (!mascara.isEmpty()) m->setMask(mascara);
-    else if (largo > 0) m->setMaxLength(largo);
-    m->setSelectAllOnFocus(true);
-    return m;
-}
-
-}  // namespace
 
 frmAnexoPadron::frmAnexoPadron(QWidget* parent) : QWidget(parent, Qt::Tool)
 {
@@ -77,15 +65,15 @@ void frmAnexoPadron::buildLayout()
 
         auto* g1 = new QGridLayout(persona);
         Label0[d] = new QLabel(titulos[d], persona);
-        mskCRSoc[d] = caja(persona, 50);
+        mskCRSoc[d] = ui::selectingBox(persona, QString(), 50);
         Label1[d] = new QLabel(QStringLiteral("N° de CUIT"), persona);
-        mskCuit[d] = caja(persona, 0, QStringLiteral("## - ######## - #"));
+        mskCuit[d] = ui::selectingBox(persona, QStringLiteral("## - ######## - #"));
         mskCuit[d]->setToolTip(QStringLiteral("##-########-#"));
         Label2[d] = new QLabel(QStringLiteral("N° de Inscripción I.B."), persona);
-        mskNumInsc[d] = caja(persona, 15);
+        mskNumInsc[d] = ui::selectingBox(persona, QString(), 15);
         mskNumInsc[d]->setToolTip(QStringLiteral("Ingrese el Nº Inscripción de Ingresos Brutos"));
         Label3[d] = new QLabel(QStringLiteral("Fecha de Toma de Posesión"), persona);
-        mskFTP[d] = caja(persona, 0, QStringLiteral("##/##/####"));
+        mskFTP[d] = ui::selectingBox(persona, QStringLiteral("##/##/####"));
         mskFTP[d]->setToolTip(QStringLiteral("dd/mm/aaaa"));
         g1->addWidget(Label0[d], 0, 0, 1, 3);
         g1->addWidget(mskCRSoc[d], 1, 0, 1, 3);
@@ -98,20 +86,20 @@ void frmAnexoPadron::buildLayout()
 
         auto* g2 = new QGridLayout(sede);
         Label6[d] = new QLabel(QStringLiteral("Calle"), sede);
-        mskCCalle[d] = caja(sede, 30);
+        mskCCalle[d] = ui::selectingBox(sede, QString(), 30);
         Label7[d] = new QLabel(QStringLiteral("Nº"), sede);
-        mskCCallenum[d] = caja(sede, 0, QStringLiteral("#####"));
+        mskCCallenum[d] = ui::selectingBox(sede, QStringLiteral("#####"));
         Label8[d] = new QLabel(QStringLiteral("Piso"), sede);
-        mskCPiso[d] = caja(sede, 2);
+        mskCPiso[d] = ui::selectingBox(sede, QString(), 2);
         Label9[d] = new QLabel(QStringLiteral("Of./Dpto."), sede);
-        mskCOficina[d] = caja(sede, 4);
+        mskCOficina[d] = ui::selectingBox(sede, QString(), 4);
         Label10[d] = new QLabel(QStringLiteral("Teléfono"), sede);
-        mskCCodZona[d] = caja(sede, 0, QStringLiteral("(#####)"));
-        mskCTel[d] = caja(sede, 0, QStringLiteral("#### - ####"));
+        mskCCodZona[d] = ui::selectingBox(sede, QStringLiteral("(#####)"));
+        mskCTel[d] = ui::selectingBox(sede, QStringLiteral("#### - ####"));
         Label11[d] = new QLabel(QStringLiteral("Cód. Postal"), sede);
-        mskCCdp[d] = caja(sede, 8);
+        mskCCdp[d] = ui::selectingBox(sede, QString(), 8);
         Label5[d] = new QLabel(QStringLiteral("Localidad"), sede);
-        mskCLocalidad[d] = caja(sede, 30);
+        mskCLocalidad[d] = ui::selectingBox(sede, QString(), 30);
         Label4[d] = new QLabel(QStringLiteral("Prov.  o  C.F."), sede);
         cmbCProv[d] = new ui::ComboBox(sede);
         g2->addWidget(Label6[d], 0, 0);
@@ -147,10 +135,10 @@ void frmAnexoPadron::buildLayout()
     ge->addWidget(lblEE[2], 0, 1);
     ge->addWidget(lblEE[1], 0, 2);
     for (int r = 0; r < 3; ++r) {
-        mskEE[3 * r] = caja(fraEE, 60);
-        mskEE[3 * r + 1] = caja(fraEE, 15);
+        mskEE[3 * r] = ui::selectingBox(fraEE, QString(), 60);
+        mskEE[3 * r + 1] = ui::selectingBox(fraEE, QString(), 15);
         mskEE[3 * r + 1]->setToolTip(QStringLiteral("Ingrese el Nº Inscripción de Ingresos Brutos"));
-        mskEE[3 * r + 2] = caja(fraEE, 0, QStringLiteral("## - ######## - #"));
+        mskEE[3 * r + 2] = ui::selectingBox(fraEE, QStringLiteral("## - ######## - #"));
         mskEE[3 * r + 2]->setToolTip(QStringLiteral("##-########-#"));
         ge->addWidget(mskEE[3 * r], r + 1, 0);
         ge->addWidget(mskEE[3 * r + 2], r + 1, 1);

@@ -1,5 +1,6 @@
 #include "annexes/frmRepresentantes.h"
 
+#include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
@@ -14,34 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-ui::MaskedEdit* caja(QWidget* parent, int largo, const QString& mascara = QString())
-{
-    auto* m = new ui::MaskedEdit(parent);
-    if (!mascara.isEmpty()) m->setMask(mascara);
-    else if (largo > 0) m->setMaxLength(largo);
-    m->setSelectAllOnFocus(true);
-    return m;
-}
-
-QGroupBox* rubro(const QString& titulo, QWidget* parent)
-{
-    auto* g = new QGroupBox(titulo, parent);
-    QFont f = g->font();
-    f.setBold(true);
-    g->setFont(f);
-    return g;
-}
-
-// Row captions keep the regular weight inside a bold frame.
-QLabel* rotulo(const QString& texto, QWidget* parent)
-{
-    auto* l = new QLabel(texto, parent);
-    QFont f = l->font();
-    f.setBold(false);
-    l->setFont(f);
-    return l;
-}
 
 const QStringList kTiposDoc = {QStringLiteral("D.N.I."), QStringLiteral("Libreta Cívica"),
                                QStringLiteral("Libreta de Enrolamiento"),
@@ -76,7 +49,7 @@ void frmRepresentantes::buildLayout()
     QWidget* p0 = SSTab2->addPage(QStringLiteral("&Responsables de Sociedades"));
     r9 = new QFrame(p0);
     (new QVBoxLayout(p0))->addWidget(r9);
-    fraRubro9 = rubro(QStringLiteral("(9)  Nómina Responsables de la Entidad / Integrantes Soc. de "
+    fraRubro9 = ui::boldGroup(QStringLiteral("(9)  Nómina Responsables de la Entidad / Integrantes Soc. de "
                                      "Hecho / Responsables Soc. Adm. de UTE"),
                       r9);
     (new QVBoxLayout(r9))->addWidget(fraRubro9);
@@ -89,19 +62,19 @@ void frmRepresentantes::buildLayout()
                                 QStringLiteral("Cargo que Desempeña"),
                                 QStringLiteral("Carácter de la Firma")};
     for (int i = 0; i < 5; ++i) {
-        lblRubro9_[i] = rotulo(filas9[i], fraRubro9);
+        lblRubro9_[i] = ui::plainLabel(filas9[i], fraRubro9);
         g9->addWidget(lblRubro9_[i], i + 1, 0);
     }
     for (int k = 0; k < 3; ++k) {
         optRes[k] = new QPushButton(res[k], fraRubro9);
         optRes[k]->setCheckable(true);
-        mskRNombre[k] = caja(fraRubro9, 30);
-        mskRDomicilio[k] = caja(fraRubro9, 30);
+        mskRNombre[k] = ui::selectingBox(fraRubro9, QString(), 30);
+        mskRDomicilio[k] = ui::selectingBox(fraRubro9, QString(), 30);
         cmbRTipoDoc[k] = new ui::ComboBox(fraRubro9);
         cmbRTipoDoc[k]->setToolTip(QStringLiteral("Seleccione el Tipo de Documento"));
-        mskRNdoc[k] = caja(fraRubro9, 0);
-        mskRCargo[k] = caja(fraRubro9, 20);
-        mskRCaracter[k] = caja(fraRubro9, 20);
+        mskRNdoc[k] = ui::selectingBox(fraRubro9, QString(), 0);
+        mskRCargo[k] = ui::selectingBox(fraRubro9, QString(), 20);
+        mskRCaracter[k] = ui::selectingBox(fraRubro9, QString(), 20);
         auto* doc = new QHBoxLayout;
         doc->addWidget(cmbRTipoDoc[k], 3);
         doc->addWidget(mskRNdoc[k], 2);
@@ -122,7 +95,7 @@ void frmRepresentantes::buildLayout()
     r12 = new QFrame(p1);
     v1->addWidget(r10, 3);
     v1->addWidget(r12, 2);
-    fraRubro10 = rubro(QStringLiteral("(10)  Personas Individuales"), r10);
+    fraRubro10 = ui::boldGroup(QStringLiteral("(10)  Personas Individuales"), r10);
     (new QVBoxLayout(r10))->addWidget(fraRubro10);
     auto* g10 = new QGridLayout(fraRubro10);
     const QStringList filas10 = {QStringLiteral("Apellido y Nombres"),
@@ -134,19 +107,19 @@ void frmRepresentantes::buildLayout()
                                  QStringLiteral("Sexo"),
                                  QStringLiteral("Apellido y Nombres del Padre"),
                                  QStringLiteral("Apellido y Nombres de la Madre")};
-    for (int i = 0; i < 9; ++i) lblRubro10_[i] = rotulo(filas10[i], fraRubro10);
-    mskUNombre = caja(fraRubro10, 30);
-    mskUDomi = caja(fraRubro10, 30);
+    for (int i = 0; i < 9; ++i) lblRubro10_[i] = ui::plainLabel(filas10[i], fraRubro10);
+    mskUNombre = ui::selectingBox(fraRubro10, QString(), 30);
+    mskUDomi = ui::selectingBox(fraRubro10, QString(), 30);
     cmbUTipoDoc = new ui::ComboBox(fraRubro10);
     cmbUTipoDoc->setToolTip(QStringLiteral("Seleccione el Tipo de Documento"));
-    mskUNdoc = caja(fraRubro10, 0);
-    mskUFechaNac = caja(fraRubro10, 0, QStringLiteral("##/##/####"));
+    mskUNdoc = ui::selectingBox(fraRubro10, QString(), 0);
+    mskUFechaNac = ui::selectingBox(fraRubro10, QStringLiteral("##/##/####"));
     mskUFechaNac->setToolTip(QStringLiteral("dd/mm/aaaa"));
-    mskUNacionalidad = caja(fraRubro10, 10);
+    mskUNacionalidad = ui::selectingBox(fraRubro10, QString(), 10);
     cmbUEstCivil = new ui::ComboBox(fraRubro10);
     cmbUSexo = new ui::ComboBox(fraRubro10);
-    mskUNomPadre = caja(fraRubro10, 30);
-    mskUNomMadre = caja(fraRubro10, 30);
+    mskUNomPadre = ui::selectingBox(fraRubro10, QString(), 30);
+    mskUNomMadre = ui::selectingBox(fraRubro10, QString(), 30);
     // Two columns of captions and fields.
     g10->addWidget(lblRubro10_[0], 0, 0);
     g10->addWidget(mskUNombre, 0, 1, 1, 3);
@@ -170,20 +143,20 @@ void frmRepresentantes::buildLayout()
     g10->addWidget(lblRubro10_[8], 6, 0);
     g10->addWidget(mskUNomMadre, 6, 1, 1, 3);
 
-    fraRubro12 = rubro(QStringLiteral("(12)  Sucesiones Indivisas"), r12);
+    fraRubro12 = ui::boldGroup(QStringLiteral("(12)  Sucesiones Indivisas"), r12);
     (new QVBoxLayout(r12))->addWidget(fraRubro12);
     auto* g12 = new QGridLayout(fraRubro12);
     const QStringList filas12 = {QStringLiteral("Lugar y Fecha de Fallecimiento del Titular"),
                                  QStringLiteral("Ultimo Domicilio del Causante"),
                                  QStringLiteral("Caratulación de los Autos"),
                                  QStringLiteral("Juzgado donde se Tramita")};
-    mskULugar = caja(fraRubro12, 40);
-    mskUUltDomi = caja(fraRubro12, 30);
-    mskUAutos = caja(fraRubro12, 30);
-    mskUJuzgado = caja(fraRubro12, 30);
+    mskULugar = ui::selectingBox(fraRubro12, QString(), 40);
+    mskUUltDomi = ui::selectingBox(fraRubro12, QString(), 30);
+    mskUAutos = ui::selectingBox(fraRubro12, QString(), 30);
+    mskUJuzgado = ui::selectingBox(fraRubro12, QString(), 30);
     const std::array<ui::MaskedEdit*, 4> cajas12 = {mskULugar, mskUUltDomi, mskUAutos, mskUJuzgado};
     for (int i = 0; i < 4; ++i) {
-        lblRubro12_[i] = rotulo(filas12[i], fraRubro12);
+        lblRubro12_[i] = ui::plainLabel(filas12[i], fraRubro12);
         g12->addWidget(lblRubro12_[i], i, 0);
         g12->addWidget(cajas12[i], i, 1);
     }
@@ -192,7 +165,7 @@ void frmRepresentantes::buildLayout()
     QWidget* p2 = SSTab2->addPage(QStringLiteral("Unión &Transitoria de Empresas"));
     r11 = new QFrame(p2);
     (new QVBoxLayout(p2))->addWidget(r11);
-    fraRubro11 = rubro(
+    fraRubro11 = ui::boldGroup(
         QStringLiteral("(11)  Unión Transitoria de Empresas - Otros Agrupamientos Similares -"), r11);
     (new QVBoxLayout(r11))->addWidget(fraRubro11);
     auto* g11 = new QGridLayout(fraRubro11);
@@ -203,16 +176,16 @@ void frmRepresentantes::buildLayout()
                                  QStringLiteral("Nº de Inscripción en I. B."),
                                  QStringLiteral("Nº  de C.U.I.T.")};
     for (int i = 0; i < 4; ++i) {
-        lblRubro11_[i] = rotulo(filas11[i], fraRubro11);
+        lblRubro11_[i] = ui::plainLabel(filas11[i], fraRubro11);
         g11->addWidget(lblRubro11_[i], i + 1, 0);
     }
     for (int k = 0; k < 3; ++k) {
         optUte[k] = new QPushButton(ute[k], fraRubro11);
         optUte[k]->setCheckable(true);
-        mskUteNombre[k] = caja(fraRubro11, 30);
-        mskUteDomicilio[k] = caja(fraRubro11, 30);
-        mskUteNumInsc[k] = caja(fraRubro11, 15);
-        mskUteCuit[k] = caja(fraRubro11, 0, QStringLiteral("##-########-#"));
+        mskUteNombre[k] = ui::selectingBox(fraRubro11, QString(), 30);
+        mskUteDomicilio[k] = ui::selectingBox(fraRubro11, QString(), 30);
+        mskUteNumInsc[k] = ui::selectingBox(fraRubro11, QString(), 15);
+        mskUteCuit[k] = ui::selectingBox(fraRubro11, QStringLiteral("##-########-#"));
         mskUteCuit[k]->setToolTip(QStringLiteral("##-########-#"));
         g11->addWidget(optUte[k], 0, k + 1);
         g11->addWidget(mskUteNombre[k], 1, k + 1);

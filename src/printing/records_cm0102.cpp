@@ -5,7 +5,6 @@
 #include "core/princ.h"
 #include "core/session.h"
 #include "core/text.h"
-#include "platform/ui/Dialogs.h"
 #include "printing/mancha.h"
 #include "printing/records_common.h"
 
@@ -160,14 +159,7 @@ void Armar_ManchaCM0102()
         }
         VarMancha = r;
         Quitar_Espera();
-    } catch (const FieldOverflow&) {
-        Quitar_Espera();
-        printing::failIncompleteRecord();
     } catch (const std::exception&) {
-        VarMancha = QStringLiteral("Error");
-        Quitar_Espera();
-        ui::msgBox(QStringLiteral("Error. No se pudo completar el contenido de la mancha !"), ui::Buttons::Ok,
-                   ui::Icon::Critical);
-        Mostrar_Error();
+        failBuild();
     }
 }

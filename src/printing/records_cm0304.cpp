@@ -4,7 +4,6 @@
 #include "core/princ.h"
 #include "core/session.h"
 #include "core/text.h"
-#include "platform/ui/Dialogs.h"
 #include "printing/mancha.h"
 #include "printing/payment.h"
 #include "printing/records_common.h"
@@ -169,14 +168,7 @@ void Armar_ManchaCM0304()
         r += VarTipoForm.mid(3, 1);
         VarMancha = r;
         Quitar_Espera();
-    } catch (const FieldOverflow&) {
-        Quitar_Espera();
-        printing::failIncompleteRecord();
     } catch (const std::exception&) {
-        VarMancha = QStringLiteral("Error");
-        Quitar_Espera();
-        ui::msgBox(QStringLiteral("Error. No se pudo completar el contenido de la mancha !"), ui::Buttons::Ok,
-                   ui::Icon::Critical);
-        Mostrar_Error();
+        failBuild();
     }
 }

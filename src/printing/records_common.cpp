@@ -1,6 +1,9 @@
 #include "printing/records_common.h"
 
+#include "core/busy.h"
+#include "core/session.h"
 #include "core/text.h"
+#include "printing/mancha.h"
 
 #include <cmath>
 
@@ -81,6 +84,21 @@ QString sign(const QString& texto)
 QString versionDigits(const QString& version)
 {
     return version.right(5);
+}
+
+void failBuild()
+{
+    try {
+        throw;
+    } catch (const FieldOverflow&) {
+        Quitar_Espera();
+        printing::failIncompleteRecord();
+    } catch (const std::exception&) {
+        VarMancha = QStringLiteral("Error");
+        Quitar_Espera();
+        printing::failIncompleteRecord();
+        Mostrar_Error();
+    }
 }
 
 }  // namespace records

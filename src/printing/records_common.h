@@ -1,6 +1,7 @@
 #pragma once
 // What the three barcode record builders share: reading staged values as texts, cutting staged
-// lines by position, and the fixed-width numeric fields that must fit their width.
+// lines by position, the fixed-width numeric fields that must fit their width, and the end of a
+// failed build.
 
 #include "core/numbers.h"
 #include "platform/db/Database.h"
@@ -48,5 +49,10 @@ QString sign(const QString& texto);
 
 // The last five characters of the version text.
 QString versionDigits(const QString& version);
+
+// The end of a builder that threw (call it only inside a catch block): the busy state ends and
+// the record is "Error"; an overflow reports the record as incomplete, any other failure also
+// shows the database error.
+void failBuild();
 
 }  // namespace records

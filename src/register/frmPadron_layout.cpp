@@ -7,6 +7,7 @@
 #include "annexes/frmAnexoPadron.h"
 #include "annexes/frmRepresentantes.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
@@ -24,43 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A masked box; without a mask a plain box of at most `largo` characters.
-ui::MaskedEdit* caja(QWidget* parent, const QString& mascara, int largo = 0)
-{
-    auto* m = new ui::MaskedEdit(parent);
-    if (!mascara.isEmpty()) m->setMask(mascara);
-    else if (largo > 0) m->setMaxLength(largo);
-    return m;
-}
-
-QGroupBox* rubro(const QString& titulo, QWidget* parent)
-{
-    auto* g = new QGroupBox(titulo, parent);
-    QFont f = g->font();
-    f.setBold(true);
-    g->setFont(f);
-    return g;
-}
-
-// Captions inside a rubro keep the regular weight.
-QLabel* rotulo(const QString& texto, QWidget* parent)
-{
-    auto* l = new QLabel(texto, parent);
-    QFont f = l->font();
-    f.setBold(false);
-    l->setFont(f);
-    return l;
-}
-
-template <class W>
-W* regular(W* w)
-{
-    QFont f = w->font();
-    f.setBold(false);
-    w->setFont(f);
-    return w;
-}
 
 // A box a few characters wide.
 void ancho(QWidget* w, int caracteres)
@@ -98,7 +62,7 @@ void frmPadron::buildLayout()
     cmbMotivo = new ui::ComboBox(fraRubro1y2);
     cmbMotivo->setObjectName(QStringLiteral("cmbMotivo"));
     lblCuit = new QLabel(QStringLiteral(" (1)  Nº de CUIT"), fraRubro1y2);
-    mskCuit = caja(fraRubro1y2, QStringLiteral("## - ######## - #"));
+    mskCuit = ui::maskedBox(fraRubro1y2, QStringLiteral("## - ######## - #"));
     mskCuit->setObjectName(QStringLiteral("mskCuit"));
     mskCuit->setToolTip(QStringLiteral("##-########-#"));
     ancho(mskCuit, 17);
@@ -132,47 +96,47 @@ void frmPadron::buildLayout()
     auto* t0 = new QGridLayout(fraCont);
     t0->setContentsMargins(0, 0, 0, 0);
 
-    fraInsc = rubro(QStringLiteral("(2) Nº  Inscripción"), fraCont);
-    mskNumInsc = regular(caja(fraInsc, QStringLiteral("### - ###### - #")));
+    fraInsc = ui::boldGroup(QStringLiteral("(2) Nº  Inscripción"), fraCont);
+    mskNumInsc = ui::plain(ui::maskedBox(fraInsc, QStringLiteral("### - ###### - #")));
     mskNumInsc->setToolTip(QStringLiteral("###-######-#"));
     ancho(mskNumInsc, 16);
     (new QVBoxLayout(fraInsc))->addWidget(mskNumInsc);
 
-    fraRubro3 = rubro(QStringLiteral("(3)  Apellido y Nombres o Razón Social"), fraCont);
-    mskCRSoc = regular(caja(fraRubro3, QString(), 50));
+    fraRubro3 = ui::boldGroup(QStringLiteral("(3)  Apellido y Nombres o Razón Social"), fraCont);
+    mskCRSoc = ui::plain(ui::maskedBox(fraRubro3, QString(), 50));
     mskCRSoc->setObjectName(QStringLiteral("mskCRSoc"));
     (new QVBoxLayout(fraRubro3))->addWidget(mskCRSoc);
 
-    fraRubro4 = rubro(QStringLiteral("(4)  Domicilio Fiscal en la Jurisdicción Sede - el de la "
+    fraRubro4 = ui::boldGroup(QStringLiteral("(4)  Domicilio Fiscal en la Jurisdicción Sede - el de la "
                                      "Administración Principal -"),
                       fraCont);
-    fraRubro5 = rubro(QStringLiteral("(5)  Domicilio Principal de Actividades"), fraCont);
+    fraRubro5 = ui::boldGroup(QStringLiteral("(5)  Domicilio Principal de Actividades"), fraCont);
     for (int i = 0; i < 2; ++i) {
         QGroupBox* f = i == 0 ? fraRubro4 : fraRubro5;
         auto* g = new QGridLayout(f);
-        lblCCalle[i] = rotulo(QStringLiteral("Calle"), f);
-        mskCCalle[i] = regular(caja(f, QString(), 30));
-        lblCCallenum[i] = rotulo(QStringLiteral("Nº"), f);
-        mskCCallenum[i] = regular(caja(f, QStringLiteral("#####")));
+        lblCCalle[i] = ui::plainLabel(QStringLiteral("Calle"), f);
+        mskCCalle[i] = ui::plain(ui::maskedBox(f, QString(), 30));
+        lblCCallenum[i] = ui::plainLabel(QStringLiteral("Nº"), f);
+        mskCCallenum[i] = ui::plain(ui::maskedBox(f, QStringLiteral("#####")));
         ancho(mskCCallenum[i], 6);
-        lblCPiso[i] = rotulo(QStringLiteral("Piso"), f);
-        mskCPiso[i] = regular(caja(f, QString(), 2));
+        lblCPiso[i] = ui::plainLabel(QStringLiteral("Piso"), f);
+        mskCPiso[i] = ui::plain(ui::maskedBox(f, QString(), 2));
         ancho(mskCPiso[i], 3);
-        lblCOficina[i] = rotulo(QStringLiteral("Of./Dpto."), f);
-        mskCOficina[i] = regular(caja(f, QString(), 4));
+        lblCOficina[i] = ui::plainLabel(QStringLiteral("Of./Dpto."), f);
+        mskCOficina[i] = ui::plain(ui::maskedBox(f, QString(), 4));
         ancho(mskCOficina[i], 5);
-        lblCTel[i] = rotulo(QStringLiteral("Teléfono"), f);
-        mskCCodZona[i] = regular(caja(f, QStringLiteral("(#####)")));
+        lblCTel[i] = ui::plainLabel(QStringLiteral("Teléfono"), f);
+        mskCCodZona[i] = ui::plain(ui::maskedBox(f, QStringLiteral("(#####)")));
         ancho(mskCCodZona[i], 8);
-        mskCTel[i] = regular(caja(f, QStringLiteral("#### - ####")));
+        mskCTel[i] = ui::plain(ui::maskedBox(f, QStringLiteral("#### - ####")));
         ancho(mskCTel[i], 12);
-        lblCCdp[i] = rotulo(QStringLiteral("Cód. Postal"), f);
-        mskCCdp[i] = regular(caja(f, QString(), 8));
+        lblCCdp[i] = ui::plainLabel(QStringLiteral("Cód. Postal"), f);
+        mskCCdp[i] = ui::plain(ui::maskedBox(f, QString(), 8));
         ancho(mskCCdp[i], 9);
-        lblCLocalidad[i] = rotulo(QStringLiteral("Localidad"), f);
-        mskCLocalidad[i] = regular(caja(f, QString(), 30));
-        lblCProv[i] = rotulo(QStringLiteral("Prov.  o  C.F."), f);
-        cmbCProv[i] = regular(new ui::ComboBox(f));
+        lblCLocalidad[i] = ui::plainLabel(QStringLiteral("Localidad"), f);
+        mskCLocalidad[i] = ui::plain(ui::maskedBox(f, QString(), 30));
+        lblCProv[i] = ui::plainLabel(QStringLiteral("Prov.  o  C.F."), f);
+        cmbCProv[i] = ui::plain(new ui::ComboBox(f));
         g->addWidget(lblCCalle[i], 0, 0);
         g->addWidget(mskCCalle[i], 0, 1, 1, 3);
         g->addWidget(lblCCallenum[i], 0, 4);
@@ -198,22 +162,22 @@ void frmPadron::buildLayout()
         g->setColumnStretch(3, 1);
     }
 
-    fraRubro6 = rubro(QStringLiteral("(6)  Naturaleza Jurídica"), fraCont);
+    fraRubro6 = ui::boldGroup(QStringLiteral("(6)  Naturaleza Jurídica"), fraCont);
     {
         auto* g = new QGridLayout(fraRubro6);
-        cmbNatJur = regular(new ui::ComboBox(fraRubro6));
+        cmbNatJur = ui::plain(new ui::ComboBox(fraRubro6));
         cmbNatJur->setObjectName(QStringLiteral("cmbNatJur"));
-        cmdCRep = regular(new QPushButton(QStringLiteral("&Representantes"), fraRubro6));
-        Label17 = rotulo(QStringLiteral("Número de Inscripción en I.G.J."), fraRubro6);
-        mskC6NumInsc = regular(caja(fraRubro6, QString(), 20));
-        Label18 = rotulo(QStringLiteral("Fecha de Inscripción en  I.G.J."), fraRubro6);
-        mskC6FecIns = regular(caja(fraRubro6, QStringLiteral("##/##/####")));
+        cmdCRep = ui::plain(new QPushButton(QStringLiteral("&Representantes"), fraRubro6));
+        Label17 = ui::plainLabel(QStringLiteral("Número de Inscripción en I.G.J."), fraRubro6);
+        mskC6NumInsc = ui::plain(ui::maskedBox(fraRubro6, QString(), 20));
+        Label18 = ui::plainLabel(QStringLiteral("Fecha de Inscripción en  I.G.J."), fraRubro6);
+        mskC6FecIns = ui::plain(ui::maskedBox(fraRubro6, QStringLiteral("##/##/####")));
         mskC6FecIns->setToolTip(QStringLiteral("dd/mm/aaaa"));
-        Label19 = rotulo(QStringLiteral("Duración en Años"), fraRubro6);
-        mskC6Anio = regular(caja(fraRubro6, QString(), 2));
+        Label19 = ui::plainLabel(QStringLiteral("Duración en Años"), fraRubro6);
+        mskC6Anio = ui::plain(ui::maskedBox(fraRubro6, QString(), 2));
         ancho(mskC6Anio, 3);
-        Label20 = rotulo(QStringLiteral("Fecha Cierre de Ejercicio"), fraRubro6);
-        mskC6FecCierre = regular(caja(fraRubro6, QStringLiteral("##/##")));
+        Label20 = ui::plainLabel(QStringLiteral("Fecha Cierre de Ejercicio"), fraRubro6);
+        mskC6FecCierre = ui::plain(ui::maskedBox(fraRubro6, QStringLiteral("##/##")));
         mskC6FecCierre->setToolTip(QStringLiteral("dd/mm"));
         g->addWidget(cmbNatJur, 0, 0, 1, 3);
         g->addWidget(cmdCRep, 0, 3);
@@ -227,8 +191,8 @@ void frmPadron::buildLayout()
         g->addWidget(mskC6FecCierre, 2, 3);
     }
 
-    fraNuevaCuit = rubro(QStringLiteral("Nuevo Nº de CUIT"), fraCont);
-    mskNuevaCuit = regular(caja(fraNuevaCuit, QStringLiteral("## - ######## - #")));
+    fraNuevaCuit = ui::boldGroup(QStringLiteral("Nuevo Nº de CUIT"), fraCont);
+    mskNuevaCuit = ui::plain(ui::maskedBox(fraNuevaCuit, QStringLiteral("## - ######## - #")));
     mskNuevaCuit->setToolTip(QStringLiteral("##-########-#"));
     ancho(mskNuevaCuit, 17);
     {
@@ -250,7 +214,7 @@ void frmPadron::buildLayout()
 
     // Tab 1: rubro 7.
     QWidget* p1 = SSTab1->addPage(QStringLiteral("Actividades"));
-    fraRubro7 = rubro(QStringLiteral("(7)  Actividades Desarrolladas"), p1);
+    fraRubro7 = ui::boldGroup(QStringLiteral("(7)  Actividades Desarrolladas"), p1);
     fraRubro7->setObjectName(QStringLiteral("fraRubro7"));
     (new QVBoxLayout(p1))->addWidget(fraRubro7);
     {
@@ -260,19 +224,19 @@ void frmPadron::buildLayout()
         auto* selectores = new QWidget(fraRubro7);
         auto* gs = new QGridLayout(selectores);
         gs->setContentsMargins(0, 0, 0, 0);
-        lblAGranD = rotulo(QStringLiteral("Tabulación"), selectores);
-        cmbATabulacion = regular(new ui::ComboBox(selectores));
+        lblAGranD = ui::plainLabel(QStringLiteral("Tabulación"), selectores);
+        cmbATabulacion = ui::plain(new ui::ComboBox(selectores));
         cmbATabulacion->setToolTip(QStringLiteral("Seleccione una Tabulación"));
-        cmdBuscar = regular(new QPushButton(QStringLiteral("&Buscar"), selectores));
+        cmdBuscar = ui::plain(new QPushButton(QStringLiteral("&Buscar"), selectores));
         cmdBuscar->setToolTip(QStringLiteral("Búsqueda por descripción o código de actividad (CUAVZ)"));
-        lblAGrupo = rotulo(QStringLiteral("Grupo"), selectores);
-        cmbAGrupo = regular(new ui::ComboBox(selectores));
+        lblAGrupo = ui::plainLabel(QStringLiteral("Grupo"), selectores);
+        cmbAGrupo = ui::plain(new ui::ComboBox(selectores));
         cmbAGrupo->setToolTip(QStringLiteral("Seleccione un Grupo"));
-        lblAActividad = rotulo(QStringLiteral("Actividades"), selectores);
-        cmbAACtividad = regular(new ui::ComboBox(selectores));
+        lblAActividad = ui::plainLabel(QStringLiteral("Actividades"), selectores);
+        cmbAACtividad = ui::plain(new ui::ComboBox(selectores));
         cmbAACtividad->setToolTip(QStringLiteral("Seleccione la Actividad"));
-        lblComerc = rotulo(QStringLiteral("Tratamiento Fiscal"), selectores);
-        cmbComerc = regular(new ui::ComboBox(selectores));
+        lblComerc = ui::plainLabel(QStringLiteral("Tratamiento Fiscal"), selectores);
+        cmbComerc = ui::plain(new ui::ComboBox(selectores));
         cmbComerc->setToolTip(QStringLiteral("Seleccione el Tratamiento Fiscal"));
         for (auto* c : {cmbATabulacion, cmbAGrupo, cmbAACtividad, cmbComerc}) {
             c->setMinimumContentsLength(30);
@@ -289,12 +253,12 @@ void frmPadron::buildLayout()
         gs->addWidget(cmbComerc, 3, 1, 1, 2);
         gs->setColumnStretch(1, 1);
 
-        fraBusqueda = regular(new QGroupBox(QStringLiteral("Búsqueda de Actividades"), selectores));
+        fraBusqueda = ui::plain(new QGroupBox(QStringLiteral("Búsqueda de Actividades"), selectores));
         auto* gb = new QGridLayout(fraBusqueda);
         // Opaque: while shown it covers the pickers.
         fraBusqueda->setAutoFillBackground(true);
         Label22 = new QLabel(QStringLiteral("Ingrese la cadena a buscar ->"), fraBusqueda);
-        txtBuscar = caja(fraBusqueda, QString(), 50);
+        txtBuscar = ui::maskedBox(fraBusqueda, QString(), 50);
         txtBuscar->setToolTip(QStringLiteral("Texto a buscar"));
         cmdIniBuscar = new QPushButton(QStringLiteral("&Iniciar Búsqueda"), fraBusqueda);
         cmbBuscar = new ui::ComboBox(fraBusqueda);
@@ -312,21 +276,21 @@ void frmPadron::buildLayout()
 
         // Right: the note, the article, the date and the add / remove buttons.
         auto* gd = new QGridLayout;
-        lblATObs = rotulo(QStringLiteral("Observación"), fraRubro7);
-        lblAObs = rotulo(QString(), fraRubro7);
+        lblATObs = ui::plainLabel(QStringLiteral("Observación"), fraRubro7);
+        lblAObs = ui::plainLabel(QString(), fraRubro7);
         lblAObs->setFrameShape(QFrame::Box);
         lblAObs->setAlignment(Qt::AlignCenter);
         lblAObs->setWordWrap(true);
         lblAObs->setMinimumHeight(lblAObs->fontMetrics().height() * 3);
-        Label56 = rotulo(QStringLiteral("Régimen del CM"), fraRubro7);
-        cmbARegimen = regular(new ui::ComboBox(fraRubro7));
+        Label56 = ui::plainLabel(QStringLiteral("Régimen del CM"), fraRubro7);
+        cmbARegimen = ui::plain(new ui::ComboBox(fraRubro7));
         cmbARegimen->setToolTip(QStringLiteral("Seleccione un Artículo del Régimen"));
-        lblAFecha = rotulo(QStringLiteral("Fecha de Alta"), fraRubro7);
-        mskAFecBaja = regular(caja(fraRubro7, QStringLiteral("##/##/####")));
+        lblAFecha = ui::plainLabel(QStringLiteral("Fecha de Alta"), fraRubro7);
+        mskAFecBaja = ui::plain(ui::maskedBox(fraRubro7, QStringLiteral("##/##/####")));
         mskAFecBaja->setToolTip(QStringLiteral("dd/mm/aaaa"));
-        cmdAAgregar = regular(new QPushButton(QStringLiteral("&Agregar"), fraRubro7));
+        cmdAAgregar = ui::plain(new QPushButton(QStringLiteral("&Agregar"), fraRubro7));
         cmdAAgregar->setToolTip(QStringLiteral("Agrega una Actividad"));
-        cmdAQuitar = regular(new QPushButton(QStringLiteral("&Quitar"), fraRubro7));
+        cmdAQuitar = ui::plain(new QPushButton(QStringLiteral("&Quitar"), fraRubro7));
         cmdAQuitar->setToolTip(QStringLiteral("Quita una Actividad"));
         gd->addWidget(lblATObs, 0, 0, 1, 2);
         gd->addWidget(lblAObs, 1, 0, 1, 2);
@@ -344,27 +308,27 @@ void frmPadron::buildLayout()
         // The grid with the principal activity in its first row.
         auto* abajo = new QHBoxLayout;
         auto* marcas = new QVBoxLayout;
-        Label23 = rotulo(QStringLiteral("Principal   ->"), fraRubro7);
-        Label53 = rotulo(QStringLiteral("Secundarias"), fraRubro7);
+        Label23 = ui::plainLabel(QStringLiteral("Principal   ->"), fraRubro7);
+        Label53 = ui::plainLabel(QStringLiteral("Secundarias"), fraRubro7);
         marcas->addSpacing(Label23->fontMetrics().height() + 8);
         marcas->addWidget(Label23);
         marcas->addWidget(Label53);
         marcas->addStretch(1);
         abajo->addLayout(marcas);
-        grdRubro7 = regular(new ui::FlexGrid(fraRubro7));
+        grdRubro7 = ui::plain(new ui::FlexGrid(fraRubro7));
         grdRubro7->setObjectName(QStringLiteral("grdRubro7"));
         abajo->addWidget(grdRubro7, 1);
         Frame1 = new QFrame(fraRubro7);
         auto* fm = new QVBoxLayout(Frame1);
-        cmdASubir = regular(new QPushButton(QStringLiteral("Subir"), Frame1));
-        cmdABajar = regular(new QPushButton(QStringLiteral("Bajar"), Frame1));
+        cmdASubir = ui::plain(new QPushButton(QStringLiteral("Subir"), Frame1));
+        cmdABajar = ui::plain(new QPushButton(QStringLiteral("Bajar"), Frame1));
         fm->addWidget(cmdASubir);
         fm->addWidget(cmdABajar);
         fm->addStretch(1);
         abajo->addWidget(Frame1);
         v->addLayout(abajo, 1);
 
-        chkTrans = regular(new QCheckBox(QStringLiteral(" &Transferencia"), fraRubro7));
+        chkTrans = ui::plain(new QCheckBox(QStringLiteral(" &Transferencia"), fraRubro7));
         chkTrans->hide();
         v->addWidget(chkTrans);
     }
@@ -372,18 +336,18 @@ void frmPadron::buildLayout()
     // Tab 2: rubros 8 and 8.1.
     QWidget* p2 = SSTab1->addPage(QStringLiteral("Jurisdicciones"));
     auto* t2 = new QVBoxLayout(p2);
-    fraRubro8 = rubro(QStringLiteral("(8)  Jurisdicciones en las que Desarrolla Actividades"), p2);
+    fraRubro8 = ui::boldGroup(QStringLiteral("(8)  Jurisdicciones en las que Desarrolla Actividades"), p2);
     fraRubro8->setObjectName(QStringLiteral("fraRubro8"));
     {
         auto* v = new QVBoxLayout(fraRubro8);
         auto* editor = new QGridLayout;
-        Label30 = rotulo(QStringLiteral("Domicilio fijado en la Jurisdicción"), fraRubro8);
-        mskJDomicilio = regular(caja(fraRubro8, QString(), 30));
-        lblJFecha = rotulo(QStringLiteral("Fecha de Inicio"), fraRubro8);
-        mskJFecIni = regular(caja(fraRubro8, QStringLiteral("##/##/####")));
+        Label30 = ui::plainLabel(QStringLiteral("Domicilio fijado en la Jurisdicción"), fraRubro8);
+        mskJDomicilio = ui::plain(ui::maskedBox(fraRubro8, QString(), 30));
+        lblJFecha = ui::plainLabel(QStringLiteral("Fecha de Inicio"), fraRubro8);
+        mskJFecIni = ui::plain(ui::maskedBox(fraRubro8, QStringLiteral("##/##/####")));
         mskJFecIni->setToolTip(QStringLiteral("dd/mm/aaaa"));
-        Label21 = rotulo(QStringLiteral("Opciones de Cese"), fraRubro8);
-        cmbCese = regular(new ui::ComboBox(fraRubro8));
+        Label21 = ui::plainLabel(QStringLiteral("Opciones de Cese"), fraRubro8);
+        cmbCese = ui::plain(new ui::ComboBox(fraRubro8));
         cmbCese->setObjectName(QStringLiteral("cmbCese"));
         editor->addWidget(Label30, 0, 0);
         editor->addWidget(mskJDomicilio, 1, 0);
@@ -396,21 +360,21 @@ void frmPadron::buildLayout()
         Label21->hide();
         cmbCese->hide();
         v->addLayout(editor);
-        grdRubro8 = regular(new ui::FlexGrid(fraRubro8));
+        grdRubro8 = ui::plain(new ui::FlexGrid(fraRubro8));
         grdRubro8->setObjectName(QStringLiteral("grdRubro8"));
         v->addWidget(grdRubro8, 1);
     }
     t2->addWidget(fraRubro8, 1);
-    fraJLocal = rubro(QStringLiteral("(8.1) Contribuyente Local"), p2);
+    fraJLocal = ui::boldGroup(QStringLiteral("(8.1) Contribuyente Local"), p2);
     fraJLocal->setObjectName(QStringLiteral("fraJLocal"));
     {
         auto* g = new QGridLayout(fraJLocal);
-        Label24 = rotulo(QStringLiteral("Jurisdicción"), fraJLocal);
-        cmbJJur = regular(new ui::ComboBox(fraJLocal));
-        Label27 = rotulo(QStringLiteral("Nº de Inscripción en Ingresos Brutos"), fraJLocal);
-        mskJIngBrutos = regular(caja(fraJLocal, QString(), 15));
-        Label28 = rotulo(QStringLiteral("Fecha de Inscripción"), fraJLocal);
-        mskJFecLocal = regular(caja(fraJLocal, QStringLiteral("##/##/####")));
+        Label24 = ui::plainLabel(QStringLiteral("Jurisdicción"), fraJLocal);
+        cmbJJur = ui::plain(new ui::ComboBox(fraJLocal));
+        Label27 = ui::plainLabel(QStringLiteral("Nº de Inscripción en Ingresos Brutos"), fraJLocal);
+        mskJIngBrutos = ui::plain(ui::maskedBox(fraJLocal, QString(), 15));
+        Label28 = ui::plainLabel(QStringLiteral("Fecha de Inscripción"), fraJLocal);
+        mskJFecLocal = ui::plain(ui::maskedBox(fraJLocal, QStringLiteral("##/##/####")));
         mskJFecLocal->setToolTip(QStringLiteral("dd/mm/aaaa"));
         g->addWidget(Label24, 0, 0);
         g->addWidget(Label27, 0, 1);

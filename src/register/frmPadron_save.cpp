@@ -22,6 +22,14 @@ void errorInesperado(const std::exception& e)
     db::setCurrentError(error);
 }
 
+// Ends the busy state and reports a failed write.
+void avisarFalla(const QString& texto)
+{
+    Quitar_Espera();
+    ui::beep();
+    ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Critical);
+}
+
 }  // namespace
 
 bool frmPadron::Guardar_Datos()
@@ -44,9 +52,7 @@ bool frmPadron::Guardar_Datos()
     } catch (const std::exception& e) {
         errorInesperado(e);
     }
-    Quitar_Espera();
-    ui::beep();
-    ui::msgBox(QStringLiteral("Error. Error al guardar datos !"), ui::Buttons::Ok, ui::Icon::Critical);
+    avisarFalla(QStringLiteral("Error. Error al guardar datos !"));
     Mostrar_Error();
     SSTab1->setTab(0);
     return false;
@@ -63,9 +69,7 @@ bool frmPadron::Eliminar_Contrib()
     } catch (const std::exception& e) {
         errorInesperado(e);
     }
-    Quitar_Espera();
-    ui::beep();
-    ui::msgBox(QStringLiteral("Error. Error al eliminar datos"), ui::Buttons::Ok, ui::Icon::Critical);
+    avisarFalla(QStringLiteral("Error. Error al eliminar datos"));
     return false;
 }
 

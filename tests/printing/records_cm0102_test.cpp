@@ -13,23 +13,20 @@ namespace {
 
 using staging::activityLine0102;
 using staging::jurisdictionBlock;
+using staging::at;
 using staging::trimmed;
 
-// Characters a to b (1-based) of the record.
-QString at(const QString& r, int a, int b) { return r.mid(a - 1, b - a + 1); }
-
-class RecordCM0102Test : public testsupport::ProgramFolderTest {
+class RecordCM0102Test : public staging::RecordTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        VarVersion = QString::fromUtf8("Versión 00201");
+        RecordTest::SetUp();
         Fijar_RelojMancha([] { return QDateTime(QDate(2024, 1, 15), QTime(13, 0, 30)); });
     }
     void TearDown() override
     {
         Fijar_RelojMancha({});
-        ProgramFolderTest::TearDown();
+        RecordTest::TearDown();
     }
     QString build(qint64 numero, const QString& tipo = "CM01")
     {

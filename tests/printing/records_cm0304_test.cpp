@@ -14,9 +14,8 @@
 namespace {
 
 using staging::activityLine0304;
+using staging::at;
 using staging::trimmed;
-
-QString at(const QString& r, int a, int b) { return r.mid(a - 1, b - a + 1); }
 
 // The 40 digits the formula "CodigoBarra = "...." + '"'" stands for.
 QString barcodeDigits(const QString& formula)
@@ -26,13 +25,8 @@ QString barcodeDigits(const QString& formula)
     return Decodificar_I2de5(formula.mid(a + 1, b - a - 1) + "\"");
 }
 
-class RecordCM0304Test : public testsupport::ProgramFolderTest {
+class RecordCM0304Test : public staging::RecordTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        VarVersion = QString::fromUtf8("Versión 00201");
-    }
     QString build(qint64 numero, const QString& tipo = "CM03")
     {
         VarNumForm = QString::number(numero);

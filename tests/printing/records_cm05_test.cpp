@@ -12,17 +12,11 @@
 namespace {
 
 using staging::jurisdictionLine05;
+using staging::at;
 using staging::trimmed;
 
-QString at(const QString& r, int a, int b) { return r.mid(a - 1, b - a + 1); }
-
-class RecordCM05Test : public testsupport::ProgramFolderTest {
+class RecordCM05Test : public staging::RecordTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        VarVersion = QString::fromUtf8("Versión 00201");
-    }
     QString build(qint64 numero)
     {
         VarNumForm = QString::number(numero);

@@ -1,5 +1,6 @@
 #include "staging_rows.h"
 
+#include "core/princ.h"
 #include "core/text.h"
 
 #include <QStringList>
@@ -316,6 +317,17 @@ qint64 stageCM05(db::Database& d, const QVariantMap& header, const QVariantMap& 
         insertRow(d, r.table, v);
     }
     return n;
+}
+
+QString at(const QString& record, int a, int b)
+{
+    return record.mid(a - 1, b - a + 1);
+}
+
+void RecordTest::SetUp()
+{
+    ProgramFolderTest::SetUp();
+    VarVersion = QString::fromUtf8("Versión 00201");
 }
 
 }  // namespace staging

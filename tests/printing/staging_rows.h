@@ -4,6 +4,7 @@
 // family has a realistic default form; a test overrides the columns it is about.
 
 #include "platform/db/Database.h"
+#include "support/fixture.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -56,5 +57,15 @@ qint64 stageCM05(db::Database& d, const QVariantMap& header = {}, const QVariant
 
 constexpr qint64 kCuit = 30712345671;        // a valid CUIT
 constexpr qint64 kInscripcion = 9011234563;  // a valid inscription number of 901
+
+// --- The record tests ----------------------------------------------------------------------------
+// Characters a to b (1-based) of a record.
+QString at(const QString& record, int a, int b);
+
+// A fresh program folder and database, with the version text whose digits the records carry.
+class RecordTest : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override;
+};
 
 }  // namespace staging

@@ -2,6 +2,7 @@
 // moving activities, the date box under motives D, E and F, and the activity search.
 
 #include "register/frmPadron.h"
+#include "register/frmPadron_fixture.h"
 
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListControls.h"
@@ -36,18 +37,8 @@ const QColor kAmarillo = ui::vbColor(0x0080FFFF);
 // Article list positions.
 constexpr int kArt2 = 0, kArt6 = 1, kArt7 = 2, kArt8 = 3;
 
-class ActividadesTest : public testsupport::ProgramFolderTest {
+class ActividadesTest : public padrontest::VentanaTest {
 protected:
-    void TearDown() override
-    {
-        if (w) {
-            w->hide();
-            w.reset();
-        }
-        QApplication::processEvents();
-        ProgramFolderTest::TearDown();
-    }
-
     // The window in edit mode for a new taxpayer under motive A, on the activities tab.
     frmPadron& editarA()
     {
@@ -120,7 +111,6 @@ protected:
         return l;
     }
 
-    std::unique_ptr<frmPadron> w;
 };
 
 QString unido(const DialogScript& s)

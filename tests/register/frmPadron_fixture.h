@@ -45,14 +45,10 @@ inline const QString kSinInsc = QStringLiteral("30700000024");  // SIN NUMERO SA
 inline const QString kPlace = QStringLiteral("30700000032");    // PLACEHOLDER SA, inscription 22
 inline const QString kNueva = QStringLiteral("20012345675");    // not stored
 
-class frmPadronTest : public testsupport::ProgramFolderTest {
+// A fresh program folder and database per test, and the register window the test creates in `w`,
+// closed at the end.
+class VentanaTest : public testsupport::ProgramFolderTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        help::reset();
-    }
-
     void TearDown() override
     {
         if (w) {
@@ -61,6 +57,27 @@ protected:
         }
         QApplication::processEvents();
         ProgramFolderTest::TearDown();
+    }
+
+    // The window loaded, with a motive chosen and a CUIT typed.
+    frmPadron& conMotivo(int motivo, const QString& cuit)
+    {
+        w = std::make_unique<frmPadron>();
+        w->Form_Load();
+        w->cmbMotivo->setListIndex(motivo);
+        w->mskCuit->setText(cuit);
+        return *w;
+    }
+
+    std::unique_ptr<frmPadron> w;
+};
+
+class frmPadronTest : public VentanaTest {
+protected:
+    void SetUp() override
+    {
+        VentanaTest::SetUp();
+        help::reset();
     }
 
     void contribuyente(const QString& cuit, const QString& nombre, qint64 insc, int veska = 0,
@@ -106,8 +123,6 @@ protected:
     {
         f->cmbContribuyentes->setListIndex(f->colCuit.value(cuit) - 1);
     }
-
-    std::unique_ptr<frmPadron> w;
 };
 
 }  // namespace padrontest

@@ -4,6 +4,7 @@
 #include "register/persistence.h"
 
 #include "register/frmPadron.h"
+#include "register/frmPadron_fixture.h"
 
 #include "core/session.h"
 #include "platform/db/Database.h"
@@ -25,15 +26,8 @@ using testsupport::DialogScript;
 constexpr qint64 kCuit = 30700000016LL;  // valid
 const QString kCuitTexto = QStringLiteral("30700000016");
 
-class PersistenceTest : public testsupport::ProgramFolderTest {
+class PersistenceTest : public padrontest::VentanaTest {
 protected:
-    void TearDown() override
-    {
-        w.reset();
-        QApplication::processEvents();
-        ProgramFolderTest::TearDown();
-    }
-
     // A complete taxpayer of legal form S.A. (position 1) with the given changes applied.
     static padron::Contribuyente contribuyente()
     {
@@ -96,16 +90,8 @@ protected:
     }
 
     // The register window loaded, with the taxpayer's CUIT typed under motive E.
-    frmPadron& ventana()
-    {
-        w = std::make_unique<frmPadron>();
-        w->Form_Load();
-        w->cmbMotivo->setListIndex(MotivoE);
-        w->mskCuit->setText(kCuitTexto);
-        return *w;
-    }
+    frmPadron& ventana() { return conMotivo(MotivoE, kCuitTexto); }
 
-    std::unique_ptr<frmPadron> w;
 };
 
 // ---- Taxpayer row ---------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "register/persistence.h"
 
 #include "register/frmPadron.h"
+#include "register/frmPadron_fixture.h"
 
 #include "core/session.h"
 #include "platform/db/Database.h"
@@ -31,15 +32,8 @@ const QString kCuitTexto = QStringLiteral("30700000016");
 
 using Volcado = QMap<QString, QStringList>;
 
-class SaveTest : public testsupport::ProgramFolderTest {
+class SaveTest : public padrontest::VentanaTest {
 protected:
-    void TearDown() override
-    {
-        w.reset();
-        QApplication::processEvents();
-        ProgramFolderTest::TearDown();
-    }
-
     // One row of `cuit` in each of the 22 tables (kept where the taxpayer has one under that key
     // already); columns that may not be Null get `n`, so the keys of two calls differ.
     void filasEnLas22(qint64 cuit, qint64 n)
@@ -129,10 +123,7 @@ protected:
     // header button loads them.
     frmPadron& ventana(int motivo, bool cargar)
     {
-        w = std::make_unique<frmPadron>();
-        w->Form_Load();
-        w->cmbMotivo->setListIndex(motivo);
-        w->mskCuit->setText(kCuitTexto);
+        conMotivo(motivo, kCuitTexto);
         if (cargar) {
             EXPECT_TRUE(w->Cargar_Contrib());
             w->Ini_Grillas();
@@ -163,7 +154,6 @@ protected:
 
     void disparador(const QString& sql) { base().executeScript(sql); }
 
-    std::unique_ptr<frmPadron> w;
 };
 
 // ---- Save -----------------------------------------------------------------------------------------

@@ -214,6 +214,25 @@ int runCheck(sqlite3* db, bool quick)
     return ok && rows == 1 ? SQLITE_OK : SQLITE_CORRUPT;
 }
 
+int attachKeyed(sqlite3* db, const QString& path, const QString& alias, const QString& key, Error* why)
+{
+    const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(alias).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray file = path.toUtf8();
+        QByteArray k = key.toUtf8();
+        sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(st, 2, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+        k.fill('\0');
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK && why) *why = engineError(db, rc);  // before finalizing, which may reset it
+    sqlite3_finalize(st);
+    return rc;
+}
+
 sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Error* why)
 {
     auto failed = [&](const Error& e) -> sqlite3* {
@@ -478,29 +497,13 @@ void Database::attach(const QString& path, const QString& alias, const QString& 
     if (key.isEmpty() || hasPlainHeader(path))
         raise(makeError(err::NotADatabase, QStringLiteral("El archivo a adjuntar no es una base de datos con contraseña")));
 
-    // Not kept in the statement cache, so the key does not stay bound anywhere.
-    const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(alias).toUtf8();
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        const QByteArray file = path.toUtf8();
-        QByteArray k = key.toUtf8();
-        sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_blob(st, 2, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-        k.fill('\0');
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    if (rc != SQLITE_OK) {
-        const Error e = engineError(db_, rc);
-        sqlite3_finalize(st);
-        raise(e);
-    }
-    sqlite3_finalize(st);
+    Error e;
+    if (attachKeyed(db_, path, alias, key, &e) != SQLITE_OK) raise(e);
 
     // Make sure the key opens it: read its schema.
     const QByteArray check = QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(alias).toUtf8();
-    rc = sqlite3_prepare_v2(db_, check.constData(), -1, &st, nullptr);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, check.constData(), -1, &st, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) rc = SQLITE_OK;

@@ -24,6 +24,10 @@ void record(const Error& e, bool current = true);
 // Opens and keys a connection and checks the key with a real read. Registers the collation and
 // functions. Returns null with the reason recorded. `mustExist`: refuse a missing or 0-byte file.
 sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Error* why);
+// Attaches `path` under `alias` (a checked identifier) with the key bound as a value, so it is
+// kept in no statement text or cache. Returns the engine's code; with `why`, a failure's error
+// as the engine reported it.
+int attachKeyed(sqlite3* db, const QString& path, const QString& alias, const QString& key, Error* why = nullptr);
 // Registers ES, contiene, like, upper, lower on a connection.
 void registerText(sqlite3* db);
 // Runs PRAGMA quick_check/integrity_check. Returns 0 when clean, the engine's code when the check

@@ -40,25 +40,6 @@ int userVersion(sqlite3* db, int& version)
     return rc;
 }
 
-// Attaches `path` under `alias` with the key bound as a value.
-int attachKeyed(sqlite3* db, const QString& path, const char* alias, const QString& key)
-{
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QByteArray("ATTACH DATABASE ? AS ") + alias + " KEY ?";
-    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        const QByteArray file = path.toUtf8();
-        QByteArray k = key.toUtf8();
-        sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_blob(st, 2, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-        k.fill('\0');
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    sqlite3_finalize(st);
-    return rc;
-}
-
 // Opens `path` with the key and runs a check on it.
 bool verify(const QString& path, const QString& key, bool quick, Error& why)
 {

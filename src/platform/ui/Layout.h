@@ -1,0 +1,37 @@
+#pragma once
+// Small builders the windows' layouts share: masked boxes, the bold numbered frames of a form and
+// the captions and controls inside them, which keep the regular weight.
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+
+namespace ui {
+
+class MaskedEdit;
+
+// A box with `mask`; without a mask a plain box of at most `maxLength` characters (0: no limit).
+MaskedEdit* maskedBox(QWidget* parent, const QString& mask, int maxLength = 0);
+// The same box, selecting its whole text when it gets the focus.
+MaskedEdit* selectingBox(QWidget* parent, const QString& mask, int maxLength = 0);
+
+// A group box whose title is bold (a numbered section of a form).
+QGroupBox* boldGroup(const QString& title, QWidget* parent);
+
+// A caption in the regular weight, also inside a bold group box.
+QLabel* plainLabel(const QString& text, QWidget* parent);
+
+// Sets a control's font to the regular weight (it would inherit bold from its group box).
+template <class W>
+W* plain(W* w)
+{
+    QFont f = w->font();
+    f.setBold(false);
+    w->setFont(f);
+    return w;
+}
+
+}  // namespace ui
