@@ -91,7 +91,9 @@ TEST_F(MainWindowTest, MenuTreeHasTheExactCaptionsOrderAndSeparators)
     // The only shortcut is F2 on the guided tour; every item starts enabled.
     for (QAction* a : m->Items()) {
         if (a->isSeparator()) continue;
-        if (a->isVisible()) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        if (a->isVisible()) {
+            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        }
         const QKeySequence want = a->objectName() == "mnuTutorial" ? QKeySequence(Qt::Key_F2) : QKeySequence();
         EXPECT_EQ(a->shortcut(), want) << a->objectName().toStdString();
     }

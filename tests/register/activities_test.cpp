@@ -211,7 +211,9 @@ TEST_F(ActividadesTest, TheCascadeListsGroupsAndActivitiesOfTheChosenLetterWithT
         EXPECT_GE(f.cmbAACtividad->itemData(i), 11000);
         EXPECT_LE(f.cmbAACtividad->itemData(i), 11999);
         EXPECT_NE(f.cmbAACtividad->itemData(i), 11998);
-        if (i > 0) EXPECT_GT(f.cmbAACtividad->itemData(i), f.cmbAACtividad->itemData(i - 1));
+        if (i > 0) {
+            EXPECT_GT(f.cmbAACtividad->itemData(i), f.cmbAACtividad->itemData(i - 1));
+        }
     }
     f.cmbAActividad_GotFocus();
     EXPECT_TRUE(f.cmbComerc->isEnabled());

@@ -201,12 +201,13 @@ TEST_F(frmPadronTest, MotiveIAsksAndResets)
         EXPECT_FALSE(f.cmdCancelar->isEnabled());
         EXPECT_FALSE(f.mskCRSoc->isEnabled());
         EXPECT_TRUE(f.mskCuit->rawText().isEmpty());
-        if (respuesta == ui::No)
+        if (respuesta == ui::No) {
             EXPECT_EQ(base().query(QStringLiteral("select count(*) from CNV_Contribuyentes where con_i_cuit = ?"),
                                    {kAcme.toLongLong()})
                           .value(0)
                           .toInt(),
                       1);
+        }
     }
 }
 

@@ -196,7 +196,9 @@ TEST_F(SaveTest, MotiveHWritesTheTaxpayerRowOnly)
     ASSERT_TRUE(f.Guardar_Datos());
     const Volcado despues = volcado();
     for (const QString& t : antes.keys())
-        if (t != QLatin1String("CNV_Contribuyentes")) EXPECT_EQ(despues.value(t), antes.value(t)) << t.toStdString();
+        if (t != QLatin1String("CNV_Contribuyentes")) {
+            EXPECT_EQ(despues.value(t), antes.value(t)) << t.toStdString();
+        }
     EXPECT_EQ(base().query(QStringLiteral("select con_i_inscripcionib from CNV_Contribuyentes where con_i_cuit = ?"), {kCuit})
                   .integer(QStringLiteral("con_i_inscripcionib")),
               9020000017LL);
