@@ -3,6 +3,7 @@
 #include "core/entrypoints.h"
 #include "printing/FileMancha.h"
 #include "printing/FormDPI.h"
+#include "printing/frmImpForm.h"
 
 namespace printing {
 
@@ -14,6 +15,14 @@ void fillEntryPoints(core::EntryPoints& ep)
         return f ? f->DPI : -1;
     };
     ep.DestruirRecurso = [] { FileMancha().DestruirRecurso(); };
+    ep.frmImpForm = [] { return frmImpForm_Nueva(); };
+    ep.frmImpForm_tipoForm = [](QWidget* w, int tipoForm) {
+        if (auto* f = qobject_cast<::frmImpForm*>(w)) f->tipoForm = tipoForm;
+    };
+    ep.frmImpForm_Inicializar_Todo = [](QWidget* w) {
+        auto* f = qobject_cast<::frmImpForm*>(w);
+        return f && f->Inicializar_Todo();
+    };
 }
 
 }  // namespace printing

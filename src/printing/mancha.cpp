@@ -58,6 +58,17 @@ std::optional<qint64> reportNumber(const QString& numForm)
     return numForm.toLongLong();
 }
 
+PrintRoad& printRoad()
+{
+    static PrintRoad road = Imprimir_Formulario;
+    return road;
+}
+
+void resetPrintRoad()
+{
+    printRoad() = Imprimir_Formulario;
+}
+
 void failIncompleteRecord()
 {
     ui::msgBox(QStringLiteral("Error. No se pudo completar el contenido de la mancha !"), ui::Buttons::Ok,

@@ -30,6 +30,16 @@ extern int VarVeska;            // 1 when the taxpayer is under the control body
 bool Imprimir_Formulario(bool imprimir, const QString& reporte, const QString& tipo, const QString& numForm,
                          bool impreso, int copias, bool anexo = false);
 
+namespace printing {
+// The print road as its callers reach it (the print selection window, the register's print offer):
+// Imprimir_Formulario by default; tests replace it to observe the calls, and restore it with
+// resetPrintRoad().
+using PrintRoad = std::function<bool(bool imprimir, const QString& reporte, const QString& tipo,
+                                     const QString& numForm, bool impreso, int copias, bool anexo)>;
+PrintRoad& printRoad();
+void resetPrintRoad();
+}  // namespace printing
+
 // Copies of a form type code: 1, 2, 5, 12 give 3; 3, 4, 34 give 2 under the control body, else 3;
 // any other code 1.
 int Cant_Copias(int tipoForm, bool esVeska);

@@ -1,0 +1,141 @@
+#pragma once
+// The print selection window: the forms the editors staged, listed by printed state (the
+// not-printed side `fraNI`, the printed side `fraI`) for preview, printing and deletion. One class
+// serves the three families, chosen by `tipoForm` before Inicializar_Todo: 12 the register forms
+// (one taxpayer's forms in a drop-down list per side), 34 the monthly advances (check-box lists of
+// one taxpayer or of all, narrowed by period and jurisdiction), 5 the annual declaration (as 12).
+//
+// The listing, the entry texts and the deletion are plain functions (printing/selection.h); the
+// window holds the handlers and the state of its two sides. Files: frmImpForm.cpp (layout, modes,
+// activation, closing), frmImpForm_lists.cpp (taxpayer choice, filters, loading),
+// frmImpForm_actions.cpp (preview, print, delete, close).
+
+#include "core/controls.h"
+#include "printing/selection.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class ComboBox;
+class ListBox;
+class MaskedEdit;
+}  // namespace ui
+
+class frmImpForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmImpForm(QWidget* parent = nullptr);
+
+    // 12, 34 or 5; set before Inicializar_Todo.
+    int tipoForm = 0;
+    // Copies of the current taxpayer entry's forms (Cant_Copias of the family and its Veska).
+    int VarCantCopias = 3;
+
+    // Loads the taxpayers and sets the mode; false (after its message) when there is none. Never
+    // shows the window: the opener places and shows it.
+    bool Inicializar_Todo();
+    void DA_fraNI(bool habilitar);
+    void Habilitar_fraI(bool habilitar);
+    bool Cargar_Formularios();
+    void Limpiar_Fechas();
+    void Habilitar_Botones(bool habilitar);
+    void Cargar_Anticipos();
+    void Cargar_Jurisdicciones();
+
+    // Previews (false) or prints (true) the chosen forms; true when every form handed over went
+    // through the print road, false when one failed or none was handed over.
+    bool Imprimir_Seleccionados(bool imprimir);
+    // Deletes one form's staging rows in one transaction; false (after its messages) on failure.
+    bool Eliminar_Form(const QString& numRep);
+
+    // Handlers.
+    void cmbContribuyentes_Click();
+    void cmbContribuyentes_GotFocus();
+    void mskCuit_GotFocus();
+    void mskCuit_LostFocus();
+    void cmbAnticipo_GotFocus(bool impresos);
+    void cmbAnticipo_Click(bool impresos);
+    void cmbJur_GotFocus(bool impresos);
+    void cmbJur_Click(bool impresos);
+    void cmbFecha_GotFocus(bool impresos);
+    void cmbFecha_Click(bool impresos);
+    void lstFecha_Click();
+    void cmdPreliminar_Click();
+    void cmdImprimir_Click();
+    void cmdEliminar_Click();
+    void cmdCerrar_Click();
+    void Form_Activate();
+    void Form_Deactivate();
+    void Form_Unload();
+
+    // Controls.
+    ui::ComboBox* cmbContribuyentes = nullptr;
+    ui::MaskedEdit* mskCuit = nullptr;
+    QLabel* lblNumInsc = nullptr;
+    QGroupBox* fraNI = nullptr;
+    QGroupBox* fraI = nullptr;
+    ui::ComboBox* cmbAnticipoNI = nullptr;
+    ui::ComboBox* cmbAnticipoI = nullptr;
+    ui::ComboBox* cmbJurNI = nullptr;
+    ui::ComboBox* cmbJurI = nullptr;
+    QLabel* lblAnticipoNI = nullptr;
+    QLabel* lblAnticipoI = nullptr;
+    QLabel* lblJurNI = nullptr;
+    QLabel* lblJurI = nullptr;
+    QLabel* lblNI = nullptr;
+    QLabel* lblI = nullptr;
+    ui::ComboBox* cmbFechaNI = nullptr;
+    ui::ComboBox* cmbFechaI = nullptr;
+    ui::ListBox* lstFechaNI = nullptr;
+    ui::ListBox* lstFechaI = nullptr;
+    QPushButton* cmdTodosNI = nullptr;
+    QPushButton* cmdNingunoNI = nullptr;
+    QPushButton* cmdInvertirNI = nullptr;
+    QPushButton* cmdTodosI = nullptr;
+    QPushButton* cmdNingunoI = nullptr;
+    QPushButton* cmdInvertirI = nullptr;
+    QFrame* Frame1 = nullptr;
+    QPushButton* cmdPreliminar = nullptr;
+    QPushButton* cmdImprimir = nullptr;
+    QPushButton* cmdEliminar = nullptr;
+    QPushButton* cmdCerrar = nullptr;
+
+    // The records of each side, entry i at position i (colFormNI, colFormI).
+    const QList<printing::FormaListada>& formsNI() const { return colFormNI; }
+    const QList<printing::FormaListada>& formsI() const { return colFormI; }
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildLayout();
+    void Ajustar_Modo();
+    // The chosen taxpayer's CUIT for a query; none for "Todos" (mode 34, entry 0).
+    std::optional<qint64> cuitElegido() const;
+    void agregarFormas(const QList<printing::FormaListada>& formas);
+    // The copies of the forms the next print hands over.
+    QList<int> copiasElegidas() const;
+    void imprimirLista(ui::ListBox* lista, const QList<printing::FormaListada>& col, bool impresos, bool imprimir,
+                       bool& entregado, bool& fallo, bool& algunoBien);
+    bool imprimirUna(const printing::FormaListada& r, bool impresos, bool imprimir);
+
+    ColDatos colDatos;
+    ColCuit colCuit;
+    QList<printing::FormaListada> colFormNI;
+    QList<printing::FormaListada> colFormI;
+    bool cerrando_ = false;
+    bool ocupado_ = false;  // a preview, print or delete runs: ticks changed by it enable nothing
+    QPointer<QWidget> marco_;  // the main window's frame whose activation is followed
+};
+
+namespace printing {
+// A new print selection window (closing deletes it).
+QWidget* frmImpForm_Nueva();
+}  // namespace printing

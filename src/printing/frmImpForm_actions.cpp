@@ -1,0 +1,214 @@
+// The print selection window's actions: preview, print with the copies question, delete, close.
+
+#include "core/busy.h"
+#include "core/session.h"
+#include "platform/db/Database.h"
+#include "platform/help/Help.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ListControls.h"
+#include "printing/frmImpForm.h"
+#include "printing/mancha.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+namespace {
+
+// Raises a flag for one scope, so no early return leaves it raised.
+struct Bandera {
+    explicit Bandera(bool& b) : b_(b), antes_(b) { b_ = true; }
+    ~Bandera() { b_ = antes_; }
+    bool& b_;
+    bool antes_;
+};
+
+}  // namespace
+
+bool frmImpForm::imprimirUna(const printing::FormaListada& r, bool impresos, bool imprimir)
+{
+    QString tipo = printing::familyText(r.datos);
+    QString reporte;
+    bool anexo = false;
+    if (tipoForm == 34) {
+        reporte = tipo + QStringLiteral(".rpt");
+    } else if (tipoForm == 12) {
+        reporte = QStringLiteral("CM012.rpt");
+        anexo = r.datos.Anexo;
+    } else {
+        reporte = QStringLiteral("CM05.rpt");
+        tipo = QStringLiteral("CM05");
+    }
+    return printing::printRoad()(imprimir, reporte, tipo, r.datos.NumForm, impresos, r.copias, anexo);
+}
+
+void frmImpForm::imprimirLista(ui::ListBox* lista, const QList<printing::FormaListada>& col, bool impresos,
+                               bool imprimir, bool& entregado, bool& fallo, bool& algunoBien)
+{
+    if (lista->selCount() == 0) return;
+    const int n = lista->listCount();
+    for (int i = 0; i < n; ++i) {
+        if (!lista->selected(i)) continue;
+        entregado = true;
+        if (imprimirUna(col.value(i), impresos, imprimir)) algunoBien = true;
+        else fallo = true;
+        if (i == n - 1) break;
+        if (!imprimir) {
+            int quedan = 0;
+            for (int k = i; k < n; ++k)
+                if (lista->selected(k)) ++quedan;
+            if (quedan >= 2 &&
+                ui::msgBox(QStringLiteral("Desea ver el siguiente ?"), ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes)
+                break;
+        }
+        lista->setSelected(i, false);
+    }
+}
+
+bool frmImpForm::Imprimir_Seleccionados(bool imprimir)
+{
+    Mostrar_Espera();
+    Bandera ocupado(ocupado_);
+    bool entregado = false;
+    bool fallo = false;
+    bool algunoBien = false;
+    if (tipoForm == 34) {
+        imprimirLista(lstFechaI, colFormI, true, imprimir, entregado, fallo, algunoBien);
+        imprimirLista(lstFechaNI, colFormNI, false, imprimir, entregado, fallo, algunoBien);
+    } else {
+        const bool impresos = cmbFechaNI->listIndex() < 0;
+        ui::ComboBox* combo = impresos ? cmbFechaI : cmbFechaNI;
+        const int i = combo->listIndex();
+        if (i < 0) {
+            Quitar_Espera();
+            return false;
+        }
+        entregado = true;
+        if (imprimirUna((impresos ? colFormI : colFormNI).value(i), impresos, imprimir)) algunoBien = true;
+        else fallo = true;
+    }
+    const bool resultado = entregado && !fallo;
+    // Forms that went to the printer are marked printed: the lists are read again, also when
+    // another form of the run failed.
+    if (imprimir && algunoBien) {
+        if (resultado)
+            ui::msgBox(QStringLiteral("Finalizó la impresión de el/los Formulario/s !"), ui::Buttons::Ok,
+                       ui::Icon::Information);
+        Cargar_Formularios();
+    }
+    Quitar_Espera();
+    return resultado;
+}
+
+QList<int> frmImpForm::copiasElegidas() const
+{
+    QList<int> copias;
+    if (tipoForm == 34) {
+        for (auto [lista, col] : {std::pair{lstFechaI, &colFormI}, std::pair{lstFechaNI, &colFormNI}})
+            for (int i = 0; i < lista->listCount(); ++i)
+                if (lista->selected(i)) copias << col->value(i).copias;
+    } else {
+        const bool impresos = cmbFechaNI->listIndex() < 0;
+        const int i = (impresos ? cmbFechaI : cmbFechaNI)->listIndex();
+        if (i >= 0) copias << (impresos ? colFormI : colFormNI).value(i).copias;
+    }
+    if (copias.isEmpty()) copias << VarCantCopias;
+    return copias;
+}
+
+void frmImpForm::cmdPreliminar_Click()
+{
+    cmdCerrar->setEnabled(false);
+    cmdImprimir->setEnabled(false);
+    cmdEliminar->setEnabled(false);
+    if (!Imprimir_Seleccionados(false))
+        ui::msgBox(QStringLiteral("No se pudo mostrar el formulario"), ui::Buttons::Ok, ui::Icon::Information);
+    cmdCerrar->setEnabled(true);
+}
+
+void frmImpForm::cmdImprimir_Click()
+{
+    Quitar_Espera();
+    QCoreApplication::processEvents();
+    cmdCerrar->setEnabled(false);
+    cmdEliminar->setEnabled(false);
+    cmdPreliminar->setEnabled(false);
+    if (ui::msgBox(printing::copiesQuestion(copiasElegidas()), ui::Buttons::YesNo, ui::Icon::Question) == ui::Yes) {
+        if (!Imprimir_Seleccionados(true)) {
+            Habilitar_Botones(false);
+            ui::beep();
+            ui::msgBox(QStringLiteral("No se imprimió el Formulario"), ui::Buttons::Ok, ui::Icon::Information);
+        }
+    }
+    cmbFechaNI->setListIndex(-1);
+    cmbFechaI->setListIndex(-1);
+    cmdCerrar->setEnabled(true);
+}
+
+void frmImpForm::cmdEliminar_Click()
+{
+    bool impresos = false;
+    int posicion = -1;
+    if (tipoForm == 34) {
+        if (lstFechaI->listIndex() >= 0) {
+            impresos = true;
+            posicion = lstFechaI->listIndex();
+        } else if (lstFechaNI->listIndex() >= 0) {
+            posicion = lstFechaNI->listIndex();
+        }
+    } else {
+        if (cmbFechaI->listIndex() >= 0) {
+            impresos = true;
+            posicion = cmbFechaI->listIndex();
+        } else if (cmbFechaNI->listIndex() >= 0) {
+            posicion = cmbFechaNI->listIndex();
+        }
+    }
+    if (posicion < 0) return;
+    const QString pregunta = impresos ? QStringLiteral("¿Desea eliminar este Formulario Impreso?")
+                                      : QStringLiteral("¿Desea eliminar este Formulario No Impreso?");
+    if (ui::msgBox(pregunta, ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes) return;
+
+    Bandera ocupado(ocupado_);
+    QList<printing::FormaListada>& col = impresos ? colFormI : colFormNI;
+    const bool eliminado = Eliminar_Form(col.value(posicion).datos.NumForm);
+    if (tipoForm == 34) {
+        ui::ListBox* lista = impresos ? lstFechaI : lstFechaNI;
+        // A form whose deletion failed keeps its entry: its rows are still there.
+        if (eliminado && posicion < col.size()) {
+            lista->removeItem(posicion);
+            col.removeAt(posicion);
+        }
+        lstFechaI->setListIndex(-1);
+        lstFechaNI->setListIndex(-1);
+        Seleccionar_Lista(lista, 3);
+    } else {
+        cmbFechaNI->setListIndex(-1);
+        cmbFechaI->setListIndex(-1);
+    }
+    cmbContribuyentes->setFocus();
+    Limpiar_Fechas();
+}
+
+bool frmImpForm::Eliminar_Form(const QString& numRep)
+{
+    Mostrar_Espera();
+    try {
+        const auto numero = printing::reportNumber(numRep);
+        if (!numero) throw db::Exception(db::Error{db::err::TypeMismatch, QStringLiteral("Número de formulario inválido")});
+        printing::deleteForm(Base(), tipoForm, *numero);
+    } catch (const db::Exception& e) {
+        db::setCurrentError(e.error());
+        Quitar_Espera();
+        ui::msgBox(QStringLiteral("Error. Eliminar_Form !"), ui::Buttons::Ok, ui::Icon::Critical);
+        Mostrar_Error();
+        return false;
+    }
+    Quitar_Espera();
+    return true;
+}
+
+void frmImpForm::cmdCerrar_Click()
+{
+    help::setHelpFile(QStringLiteral("RV42_ACT2014.HLP"));
+    close();
+}

@@ -1,0 +1,225 @@
+// The print selection window: the taxpayer choice, the CUIT lookup, the period and jurisdiction
+// filters of the monthly family and the loading of the two sides.
+
+#include "core/busy.h"
+#include "core/session.h"
+#include "core/text.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+#include "printing/frmImpForm.h"
+#include "printing/mancha.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+void frmImpForm::cmbContribuyentes_Click()
+{
+    const int i = cmbContribuyentes->listIndex();
+    if (i < 0) {
+        DA_fraNI(false);
+        Habilitar_fraI(false);
+        return;
+    }
+    DA_fraNI(true);
+    Habilitar_fraI(true);
+    Habilitar_Botones(false);
+    const Datos_Cont d = colDatos.value(QString::number(i + 1));
+    mskCuit->setText(d.Cuit);
+    lblNumInsc->setText(printing::inscriptionText(d.Insc));
+    VarCantCopias = Cant_Copias(tipoForm, d.Veska == 1);
+    if (tipoForm == 34) Cargar_Anticipos();
+    else Cargar_Formularios();
+}
+
+void frmImpForm::cmbContribuyentes_GotFocus()
+{
+    Limpiar_Fechas();
+}
+
+void frmImpForm::mskCuit_GotFocus()
+{
+    Seleccionar_Control(mskCuit);
+}
+
+void frmImpForm::mskCuit_LostFocus()
+{
+    const QString t = mskCuit->rawText();
+    if (Existe_EnColeccion(colCuit, t)) {
+        const int i = cmbContribuyentes->listIndex();
+        if (i >= 0 && colDatos.value(QString::number(i + 1)).Cuit == t) return;
+        const int posicion = colCuit.value(t);
+        mskCuit->setText(colDatos.value(QString::number(posicion)).Cuit);
+        cmbContribuyentes->setListIndex(posicion - 1);
+        return;
+    }
+    // A CUIT of no taxpayer: no choice, both sides disabled.
+    cmbContribuyentes->setListIndex(-1);
+    DA_fraNI(false);
+    Habilitar_fraI(false);
+    cmbFechaNI->clear();
+    cmbFechaI->clear();
+    if (tipoForm != 34) {
+        colFormNI.clear();
+        colFormI.clear();
+    }
+}
+
+std::optional<qint64> frmImpForm::cuitElegido() const
+{
+    if (tipoForm == 34 && cmbContribuyentes->listIndex() == 0) return std::nullopt;  // "Todos"
+    return mskCuit->rawText().toLongLong();
+}
+
+void frmImpForm::cmbAnticipo_GotFocus(bool impresos)
+{
+    (impresos ? cmbAnticipoNI : cmbAnticipoI)->setListIndex(-1);
+}
+
+void frmImpForm::cmbAnticipo_Click(bool impresos)
+{
+    // A choice cleared by code is no choice: the other side keeps its lists.
+    if ((impresos ? cmbAnticipoI : cmbAnticipoNI)->listIndex() < 0) return;
+    Cargar_Jurisdicciones();
+    Habilitar_Botones(false);
+}
+
+void frmImpForm::cmbJur_GotFocus(bool impresos)
+{
+    (impresos ? cmbAnticipoNI : cmbAnticipoI)->setListIndex(-1);
+    (impresos ? cmbJurNI : cmbJurI)->setListIndex(-1);
+}
+
+void frmImpForm::cmbJur_Click(bool impresos)
+{
+    if ((impresos ? cmbJurI : cmbJurNI)->listIndex() < 0) return;
+    Cargar_Formularios();
+    Habilitar_Botones(false);
+}
+
+void frmImpForm::cmbFecha_GotFocus(bool impresos)
+{
+    ui::ComboBox* este = impresos ? cmbFechaI : cmbFechaNI;
+    (impresos ? cmbFechaNI : cmbFechaI)->setListIndex(-1);
+    if (este->listCount() == 0) {
+        if (!Cargar_Formularios() || este->listCount() == 0) {
+            este->clear();
+            return;
+        }
+    }
+    este->setListIndex(0);
+}
+
+void frmImpForm::cmbFecha_Click(bool impresos)
+{
+    Habilitar_Botones((impresos ? cmbFechaI : cmbFechaNI)->listIndex() >= 0);
+}
+
+void frmImpForm::lstFecha_Click()
+{
+    if (ocupado_) return;
+    Habilitar_Botones(lstFechaNI->selCount() > 0 || lstFechaI->selCount() > 0);
+}
+
+void frmImpForm::Cargar_Anticipos()
+{
+    for (ui::ComboBox* c : {cmbAnticipoNI, cmbAnticipoI}) {
+        c->clear();
+        c->addItem(QStringLiteral("Todos"));
+    }
+    if (cmbContribuyentes->listIndex() < 0) return;
+    QList<QPair<QString, bool>> periodos;
+    try {
+        periodos = printing::periods34(Base(), cuitElegido());
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+        return;
+    }
+    for (const auto& p : periodos) (p.second ? cmbAnticipoI : cmbAnticipoNI)->addItem(p.first);
+}
+
+void frmImpForm::Cargar_Jurisdicciones()
+{
+    for (ui::ComboBox* c : {cmbJurNI, cmbJurI}) {
+        c->clear();
+        c->addItem(QStringLiteral("Todos"));
+    }
+    lstFechaNI->clear();
+    lstFechaI->clear();
+    colFormNI.clear();
+    colFormI.clear();
+    if (cmbAnticipoNI->listIndex() < 0 && cmbAnticipoI->listIndex() < 0) return;
+    if (cmbContribuyentes->listIndex() < 0) return;
+    const bool impresos = cmbAnticipoNI->listIndex() < 0;
+    ui::ComboBox* periodo = impresos ? cmbAnticipoI : cmbAnticipoNI;
+    std::optional<QString> texto;
+    if (periodo->listIndex() > 0) texto = periodo->text();
+    QStringList jurisdicciones;
+    try {
+        jurisdicciones = printing::jurisdictions34(Base(), impresos, texto, cuitElegido());
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+        return;
+    }
+    ui::ComboBox* jur = impresos ? cmbJurI : cmbJurNI;
+    for (const QString& j : jurisdicciones) jur->addItem(j);
+}
+
+bool frmImpForm::Cargar_Formularios()
+{
+    cmbFechaI->clear();
+    cmbFechaNI->clear();
+    lstFechaI->clear();
+    lstFechaNI->clear();
+    colFormI.clear();
+    colFormNI.clear();
+
+    QList<printing::FormaListada> formas;
+    try {
+        if (tipoForm == 34) {
+            if (cmbJurNI->listIndex() < 0 && cmbJurI->listIndex() < 0) return true;
+            const bool impresos = cmbJurI->listIndex() >= 0;
+            ui::ComboBox* periodo = impresos ? cmbAnticipoI : cmbAnticipoNI;
+            ui::ComboBox* jur = impresos ? cmbJurI : cmbJurNI;
+            // Without a chosen period (or taxpayer) the side has nothing to show.
+            if (periodo->listIndex() >= 0 && cmbContribuyentes->listIndex() >= 0) {
+                printing::Filtro34 f;
+                f.impreso = impresos;
+                if (periodo->listIndex() > 0) f.periodo = periodo->text();
+                f.cuit = cuitElegido();
+                if (jur->listIndex() > 0) f.jurisdiccion = jur->text();
+                formas = printing::forms34(Base(), f);
+            }
+        } else {
+            formas = printing::formsOfTaxpayer(Base(), tipoForm, mskCuit->rawText().toLongLong(), VarCantCopias);
+        }
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+        return false;
+    }
+    if (formas.isEmpty()) {
+        ui::beep();
+        Quitar_Espera();
+        ui::msgBox(QStringLiteral("No se encontraron Formularios"), ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
+    agregarFormas(formas);
+    return true;
+}
+
+void frmImpForm::agregarFormas(const QList<printing::FormaListada>& formas)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbFechaNI, cmbFechaI, lstFechaNI, lstFechaI})
+        w->setEnabled(true);
+    const bool anticipos = tipoForm == 34;
+    lstFechaNI->setUpdatesEnabled(false);
+    lstFechaI->setUpdatesEnabled(false);
+    for (const auto& f : formas) {
+        (f.impreso ? colFormI : colFormNI).append(f);
+        if (anticipos) (f.impreso ? lstFechaI : lstFechaNI)->addItem(f.texto);
+        else (f.impreso ? cmbFechaI : cmbFechaNI)->addItem(f.texto);
+    }
+    lstFechaNI->setUpdatesEnabled(true);
+    lstFechaI->setUpdatesEnabled(true);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The stored forms as the print selection window lists them, without the window: the queries of
+// each family over the print staging tables, the entry texts, the copies question and the
+// deletion of one form's staging rows. Every value is bound; database failures reach the caller
+// as db::Exception.
+
+#include "core/controls.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+namespace printing {
+
+// One stored form of a side of the window: its record, its printed flag, the copies it prints in
+// and the text of its list entry.
+struct FormaListada {
+    Datos_Form datos;
+    bool impreso = false;
+    int copias = 3;
+    QString texto;
+};
+
+// The register (12) or annual (5) forms of one taxpayer, newest first. A CM01/CM02 header without
+// its CNV_PadronRpt3 row is left out. Each form gets `copias`.
+QList<FormaListada> formsOfTaxpayer(db::Database& d, int tipoForm, qint64 cuit, int copias);
+
+// The monthly forms of one side. An absent condition is no condition ("Todos").
+struct Filtro34 {
+    bool impreso = false;
+    std::optional<QString> periodo;       // Prd_vc_AntAnioRec, "mm/yyyy-rr"
+    std::optional<qint64> cuit;
+    std::optional<QString> jurisdiccion;  // Prd_vc_Juris whole
+};
+// Newest first; each form prints in the copies of its own taxpayer (Prd_i_Veska).
+QList<FormaListada> forms34(db::Database& d, const Filtro34& filtro);
+
+// The distinct periods of the monthly forms with their printed flag (all taxpayers when `cuit` is
+// absent), in the database's order.
+QList<QPair<QString, bool>> periods34(db::Database& d, std::optional<qint64> cuit);
+// The distinct jurisdiction texts of one side, ascending.
+QStringList jurisdictions34(db::Database& d, bool impreso, const std::optional<QString>& periodo,
+                            std::optional<qint64> cuit);
+
+// Entry texts: the drop-down lists of the modes 12 and 5, and the check-box lists of mode 34.
+QString comboEntryText(const Datos_Form& f, const QString& fecha);
+QString listEntryText(const Datos_Form& f, const QString& cuit, const QString& fecha);
+
+// The form family text of a record: "CM0" and the type digit, or "" for a type that is none.
+QString familyText(const Datos_Form& f);
+
+// The inscription number as the window shows it: blank for 0 and 22, else "###-######-#" filled
+// from the right.
+QString inscriptionText(const QString& insc);
+
+// "¿Desea imprimir el formulario?", LF, and "Son N copias", or with several counts "Son 2 y 3
+// copias" (distinct counts ascending, joined by " y ").
+QString copiesQuestion(QList<int> copias);
+
+// Deletes the staging rows of one report number of the family of `tipoForm` (12, 34, 5) in one
+// transaction: all or nothing. Raises db::Exception on failure, after the rollback.
+void deleteForm(db::Database& d, int tipoForm, qint64 numRep);
+
+}  // namespace printing
