@@ -5,6 +5,7 @@
 
 #include "core/schema.h"
 #include "core/session.h"
+#include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,5 +54,11 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("vavazera-mkdb: creada %s\n", qUtf8Printable(QDir::toNativeSeparators(path)));
+    // The installed program's folder, where the updater looks for it; written only with a new
+    // database, so a rebuild never rewrites it.
+    QString registryError;
+    if (!registry::writeValue(registry::kAppPathKey, registry::kAppPathValue,
+                              QDir::toNativeSeparators(QDir(out).absolutePath()), registryError))
+        std::fprintf(stderr, "vavazera-mkdb: %s\n", qUtf8Printable(registryError));
     return 0;
 }

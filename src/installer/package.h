@@ -1,0 +1,62 @@
+#pragma once
+// What the updater and the setup launcher know of an update package, without a window: the
+// program's own folder, the single-instance guard, the replaceable random source, file copy and
+// program start, the list file, the checks of its names and the SHA-256 manifest.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace installer {
+
+// The folder the running program starts from, with one trailing "/". Tests set another.
+QString Ruta_Aplicacion();
+void Set_Ruta_Aplicacion(const QString& folder);  // "" gives back the program's own folder
+
+// The updater's single-instance guard: a per-user lock file. False when another updater holds it.
+bool claimInstance();
+void releaseInstance();
+QString instanceLockPath();
+void setInstanceLockPath(const QString& path);  // tests; "" gives back the default
+
+// The whole number n of a backup series, 0 to 998. Tests set their own source.
+using RandomSource = std::function<int()>;
+RandomSource& randomSource();
+void resetRandomSource();
+// The series of n: its first three decimal digits followed by "000" (42 -> "420").
+QString serie(int n);
+
+// Copies `from` to `to`, replacing a file there. Tests replace it to force a failure.
+using FileCopier = std::function<bool(const QString& from, const QString& to)>;
+FileCopier& fileCopier();
+void resetFileCopier();
+
+// Starts the program `path` on its own (no shell, no arguments) in `folder`, without waiting.
+using ProgramStarter = std::function<bool(const QString& path, const QString& folder)>;
+ProgramStarter& programStarter();
+void resetProgramStarter();
+
+// The list file: one name a line, lines ended by CR LF or LF and otherwise taken whole (an empty
+// line counts). Nothing when the file cannot be read.
+std::optional<QStringList> readList(const QString& path);
+
+// True when every non-empty line names a file inside both folders: no absolute name, no drive, no
+// ".." segment, and, once joined, nothing that leads out of either folder.
+bool namesStayInside(const QStringList& lines, const QString& installed, const QString& package);
+
+// The manifest in the form sha256sum writes ("<64 hex digits>  <name>" or "... *<name>"), by name.
+// Nothing when the file cannot be read; malformed lines are left out.
+std::optional<QHash<QString, QByteArray>> readManifest(const QString& path);
+// The SHA-256 of a file as lower-case hex; empty when it cannot be read.
+QByteArray sha256Of(const QString& path);
+// True when `name` of `folder` exists as a file and its sum is the manifest's.
+bool matchesManifest(const QHash<QString, QByteArray>& manifest, const QString& folder, const QString& name);
+
+inline const QString kListFile = QStringLiteral("Files2Upgrade.ini");
+inline const QString kManifestFile = QStringLiteral("Files2Upgrade.sha256");
+
+}  // namespace installer

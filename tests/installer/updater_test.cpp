@@ -1,0 +1,461 @@
+// The updater and the setup launcher over an installed folder and a package folder of their own,
+// with a settings store of the test's own.
+
+#include "installer/frmOpcion.h"
+#include "installer/package.h"
+#include "installer/setup.h"
+#include "platform/registry/Registry.h"
+#include "support/DialogScript.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using testsupport::DialogScript;
+
+namespace {
+
+const QString kFallo = QStringLiteral("No se han efectuado los cambios de archivos requeridos para actualizar el "
+                                      "Software. Proceso de Actualización Cancelado.");
+const QString kExito = QStringLiteral("Se ha procesado con éxito la actualización del Software.");
+const QString kNoUbicado = QStringLiteral("No se ha podido ubicar en forma automática el directorio de instalación de "
+                                          "la versión anterior del Velmora RV42.");
+const QString kIndicar = QStringLiteral("Desea indicar Ud. el subdirectorio donde se encuentra instalada la versión "
+                                        "anterior del sotware ?");
+
+class UpdaterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(inst_.isValid() && pkg_.isValid() && store_.isValid());
+        inst = QDir::cleanPath(inst_.path());
+        pkg = QDir::cleanPath(pkg_.path());
+        installer::Set_Ruta_Aplicacion(pkg);
+        registry::setStore(store_.filePath(QStringLiteral("registro.ini")));
+        setEntry(inst);
+        installer::randomSource() = [this] { return series.empty() ? 42 : next(); };
+        installer::programStarter() = [this](const QString& path, const QString&) {
+            started << path;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        installer::Set_Ruta_Aplicacion(QString());
+        registry::setStore(QString());
+        installer::resetRandomSource();
+        installer::resetFileCopier();
+        installer::resetProgramStarter();
+    }
+
+    int next()
+    {
+        const int n = series.front();
+        series.erase(series.begin());
+        return n;
+    }
+    void setEntry(const QString& value)
+    {
+        QString error;
+        ASSERT_TRUE(registry::writeValue(registry::kAppPathKey, registry::kAppPathValue, value, error));
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ninguno>");
+    }
+    // Old copies in the installed folder, new ones in the package, the list and a correct manifest.
+    void package(const QStringList& names, const QByteArray& list)
+    {
+        for (const QString& n : names) {
+            write(inst + "/" + n, "viejo " + n.toUtf8());
+            write(pkg + "/" + n, "nuevo " + n.toUtf8());
+        }
+        write(pkg + "/Files2Upgrade.ini", list);
+        manifest(names);
+    }
+    void manifest(const QStringList& names)
+    {
+        QByteArray m;
+        for (const QString& n : names)
+            m += QCryptographicHash::hash(read(pkg + "/" + n), QCryptographicHash::Sha256).toHex() + "  " + n.toUtf8() + "\n";
+        write(pkg + "/Files2Upgrade.sha256", m);
+    }
+    QStringList backedUp(const QString& serie = QStringLiteral("420"))
+    {
+        return QDir(inst + "/back/" + serie).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir inst_, pkg_, store_;
+    QString inst, pkg;
+    std::vector<int> series;
+    QStringList started;
+};
+
+}  // namespace
+
+TEST_F(UpdaterTest, SecondUpdaterIsRefusedAndTheWindowHasNoWayOutButSalir)
+{
+    installer::setInstanceLockPath(store_.filePath(QStringLiteral("revamo.lock")));
+    {
+        QLockFile running(installer::instanceLockPath());
+        ASSERT_TRUE(running.tryLock(0));
+        EXPECT_FALSE(installer::claimInstance());
+    }
+    EXPECT_TRUE(installer::claimInstance());
+    installer::releaseInstance();
+    installer::setInstanceLockPath(QString());
+
+    frmOpcion w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Actualización de Velmora RV42"));
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(w.size(), QSize(5310 / 15, 5235 / 15));
+    EXPECT_EQ(w.btopcion3->text(), QStringLiteral("&Actualización"));
+    EXPECT_EQ(w.btopcion3->toolTip(), QStringLiteral("Utilice esta opción para Actualizar una versión anterior ya instalada"));
+    EXPECT_EQ(w.btopcion2->text(), QStringLiteral("&Salir"));
+    EXPECT_EQ(w.btopcion2->toolTip(), QStringLiteral("Abandona la aplicación"));
+    w.show();
+    EXPECT_FALSE(w.close());  // the window's own close is refused
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(UpdaterTest, PathEntryLosesOneTrailingSemicolon)
+{
+    frmOpcion w;
+    const std::pair<QString, QString> casos[] = {
+        {inst + ";", inst}, {inst + ";;", inst + ";"}, {inst, inst}};
+    for (const auto& [valor, esperado] : casos) {
+        setEntry(valor);
+        DialogScript s;
+        EXPECT_EQ(w.Obtener_PathInstalacion(), esperado);
+        EXPECT_TRUE(s.texts().isEmpty());
+    }
+}
+
+TEST_F(UpdaterTest, MissingOrEmptyEntryAsksForTheFolder)
+{
+    frmOpcion w;
+    for (bool vacia : {false, true}) {
+        if (vacia) setEntry(QString());
+        else registry::setStore(store_.filePath(QStringLiteral("otro.ini")));
+        DialogScript s;
+        s.answer(ui::No);
+        w.btopcion3->click();
+        EXPECT_EQ(s.texts(), QStringList({kNoUbicado, kIndicar, kFallo}));
+        const auto m = s.messages();
+        EXPECT_EQ(m[0].icon, ui::Icon::Critical);
+        EXPECT_EQ(m[1].icon, ui::Icon::Question);
+        EXPECT_EQ(m[1].buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(m[2].icon, ui::Icon::Critical);
+        for (const auto& b : m) EXPECT_EQ(b.title, QStringLiteral("Velmora"));
+    }
+}
+
+TEST_F(UpdaterTest, UnreadableStoreShowsItsErrorThenAsks)
+{
+    const QString folder = store_.filePath(QStringLiteral("carpeta"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    registry::setStore(folder);
+    frmOpcion w;
+    DialogScript s;
+    s.answer(ui::No);
+    w.btOpcion_Click(3);
+    const QStringList t = s.texts();
+    ASSERT_EQ(t.size(), 4);
+    EXPECT_TRUE(t[0].startsWith(QStringLiteral("Error al obtener Path de Instalación anterior. Error: ")));
+    EXPECT_GT(t[0].size(), QStringLiteral("Error al obtener Path de Instalación anterior. Error: ").size());
+    EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(s.messages()[0].title, QStringLiteral("Velmora"));
+    EXPECT_EQ(t.mid(1), QStringList({kNoUbicado, kIndicar, kFallo}));
+}
+
+TEST_F(UpdaterTest, SeriesAndItsFolders)
+{
+    EXPECT_EQ(installer::serie(0), QStringLiteral("000"));
+    EXPECT_EQ(installer::serie(7), QStringLiteral("700"));
+    EXPECT_EQ(installer::serie(42), QStringLiteral("420"));
+    EXPECT_EQ(installer::serie(998), QStringLiteral("998"));
+
+    package({}, "");
+    // Folders that exist already are no failure.
+    ASSERT_TRUE(QDir().mkpath(inst + "/back/420"));
+    frmOpcion w;
+    DialogScript s;
+    w.btOpcion_Click(3);
+    EXPECT_EQ(s.texts(), QStringList({QStringLiteral("Los archivos correspondientes a la versión actualmente instalada se "
+                                                     "almacenarán en el directorio: ") + inst + QStringLiteral("/back/420."),
+                                      kExito}));
+    EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(s.messages()[1].icon, ui::Icon::Warning);
+    EXPECT_TRUE(QFileInfo(inst + "/back/420").isDir());
+}
+
+TEST_F(UpdaterTest, SuccessfulUpdateKeepsTheOldFilesAndStaysOpen)
+{
+    package({"a.txt", "b.txt"}, "a.txt\r\nb.txt\r\n");
+    bool ended = false;
+    frmOpcion w;
+    w.terminar = [&] { ended = true; };
+    {
+        DialogScript s;
+        w.btopcion3->click();
+        EXPECT_EQ(s.texts().value(1), kExito);
+        ASSERT_EQ(s.messages().size(), 2u);
+        EXPECT_EQ(s.messages()[1].title, QStringLiteral("Velmora"));
+    }
+    EXPECT_EQ(backedUp(), QStringList({"a.txt", "b.txt"}));
+    EXPECT_EQ(read(inst + "/back/420/a.txt"), QByteArray("viejo a.txt"));
+    EXPECT_EQ(read(inst + "/a.txt"), QByteArray("nuevo a.txt"));
+    EXPECT_EQ(read(inst + "/b.txt"), QByteArray("nuevo b.txt"));
+    EXPECT_FALSE(ended);
+
+    series = {7};
+    DialogScript s;
+    w.btopcion3->click();
+    EXPECT_EQ(w.SerNumber, QStringLiteral("700"));
+    EXPECT_EQ(s.texts().value(1), kExito);
+    EXPECT_EQ(read(inst + "/back/700/a.txt"), QByteArray("nuevo a.txt"));
+}
+
+TEST_F(UpdaterTest, FailureAtTheThirdFilePutsBackOnlyWhatThisRunKept)
+{
+    for (bool inyectada : {false, true}) {
+        SCOPED_TRACE(inyectada ? "copia fallida" : "carpeta");
+        QDir(inst).removeRecursively();
+        QDir().mkpath(inst);
+        package({"a.txt", "b.txt", "c.txt", "d.txt"}, "a.txt\nb.txt\nc.txt\nd.txt\n");
+        if (inyectada) {
+            const installer::FileCopier real = installer::fileCopier();
+            installer::fileCopier() = [this, real](const QString& from, const QString& to) {
+                return from == pkg + "/c.txt" ? false : real(from, to);
+            };
+        } else {
+            QFile::remove(inst + "/c.txt");
+            QDir().mkpath(inst + "/c.txt");
+        }
+        // An earlier run's copy of d.txt in the same series folder.
+        write(inst + "/back/420/d.txt", "copia anterior");
+        frmOpcion w;
+        DialogScript s;
+        w.btOpcion_Click(3);
+        EXPECT_EQ(s.texts().value(1), kFallo);
+        EXPECT_EQ(read(inst + "/a.txt"), QByteArray("viejo a.txt"));
+        EXPECT_EQ(read(inst + "/b.txt"), QByteArray("viejo b.txt"));
+        EXPECT_EQ(read(inst + "/d.txt"), QByteArray("viejo d.txt"));
+        if (inyectada) EXPECT_EQ(read(inst + "/c.txt"), QByteArray("viejo c.txt"));
+        else EXPECT_TRUE(QFileInfo(inst + "/c.txt").isDir());
+        installer::resetFileCopier();
+    }
+}
+
+TEST_F(UpdaterTest, Lists)
+{
+    frmOpcion w;
+    {
+        SCOPED_TRACE("vacía");
+        package({}, "");
+        DialogScript s;
+        w.btOpcion_Click(3);
+        EXPECT_EQ(s.texts().value(1), kExito);
+        EXPECT_TRUE(QFileInfo(inst + "/back/420").isDir());
+    }
+    {
+        SCOPED_TRACE("ausente");
+        QDir(inst + "/back").removeRecursively();
+        package({"a.txt"}, "a.txt\n");
+        QFile::remove(pkg + "/Files2Upgrade.ini");
+        DialogScript s;
+        w.btOpcion_Click(3);
+        EXPECT_EQ(s.texts().value(1), kFallo);
+        EXPECT_TRUE(QFileInfo(inst + "/back/420").isDir());
+        EXPECT_TRUE(backedUp().isEmpty());
+        EXPECT_EQ(read(inst + "/a.txt"), QByteArray("viejo a.txt"));
+    }
+    {
+        SCOPED_TRACE("tercera línea vacía");
+        package({"a.txt", "b.txt", "d.txt"}, "a.txt\nb.txt\n\nd.txt\n");
+        DialogScript s;
+        w.btOpcion_Click(3);
+        EXPECT_EQ(s.texts().value(1), kFallo);
+        EXPECT_EQ(read(inst + "/a.txt"), QByteArray("viejo a.txt"));
+        EXPECT_EQ(read(inst + "/b.txt"), QByteArray("viejo b.txt"));
+        EXPECT_EQ(read(inst + "/d.txt"), QByteArray("viejo d.txt"));
+    }
+    {
+        SCOPED_TRACE("archivo nuevo");
+        package({"a.txt", "nuevo.txt"}, "a.txt\r\nnuevo.txt");
+        QFile::remove(inst + "/nuevo.txt");
+        DialogScript s;
+        w.btOpcion_Click(3);
+        EXPECT_EQ(s.texts().value(1), kExito);
+        EXPECT_EQ(read(inst + "/nuevo.txt"), QByteArray("nuevo nuevo.txt"));
+        EXPECT_FALSE(QFileInfo::exists(inst + "/back/420/nuevo.txt"));
+    }
+    EXPECT_EQ(installer::readList(pkg + "/Files2Upgrade.ini"), QStringList({"a.txt", "nuevo.txt"}));
+}
+
+TEST_F(UpdaterTest, UnsafeOrAlteredPackagesAreRefusedBeforeAnyFileIsTouched)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+    };
+    const auto lista = [this](const QByteArray& tercera) {
+        package({"a.txt", "b.txt"}, "a.txt\nb.txt\n" + tercera + "\n");
+        write(pkg + "/evil.txt", "malo");
+    };
+    const std::vector<Caso> casos = {
+        {"padre", [&] { lista("../evil.txt"); }},
+        {"absoluto", [&] { lista("/evil.txt"); }},
+        {"sub y padre", [&] { lista("sub/../../evil.txt"); }},
+        {"unidad", [&] { lista("C:\\evil.txt"); }},
+        {"suma distinta", [&] { package({"a.txt", "b.txt"}, "a.txt\nb.txt\n"); write(pkg + "/b.txt", "alterado"); }},
+        {"sin manifiesto", [&] { package({"a.txt", "b.txt"}, "a.txt\nb.txt\n"); QFile::remove(pkg + "/Files2Upgrade.sha256"); }},
+        {"sin entrada", [&] { package({"a.txt", "b.txt"}, "a.txt\nb.txt\n"); manifest({"a.txt"}); }},
+        {"falta en el paquete", [&] { package({"a.txt", "b.txt"}, "a.txt\nb.txt\n"); QFile::remove(pkg + "/b.txt"); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QDir(inst).removeRecursively();
+        QDir().mkpath(inst);
+        c.preparar();
+        frmOpcion w;
+        DialogScript s;
+        w.btOpcion_Click(3);
+        EXPECT_EQ(s.texts().value(1), kFallo);
+        EXPECT_EQ(read(inst + "/a.txt"), QByteArray("viejo a.txt"));
+        EXPECT_TRUE(backedUp().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(inst + "/../evil.txt").absoluteFilePath()));
+    }
+    {
+        SCOPED_TRACE("subcarpeta");
+        package({"sub/x.txt"}, "sub/x.txt\n");
+        frmOpcion w;
+        DialogScript s;
+        w.btOpcion_Click(3);
+        EXPECT_EQ(s.texts().value(1), kExito);
+        EXPECT_EQ(read(inst + "/sub/x.txt"), QByteArray("nuevo sub/x.txt"));
+        EXPECT_EQ(read(inst + "/back/420/sub/x.txt"), QByteArray("viejo sub/x.txt"));
+    }
+}
+
+TEST_F(UpdaterTest, SalirAsksAndEndsWithoutStartingAnything)
+{
+    int ended = 0;
+    frmOpcion w;
+    w.terminar = [&] { ++ended; };
+    {
+        DialogScript s;
+        s.answer(ui::No);
+        w.btopcion2->click();
+        EXPECT_EQ(s.texts(), QStringList{QStringLiteral("Está seguro que desea abandonar la aplicación ?")});
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Question);
+        EXPECT_EQ(s.messages()[0].buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(s.messages()[0].title, QStringLiteral("Velmora"));
+        EXPECT_EQ(ended, 0);
+    }
+    DialogScript s;
+    s.answer(ui::Yes);
+    w.btopcion2->click();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(started.isEmpty());
+}
+
+TEST_F(UpdaterTest, ChoosingTheInstalledProgram)
+{
+    package({"a.txt"}, "a.txt\n");
+    setEntry(QString());
+    frmOpcion w;
+    {
+        DialogScript s;
+        s.answer(ui::Yes).file(inst + "/vavazera");
+        w.btOpcion_Click(3);
+        EXPECT_EQ(s.texts().last(), kExito);
+        ASSERT_EQ(s.shown().size(), 5u);
+        EXPECT_EQ(s.shown()[2].file.filter, QStringLiteral("Ejecutable RV42 (vavazera)"));
+        EXPECT_EQ(read(inst + "/a.txt"), QByteArray("nuevo a.txt"));
+    }
+    {
+        DialogScript s;
+        s.file(inst + "/vavazera;");
+        EXPECT_EQ(w.Buscar_PathInstalacion(), inst);
+    }
+    for (const QString& otro : {inst + "/otro", inst + "/VAVAZERA"}) {
+        write(inst + "/a.txt", "viejo a.txt");
+        DialogScript s;
+        s.file(otro);
+        EXPECT_EQ(w.Buscar_PathInstalacion(), otro);
+        s.answer(ui::Yes).file(otro);
+        w.btOpcion_Click(3);
+        EXPECT_EQ(s.texts().last(), kFallo);
+        EXPECT_EQ(read(inst + "/a.txt"), QByteArray("viejo a.txt"));
+    }
+    DialogScript s;
+    s.answer(ui::Yes).file(QString());
+    w.btOpcion_Click(3);
+    EXPECT_EQ(s.texts(), QStringList({kNoUbicado, kIndicar, kFallo}));
+}
+
+TEST_F(UpdaterTest, LauncherRefusesAMissingOrAlteredUpdater)
+{
+    const QString titulo = QStringLiteral("Actualizador Velmora.");
+    {
+        DialogScript s;
+        EXPECT_FALSE(installer::Iniciar_Setup());
+        const QStringList t = s.texts();
+        ASSERT_EQ(t.size(), 2);
+        EXPECT_EQ(t[0], QStringLiteral("Error al intentar iniciar Actualizador. Proceso Cancelado."));
+        EXPECT_TRUE(t[1].startsWith(QStringLiteral("Error encontrado: 53 - "))) << t[1].toStdString();
+        for (const auto& m : s.messages()) {
+            EXPECT_EQ(m.title, titulo);
+            EXPECT_EQ(m.icon, ui::Icon::Critical);
+        }
+    }
+    write(pkg + "/revamo.ex", "#!/bin/sh\n");
+    manifest({"revamo.ex"});
+    write(pkg + "/revamo.ex", "#!/bin/sh\necho alterado\n");
+    DialogScript s;
+    EXPECT_FALSE(installer::Iniciar_Setup());
+    EXPECT_EQ(s.texts().value(0), QStringLiteral("Error al intentar iniciar Actualizador. Proceso Cancelado."));
+    EXPECT_TRUE(s.texts().value(1).startsWith(QStringLiteral("Error encontrado: ")));
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(pkg + "/revamo.exe"));
+}
+
+TEST_F(UpdaterTest, LauncherStartsTheUpdaterFromAFolderWithBlanks)
+{
+    installer::resetProgramStarter();
+    const QString carpeta = pkg + "/paquete con blancos";
+    QDir().mkpath(carpeta);
+    installer::Set_Ruta_Aplicacion(carpeta);
+    const QString marca = carpeta + "/marca";
+    write(carpeta + "/revamo.ex", "#!/bin/sh\necho corrió > \"$(dirname \"$0\")/marca\"\n");
+    write(carpeta + "/revamo.exe", "viejo");
+    QByteArray m = QCryptographicHash::hash(read(carpeta + "/revamo.ex"), QCryptographicHash::Sha256).toHex();
+    write(carpeta + "/Files2Upgrade.sha256", m + "  revamo.ex\n");
+    DialogScript s;
+    EXPECT_TRUE(installer::Iniciar_Setup());
+    EXPECT_TRUE(s.texts().isEmpty());
+    EXPECT_EQ(read(carpeta + "/revamo.exe"), read(carpeta + "/revamo.ex"));
+    EXPECT_TRUE(QFileInfo(carpeta + "/revamo.exe").isExecutable());
+    QDeadlineTimer limite(20000);
+    while (!QFileInfo::exists(marca) && !limite.hasExpired()) QThread::msleep(20);
+    EXPECT_TRUE(QFileInfo::exists(marca));
+}
