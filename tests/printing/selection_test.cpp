@@ -610,3 +610,48 @@ TEST(PrintSelectionEntryPoints, FillTheWindowEntries)
     EXPECT_FALSE(w->isVisible());
     delete w;
 }
+
+TEST_F(PrintSelectionTest, DatabaseFailureWhileListingShowsTheErrorBoxAndLeavesTheListsEmpty)
+{
+    contribuyente(kCuitA, QStringLiteral("ALFA SA"));
+    staging::stageCM0102(Base(), {{"Prp_i_Cuit", kCuitA}});
+    cm03(kCuitA);
+    frmImpForm* w = abrir(12);
+    ASSERT_TRUE(w);
+    frmImpForm* m = abrir(34);
+    ASSERT_TRUE(m);
+    Base().execute(QStringLiteral("ALTER TABLE CNV_PadronRpt3 RENAME TO Otra"));
+    Base().execute(QStringLiteral("ALTER TABLE CNV_PadronRptCM0304 RENAME TO Otra34"));
+    DialogScript s;
+    w->cmbFecha_GotFocus(false);
+    EXPECT_EQ(w->cmbFechaNI->listCount(), 0);
+    EXPECT_EQ(w->cmbFechaI->listCount(), 0);
+    EXPECT_EQ(w->cmbFechaNI->listIndex(), -1);
+    elegirLado(m, false);
+    EXPECT_EQ(m->lstFechaNI->listCount(), 0);
+    ASSERT_FALSE(s.messages().empty());
+    for (const auto& msg : s.messages()) {
+        EXPECT_EQ(msg.icon, ui::Icon::Critical);
+        EXPECT_NE(msg.text, kNoForms);
+    }
+    Base().execute(QStringLiteral("ALTER TABLE Otra RENAME TO CNV_PadronRpt3"));
+    Base().execute(QStringLiteral("ALTER TABLE Otra34 RENAME TO CNV_PadronRptCM0304"));
+}
+
+TEST_F(PrintSelectionTest, ActivationInsideTheMainWindowSetsTheHelpFile)
+{
+    contribuyente(kCuitA, QStringLiteral("ALFA SA"));
+    staging::stageCM0102(Base(), {{"Prp_i_Cuit", kCuitA}});
+    cm03(kCuitA);
+    DialogScript s;
+    frmImpForm* anticipos = abrir(34);
+    frmImpForm* padron = abrir(12);
+    ASSERT_TRUE(anticipos && padron);
+    QMdiArea* mdi = mainWindow()->mdi;
+    mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(anticipos->parentWidget()));
+    EXPECT_EQ(help::helpFile(), QStringLiteral("RV42_ACT2014.HLP"));
+    mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(padron->parentWidget()));
+    EXPECT_EQ(help::helpFile(), QStringLiteral("RV42.HLP"));
+    mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(anticipos->parentWidget()));
+    EXPECT_EQ(help::helpFile(), QStringLiteral("RV42_ACT2014.HLP"));
+}
