@@ -1,6 +1,7 @@
 #include "exchange/entrypoints.h"
 
 #include "core/entrypoints.h"
+#include "exchange/Export.h"
 #include "exchange/frmBackUp.h"
 #include "exchange/frmExportImport.h"
 
@@ -16,6 +17,14 @@ void fillEntryPoints(core::EntryPoints& ep)
     ep.frmExportImport_SetearBackup = [](QDialog* w, bool backUp) {
         if (auto* f = qobject_cast<frmExportImport*>(w)) f->SetearBackup(backUp);
     };
+    ep.CrearDirectorio = [] { return Export().CrearDirectorio(); };
+    ep.ObtenerSessionID = [] { return Export().ObtenerSessionID(); };
+    ep.MnuExpContrib_Click = MnuExpContrib_Click;
+    ep.mnunomencla_Click = mnunomencla_Click;
+    ep.mnuctribxjur_Click = mnuctribxjur_Click;
+    ep.mnuactctrib_Click = mnuactctrib_Click;
+    ep.mnuAnticipos_Click = mnuAnticipos_Click;
+    ep.mnuDepura_Click = mnuDepura_Click;
 }
 
 }  // namespace exchange
