@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/princ.h"
 #include "core/session.h"
+#include "platform/db/Scan.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 
@@ -14,7 +15,10 @@
 #include <QSaveFile>
 #include <QStatusBar>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,6 +52,47 @@ QByteArray windows1252(const QString& s)
     return out;
 }
 
+namespace {
+
+// A stored date ("yyyy-mm-dd") as "dd/mm/yyyy"; other texts as they are.
+QString fechaTexto(const QString& t)
+{
+    const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : t;
+}
+
+QString realTexto(double v) { return Decimal::fromDouble(v).toString(); }
+
+// The same text as realTexto, straight into bytes: "%.15g" rounds to the same 15 significant
+// digits and drops the trailing zeros; a value it would write with an exponent, and minus zero,
+// go the long way.
+void agregarReal(QByteArray& out, double v)
+{
+    char buf[40];
+    const int n = std::snprintf(buf, sizeof buf, "%.15g", v);
+    if (n > 0 && n < int(sizeof buf) && !std::memchr(buf, 'e', size_t(n)) && !std::memchr(buf, 'n', size_t(n)) &&
+        !std::memchr(buf, 'i', size_t(n)) && std::strcmp(buf, "-0") != 0) {
+        out.append(buf, n);
+        return;
+    }
+    out.append(realTexto(v).toLatin1());  // digits, "-" and "." only
+}
+
+void agregarEntero(QByteArray& out, qint64 v)
+{
+    char buf[24];
+    char* p = buf + sizeof buf;
+    quint64 u = v < 0 ? 0 - quint64(v) : quint64(v);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (v < 0) *--p = '-';
+    out.append(p, qsizetype(buf + sizeof buf - p));
+}
+
+}  // namespace
+
 QString textoCampo(const QVariant& v, const QString& columna)
 {
     if (v.isNull()) return QStringLiteral(" ");
@@ -58,16 +103,61 @@ QString textoCampo(const QVariant& v, const QString& columna)
     case QMetaType::UInt:
         return QString::number(v.toLongLong());
     case QMetaType::Double:
-        return Decimal::fromDouble(v.toDouble()).toString();
+        return realTexto(v.toDouble());
     default:
         break;
     }
     const QString t = v.toString();
-    if (columna.contains(QLatin1String("_dt_"), Qt::CaseInsensitive)) {
-        const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-        if (d.isValid()) return d.toString(QStringLiteral("dd/MM/yyyy"));
+    return columna.contains(QLatin1String("_dt_"), Qt::CaseInsensitive) ? fechaTexto(t) : t;
+}
+
+void agregarCampo(QByteArray& out, const db::RowView& r, int i, bool fecha)
+{
+    switch (r.type(i)) {
+    case db::RowView::Null:
+        out.append(' ');
+        return;
+    case db::RowView::Integer:
+        agregarEntero(out, r.integer(i));
+        return;
+    case db::RowView::Real:
+        agregarReal(out, r.real(i));
+        return;
+    default:
+        break;
     }
-    return t;
+    const QByteArray u = r.utf8(i);
+    if (!fecha) {
+        // The common case without decoding to a QString: ASCII and the Latin-1 letters (two-byte
+        // UTF-8) map straight onto their Windows-1252 bytes, "," made ".".
+        const qsizetype from = out.size();
+        const char* p = u.constData();
+        const char* const end = p + u.size();
+        bool directo = true;
+        while (p < end) {
+            const uchar b = uchar(*p);
+            if (b < 0x80) {
+                out.append(b == ',' ? '.' : char(b));
+                ++p;
+            } else if ((b == 0xC2 || b == 0xC3) && p + 1 < end && (uchar(p[1]) & 0xC0) == 0x80) {
+                const uint cp = ((b & 0x1Fu) << 6) | (uchar(p[1]) & 0x3Fu);
+                if (cp < 0xA0) {
+                    directo = false;
+                    break;
+                }
+                out.append(char(cp));
+                p += 2;
+            } else {
+                directo = false;
+                break;
+            }
+        }
+        if (directo) return;
+        out.truncate(from);
+    }
+    QString t = QString::fromUtf8(u);
+    if (fecha) t = fechaTexto(t);
+    out.append(windows1252(Export::ReemplazarStr(t, u',', u'.')));
 }
 
 QString rutaPlanilla(const QString& prefijo)
@@ -116,43 +206,44 @@ bool Export::GenerarArchivo(const QString& NombreArchivo, const QString& Sentenc
                    ui::Buttons::Ok, ui::Icon::Critical, 1, kTitulo);
         return false;
     };
-    db::Recordset rs;
-    try {
-        rs = Base().query(SentenciaSql);
-    } catch (const db::Exception& e) {
-        return fallar(e.error().description);
-    }
-    // Written under a temporary name beside the sheet and renamed once whole.
+    // Written under a temporary name beside the sheet and renamed once whole; a failure before
+    // the rename leaves no file.
     QSaveFile f(NombreArchivo);
     if (!f.open(QIODevice::WriteOnly))
         return fallar(QStringLiteral("No se puede crear el archivo %1").arg(QDir::toNativeSeparators(NombreArchivo)));
-
-    const int campos = rs.fieldCount();
-    QStringList columnas;
-    for (int i = 0; i < campos; ++i) columnas << rs.fieldName(i);
-    const qint64 total = rs.recordCount();
-    QByteArray buf = exchange::windows1252(RegistroCabecera);
-    buf.append("\r\n");
-    qint64 hechas = 0;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        QString linea;
-        for (int i = 0; i < campos; ++i) {
-            if (i) linea += u',';
-            linea += ReemplazarStr(exchange::textoCampo(rs.value(i), columnas[i]), u',', u'.');
-        }
-        buf.append(exchange::windows1252(linea));
+    try {
+        qint64 total = 0;
+        if (progreso && !consultaCuenta.isEmpty())
+            total = Base().query(consultaCuenta).value(0).toLongLong();
+        QByteArray buf = exchange::windows1252(RegistroCabecera);
         buf.append("\r\n");
-        ++hechas;
-        if (buf.size() >= (1 << 20)) {
-            if (f.write(buf) != buf.size()) break;
-            buf.clear();
-            if (progreso) progreso(hechas, total);
-        }
+        qint64 hechas = 0;
+        bool escrito = true;
+        std::vector<bool> fechas;
+        db::scan(Base(), SentenciaSql, {}, [&](const db::RowView& r) {
+            if (fechas.empty()) {
+                for (int i = 0; i < r.count(); ++i) fechas.push_back(r.name(i).contains(QLatin1String("_dt_"), Qt::CaseInsensitive));
+            }
+            for (int i = 0; i < r.count(); ++i) {
+                if (i) buf.append(',');
+                exchange::agregarCampo(buf, r, i, fechas[size_t(i)]);
+            }
+            buf.append("\r\n");
+            ++hechas;
+            if (buf.size() >= (1 << 20)) {
+                escrito = f.write(buf) == buf.size();
+                buf.clear();
+                if (progreso) progreso(hechas, qMax(total, hechas));
+            }
+            return escrito;
+        });
+        if (escrito && !buf.isEmpty()) escrito = f.write(buf) == buf.size();
+        if (progreso) progreso(hechas, qMax(total, hechas));
+        if (!escrito || !f.commit())
+            return fallar(QStringLiteral("No se pudo escribir el archivo %1").arg(QDir::toNativeSeparators(NombreArchivo)));
+    } catch (const db::Exception& e) {
+        return fallar(e.error().description);
     }
-    if (!buf.isEmpty()) f.write(buf);
-    if (progreso) progreso(hechas, total);
-    if (f.error() != QFileDevice::NoError || !f.commit())
-        return fallar(QStringLiteral("No se pudo escribir el archivo %1").arg(QDir::toNativeSeparators(NombreArchivo)));
     return true;
 }
 
@@ -198,12 +289,13 @@ private:
     std::unique_ptr<QProgressBar> bar_;
 };
 
-void generar(const QString& prefijo, const QString& sql, const QString& cabecera, bool conEl)
+void generar(const QString& prefijo, const QString& sql, const QString& cabecera, bool conEl, const QString& tablaBase)
 {
     const QString ruta = rutaPlanilla(prefijo);
     Export x;
     Progreso barra;
     x.progreso = [&barra](qint64 h, qint64 t) { barra(h, t); };
+    x.consultaCuenta = QStringLiteral("select count(*) from ") + tablaBase;
     if (!x.GenerarArchivo(ruta, sql, cabecera)) return;
     const QString pregunta = QStringLiteral("Se ha generado el archivo solicitado con el nombre: %1%2")
                                  .arg(ruta, conEl ? QStringLiteral(". Desea visualizarlo con el Excel ? ")
@@ -211,13 +303,13 @@ void generar(const QString& prefijo, const QString& sql, const QString& cabecera
     if (ui::msgBox(pregunta, ui::Buttons::YesNo, ui::Icon::Question, 1, kTitulo) == ui::Yes) x.EjecutarExcel(ruta);
 }
 
-void planilla(const QString& prefijo, const QString& sql, const QString& cabecera, bool conEl)
+void planilla(const QString& prefijo, const QString& sql, const QString& cabecera, bool conEl, const QString& tablaBase)
 {
     QString error;
     {
         Reloj reloj;
         try {
-            generar(prefijo, sql, cabecera, conEl);
+            generar(prefijo, sql, cabecera, conEl, tablaBase);
         } catch (const std::exception& e) {
             error = QString::fromLocal8Bit(e.what());
         }
@@ -237,14 +329,14 @@ void MnuExpContrib_Click()
                             "con_vc_ingbrutos, con_dt_feclocal, con_i_veska from CNV_Contribuyentes"),
              QStringLiteral("CUIT,NRO. IB,DENOMINACION,NAT. JURIDICA,NRO. INSCRIP. IGJ,FECHA INSCRIP. IGJ,DURAC. AÑOS,"
                             "CIERRE EJERCICIO,JURISD. LOCAL,NRO. I.B. LOCAL,FECHA INSCR. LOCAL,CTRIB. VESKA"),
-             false);
+             false, QStringLiteral("CNV_Contribuyentes"));
 }
 
 void mnunomencla_Click()
 {
     planilla(QStringLiteral("EXActiv"),
              QStringLiteral("select act_vc_letra, act_i_actividadesid, act_vc_descripcion, act_vc_obs from CNV_Actividades"),
-             QStringLiteral("LETRA,CODIGO,DESCRIPCION,OBSERVACIONES"), true);
+             QStringLiteral("LETRA,CODIGO,DESCRIPCION,OBSERVACIONES"), true, QStringLiteral("CNV_Actividades"));
 }
 
 void mnuctribxjur_Click()
@@ -256,7 +348,7 @@ void mnuctribxjur_Click()
                             "inner join CNV_Contribuyentes on coj_i_cuit = con_i_cuit"),
              QStringLiteral("CUIT,DENOMINACION CTRIB, CODIGO JURISDICC.,NOMBRE JURISDICC., FECHA INICIO, DOMICILIO, "
                             "FECHA DE BAJA"),
-             true);
+             true, QStringLiteral("CNV_ContJur"));
 }
 
 void mnuactctrib_Click()
@@ -269,7 +361,7 @@ void mnuactctrib_Click()
                             "inner join CNV_Comercializacion on coa_i_comecializacionid = com_i_comercializacionid"),
              QStringLiteral("CUIT,DENOMINACION CTRIB, CODIGO ACTIVIDAD,DESCRIPCION ACTIVIDAD,CODIGO ARTICULO,"
                             "CODIGO COMERCIALIZACION,DESCRIPCION COMERCIALIZACION,TIPO, FECHA DE INICIO"),
-             true);
+             true, QStringLiteral("CNV_ContAct"));
 }
 
 void mnuAnticipos_Click()
@@ -287,7 +379,7 @@ void mnuAnticipos_Click()
              QStringLiteral("COD. JURISDICC.,NOMBRE JURISDICC,CUIT,RAZON SOCIAL,ANTICIPO,TIPO DDJJ,NRO. RECTIF.,"
                             "COD. ACTIV., DESCRIPC. ACTIVID., CODIGO ARTICULO,COD. COMERCIALIZ., DESCRIPCION COMERCIALIZ.,"
                             "ALICUOTA,BASE IMPONIBLE"),
-             true);
+             true, QStringLiteral("CNV_DecAct"));
 }
 
 void mnuDepura_Click()

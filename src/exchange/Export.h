@@ -11,6 +11,7 @@
 // written under a temporary name in "Export" and renamed once whole.
 
 #include "platform/db/Database.h"
+#include "platform/db/Scan.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,12 +35,17 @@ public:
 
     // Rows written so far of `total`, while a sheet is written (the main window's progress).
     std::function<void(qint64 hechas, qint64 total)> progreso;
+    // The count the progress is measured against: the rows of the sheet's main table, which the
+    // sheet's inner joins can only reduce ("" for none).
+    QString consultaCuenta;
 };
 
 namespace exchange {
 
 // The text of one field of a sheet, before the "," replacement: " " for Null.
 QString textoCampo(const QVariant& v, const QString& columna);
+// Appends one field of a scanned row: the text of textoCampo, "," made ".", in Windows-1252.
+void agregarCampo(QByteArray& out, const db::RowView& r, int i, bool fecha);
 // Windows-1252 bytes of a text; a character the code page lacks becomes "?".
 QByteArray windows1252(const QString& s);
 

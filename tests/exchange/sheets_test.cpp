@@ -3,6 +3,7 @@
 #include "core/princ.h"
 #include "core/session.h"
 #include "exchange/Export.h"
+#include "exchange/entrypoints.h"
 
 #include <QLocale>
 
@@ -218,4 +219,33 @@ TEST_F(SheetsTest, ThePurgeDeletesTheSheetsAndSaysSoEvenWhenThereWereNone)
         EXPECT_EQ(s.messages()[0].icon, ui::Icon::Information);
         EXPECT_EQ(exportFiles(), QStringList{"nota.txt"});
     }
+}
+
+TEST_F(SheetsTest, EveryKindOfFieldIsWrittenTheSameWay)
+{
+    Export x;
+    const QString path = folder() + "Export/prueba.csv";
+    ASSERT_TRUE(x.GenerarArchivo(path,
+                                 "select 'Peña, € ok', 'a,b', 1.5, -0.25, 20123456786, -7, null, '2001-03-01' as con_dt_x, "
+                                 "'Año, ñ' as coj_dt_y, 1e20, 'x' || char(133)",
+                                 "H,Ñ"));
+    EXPECT_EQ(readAll(path), QByteArray("H,\xD1\r\nPe\xF1" "a. \x80 ok,a.b,1.5,-0.25,20123456786,-7, ,01/03/2001,A\xF1o. \xF1,"
+                                        "100000000000000000000,x?\r\n"));
+}
+
+TEST_F(SheetsTest, TheMenuItemsReachTheSheetsThroughTheEntryPoints)
+{
+    core::EntryPoints& ep = core::entryPoints();
+    exchange::fillEntryPoints(ep);
+    for (auto* item : {&ep.MnuExpContrib_Click, &ep.mnunomencla_Click, &ep.mnuctribxjur_Click, &ep.mnuactctrib_Click,
+                       &ep.mnuAnticipos_Click, &ep.mnuDepura_Click})
+        EXPECT_TRUE(*item);
+    EXPECT_TRUE(ep.CrearDirectorio());
+    const qint32 id = ep.ObtenerSessionID();
+    EXPECT_GE(id, 0);
+    EXPECT_LE(id, 999999999);
+    testsupport::DialogScript s;
+    s.answer(ui::No);
+    ep.mnuctribxjur_Click();
+    EXPECT_EQ(s.texts(), QStringList{question("EXContriJur")});
 }
