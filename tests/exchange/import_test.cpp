@@ -251,10 +251,17 @@ TEST_F(ImportTest, NewTaxpayersArriveWithTheirFormsRenumbered)
         return m;
     }();
     pack();
+    // The working copy goes to a private folder under the temporary folder, removed at the end.
+    QTemporaryDir tmp;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
     frmExportImport w;
     QSignalSpy closed(&w, &QDialog::finished);
     testsupport::DialogScript s;
     EXPECT_EQ(runImport(w, s), QStringList{kFin});
+    if (savedTmp.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", savedTmp);
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(chooser.context, 5350);
     EXPECT_EQ(chooser.caption, "Seleccione la unidad de Origen de la Copia de Seguridad");
     for (const char* p : {"Vinculando tablas en base destino...", "Actualizando Contribuyentes...", "Eliminando las Vinculaciones..."})
