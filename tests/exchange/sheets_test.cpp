@@ -1,11 +1,13 @@
 #include "backup_support.h"
 
+#include "core/frmMain.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "exchange/Export.h"
 #include "exchange/entrypoints.h"
 
 #include <QLocale>
+#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -248,4 +250,44 @@ TEST_F(SheetsTest, TheMenuItemsReachTheSheetsThroughTheEntryPoints)
     s.answer(ui::No);
     ep.mnuctribxjur_Click();
     EXPECT_EQ(s.texts(), QStringList{question("EXContriJur")});
+}
+
+namespace {
+
+// Reads the main window's sheet progress bar when the question after a sheet is asked.
+struct PeekProgress : testsupport::DialogScript {
+    int value = -1;
+    Qt::CursorShape pointer = Qt::ArrowCursor;
+    int message(const ui::Message& m) override
+    {
+        if (frmMain* w = frmMain::Existente()) {
+            pointer = w->cursor().shape();
+            if (auto* b = w->findChild<QProgressBar*>("barPlanilla")) value = b->value() * 100 / b->maximum();
+        }
+        return DialogScript::message(m);
+    }
+};
+
+}  // namespace
+
+TEST_F(SheetsTest, ALongSheetShowsItsProgressInTheMainWindow)
+{
+    frmMain* w = frmMain::Cargar();
+    VarSessionID = 123456789;
+    for (int p = 1; p <= 400; ++p)
+        base().execute("INSERT INTO CNV_DecAct (dac_i_jurisdiccionid, Dac_i_Cuit, dac_i_anticipoanio, dac_i_tipodeclaracion, "
+                       "dac_i_nrorectifica, Dac_i_ActividadesID, Dac_i_CodArticulo, Dac_i_ComercializacionID, Dac_f_BaseImp) "
+                       "VALUES (902, 20123456786, ?, 3, 0, 11112, 2, 1, 10)",
+                       {qint64(200000 + p)});
+    {
+        PeekProgress s;
+        s.answer(ui::No);
+        exchange::mnuAnticipos_Click();
+        EXPECT_EQ(s.value, 100);
+        EXPECT_EQ(s.pointer, Qt::WaitCursor);
+    }
+    EXPECT_EQ(readAll(sheet("EXAntic")).count("\r\n"), 401);
+    EXPECT_FALSE(w->findChild<QProgressBar*>("barPlanilla"));
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+    frmMain::Descartar();
 }
