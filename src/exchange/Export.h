@@ -1,0 +1,63 @@
+#pragma once
+// The data sheets: comma-separated files of the register, the activity nomenclature and the
+// advances' activities in the folder "Export" of the program folder, opened with the desktop's
+// program for ".csv" on request, and the purge of that folder.
+//
+// A sheet is its header line, then one line per record in query order: the fields in select
+// order joined by "," with no quoting, a Null as one blank, every "," of a value made ".", lines
+// ending CR LF. The text forms never depend on the machine: numbers with "." as the decimal mark
+// and no thousands mark (a stored double to 15 significant digits, no trailing zeros), whole
+// numbers as digits, dates ("_dt_" columns) as "dd/mm/yyyy". The file is Windows-1252 text,
+// written under a temporary name in "Export" and renamed once whole.
+
+#include "platform/db/Database.h"
+#include "platform/db/Scan.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class Export {
+public:
+    // Opens the sheet with the desktop's program; false (after the error box) when it cannot.
+    bool EjecutarExcel(const QString& NombreArch);
+    // `Cadena` with every `CaracterAReemplazar` made `CaracterDeReemplazo` (case counts).
+    static QString ReemplazarStr(const QString& Cadena, QChar CaracterAReemplazar, QChar CaracterDeReemplazo);
+    // A number from 0 to 999,999,999 drawn for this run.
+    qint32 ObtenerSessionID();
+    // Deletes every "*.csv" of `Direct`; false on a failure or when there was none.
+    bool DepurarDirectorio(const QString& Direct);
+    // Creates "Export" in the program folder; true when made or already there.
+    bool CrearDirectorio();
+    // Writes one sheet; false (after the error box) when it could not be written.
+    bool GenerarArchivo(const QString& NombreArchivo, const QString& SentenciaSql, const QString& RegistroCabecera);
+
+    // Rows written so far of `total`, while a sheet is written (the main window's progress).
+    std::function<void(qint64 hechas, qint64 total)> progreso;
+    // The count the progress is measured against: the rows of the sheet's main table, which the
+    // sheet's inner joins can only reduce ("" for none).
+    QString consultaCuenta;
+};
+
+namespace exchange {
+
+// The text of one field of a sheet, before the "," replacement: " " for Null.
+QString textoCampo(const QVariant& v, const QString& columna);
+// Appends one field of a scanned row: the text of textoCampo, "," made ".", in Windows-1252.
+void agregarCampo(QByteArray& out, const db::RowView& r, int i, bool fecha);
+// Windows-1252 bytes of a text; a character the code page lacks becomes "?".
+QByteArray windows1252(const QString& s);
+
+// The five sheets and the purge, as the main window's menu items run them.
+void MnuExpContrib_Click();
+void mnunomencla_Click();
+void mnuctribxjur_Click();
+void mnuactctrib_Click();
+void mnuAnticipos_Click();
+void mnuDepura_Click();
+
+// A sheet's path for this run: "<program folder>Export/<prefix><VarSessionID>.csv".
+QString rutaPlanilla(const QString& prefijo);
+
+}  // namespace exchange

@@ -1,0 +1,22 @@
+#pragma once
+// Writing a finished archive to the medium (whole, or as a set of volumes) and reading it back.
+// Internal to the zip layer.
+
+#include "platform/zip/Archiver.h"
+
+#include <QString>
+
+namespace archive::detail {
+
+// Size of the header that starts every volume of a set.
+constexpr qint64 kVolumeHeaderSize = 32;
+
+// Writes the finished archive `built` to `archive`: a plain file when it fits the medium (or
+// spanning is off), else a set of volumes asking for the next disks. Returns a code.
+int writeToMedium(const QString& built, const QString& archive, bool spanning, const Events& ev);
+
+// Gives in `readable` the path of a plain archive to read: `archive` itself, or the volumes of a
+// set joined in `workFolder` after the disk requests. Returns a code.
+int readFromMedium(const QString& archive, const QString& workFolder, QString& readable, const Events& ev);
+
+}  // namespace archive::detail

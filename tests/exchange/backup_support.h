@@ -1,0 +1,48 @@
+#pragma once
+// Shared by the window tests of this folder: a volume folder standing for a chosen drive, the
+// drive chooser answered through the dialog seam, snapshots of folders, and crafted archives.
+
+#include "core/frmUnidades.h"
+#include "platform/help/Help.h"
+#include "platform/zip/Archiver.h"
+#include "support/DialogScript.h"
+#include "support/fixture.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <utility>
+#include <vector>
+
+namespace exchangetest {
+
+QByteArray readAll(const QString& path);
+void writeFile(const QString& path, const QByteArray& data);
+// Every file under `folder` (subfolders too) with its bytes, by relative path.
+QMap<QString, QByteArray> snapshot(const QString& folder);
+QStringList entryNames(const QString& zipPath);
+// Entries of a crafted archive: name -> contents; a name starting with "@" is a symbolic link.
+void craft(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries);
+
+struct Chooser {
+    QString caption;
+    int context = -1;
+    int shown = 0;
+};
+// Answers the next modal window, the drive chooser: records it, then picks `volume` ("" closes it).
+void choose(testsupport::DialogScript& s, Chooser& c, const QString& volume);
+
+// Restores the zip layer's program-wide seams and cap.
+struct ZipSeams {
+    ~ZipSeams()
+    {
+        archive::setCapacityProbe({});
+        archive::setWriteFault({});
+        archive::setMaxUncompressedSize(0);
+    }
+};
+
+}  // namespace exchangetest

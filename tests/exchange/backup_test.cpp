@@ -1,0 +1,577 @@
+#include "backup_support.h"
+
+#include "core/menu.h"
+#include "core/session.h"
+#include "exchange/entrypoints.h"
+#include "exchange/ArchiveWindow.h"
+#include "exchange/frmBackUp.h"
+#include "exchange/restore.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QStatusBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace exchangetest;
+
+namespace {
+
+const QString kFinalizada = "Copia de Seguridad Finalizada !";
+const QString kRecuperada = "Recuperación de Datos Finalizada !";
+const QString kSinBackup = "No se encuentra ningún backup disponible en la Unidad seleccionada !";
+const QString kNoCopia = "No se pudo realizar la Copia de Archivos";
+
+class BackUpTest : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        ASSERT_TRUE(volume.isValid());
+        writeFile(folder() + "Otra.MDB", "otra base");
+        writeFile(folder() + "CM05.rpt", "plantilla");
+        writeFile(folder() + "sub/x.mdb", "sub");
+    }
+    QString R() const { return volume.path(); }
+    QString archivo() const { return R() + "/BackUp RV/BackupVorudiva.zip"; }
+
+    // A keyed copy of the live database with one marker row, for an archive to restore.
+    QByteArray databaseWithMarker(const QString& marker, const QString& key = QString())
+    {
+        const QString p = scratch.filePath("copia.mdb");
+        QFile::remove(p);
+        EXPECT_TRUE(QFile::copy(databasePath(), p));
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            auto d = db::Database::open(p, VarAccesoBase);
+            EXPECT_TRUE(d);
+            d->execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (8, ?)", {marker});
+        }
+        if (!key.isEmpty()) {
+            QFile::remove(p);
+            auto d = db::Database::create(p, key);
+            EXPECT_TRUE(d);
+        }
+        return readAll(p);
+    }
+    QString marker()
+    {
+        const db::Recordset rs = base().query("SELECT COM_vc_Descripcion FROM CNV_Comercializacion WHERE COM_i_ComercializacionID = 8");
+        return rs.eof() ? QString() : rs.text("COM_vc_Descripcion");
+    }
+    // Runs a backup through the button, choosing R.
+    void backup(frmBackUp& w, testsupport::DialogScript& s)
+    {
+        choose(s, chooser, R());
+        w.cmdBackUp->click();
+    }
+    QStringList leftovers() const
+    {
+        return QDir(folder()).entryList({exchange::kPrefijoRestauracion + "*"}, QDir::AllEntries | QDir::Hidden);
+    }
+
+    QTemporaryDir volume, scratch;
+    Chooser chooser;
+    ZipSeams seams;
+};
+
+}  // namespace
+
+TEST_F(BackUpTest, ABackupZipsTheProgramFolderDatabasesAndKeepsTheWindowOpen)
+{
+    frmBackUp w;
+    w.SetearBackup(true);
+    EXPECT_EQ(w.windowTitle(), "Copia de Seguridad - RV -");
+    EXPECT_EQ(w.cmdBackUp->text(), "&Iniciar");
+    EXPECT_EQ(w.cmdRestore->text(), "&Recuperar");
+    EXPECT_EQ(w.cmdVolver->text(), "&Salir");
+    EXPECT_TRUE(w.cmdBackUp->isEnabled());
+    EXPECT_FALSE(w.cmdRestore->isEnabled());
+    QSignalSpy closed(&w, &QDialog::finished);
+    {
+        testsupport::DialogScript s;
+        backup(w, s);
+        EXPECT_EQ(chooser.caption, "Seleccione la unidad de Destino de la Copia de Seguridad");
+        EXPECT_EQ(chooser.context, 5200);
+        ASSERT_EQ(s.messages().size(), 1u) << s.texts().join("|").toStdString();
+        EXPECT_EQ(s.messages()[0].text, kFinalizada);
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Information);
+    }
+    EXPECT_EQ(entryNames(archivo()), (QStringList{"Otra.MDB", "Vavazera.mdb"}));
+    const QByteArray head = readAll(archivo());
+    EXPECT_EQ(head[8], 8);             // deflate
+    EXPECT_EQ(head[6] & 0x06, 0x02);   // at the highest level
+    EXPECT_TRUE(w.Pasos.contains(" Comprimiendo  Vavazera.mdb")) << w.Pasos.join("|").toStdString();
+    EXPECT_EQ(w.barFile->value(), 100);
+    EXPECT_EQ(w.barGlobal->value(), 100);
+    EXPECT_NO_THROW(base().query("SELECT count(*) FROM CNV_Jurisdiccion"));
+    EXPECT_TRUE(w.cmdBackUp->isEnabled());
+    EXPECT_TRUE(w.cmdVolver->isEnabled());
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_FALSE(w.SSPanel1->isVisibleTo(&w));
+
+    // A second backup replaces the archive.
+    writeFile(folder() + "Otra.MDB", "cambiada");
+    {
+        testsupport::DialogScript s;
+        backup(w, s);
+    }
+    QTemporaryDir out;
+    archive::Archiver a;
+    a.archivePath = archivo();
+    a.extractFolder = out.path();
+    ASSERT_EQ(a.unzip(), 0);
+    EXPECT_EQ(readAll(out.filePath("Otra.MDB")), "cambiada");
+    EXPECT_EQ(QDir(R() + "/BackUp RV").entryList(QDir::Files | QDir::Hidden), QStringList{"BackupVorudiva.zip"});
+}
+
+TEST_F(BackUpTest, ClosingTheChooserChangesNothing)
+{
+    frmBackUp w;
+    w.SetearBackup(false);
+    const auto before = snapshot(folder());
+    testsupport::DialogScript s;
+    choose(s, chooser, QString());
+    w.cmdRestore->click();
+    EXPECT_EQ(chooser.caption, "Seleccione la unidad de Origen de la Copia de Seguridad");
+    EXPECT_EQ(chooser.context, 5300);
+    EXPECT_TRUE(s.messages().empty());
+    EXPECT_EQ(snapshot(folder()), before);
+    EXPECT_TRUE(dbVorudiva);
+}
+
+TEST_F(BackUpTest, ARestoreWritesOnlyDatabaseFilesAndClosesTheWindow)
+{
+    craft(archivo(), {{"Vavazera.mdb", databaseWithMarker("marcador")}, {"X.RPT", "r"}, {"notes.txt", "n"}});
+    for (bool sesionAbierta : {true, false}) {
+        SCOPED_TRACE(sesionAbierta);
+        if (!sesionAbierta) {
+            // Opened from the start-up offer: the connection is closed and opened at the end.
+            base().execute("DELETE FROM CNV_Comercializacion WHERE COM_i_ComercializacionID = 8");
+            closeSession();
+        }
+        frmBackUp w;
+        w.SetearBackup(false);
+        QSignalSpy closed(&w, &QDialog::finished);
+        testsupport::DialogScript s;
+        choose(s, chooser, R());
+        w.cmdRestore->click();
+        EXPECT_EQ(chooser.context, 5300);
+        EXPECT_EQ(s.texts(), QStringList{kRecuperada});
+        EXPECT_TRUE(w.Pasos.contains("Descompactando Vavazera.mdb")) << w.Pasos.join("|").toStdString();
+        EXPECT_TRUE(w.Pasos.contains("Excluding X.RPT (reason:1)"));
+        EXPECT_TRUE(w.Pasos.contains("Excluding notes.txt (reason:2)"));
+        EXPECT_FALSE(QFile::exists(folder() + "X.RPT"));
+        EXPECT_FALSE(QFile::exists(folder() + "notes.txt"));
+        ASSERT_TRUE(dbVorudiva);
+        EXPECT_EQ(marker(), "marcador");
+        EXPECT_EQ(closed.size(), 1);
+        EXPECT_TRUE(leftovers().isEmpty());
+        EXPECT_EQ(readAll(folder() + "CM05.rpt"), "plantilla");
+    }
+}
+
+TEST_F(BackUpTest, ARestoreWithoutAnArchiveOrWithAForeignDatabaseLeavesTheProgramFolderAlone)
+{
+    const auto before = snapshot(folder());
+    {
+        frmBackUp w;
+        w.SetearBackup(false);
+        QSignalSpy closed(&w, &QDialog::finished);
+        testsupport::DialogScript s;
+        choose(s, chooser, R());
+        w.cmdRestore->click();
+        EXPECT_EQ(s.trace(), (QStringList{"modal:frmUnidades", "beep", "msg:" + kSinBackup}));
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Warning);
+        EXPECT_EQ(closed.size(), 1);
+        EXPECT_TRUE(dbVorudiva);
+    }
+    EXPECT_EQ(snapshot(folder()), before);
+
+    craft(archivo(), {{"Vavazera.mdb", databaseWithMarker("x", "otra clave")}, {"Otra.MDB", "pisada"}});
+    frmBackUp w;
+    w.SetearBackup(false);
+    QSignalSpy closed(&w, &QDialog::finished);
+    testsupport::DialogScript s;
+    choose(s, chooser, R());
+    w.cmdRestore->click();
+    ASSERT_EQ(s.messages().size(), 1u);
+    EXPECT_EQ(s.messages()[0].text, QString("Error # %1 occurred. Description: %2").arg(exchange::kErrCopiaInvalida).arg(exchange::descripcionCopiaInvalida()));
+    EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(s.beeps(), 1);
+    EXPECT_EQ(snapshot(folder()), before);
+    EXPECT_TRUE(dbVorudiva);
+    EXPECT_EQ(closed.size(), 1);
+}
+
+namespace {
+
+// The disks of a spanned set: R holds the disk in the drive, the others wait on a shelf.
+struct Disks {
+    QString folder;
+    QTemporaryDir shelf;
+    int current = 1;
+    void swapTo(int disk)
+    {
+        const QString out = shelf.filePath(QString::number(current));
+        QDir().mkpath(out);
+        for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            QFile::remove(out + "/" + f);
+            QFile::rename(folder + "/" + f, out + "/" + f);
+        }
+        const QString in = shelf.filePath(QString::number(disk));
+        for (const QString& f : QDir(in).entryList(QDir::Files | QDir::Hidden)) QFile::copy(in + "/" + f, folder + "/" + f);
+        current = disk;
+    }
+    int count() const { return QDir(shelf.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); }
+};
+
+}  // namespace
+
+TEST_F(BackUpTest, ABackupSpreadOverSeveralDisksRestoresByteIdentical)
+{
+    const QByteArray original = readAll(databasePath());
+    const qint64 capacity = original.size() / 3;
+    archive::setCapacityProbe([capacity](const QString&) { return capacity; });
+    QDir().mkpath(R() + "/BackUp RV");
+    Disks disks;
+    disks.folder = R() + "/BackUp RV";
+    int last = 1;
+    {
+        frmBackUp w;
+        w.SetearBackup(true);
+        auto ask = w.xZip.events.insertDisk;
+        w.xZip.events.insertDisk = [&](int n) {
+            const bool ok = ask(n);
+            if (ok) disks.swapTo(n);
+            last = n;
+            return ok;
+        };
+        testsupport::DialogScript s;
+        choose(s, chooser, R());
+        for (int i = 0; i < 3; ++i) s.answer(ui::Ok);
+        w.cmdBackUp->click();
+        const QStringList texts = s.texts();
+        ASSERT_GE(texts.size(), 3);
+        EXPECT_EQ(texts[0], "Inserte el disco Nº 2");
+        EXPECT_EQ(texts[1], "Inserte el disco Nº 3");
+        EXPECT_EQ(texts.last(), kFinalizada);
+        EXPECT_EQ(s.messages()[0].buttons, ui::Buttons::OkCancel);
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Warning);
+        EXPECT_EQ(w.globalBandera, last);
+        // Each activation starts again from 0.
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activate);
+        EXPECT_EQ(w.globalBandera, 0);
+    }
+    disks.swapTo(1);  // the first disk in the drive when the restore starts
+
+    // The restore: the last disk first, then the numbered ones.
+    base().execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (8, 'posterior')");
+    frmBackUp w;
+    w.SetearBackup(false);
+    auto ask = w.xZip.events.insertDisk;
+    w.xZip.events.insertDisk = [&](int n) {
+        const bool ok = ask(n);
+        if (ok) disks.swapTo(n == 0 ? last : n);
+        return ok;
+    };
+    testsupport::DialogScript s;
+    choose(s, chooser, R());
+    for (int i = 0; i < last; ++i) s.answer(ui::Ok);
+    w.cmdRestore->click();
+    QStringList expected{"Este backup requiere de varios diskettes. Inserte el último disco del backup."};
+    for (int n = 1; n < last; ++n) expected << QString("Inserte el disco Nº %1").arg(n);
+    expected << kRecuperada;
+    EXPECT_EQ(s.texts(), expected);
+    closeSession();
+    EXPECT_EQ(readAll(databasePath()), original);
+}
+
+TEST_F(BackUpTest, AnArchiveThatFitsAsksForNoDisk)
+{
+    frmBackUp w;
+    w.SetearBackup(true);
+    archive::setCapacityProbe([](const QString&) { return qint64(1) << 40; });
+    testsupport::DialogScript s;
+    backup(w, s);
+    EXPECT_EQ(s.texts(), QStringList{kFinalizada});
+}
+
+TEST_F(BackUpTest, CancelAtADiskRequestKeepsTheEarlierArchive)
+{
+    writeFile(archivo(), "copia anterior");
+    archive::setCapacityProbe([this](const QString&) { return readAll(databasePath()).size() / 3; });
+    frmBackUp w;
+    w.SetearBackup(true);
+    testsupport::DialogScript s;
+    choose(s, chooser, R());
+    s.answer(ui::Cancel);
+    w.cmdBackUp->click();
+    EXPECT_EQ(s.trace(), (QStringList{"modal:frmUnidades", "msg:Inserte el disco Nº 2", "beep",
+                                      QString("msg:Error # %1 occurred. Description: %2")
+                                          .arg(archive::err::DiskNotInserted)
+                                          .arg(archive::description(archive::err::DiskNotInserted))}));
+    EXPECT_EQ(s.messages().back().icon, ui::Icon::Critical);
+    EXPECT_TRUE(w.cmdBackUp->isEnabled());
+    EXPECT_TRUE(w.cmdVolver->isEnabled());
+    EXPECT_TRUE(dbVorudiva);
+    EXPECT_EQ(readAll(archivo()), "copia anterior");
+    EXPECT_EQ(QDir(R() + "/BackUp RV").entryList(QDir::Files | QDir::Hidden), QStringList{"BackupVorudiva.zip"});
+}
+
+TEST_F(BackUpTest, TheSameDiskAskedTwiceInARowIsRefusedWithoutABox)
+{
+    frmBackUp w;
+    bool inserted = false;
+    {
+        testsupport::DialogScript s;
+        s.answer(ui::Ok);
+        w.xZip_InsertDisk(2, inserted);
+        EXPECT_TRUE(inserted);
+        w.xZip_InsertDisk(2, inserted);
+        EXPECT_FALSE(inserted);
+        EXPECT_EQ(s.texts(), QStringList{"Inserte el disco Nº 2"});
+    }
+    // Disk 0 is always asked for.
+    testsupport::DialogScript s;
+    s.answer(ui::Ok).answer(ui::Cancel);
+    w.xZip_InsertDisk(0, inserted);
+    EXPECT_TRUE(inserted);
+    w.xZip_InsertDisk(0, inserted);
+    EXPECT_FALSE(inserted);
+    EXPECT_EQ(s.texts().size(), 2);
+
+    // Through a backup: the disk given as 2 has no room, so 2 is asked for again and refused.
+    int calls = 0;
+    archive::setCapacityProbe([&](const QString&) { return ++calls == 1 ? readAll(databasePath()).size() / 3 : 10; });
+    frmBackUp w2;
+    w2.SetearBackup(true);
+    testsupport::DialogScript s2;
+    choose(s2, chooser, R());
+    s2.answer(ui::Ok);
+    w2.cmdBackUp->click();
+    EXPECT_EQ(s2.texts(), (QStringList{"Inserte el disco Nº 2", QString("Error # %1 occurred. Description: %2")
+                                                                     .arg(archive::err::DiskNotInserted)
+                                                                     .arg(archive::description(archive::err::DiskNotInserted))}));
+}
+
+TEST_F(BackUpTest, FileSystemErrorsWhileCopyingHaveTheirBoxes)
+{
+    writeFile(archivo(), "copia anterior");
+    struct Case { int errnum; QString text; } cases[] = {
+        {ENODEV, "No se encontró diskette en la unidad seleccionada !"},
+        {EACCES, "Asegúrese que la base de datos no esté abierta en otra aplicación !"},
+        {EBUSY, "Asegúrese que la base de datos no esté abierta en otra aplicación !"},
+        {EIO, "Error Nº: 57\n" + archive::description(57)},
+        {ENOSPC, "Error Nº: 61\n" + archive::description(61)},  // a medium that says it is full
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.errnum);
+        archive::setWriteFault([&c](const QString&) { return c.errnum; });
+        frmBackUp w;
+        w.SetearBackup(true);
+        testsupport::DialogScript s;
+        backup(w, s);
+        EXPECT_EQ(s.trace(), (QStringList{"modal:frmUnidades", "beep", "msg:" + c.text, "msg:" + kNoCopia}));
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+        EXPECT_EQ(s.messages()[1].icon, ui::Icon::Warning);
+        EXPECT_TRUE(w.cmdBackUp->isEnabled());
+        EXPECT_TRUE(w.cmdVolver->isEnabled());
+        EXPECT_FALSE(w.StatusBar->isVisibleTo(&w));
+        EXPECT_TRUE(dbVorudiva);
+        EXPECT_EQ(readAll(archivo()), "copia anterior");
+        EXPECT_EQ(QDir(R() + "/BackUp RV").entryList(QDir::Files | QDir::Hidden), QStringList{"BackupVorudiva.zip"});
+    }
+    archive::setWriteFault({});
+
+    // The chosen volume is gone.
+    frmBackUp w;
+    w.SetearBackup(true);
+    testsupport::DialogScript s;
+    choose(s, chooser, R() + "/no-montado");
+    w.cmdBackUp->click();
+    EXPECT_EQ(s.texts(), (QStringList{"No se encontró diskette en la unidad seleccionada !", kNoCopia}));
+}
+
+TEST_F(BackUpTest, AProgramFolderThatFillsUpDuringARestoreKeepsTheLiveDatabase)
+{
+    craft(archivo(), {{"Otra.MDB", "nueva"}, {"Vavazera.mdb", databaseWithMarker("marcador")}});
+    const auto before = snapshot(folder());
+    archive::setWriteFault([](const QString& p) { return p.endsWith("Vavazera.mdb") ? ENOSPC : 0; });
+    frmBackUp w;
+    w.SetearBackup(false);
+    testsupport::DialogScript s;
+    choose(s, chooser, R());
+    w.cmdRestore->click();
+    EXPECT_EQ(s.texts(), (QStringList{"Error Nº: 61\n" + archive::description(61), kNoCopia}));
+    EXPECT_TRUE(w.cmdRestore->isEnabled());
+    EXPECT_TRUE(dbVorudiva);
+    closeSession();
+    EXPECT_EQ(snapshot(folder()), before);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(BackUpTest, RefusedArchivesWriteNothing)
+{
+    archive::setMaxUncompressedSize(1 << 20);
+    const QByteArray good = databaseWithMarker("marcador");
+    struct Case { QByteArray entry; int code; } cases[] = {
+        {"../evil.mdb", archive::err::UnsafeEntry},     {"/evil.mdb", archive::err::UnsafeEntry},
+        {"sub/Vavazera.mdb", archive::err::UnsafeEntry}, {"..\\evil.mdb", archive::err::UnsafeEntry},
+        {"C:\\evil.mdb", archive::err::UnsafeEntry},     {"@enlace.mdb", archive::err::UnsafeEntry},
+        {"grande.mdb", archive::err::TooLarge},
+    };
+    const auto before = snapshot(folder());
+    const QString parent = QFileInfo(folder() + "..").absoluteFilePath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry.constData());
+        craft(archivo(), {{"Vavazera.mdb", good}, {c.entry, c.entry == "grande.mdb" ? QByteArray(2 << 20, 'g') : QByteArray("x")}});
+        frmBackUp w;
+        w.SetearBackup(false);
+        testsupport::DialogScript s;
+        choose(s, chooser, R());
+        w.cmdRestore->click();
+        EXPECT_EQ(s.texts(), QStringList{QString("Error # %1 occurred. Description: %2").arg(c.code).arg(archive::description(c.code))});
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+        EXPECT_TRUE(dbVorudiva);
+        EXPECT_TRUE(leftovers().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(parent + "/evil.mdb"));
+        EXPECT_FALSE(QFileInfo::exists(folder() + "sub/Vavazera.mdb"));
+        EXPECT_EQ(QDir(R()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"BackUp RV"});
+    }
+    closeSession();
+    EXPECT_EQ(snapshot(folder()), before);
+}
+
+TEST_F(BackUpTest, SalirClosesTheWindowOrEndsTheProgramWithoutTheDatabase)
+{
+    {
+        frmBackUp w;
+        QSignalSpy closed(&w, &QDialog::finished);
+        help::setHelpFile("otro.hlp");
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activate);
+        EXPECT_EQ(help::helpFile(), "RV42.HLP");
+        testsupport::DialogScript s;
+        w.cmdVolver->click();
+        EXPECT_EQ(closed.size(), 1);
+        EXPECT_EQ(terminations(), 0);
+        EXPECT_TRUE(s.shown().empty());
+    }
+    closeSession();
+    QFile::remove(databasePath());
+    frmBackUp w;
+    QSignalSpy closed(&w, &QDialog::finished);
+    testsupport::DialogScript s;
+    w.cmdVolver->click();
+    EXPECT_EQ(terminations(), 1);
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_TRUE(s.shown().empty());
+    help::reset();
+}
+
+namespace {
+
+// Kills this process when the box of the end of a restore shows: after the final rename.
+struct KillAtEnd : ui::Handler {
+    int message(const ui::Message& m) override
+    {
+        if (m.text == kRecuperada) ::raise(SIGKILL);
+        std::fprintf(stderr, "%s\n", qPrintable(m.text));  // the test fails: show why
+        return ui::Ok;
+    }
+    void beep() override {}
+    QString input(const QString&, const QString&, const QString&) override { return {}; }
+    int modal(QDialog*) override { return 0; }
+    QString file(const ui::FileRequest&) override { return {}; }
+    bool printer(QPrinter*) override { return false; }
+};
+
+}  // namespace
+
+TEST_F(BackUpTest, ARestoreKilledMidwayLeavesEitherTheOldOrTheNewDatabase)
+{
+    // A large database to extract: many blocks of writing.
+    const QString big = scratch.filePath("grande.mdb");
+    ASSERT_TRUE(QFile::copy(databasePath(), big));
+    QFile::setPermissions(big, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        auto d = db::Database::open(big, VarAccesoBase);
+        ASSERT_TRUE(d);
+        db::Transaction t(*d);
+        for (int i = 100; i < 400; ++i)
+            d->execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (?, ?)",
+                       {i, QString(4000, QChar('a' + i % 26))});
+        t.commit();
+    }
+    craft(archivo(), {{"Vavazera.mdb", readAll(big)}});
+    auto rows = [this] {
+        auto d = db::Database::open(databasePath(), VarAccesoBase);
+        EXPECT_TRUE(d);
+        if (!d) return qint64(-1);
+        EXPECT_TRUE(d->checkIntegrity(false));
+        return d->query("SELECT count(*) AS n FROM CNV_Comercializacion").integer("n");
+    };
+    closeSession();
+    const qint64 oldRows = rows();
+
+    for (bool afterRename : {false, true}) {
+        SCOPED_TRACE(afterRename);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KillAtEnd killer;
+            ui::setHandler(&killer);
+            if (!afterRename) {
+                archive::setWriteFault([blocks = 0](const QString& p) mutable {
+                    if (p.endsWith("Vavazera.mdb") && ++blocks == 5) ::raise(SIGKILL);
+                    return 0;
+                });
+            }
+            frmBackUp w;
+            w.Copiar_Archivos(exchange::carpetaBackup(R()), w.AppPath());
+            ::_exit(3);  // not killed: the test fails below
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        EXPECT_EQ(rows(), afterRename ? oldRows + 300 : oldRows);
+    }
+    // The folder of the restore cut short goes with the next restore.
+    EXPECT_FALSE(leftovers().isEmpty());
+    testsupport::DialogScript s;
+    frmBackUp w;
+    w.Copiar_Archivos(exchange::carpetaBackup(R()), w.AppPath());
+    EXPECT_EQ(s.texts(), QStringList{kRecuperada});
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(BackUpTest, TheMenuOpensTheWindowThroughTheEntryPoints)
+{
+    exchange::fillEntryPoints(core::entryPoints());
+    for (bool backUp : {true, false}) {
+        testsupport::DialogScript s;
+        s.modal([backUp](QDialog* d) {
+            auto* w = qobject_cast<frmBackUp*>(d);
+            EXPECT_TRUE(w);
+            if (!w) return 0;
+            EXPECT_EQ(w->cmdBackUp->isEnabled(), backUp);
+            EXPECT_EQ(w->cmdRestore->isEnabled(), !backUp);
+            EXPECT_EQ(help::context(w), backUp ? 5200 : 5300);
+            return 0;
+        });
+        Abrir_BackUp(backUp);
+    }
+}

@@ -1,0 +1,293 @@
+#include "backup_support.h"
+
+#include "core/frmMain.h"
+#include "core/princ.h"
+#include "core/session.h"
+#include "exchange/Export.h"
+#include "exchange/entrypoints.h"
+
+#include <QLocale>
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+using namespace exchangetest;
+
+namespace {
+
+const QByteArray kCabeceraAnticipos =
+    "COD. JURISDICC.,NOMBRE JURISDICC,CUIT,RAZON SOCIAL,ANTICIPO,TIPO DDJJ,NRO. RECTIF.,COD. ACTIV., DESCRIPC. ACTIVID., "
+    "CODIGO ARTICULO,COD. COMERCIALIZ., DESCRIPCION COMERCIALIZ.,ALICUOTA,BASE IMPONIBLE\r\n";
+
+class SheetsTest : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        savedSession = VarSessionID;
+        VarSessionID = 123456789;
+        QDir(folder()).mkpath("Export");
+        help::setOpener([this](const QString& path, int) {
+            opened << path;
+            return openerWorks;
+        });
+        db::Database& d = base();
+        d.execute("UPDATE CNV_Jurisdiccion SET jur_vc_descripcion = 'Buenos Aires' WHERE jur_i_jurisdiccionid = 902");
+        d.execute("DELETE FROM CNV_Actividades WHERE act_i_actividadesid IN (11112, 11113)");
+        d.execute("INSERT INTO CNV_Actividades (act_i_actividadesid, act_vc_letra, act_vc_descripcion, act_vc_obs) "
+                  "VALUES (11112, 'A', 'Cultivo de trigo', NULL), (11113, 'A', 'Cría de ganado, ovino', 'Nota')");
+        d.execute("INSERT OR REPLACE INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (1, 'Exento')");
+        d.execute("DELETE FROM CNV_Comercializacion WHERE COM_i_ComercializacionID = 7");
+        d.execute("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, con_vc_razonsoc, con_i_personeriaid, "
+                  "con_vc_inscripcionper, con_dt_fecinsigj, con_i_duracion, con_vc_feccierre, con_i_jurLocal, con_vc_ingbrutos, "
+                  "con_dt_feclocal, con_i_veska) VALUES (20123456786, 901234, 'Perez, Juan', 1, NULL, '2001-03-01', 99, "
+                  "'31/12', 902, '12,3', NULL, 1)");
+    }
+    void TearDown() override
+    {
+        VarSessionID = savedSession;
+        help::setOpener({});
+        QLocale::setDefault(QLocale::c());
+        ProgramFolderTest::TearDown();
+    }
+    void advance(double base, const QVariant& rate = QVariant())
+    {
+        base_().execute("INSERT INTO CNV_DecAct (dac_i_jurisdiccionid, Dac_i_Cuit, dac_i_anticipoanio, dac_i_tipodeclaracion, "
+                        "dac_i_nrorectifica, Dac_i_ActividadesID, Dac_i_CodArticulo, Dac_i_ComercializacionID, Dac_f_Alicuota, "
+                        "Dac_f_BaseImp) VALUES (902, 20123456786, 200103, 3, 0, 11112, 2, 1, ?, ?)",
+                        {rate, base});
+    }
+    db::Database& base_() { return base(); }
+    QString sheet(const QString& prefix) const { return folder() + "Export/" + prefix + "123456789.csv"; }
+    QStringList exportFiles() const { return QDir(folder() + "Export").entryList(QDir::Files | QDir::Hidden); }
+    QString question(const QString& prefix, bool conEl = true) const
+    {
+        return "Se ha generado el archivo solicitado con el nombre: " + sheet(prefix) +
+               (conEl ? ". Desea visualizarlo con el Excel ? " : ". Desea visualizarlo con Excel ? ");
+    }
+
+    qint32 savedSession = 0;
+    QStringList opened;
+    bool openerWorks = true;
+};
+
+}  // namespace
+
+TEST(SheetFields, TextFormsNeverDependOnTheMachine)
+{
+    for (const QLocale& l : {QLocale::c(), QLocale(QLocale::Spanish, QLocale::Argentina), QLocale(QLocale::German)}) {
+        QLocale::setDefault(l);
+        EXPECT_EQ(exchange::textoCampo(QVariant(), "x"), " ");
+        EXPECT_EQ(exchange::textoCampo(1234.5, "x"), "1234.5");
+        EXPECT_EQ(exchange::textoCampo(1.15 * 0.5, "x"), "0.575");
+        EXPECT_EQ(exchange::textoCampo(2000.0, "x"), "2000");
+        EXPECT_EQ(exchange::textoCampo(qint64(20123456786), "x"), "20123456786");
+        EXPECT_EQ(exchange::textoCampo(QString("2001-03-01"), "coj_dt_fecinic"), "01/03/2001");
+        EXPECT_EQ(exchange::textoCampo(QString("2001-03-01"), "con_vc_feccierre"), "2001-03-01");
+    }
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(exchange::windows1252("Ñandú €"), QByteArray("\xD1" "and\xFA \x80"));
+    EXPECT_EQ(exchange::windows1252(QString(QChar(0x0085))), "?");  // a C1 control, not in the code page
+    EXPECT_EQ(Export::ReemplazarStr("a,b,,C", ',', '.'), "a.b..C");
+    EXPECT_EQ(Export::ReemplazarStr("aAa", 'a', 'x'), "xAx");
+    EXPECT_EQ(Export::ReemplazarStr("", ',', '.'), "");
+}
+
+TEST_F(SheetsTest, TheAdvancesSheetIsWrittenByteForByteAndOfferedToTheSpreadsheet)
+{
+    advance(1234.5);
+    for (int answer : {ui::Yes, ui::No}) {
+        opened.clear();
+        testsupport::DialogScript s;
+        s.answer(answer);
+        exchange::mnuAnticipos_Click();
+        ASSERT_EQ(s.messages().size(), 1u);
+        const ui::Message m = s.messages()[0];
+        EXPECT_EQ(m.text, question("EXAntic"));
+        EXPECT_EQ(m.title, "Velmora");
+        EXPECT_EQ(m.icon, ui::Icon::Question);
+        EXPECT_EQ(m.buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(opened, answer == ui::Yes ? QStringList{sheet("EXAntic")} : QStringList{});
+        EXPECT_EQ(readAll(sheet("EXAntic")),
+                  kCabeceraAnticipos + "902,Buenos Aires,20123456786,Perez. Juan,200103,3,0,11112,Cultivo de trigo,2,1,Exento, ,1234.5\r\n");
+        EXPECT_EQ(exportFiles(), QStringList{"EXAntic123456789.csv"});
+    }
+}
+
+TEST_F(SheetsTest, TheOtherSheetsFollowTheirHeadersAndJoins)
+{
+    db::Database& d = base();
+    d.execute("INSERT INTO CNV_ContJur (coj_i_cuit, coj_i_jurisdiccionid, coj_dt_fecinic, coj_vc_domicilio, coj_dt_fecbaja) "
+              "VALUES (20123456786, 902, '2001-03-01', 'San Martin 742', NULL)");
+    d.execute("INSERT INTO CNV_ContAct (coa_i_cuit, coa_i_tipo, coa_i_actividadesid, coa_i_codarticulo, "
+              "Coa_i_ComecializacionID, coa_dt_fecinic) VALUES (20123456786, 1, 11112, 2, 1, '2001-03-01'), "
+              "(20123456786, 2, 11113, 2, 7, '2001-03-01')");
+    testsupport::DialogScript s;
+    s.answer(ui::No).answer(ui::No).answer(ui::No).answer(ui::No);
+    exchange::mnuctribxjur_Click();
+    EXPECT_EQ(readAll(sheet("EXContriJur")),
+              "CUIT,DENOMINACION CTRIB, CODIGO JURISDICC.,NOMBRE JURISDICC., FECHA INICIO, DOMICILIO, FECHA DE BAJA\r\n"
+              "20123456786,Perez. Juan,902,Buenos Aires,01/03/2001,San Martin 742, \r\n");
+    exchange::mnuactctrib_Click();
+    // The activity whose treatment has no row of its own is left out.
+    EXPECT_EQ(readAll(sheet("EXContriAct")),
+              "CUIT,DENOMINACION CTRIB, CODIGO ACTIVIDAD,DESCRIPCION ACTIVIDAD,CODIGO ARTICULO,CODIGO COMERCIALIZACION,"
+              "DESCRIPCION COMERCIALIZACION,TIPO, FECHA DE INICIO\r\n"
+              "20123456786,Perez. Juan,11112,Cultivo de trigo,2,1,Exento,1,01/03/2001\r\n");
+    exchange::MnuExpContrib_Click();
+    EXPECT_EQ(readAll(sheet("EXContrib")),
+              QByteArray("CUIT,NRO. IB,DENOMINACION,NAT. JURIDICA,NRO. INSCRIP. IGJ,FECHA INSCRIP. IGJ,DURAC. A\xD1OS,"
+                         "CIERRE EJERCICIO,JURISD. LOCAL,NRO. I.B. LOCAL,FECHA INSCR. LOCAL,CTRIB. VESKA\r\n"
+                         "20123456786,901234,Perez. Juan,1, ,01/03/2001,99,31/12,902,12.3, ,1\r\n"));
+    exchange::mnunomencla_Click();
+    const QByteArray nomenclador = readAll(sheet("EXActiv"));
+    EXPECT_TRUE(nomenclador.startsWith("LETRA,CODIGO,DESCRIPCION,OBSERVACIONES\r\n"));
+    EXPECT_TRUE(nomenclador.contains("\r\nA,11113,Cr\xED" "a de ganado. ovino,Nota\r\n"));
+    EXPECT_TRUE(nomenclador.contains("\r\nA,11112,Cultivo de trigo, \r\n"));
+    EXPECT_EQ(s.texts(), (QStringList{question("EXContriJur"), question("EXContriAct"), question("EXContrib", false),
+                                      question("EXActiv")}));
+}
+
+TEST_F(SheetsTest, AnEmptySheetIsStillOfferedAndASecondOneReplacesTheFirstWhateverTheLocale)
+{
+    testsupport::DialogScript s;
+    s.answer(ui::No).answer(ui::No).answer(ui::No);
+    exchange::mnuAnticipos_Click();
+    EXPECT_EQ(readAll(sheet("EXAntic")), kCabeceraAnticipos);
+    EXPECT_EQ(s.texts(), QStringList{question("EXAntic")});
+    advance(1.5, 3.25);
+    QByteArray previous;
+    for (const QLocale& l : {QLocale(QLocale::Spanish, QLocale::Argentina), QLocale::c()}) {
+        QLocale::setDefault(l);
+        exchange::mnuAnticipos_Click();
+        const QByteArray now = readAll(sheet("EXAntic"));
+        EXPECT_TRUE(now.endsWith(",Exento,3.25,1.5\r\n")) << now.constData();
+        if (!previous.isEmpty()) EXPECT_EQ(now, previous);
+        previous = now;
+    }
+    EXPECT_EQ(exportFiles(), QStringList{"EXAntic123456789.csv"});
+}
+
+TEST_F(SheetsTest, AFailingOpenerKeepsTheSheet)
+{
+    openerWorks = false;
+    testsupport::DialogScript s;
+    s.answer(ui::Yes);
+    exchange::mnunomencla_Click();
+    ASSERT_EQ(s.messages().size(), 2u);
+    EXPECT_EQ(s.messages()[1].text, "Se ha producido un Error al intentar utilizar la planilla Excel. Puede visualizar los "
+                                    "archivos generados ingresando al Excel manualmente .");
+    EXPECT_EQ(s.messages()[1].title, "Velmora");
+    EXPECT_EQ(s.messages()[1].icon, ui::Icon::Critical);
+    EXPECT_TRUE(QFile::exists(sheet("EXActiv")));
+}
+
+TEST_F(SheetsTest, AFailedSheetLeavesNoFileAndAsksNothing)
+{
+    // The query fails.
+    base().execute("DROP TABLE CNV_DecAct");
+    {
+        testsupport::DialogScript s;
+        exchange::mnuAnticipos_Click();
+        ASSERT_EQ(s.messages().size(), 1u);
+        EXPECT_TRUE(s.messages()[0].text.startsWith("Error al acceder a la Base de Datos. Descripción: "));
+        EXPECT_TRUE(s.messages()[0].text.endsWith(". Proceso Cancelado."));
+        EXPECT_EQ(s.messages()[0].title, "Velmora");
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+        EXPECT_TRUE(exportFiles().isEmpty());
+    }
+    // "Export" is a file.
+    QDir(folder() + "Export").removeRecursively();
+    writeFile(folder() + "Export", "no soy una carpeta");
+    testsupport::DialogScript s;
+    exchange::mnunomencla_Click();
+    ASSERT_EQ(s.messages().size(), 1u);
+    EXPECT_TRUE(s.messages()[0].text.startsWith("Error al acceder a la Base de Datos. Descripción: "));
+    EXPECT_EQ(readAll(folder() + "Export"), "no soy una carpeta");
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Export", "Vavazera.mdb"}));
+}
+
+TEST_F(SheetsTest, ThePurgeDeletesTheSheetsAndSaysSoEvenWhenThereWereNone)
+{
+    writeFile(folder() + "Export/EXAntic1.csv", "a");
+    writeFile(folder() + "Export/otra.CSV", "b");
+    writeFile(folder() + "Export/nota.txt", "c");
+    for (int i = 0; i < 2; ++i) {
+        testsupport::DialogScript s;
+        exchange::mnuDepura_Click();
+        ASSERT_EQ(s.messages().size(), 1u);
+        EXPECT_EQ(s.messages()[0].text, "Se han borrado los archivos de exportación existentes en el directorio " + folder() + "Export");
+        EXPECT_EQ(s.messages()[0].title, "Velmora");
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Information);
+        EXPECT_EQ(exportFiles(), QStringList{"nota.txt"});
+    }
+}
+
+TEST_F(SheetsTest, EveryKindOfFieldIsWrittenTheSameWay)
+{
+    Export x;
+    const QString path = folder() + "Export/prueba.csv";
+    ASSERT_TRUE(x.GenerarArchivo(path,
+                                 "select 'Peña, € ok', 'a,b', 1.5, -0.25, 20123456786, -7, null, '2001-03-01' as con_dt_x, "
+                                 "'Año, ñ' as coj_dt_y, 1e20, 'x' || char(133)",
+                                 "H,Ñ"));
+    EXPECT_EQ(readAll(path), QByteArray("H,\xD1\r\nPe\xF1" "a. \x80 ok,a.b,1.5,-0.25,20123456786,-7, ,01/03/2001,A\xF1o. \xF1,"
+                                        "100000000000000000000,x?\r\n"));
+}
+
+TEST_F(SheetsTest, TheMenuItemsReachTheSheetsThroughTheEntryPoints)
+{
+    core::EntryPoints& ep = core::entryPoints();
+    exchange::fillEntryPoints(ep);
+    for (auto* item : {&ep.MnuExpContrib_Click, &ep.mnunomencla_Click, &ep.mnuctribxjur_Click, &ep.mnuactctrib_Click,
+                       &ep.mnuAnticipos_Click, &ep.mnuDepura_Click})
+        EXPECT_TRUE(*item);
+    EXPECT_TRUE(ep.CrearDirectorio());
+    const qint32 id = ep.ObtenerSessionID();
+    EXPECT_GE(id, 0);
+    EXPECT_LE(id, 999999999);
+    testsupport::DialogScript s;
+    s.answer(ui::No);
+    ep.mnuctribxjur_Click();
+    EXPECT_EQ(s.texts(), QStringList{question("EXContriJur")});
+}
+
+namespace {
+
+// Reads the main window's sheet progress bar when the question after a sheet is asked.
+struct PeekProgress : testsupport::DialogScript {
+    int value = -1;
+    Qt::CursorShape pointer = Qt::ArrowCursor;
+    int message(const ui::Message& m) override
+    {
+        if (frmMain* w = frmMain::Existente()) {
+            pointer = w->cursor().shape();
+            if (auto* b = w->findChild<QProgressBar*>("barPlanilla")) value = b->value() * 100 / b->maximum();
+        }
+        return DialogScript::message(m);
+    }
+};
+
+}  // namespace
+
+TEST_F(SheetsTest, ALongSheetShowsItsProgressInTheMainWindow)
+{
+    frmMain* w = frmMain::Cargar();
+    VarSessionID = 123456789;
+    for (int p = 1; p <= 400; ++p)
+        base().execute("INSERT INTO CNV_DecAct (dac_i_jurisdiccionid, Dac_i_Cuit, dac_i_anticipoanio, dac_i_tipodeclaracion, "
+                       "dac_i_nrorectifica, Dac_i_ActividadesID, Dac_i_CodArticulo, Dac_i_ComercializacionID, Dac_f_BaseImp) "
+                       "VALUES (902, 20123456786, ?, 3, 0, 11112, 2, 1, 10)",
+                       {qint64(200000 + p)});
+    {
+        PeekProgress s;
+        s.answer(ui::No);
+        exchange::mnuAnticipos_Click();
+        EXPECT_EQ(s.value, 100);
+        EXPECT_EQ(s.pointer, Qt::WaitCursor);
+    }
+    EXPECT_EQ(readAll(sheet("EXAntic")).count("\r\n"), 401);
+    EXPECT_FALSE(w->findChild<QProgressBar*>("barPlanilla"));
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+    frmMain::Descartar();
+}

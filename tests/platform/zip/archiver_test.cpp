@@ -1,0 +1,361 @@
+#include "platform/zip/Archiver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <map>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray noise(int n, quint32 seed = 7)
+{
+    QRandomGenerator g(seed);
+    QByteArray b(n, '\0');
+    for (char& c : b) c = char(g.bounded(256));
+    return b;
+}
+
+// Entries of a crafted archive: name -> contents; a name starting with "@" is a symbolic link.
+void craft(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries)
+{
+    int e = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &e);
+    ASSERT_TRUE(za);
+    static std::vector<QByteArray> keep;  // buffers live until zip_close
+    for (const auto& [name, data] : entries) {
+        keep.push_back(data);
+        const bool link = name.startsWith('@');
+        const QByteArray n = link ? name.mid(1) : name;
+        zip_source_t* s = zip_source_buffer(za, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
+        const zip_int64_t i = zip_file_add(za, n.constData(), s, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(i, 0) << n.constData();
+        if (link) zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+QStringList entryNames(const QString& path)
+{
+    QStringList names;
+    int e = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &e);
+    if (!za) return {"<not a zip>"};
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) names << QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
+    zip_discard(za);
+    return names;
+}
+
+QStringList listing(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Restores the program-wide seams and the cap.
+struct SeamGuard {
+    ~SeamGuard()
+    {
+        archive::setCapacityProbe({});
+        archive::setWriteFault({});
+        archive::setMaxUncompressedSize(0);
+    }
+};
+
+class ArchiverTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString src() const { return dir.filePath("src"); }
+    QString medium() const { return dir.filePath("medio"); }
+    QString out() const { return dir.filePath("out"); }
+    QString archive() const { return medium() + "/Backup.zip"; }
+    void SetUp() override
+    {
+        QDir().mkpath(src());
+        QDir().mkpath(medium());
+        QDir().mkpath(out());
+    }
+    int zipAll(const QString& mask, archive::Events ev = {}, bool spanning = false)
+    {
+        archive::Archiver a;
+        a.archivePath = archive();
+        a.baseFolder = src();
+        a.filesToProcess = mask;
+        a.spanning = spanning;
+        a.events = std::move(ev);
+        return a.zip();
+    }
+    int unzipAll(const QString& archivePath, const QString& mask = "*.*", const QString& exclude = {}, archive::Events ev = {})
+    {
+        archive::Archiver a;
+        a.archivePath = archivePath;
+        a.extractFolder = out();
+        a.filesToProcess = mask;
+        a.filesToExclude = exclude;
+        a.spanning = true;
+        a.events = std::move(ev);
+        return a.unzip();
+    }
+    SeamGuard guard;
+};
+
+}  // namespace
+
+TEST(ZipNames, MasksIgnoreCase)
+{
+    struct Case { const char* name; const char* mask; bool match; } cases[] = {
+        {"Vavazera.mdb", "*.mdb", true},   {"OTRA.MDB", "*.mdb", true},  {"CM05.rpt", "*.mdb", false},
+        {"x.mdb.bak", "*.mdb", false},     {"notes.txt", "*.*", true},   {"sin_punto", "*.*", true},
+        {"vavazera.MDB", "Vavazera.mdb", true}, {"Vavazera.mdbx", "Vavazera.mdb", false}, {"X.RPT", "*.RPT", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(archive::matchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
+}
+
+TEST(ZipNames, OnlyPlainFileNamesAreEntries)
+{
+    for (const char* ok : {"a.txt", "Vavazera.mdb", "léame.txt", "..a", "a..b"}) EXPECT_TRUE(archive::isPlainFileName(ok)) << ok;
+    for (const char* bad : {"", ".", "..", "../evil.mdb", "/evil.mdb", "sub/Vavazera.mdb", "..\\evil.mdb", "C:\\evil.mdb",
+                            "C:evil.mdb", "carpeta/", "a\\b"})
+        EXPECT_FALSE(archive::isPlainFileName(bad)) << bad;
+}
+
+TEST(ZipCodes, EveryCodeHasASpanishDescriptionAndErrnoMapsOntoTheWindowsNumbers)
+{
+    for (int c : {0, 52, 57, 61, 70, 75, 501, 502, 503, 504, 505, 506, 507, 508, 509})
+        EXPECT_NE(archive::description(c), archive::description(99999)) << c;
+    EXPECT_EQ(archive::fromErrno(ENOENT), 52);
+    EXPECT_EQ(archive::fromErrno(ENODEV), 52);
+    EXPECT_EQ(archive::fromErrno(EACCES), 70);
+    EXPECT_EQ(archive::fromErrno(EBUSY), 70);
+    EXPECT_EQ(archive::fromErrno(EROFS), 70);
+    EXPECT_EQ(archive::fromErrno(ENOSPC), 61);
+    EXPECT_EQ(archive::fromErrno(ELOOP), 75);
+    EXPECT_TRUE(archive::isFileSystemError(61));
+    EXPECT_FALSE(archive::isFileSystemError(505));
+}
+
+TEST_F(ArchiverTest, ZipsTheMatchingFilesUnderBareNamesAtLevelNine)
+{
+    writeFile(src() + "/Vavazera.mdb", QByteArray(20000, 'v'));
+    writeFile(src() + "/Otra.MDB", "otra");
+    writeFile(src() + "/CM05.rpt", "rpt");
+    writeFile(src() + "/sub/x.mdb", "x");
+    std::vector<std::pair<QString, int>> files;
+    std::vector<int> global;
+    archive::Events ev;
+    ev.fileStatus = [&](const QString& f, int p) { files.push_back({f, p}); };
+    ev.globalStatus = [&](int p) { global.push_back(p); };
+    ev.insertDisk = [](int) { ADD_FAILURE() << "no disk request for an archive that fits"; return false; };
+    ASSERT_EQ(zipAll("*.mdb", ev, true), 0);
+    EXPECT_EQ(entryNames(archive()), (QStringList{"Otra.MDB", "Vavazera.mdb"}));
+    EXPECT_EQ(listing(medium()), QStringList{"Backup.zip"});
+    // Deflate at the highest levels sets the "maximum compression" bits of the local header.
+    const QByteArray head = readAll(archive());
+    ASSERT_GT(head.size(), 10);
+    EXPECT_EQ(head[8], 8);  // deflate
+    EXPECT_EQ(head[6] & 0x06, 0x02);
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(files.front(), (std::pair<QString, int>{"Otra.MDB", 0}));
+    EXPECT_EQ(files.back(), (std::pair<QString, int>{"Vavazera.mdb", 100}));
+    EXPECT_EQ(global.back(), 100);
+
+    ASSERT_EQ(unzipAll(archive()), 0);
+    EXPECT_EQ(readAll(out() + "/Vavazera.mdb"), QByteArray(20000, 'v'));
+    EXPECT_EQ(readAll(out() + "/Otra.MDB"), "otra");
+}
+
+TEST_F(ArchiverTest, NothingMatchingIsAnErrorAndASecondZipReplacesTheFirst)
+{
+    writeFile(src() + "/a.txt", "a");
+    EXPECT_EQ(zipAll("*.mdb"), archive::err::NothingToDo);
+    writeFile(src() + "/Vavazera.mdb", "uno");
+    ASSERT_EQ(zipAll("*.mdb"), 0);
+    QFile::remove(src() + "/Vavazera.mdb");
+    writeFile(src() + "/Otra.mdb", "dos");
+    ASSERT_EQ(zipAll("*.mdb"), 0);
+    EXPECT_EQ(entryNames(archive()), QStringList{"Otra.mdb"});
+    EXPECT_EQ(listing(medium()), QStringList{"Backup.zip"});
+}
+
+TEST_F(ArchiverTest, ExcludedEntriesAreReportedWithTheirReasonAndNotWritten)
+{
+    craft(archive(), {{"Vavazera.mdb", "db"}, {"X.RPT", "r"}, {"notes.txt", "n"}});
+    std::vector<std::tuple<QString, bool, int>> seen;
+    archive::Events ev;
+    ev.unzipPreprocessingFile = [&](const QString& f, bool& ex, int& why) { seen.emplace_back(f, ex, why); };
+    ASSERT_EQ(unzipAll(archive(), "*.mdb", "*.RPT", ev), 0);
+    EXPECT_EQ(listing(out()), QStringList{"Vavazera.mdb"});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_tuple(QString("Vavazera.mdb"), false, 0));
+    EXPECT_EQ(seen[1], std::make_tuple(QString("X.RPT"), true, archive::reason::Excluded));
+    EXPECT_EQ(seen[2], std::make_tuple(QString("notes.txt"), true, archive::reason::NotInMask));
+}
+
+TEST_F(ArchiverTest, UnsafeOrOversizedArchivesAreRefusedWholeBeforeAnythingIsWritten)
+{
+    struct Case { QByteArray entry; int code; } cases[] = {
+        {"../evil.mdb", archive::err::UnsafeEntry},     {"/evil.mdb", archive::err::UnsafeEntry},
+        {"sub/Vavazera.mdb", archive::err::UnsafeEntry}, {"..\\evil.mdb", archive::err::UnsafeEntry},
+        {"C:\\evil.mdb", archive::err::UnsafeEntry},     {"@link.mdb", archive::err::UnsafeEntry},
+        {"grande.mdb", archive::err::TooLarge},
+    };
+    archive::setMaxUncompressedSize(4096);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry.constData());
+        // A good entry first: it must not be written either.
+        craft(archive(), {{"Vavazera.mdb", "bueno"}, {c.entry, c.entry == "grande.mdb" ? QByteArray(5000, 'g') : QByteArray("/etc/passwd")}});
+        EXPECT_EQ(unzipAll(archive()), c.code);
+        EXPECT_TRUE(listing(out()).isEmpty()) << listing(out()).join(",").toStdString();
+        EXPECT_EQ(listing(dir.path()), (QStringList{"medio", "out", "src"}));
+    }
+}
+
+TEST_F(ArchiverTest, MissingAndDamagedArchivesGiveTheirCodes)
+{
+    EXPECT_EQ(unzipAll(medium() + "/no.zip"), archive::err::ArchiveMissing);
+    writeFile(archive(), "esto no es un zip");
+    EXPECT_EQ(unzipAll(archive()), archive::err::NotAnArchive);
+    craft(archive(), {{"Vavazera.mdb", noise(5000)}});
+    QByteArray bytes = readAll(archive());
+    bytes[60] = char(bytes[60] ^ 0x55);  // inside the compressed data
+    writeFile(archive(), bytes);
+    EXPECT_EQ(unzipAll(archive()), archive::err::NotAnArchive);
+    EXPECT_TRUE(listing(out()).isEmpty());
+}
+
+TEST_F(ArchiverTest, AnExistingLinkInTheExtractFolderIsNotFollowed)
+{
+    writeFile(dir.filePath("fuera.txt"), "intacto");
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath("fuera.txt")).constData(),
+                        QFile::encodeName(out() + "/Vavazera.mdb").constData()), 0);
+    craft(archive(), {{"Vavazera.mdb", "pisado"}});
+    EXPECT_EQ(unzipAll(archive()), archive::err::FileAccess);
+    EXPECT_EQ(readAll(dir.filePath("fuera.txt")), "intacto");
+}
+
+namespace {
+
+// Disks of a spanned set: the medium folder holds the disk in the drive; the others are kept aside.
+struct Drive {
+    QString folder;
+    std::map<int, QString> store;  // disk number -> folder holding its files
+    QTemporaryDir shelf;
+    int current = 1;
+    QStringList requests;
+
+    void eject()
+    {
+        const QString keep = shelf.filePath(QString::number(current));
+        QDir().mkpath(keep);
+        for (const QString& f : listing(folder)) QFile::rename(folder + "/" + f, keep + "/" + f);
+        store[current] = keep;
+    }
+    void insert(int disk)
+    {
+        for (const QString& f : listing(folder)) QFile::remove(folder + "/" + f);
+        if (store.count(disk))
+            for (const QString& f : listing(store[disk])) QFile::copy(store[disk] + "/" + f, folder + "/" + f);
+        current = disk;
+    }
+};
+
+}  // namespace
+
+TEST_F(ArchiverTest, ASetOverSeveralMediaIsAskedForAndJoinedBack)
+{
+    const QByteArray data = noise(10000);
+    writeFile(src() + "/Vavazera.mdb", data);
+    archive::setCapacityProbe([](const QString&) { return qint64(3000); });
+    Drive d;
+    d.folder = medium();
+    archive::Events w;
+    w.insertDisk = [&](int n) {
+        d.requests << QString::number(n);
+        d.eject();
+        d.insert(n);
+        return true;
+    };
+    ASSERT_EQ(zipAll("*.mdb", w, true), 0);
+    EXPECT_EQ(d.requests, (QStringList{"2", "3", "4"}));
+    d.eject();  // the last disk (4) out too
+
+    // Reading: the last disk first, then the numbered ones.
+    d.requests.clear();
+    archive::Events r;
+    r.insertDisk = [&](int n) {
+        d.requests << QString::number(n);
+        d.insert(n == 0 ? 4 : n);
+        return true;
+    };
+    d.insert(1);  // whatever disk is in the drive when the restore begins
+    ASSERT_EQ(unzipAll(archive(), "*.*", {}, r), 0);
+    EXPECT_EQ(d.requests, (QStringList{"0", "1", "2", "3"}));
+    EXPECT_EQ(readAll(out() + "/Vavazera.mdb"), data);
+}
+
+TEST_F(ArchiverTest, CancelOrAFullMediumLeavesTheEarlierArchiveAsItWas)
+{
+    writeFile(archive(), "anterior");
+    writeFile(src() + "/Vavazera.mdb", noise(10000));
+    archive::setCapacityProbe([](const QString&) { return qint64(3000); });
+    int asked = 0;
+    archive::Events ev;
+    ev.insertDisk = [&](int) { ++asked; return false; };
+    EXPECT_EQ(zipAll("*.mdb", ev, true), archive::err::DiskNotInserted);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(listing(medium()), QStringList{"Backup.zip"});
+    EXPECT_EQ(readAll(archive()), "anterior");
+
+    // The medium says it is full before its measured capacity is used: no request, a disk-full code.
+    archive::setCapacityProbe({});
+    archive::setWriteFault([](const QString&) { return ENOSPC; });
+    asked = 0;
+    EXPECT_EQ(zipAll("*.mdb", ev, true), archive::err::DiskFull);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(listing(medium()), QStringList{"Backup.zip"});
+    EXPECT_EQ(readAll(archive()), "anterior");
+}
+
+TEST_F(ArchiverTest, ADiskAskedForAgainAndRefusedFailsTheSet)
+{
+    writeFile(src() + "/Vavazera.mdb", noise(10000));
+    // Disk 1 takes 3000 bytes; the disk given as 2 has no room, so 2 is asked for again.
+    int calls = 0;
+    archive::setCapacityProbe([&](const QString&) { return ++calls == 1 ? qint64(3000) : qint64(10); });
+    QStringList asked;
+    archive::Events ev;
+    ev.insertDisk = [&](int n) { asked << QString::number(n); return asked.size() == 1; };
+    EXPECT_EQ(zipAll("*.mdb", ev, true), archive::err::DiskNotInserted);
+    EXPECT_EQ(asked, (QStringList{"2", "2"}));
+    EXPECT_TRUE(listing(medium()).isEmpty());
+}
+
+TEST_F(ArchiverTest, AFullExtractFolderRemovesWhatWasWritten)
+{
+    craft(archive(), {{"Otra.mdb", "o"}, {"Vavazera.mdb", noise(200000)}});
+    archive::setWriteFault([](const QString& p) { return p.endsWith("Vavazera.mdb") ? ENOSPC : 0; });
+    EXPECT_EQ(unzipAll(archive()), archive::err::DiskFull);
+    EXPECT_TRUE(listing(out()).isEmpty());
+}
