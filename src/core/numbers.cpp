@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "platform/ui/Dialogs.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -195,9 +196,11 @@ Decimal Decimal::fromDouble(double v)
 {
     if (!std::isfinite(v)) throw std::overflow_error("Decimal overflow");
     if (v == 0.0) return Decimal();
+    // 15 significant digits, correctly rounded, always with "." whatever the C locale says (on
+    // Unix the application object takes the user's locale, where printf may write ",").
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", v);  // 15 significant digits, correctly rounded
-    const QString s = QString::fromLatin1(buf);
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    const QString s = QString::fromLatin1(buf, res.ptr - buf);
     const qsizetype e = s.indexOf(QLatin1Char('e'));
     QString mant = s.left(e);
     const long exp = s.mid(e + 1).toLong();
