@@ -16,6 +16,7 @@
 #include <QStatusBar>
 
 #include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -63,13 +64,15 @@ QString fechaTexto(const QString& t)
 
 QString realTexto(double v) { return Decimal::fromDouble(v).toString(); }
 
-// The same text as realTexto, straight into bytes: "%.15g" rounds to the same 15 significant
+// The same text as realTexto, straight into bytes: general form with 15 digits rounds to the same 15 significant
 // digits and drops the trailing zeros; a value it would write with an exponent, and minus zero,
 // go the long way.
 void agregarReal(QByteArray& out, double v)
 {
+    // to_chars writes "." whatever the C library's locale says, where printf would follow it.
     char buf[40];
-    const int n = std::snprintf(buf, sizeof buf, "%.15g", v);
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    const int n = res.ec == std::errc() ? int(res.ptr - buf) : -1;
     if (n > 0 && n < int(sizeof buf) && !std::memchr(buf, 'e', size_t(n)) && !std::memchr(buf, 'n', size_t(n)) &&
         !std::memchr(buf, 'i', size_t(n)) && std::strcmp(buf, "-0") != 0) {
         out.append(buf, n);
