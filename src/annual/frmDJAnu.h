@@ -174,6 +174,10 @@ public:
     void Asignar_Rectificativa();
     bool Eliminar_Declaracion();
     bool Cargar_Declaracion();
+    // The three steps of loading (frmDJAnu_loading.cpp), each True when its table held rows.
+    bool Cargar_Encabezado();
+    bool Cargar_ActividadesDJ();
+    bool Cargar_JurisdiccionesDJ();
 
     void cmbCont_Click();
     void cmbCont_LostFocus();
@@ -223,6 +227,9 @@ public:
     void Importe_LostFocus(ui::MaskedEdit* box);
     void cmbJurisdiccion_Click(int index);
     void txtPorc_LostFocus(int index);
+
+    // --- Closing checks (frmDJAnu_closing.cpp) ------------------------------------------------
+    bool Valida_CierreAnual();
 
     // The declared year (the trimmed year box as a number; 0 when empty).
     int anio() const;

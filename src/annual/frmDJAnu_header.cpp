@@ -411,18 +411,13 @@ bool frmDJAnu::Nueva_Declaracion()
     }
 }
 
-// Numbering, deletion and loading of stored declarations are still to come: the header proposes
-// nothing, nothing is deleted and every press builds a new declaration.
+// Numbering and deletion of stored declarations are still to come: the header proposes nothing
+// and nothing is deleted.
 void frmDJAnu::Asignar_Rectificativa() {}
 
 bool frmDJAnu::Eliminar_Declaracion()
 {
     return true;
-}
-
-bool frmDJAnu::Cargar_Declaracion()
-{
-    return false;
 }
 
 // ---- Tabs, closing options, cancel and close ------------------------------------------------------

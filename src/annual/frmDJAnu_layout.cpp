@@ -138,6 +138,7 @@ void frmDJAnu::buildLayout()
     r3->addWidget(txtAING, 1, 2);
     grdActividad = nombrar(ui::plain(new ui::FlexGrid(fraRubro3)), "grdActividad");
     grdActividad->setToolTip(QStringLiteral("Actividades que se declaran"));
+    grdActividad->setMinimumHeight(ui::twips(2400));
     r3->addWidget(grdActividad, 2, 0, 1, 4);
     auto* otras = new QHBoxLayout;
     lblAct = rotulo(QStringLiteral("Otras Actividades declaradas"), fraRubro3, "lblAct");

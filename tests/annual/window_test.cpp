@@ -511,3 +511,27 @@ TEST_F(CabeceraTest, CancelReturnsToAnEmptyWindowAndWritesNothing)
 
 }  // namespace
 }  // namespace anualtest
+
+namespace anualtest {
+namespace {
+
+// Drives the window into a declaration and grabs both tabs; with VZ_SCREENSHOT_DIR set the
+// pictures are written there.
+TEST_F(CabeceraTest, Screenshot)
+{
+    t1();
+    DialogScript s;
+    frmDJAnu& f = abrir();
+    nueva(kCuit, QStringLiteral("2001"));
+    const QString carpeta = qEnvironmentVariable("VZ_SCREENSHOT_DIR");
+    for (int t = 0; t < 2; ++t) {
+        f.SSTab1->setTab(t);
+        QApplication::processEvents();
+        const QImage img = f.grab().toImage();
+        ASSERT_FALSE(img.isNull());
+        if (!carpeta.isEmpty()) img.save(carpeta + QStringLiteral("/frmDJAnu%1.png").arg(t));
+    }
+}
+
+}  // namespace
+}  // namespace anualtest
