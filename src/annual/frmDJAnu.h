@@ -231,6 +231,12 @@ public:
     // --- Closing checks (frmDJAnu_closing.cpp) ------------------------------------------------
     bool Valida_CierreAnual();
 
+    // --- CM05 staging and the observation (frmDJAnu_staging.cpp) --------------------------------
+    // Stages the form on screen inside the caller's transaction; NumRepDeclaracion is its number,
+    // or -1 after "No se encontraron datos sobre el contribuyente".
+    void Guardar_ReporteCM05();
+    void cmdObs_Click();
+
     // The declared year (the trimmed year box as a number; 0 when empty).
     int anio() const;
 

@@ -82,6 +82,7 @@ void frmDJAnu::connectHandlers()
     connect(txtRectificativa, &ui::MaskedEdit::lostFocus, this, &frmDJAnu::txtRectificativa_LostFocus);
     connect(cmdCargar, &QPushButton::clicked, this, &frmDJAnu::cmdCargar_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &frmDJAnu::cmdCancelar_Click);
+    connect(cmdObs, &QPushButton::clicked, this, &frmDJAnu::cmdObs_Click);
     connect(cmdCerrar, &QPushButton::clicked, this, &frmDJAnu::cmdCerrar_Click);
     connect(SSTab1, &ui::TabStrip::click, this, &frmDJAnu::SSTab1_Click);
     for (int i = 0; i < 2; ++i)
