@@ -237,6 +237,16 @@ public:
     void Guardar_ReporteCM05();
     void cmdObs_Click();
 
+    // --- Saving, numbering and deletion (frmDJAnu_saving.cpp) ------------------------------------
+    void cmdAgregar_Click();
+    void Guardar_ActividadesDJ();
+    void Guardar_Encabezado(bool cerrada);
+    void Guardar_JurisdiccionesDJ();
+    // The highest stored number of the header's taxpayer and year; false (after its messages)
+    // when it could not be counted.
+    bool Ultima_Rectificativa(int& ultima);
+    bool Borrar_Declaracion(bool cerrada);
+
     // The declared year (the trimmed year box as a number; 0 when empty).
     int anio() const;
 

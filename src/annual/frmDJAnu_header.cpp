@@ -83,6 +83,7 @@ void frmDJAnu::connectHandlers()
     connect(cmdCargar, &QPushButton::clicked, this, &frmDJAnu::cmdCargar_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &frmDJAnu::cmdCancelar_Click);
     connect(cmdObs, &QPushButton::clicked, this, &frmDJAnu::cmdObs_Click);
+    connect(cmdAgregar, &QPushButton::clicked, this, &frmDJAnu::cmdAgregar_Click);
     connect(cmdCerrar, &QPushButton::clicked, this, &frmDJAnu::cmdCerrar_Click);
     connect(SSTab1, &ui::TabStrip::click, this, &frmDJAnu::SSTab1_Click);
     for (int i = 0; i < 2; ++i)
@@ -352,6 +353,13 @@ void frmDJAnu::cmdCargar_Click()
         aviso(QStringLiteral("Este Contribuyente no posee Nº de Inscripción al Vavazera Zuvurudodoro"));
         return;
     }
+    // A number typed or kept since the last renumbering may belong to a stored declaration: the
+    // header is numbered again first, and a new declaration is built only while the button still
+    // reads Ingresar, so a closed declaration is never replaced.
+    if (modo(cmdCargar) == QStringLiteral("&Ingresar")) {
+        Asignar_Rectificativa();
+        if (modo(cmdCargar) != QStringLiteral("&Ingresar")) return;
+    }
     if (!Eliminar_Declaracion()) return;
     if (modo(cmdCargar) == QStringLiteral("&Editar")) Boton_Eliminar(cmdCargar);
     try {
@@ -412,14 +420,6 @@ bool frmDJAnu::Nueva_Declaracion()
     }
 }
 
-// Numbering and deletion of stored declarations are still to come: the header proposes nothing
-// and nothing is deleted.
-void frmDJAnu::Asignar_Rectificativa() {}
-
-bool frmDJAnu::Eliminar_Declaracion()
-{
-    return true;
-}
 
 // ---- Tabs, closing options, cancel and close ------------------------------------------------------
 

@@ -99,6 +99,15 @@ protected:
                        {cuit.toLongLong(), tipo, codigo, articulo, trato, inicio, baja});
     }
 
+    // A stored declaration's header row.
+    void declaracion(const QString& cuit, int anio, int numero, bool cerrada = true, qint64 numRep = 0)
+    {
+        base().execute(QStringLiteral("insert into CNV_DecAnual (DecAn_i_Cuit, DecAn_i_Año, DecAn_i_NroRectifica, "
+                                      "DecAn_i_NumRep, DecAn_vc_FecUltBalance, DecAn_i_cerrada) values (?, ?, ?, ?, "
+                                      "'  /  /    ', ?)"),
+                       {cuit.toLongLong(), anio, numero, numRep, cerrada ? 1 : 0});
+    }
+
     // The grids' fixture: 901 (from 01/03/2000), 905 (1999 to 2000), 913 (06/2001 to 15/10/2001),
     // 924 (from 2002), and two activities started in 2000.
     void t1()

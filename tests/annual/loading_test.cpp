@@ -156,9 +156,15 @@ TEST_F(CargaTest, TheHeaderButtonOpensTheStoredDeclarationInBodyMode)
     guardada();
     DialogScript s;
     frmDJAnu& f = abrir();
+    // The first press numbers the header: 00 is the stored open declaration.
     nueva(kCuit, QStringLiteral("2001"));
+    EXPECT_FALSE(f.SSTab1->isEnabled());
+    EXPECT_EQ(f.cmdCargar->text(), QStringLiteral("  &Editar"));
+    f.cmdCargar_Click();
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(f.SSTab1->isEnabled());
+    EXPECT_EQ(f.cmdCargar->text(), QStringLiteral("  &Eliminar"));
+    EXPECT_TRUE(f.cmdCargar->isEnabled());
     EXPECT_EQ(f.grdActividad->rows(), 7);
     EXPECT_EQ(act(1, colAct::IBD), QStringLiteral("1.000,50"));
 }

@@ -228,7 +228,7 @@ TEST_F(CabeceraTest, LeavingTheCuitBox)
         f.mskCuit->setFocus();
         QApplication::processEvents();
         f.mskCuit->setText(texto);
-        f.txtRectificativa->setFocus();
+        f.cmdCargar->setFocus();
         QApplication::processEvents();
     };
     salir(kCuit);
@@ -254,6 +254,11 @@ TEST_F(CabeceraTest, LeavingTheCuitBox)
 TEST_F(CabeceraTest, YearAndNumberChecks)
 {
     t1();
+    // Closed declarations keep the number box enabled when the header is numbered.
+    for (int anio : {2000, 2001}) {
+        declaracion(kCuit, anio, 0);
+        declaracion(kCuit, anio, 1);
+    }
     DialogScript s;
     frmDJAnu& f = abrir();
     elegir(kCuit);
