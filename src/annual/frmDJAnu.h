@@ -14,6 +14,7 @@
 
 #include "core/controls.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -253,6 +254,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
+    // Keeps the activity grid's columns at their shares of the grid's width.
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildLayout();
@@ -264,11 +267,12 @@ private:
 
     std::unique_ptr<annual::CeldasGrilla> celdasJur_;
     std::unique_ptr<annual::CeldasGrilla> celdasAct_;
+    QList<double> anchosActividad_;
     bool unloaded_ = false;
     bool activo_ = false;
     bool vigilando_ = false;
 };
 
 // The annual editor for the main window's item "A&nual (Formulario CM05)": a new window, not yet
-// shown; the main window calls Ini_Combos, places it and locks its menus.
+// shown, deleted when closed; the main window calls Ini_Combos, places it and locks its menus.
 QWidget* frmDJAnu_Ventana();

@@ -59,7 +59,11 @@ QString inscripcionMostrada(const QString& insc)
 
 QWidget* frmDJAnu_Ventana()
 {
-    return new frmDJAnu;
+    // A new window at every opening: closed, it goes, also when the main window closes it
+    // unshown because there was no taxpayer.
+    auto* w = new frmDJAnu;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    return w;
 }
 
 int frmDJAnu::anio() const

@@ -17,6 +17,8 @@
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
 
+#include <QEvent>
+
 using namespace annual;
 
 namespace {
@@ -57,6 +59,13 @@ void frmDJAnu::conectarJurisdicciones()
     connect(grdJurisdicciones, &ui::FlexGrid::mouseMove, this, [this] { grdJurisdicciones_MouseMove(); });
 }
 
+bool frmDJAnu::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == grdActividad && e->type() == QEvent::Resize && !anchosActividad_.isEmpty())
+        grdActividad->setColWidthFractions(anchosActividad_);
+    return QWidget::eventFilter(o, e);
+}
+
 void frmDJAnu::Armar_Grillas()
 {
     ui::FlexGrid* g = grdJurisdicciones;
@@ -82,6 +91,10 @@ void frmDJAnu::Armar_Grillas()
     for (int c = 2; c < colAct::Cantidad; ++c) a->setFixedAlignment(c, Qt::AlignHCenter);
     const int anchosAct[colAct::Cantidad] = {550, 900, 2800, 2000, 2300, 2000};
     for (int c = 0; c < colAct::Cantidad; ++c) a->setColWidth(c, anchosAct[c]);
+    // The six columns fill the grid in the same proportions, the scroll bar's room left aside.
+    anchosActividad_.clear();
+    for (int c = 0; c < colAct::Cantidad; ++c) anchosActividad_ << anchosAct[c] * 0.96 / 10550.0;
+    if (a->width() > 100) a->setColWidthFractions(anchosActividad_);
     a->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     a->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     a->setSelectionByRow(true);

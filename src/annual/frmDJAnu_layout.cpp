@@ -139,6 +139,7 @@ void frmDJAnu::buildLayout()
     grdActividad = nombrar(ui::plain(new ui::FlexGrid(fraRubro3)), "grdActividad");
     grdActividad->setToolTip(QStringLiteral("Actividades que se declaran"));
     grdActividad->setMinimumHeight(ui::twips(2400));
+    grdActividad->installEventFilter(this);
     r3->addWidget(grdActividad, 2, 0, 1, 4);
     auto* otras = new QHBoxLayout;
     lblAct = rotulo(QStringLiteral("Otras Actividades declaradas"), fraRubro3, "lblAct");
