@@ -41,7 +41,7 @@ struct CasoCoef {
 
 }  // namespace
 
-TEST(Coeficientes, RecalcularGrillaGivesTheSpecifiedTexts)
+TEST(Coeficientes, RecalcularGrillaGivesTheGridsTexts)
 {
     const std::vector<CasoCoef> casos = {
         // Expenses only: the unified coefficient is the expense coefficient.
