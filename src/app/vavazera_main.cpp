@@ -1,5 +1,6 @@
 // The program: one application object, the entry points of the subsystems, then `Main`.
 
+#include "annual/entrypoints.h"
 #include "core/entrypoints.h"
 #include "core/princ.h"
 #include "exchange/entrypoints.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     core::EntryPoints& ep = core::entryPoints();
     ep.frmPadron = frmPadron_Ventana;
     printing::fillEntryPoints(ep);
+    annual::fillEntryPoints(ep);
     exchange::fillEntryPoints(ep);
 
     if (!Main()) return 0;  // another copy runs

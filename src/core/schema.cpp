@@ -397,13 +397,14 @@ CREATE TABLE CNV_DecAnualAct (
   DecAnAct_i_Año INTEGER NOT NULL,
   DecAnAct_i_NroRectifica INTEGER NOT NULL,
   DecAnAct_i_ActividadesID INTEGER NOT NULL,
-  DecAnAct_i_CodArticulo INTEGER,
+  DecAnAct_i_CodArticulo INTEGER NOT NULL,
   DecAnAct_i_ComercializacionID INTEGER NOT NULL,
   DecAnAct_f_IBD REAL,
   DecAnAct_f_ING REAL,
   DecAnAct_f_BING REAL,
+  -- The article is part of the key: one activity and treatment may be declared under two articles.
   PRIMARY KEY (DecAnAct_i_Cuit, DecAnAct_i_Año, DecAnAct_i_NroRectifica,
-               DecAnAct_i_ActividadesID, DecAnAct_i_ComercializacionID)
+               DecAnAct_i_ActividadesID, DecAnAct_i_CodArticulo, DecAnAct_i_ComercializacionID)
 );
 
 CREATE TABLE CNV_DecAnualJur (

@@ -39,6 +39,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setStretchLastSection(false);
     setWordWrap(false);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     setCols(2);
     connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
         if (r < 0 || c < 0) return;
@@ -253,6 +255,89 @@ QColor FlexGrid::cellBackColor(int row, int col) const
     else if (row > 0) it = item(row - 1, col);
     if (!it || it->background().style() == Qt::NoBrush) return QColor();
     return it->background().color();
+}
+
+void FlexGrid::setCellFontBold(int row, int col, bool bold)
+{
+    if (QTableWidgetItem* it = cell(row, col, true)) {
+        QFont f = it->font();
+        f.setBold(bold);
+        it->setFont(f);
+    }
+}
+
+bool FlexGrid::cellFontBold(int row, int col) const
+{
+    const QTableWidgetItem* it = nullptr;
+    if (row == 0 && col >= 0 && col < columnCount()) it = horizontalHeaderItem(col);
+    else if (row > 0) it = item(row - 1, col);
+    return it && it->font().bold();
+}
+
+int FlexGrid::rowSel() const
+{
+    if (rowCount() == 0) return -1;
+    const QItemSelectionModel* sm = selectionModel();
+    if (!sm) return row();
+    const QModelIndexList sel = sm->selectedIndexes();
+    if (sel.isEmpty()) return row();
+    // The end of the selection away from the current row.
+    const int cur = row() - 1;
+    int far = cur;
+    for (const QModelIndex& i : sel)
+        if (qAbs(i.row() - cur) > qAbs(far - cur)) far = i.row();
+    return far + 1;
+}
+
+void FlexGrid::addItem(const QString& cells, int index)
+{
+    const int n = rows();
+    if (index < 0 || index > n) index = n;
+    if (index < 1) index = 1;
+    const int r = row(), c = qMax(0, col());
+    {
+        Quiet q(silent_);
+        insertRow(index - 1);
+        const QStringList parts = cells.split(u'\t');
+        for (int k = 0; k < parts.size() && k < columnCount(); ++k) setTextMatrix(index, k, parts[k]);
+        for (int k = 0; k < columnCount(); ++k) {
+            if (QTableWidgetItem* it = cell(index, k, true))
+                it->setTextAlignment(align_.value(k, Qt::AlignLeft) | kVCenter);
+        }
+        // The current cell stays on the row it was on, which may have moved down.
+        if (r >= 1) setRowCol(r >= index ? r + 1 : r, c);
+        else setRowCol(1, c);
+    }
+    lastRow_ = row();
+    lastCol_ = col();
+}
+
+void FlexGrid::removeItem(int r)
+{
+    if (r < 1 || r >= rows() || rowCount() <= 1) return;
+    const int cur = row(), c = qMax(0, col());
+    {
+        Quiet q(silent_);
+        QTableWidget::removeRow(r - 1);
+        const int next = cur > r ? cur - 1 : qMin(cur, rows() - 1);
+        setRowCol(qMax(1, next), c);
+    }
+    const int now = row();
+    if (cur == r) {
+        lastRow_ = now;
+        lastCol_ = col();
+        emit rowColChange();
+    } else {
+        lastRow_ = now;
+        lastCol_ = col();
+    }
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent* e)
+{
+    QTableWidget::mouseMoveEvent(e);
+    const QPoint p = e->position().toPoint();
+    emit mouseMove(e->buttons(), e->modifiers(), p.x(), p.y());
 }
 
 void FlexGrid::setSelectionByRow(bool on)

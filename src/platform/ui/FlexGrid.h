@@ -65,8 +65,22 @@ public:
     void setCellBackColor(int row, int col, const QColor& color);
     QColor cellBackColor(int row, int col) const;
 
+    // Bold text of one cell (row 0 included).
+    void setCellFontBold(int row, int col, bool bold);
+    bool cellFontBold(int row, int col) const;
+
     // Whole rows are selected (by row) or single cells.
     void setSelectionByRow(bool on);
+    // The row at the far end of the selection (the current row when the selection is one row);
+    // -1 when the grid has no data row.
+    int rowSel() const;
+
+    // Adds a data row whose cells are the TAB-separated texts of `cells`, at the end (index -1)
+    // or before data row `index` (1 .. rows()). The current cell stays on its row.
+    void addItem(const QString& cells, int index = -1);
+    // Removes data row `row`; the last data row cannot be removed (as the old grid refused it).
+    // A current cell on the removed row moves to the row that takes its place.
+    void removeItem(int row);
 
     QString tag() const { return tag_; }
     void setTag(const QString& t) { tag_ = t; }
@@ -81,9 +95,12 @@ signals:
     void rowColChange();
     void gotFocus();
     void lostFocus();
+    // The mouse moved over the cells (tracked without a button pressed); x and y in pixels.
+    void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 

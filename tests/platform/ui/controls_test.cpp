@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -390,6 +391,56 @@ TEST(FlexGrid, UserNotificationsAndCellColours)
     EXPECT_EQ(keys, QList<int>({'a'}));
     grid->setTag(QStringLiteral("libre"));
     EXPECT_EQ(grid->tag(), QStringLiteral("libre"));
+}
+
+TEST(FlexGrid, RowsByIndexBoldCellsSelectedRowAndMouseMovement)
+{
+    QWidget w;
+    auto* grid = new ui::FlexGrid(&w);
+    grid->setGeometry(0, 0, 400, 200);
+    grid->setCols(2);
+    grid->setRows(1);
+    grid->setSelectionByRow(true);
+    int moves = 0;
+    QObject::connect(grid, &ui::FlexGrid::rowColChange, [&] { ++moves; });
+    grid->addItem(QStringLiteral("a\t1"));
+    grid->addItem(QStringLiteral("c\t3"));
+    grid->addItem(QStringLiteral("b\t2"), 2);
+    ASSERT_EQ(grid->rows(), 4);
+    EXPECT_EQ(grid->textMatrix(2, 0), QStringLiteral("b"));
+    EXPECT_EQ(grid->textMatrix(3, 1), QStringLiteral("3"));
+    // The current cell stays on its row when a row goes in above it.
+    grid->setRowCol(2, 0);
+    moves = 0;
+    grid->addItem(QStringLiteral("z"), 1);
+    EXPECT_EQ(grid->row(), 3);
+    EXPECT_EQ(grid->textMatrix(3, 0), QStringLiteral("b"));
+    EXPECT_EQ(grid->rowSel(), 3);
+    EXPECT_EQ(moves, 0);
+    // Removing the current row makes the next one current and says so; the last row stays.
+    grid->removeItem(3);
+    EXPECT_EQ(grid->textMatrix(3, 0), QStringLiteral("c"));
+    EXPECT_EQ(grid->row(), 3);
+    EXPECT_EQ(moves, 1);
+    grid->removeItem(1);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(moves, 1);
+    grid->removeItem(1);
+    grid->removeItem(1);
+    EXPECT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->textMatrix(1, 0), QStringLiteral("c"));
+
+    grid->setCellFontBold(1, 1, true);
+    EXPECT_TRUE(grid->cellFontBold(1, 1));
+    EXPECT_FALSE(grid->cellFontBold(1, 0));
+
+    w.show();
+    int tracked = 0;
+    QObject::connect(grid, &ui::FlexGrid::mouseMove, [&] { ++tracked; });
+    QTest::mouseMove(grid->viewport(), QPoint(10, 10));
+    QMouseEvent e(QEvent::MouseMove, QPointF(12, 12), QPointF(12, 12), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &e);
+    EXPECT_GE(tracked, 1);
 }
 
 TEST(TabStrip, CodeSetsTheTabAndRunsTheClickWithThePreviousTab)

@@ -1,0 +1,278 @@
+#pragma once
+// The annual declaration editor (form CM05): the user picks a taxpayer, a year and the number of
+// the declaration in the header and presses cmdCargar; the body (the tab strip SSTab1 and the
+// bottom buttons) then holds the declaration: the activities and Rubros 3.1, 4 and 5 on tab 0,
+// the jurisdictions with Rubros 6 and 8 on tab 1. Header and body are never usable together.
+//
+// The two grids are the working store of the declaration; their computations and row rules are
+// plain functions (coefficients.h, actividades.h) run over the grids' cells.
+//
+// Members live in files by concern: frmDJAnu_layout.cpp (the controls), frmDJAnu_header.cpp
+// (opening, header, modes, reset, cancel and close), frmDJAnu_jurisdictions.cpp (the jurisdiction
+// grid with Rubros 6 and 8), frmDJAnu_activities.cpp (Rubro 3), frmDJAnu_rubros.cpp (Rubros 3.1,
+// 4 and 5).
+
+#include "core/controls.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace ui {
+class ComboBox;
+class FlexGrid;
+class MaskedEdit;
+class TabStrip;
+}  // namespace ui
+
+namespace annual {
+class CeldasGrilla;
+}
+
+class frmDJAnu : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmDJAnu(QWidget* parent = nullptr);
+    ~frmDJAnu() override;
+
+    // --- Header --------------------------------------------------------------------------------
+    QLabel* Label5 = nullptr;
+    QLabel* lblRazon = nullptr;
+    ui::ComboBox* cmbCont = nullptr;
+    QLabel* lblCuit = nullptr;
+    ui::MaskedEdit* mskCuit = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* lblAno = nullptr;
+    ui::MaskedEdit* txtAno = nullptr;
+    ui::MaskedEdit* txtRectificativa = nullptr;
+    QLabel* lblComprobante = nullptr;
+    QLabel* lblNumInsc = nullptr;
+    QPushButton* cmdCargar = nullptr;
+
+    ui::TabStrip* SSTab1 = nullptr;
+
+    // --- Tab 0: Rubro 3 (activities) -------------------------------------------------------------
+    QGroupBox* fraRubro3 = nullptr;
+    QLabel* Label1 = nullptr;  // "Ingresos Brutos Devengados (I)"
+    QLabel* Label2 = nullptr;  // "Ingresos No Gravados, Desgravados y Exentos (II)"
+    QLabel* Label3 = nullptr;  // "Base Imponible Neta Gravada (III)"
+    ui::MaskedEdit* txtAIBD = nullptr;
+    ui::MaskedEdit* txtABING = nullptr;
+    ui::MaskedEdit* txtAING = nullptr;
+    ui::FlexGrid* grdActividad = nullptr;
+    QLabel* lblAct = nullptr;
+    ui::ComboBox* cmbActividades = nullptr;
+    QPushButton* cmdAAgregar = nullptr;
+    QPushButton* cmdAQuitar = nullptr;
+
+    // --- Tab 0: Rubros 3.1, 4 and 5 ------------------------------------------------------------
+    QGroupBox* fraRubro31 = nullptr;
+    QLabel* lblNAI = nullptr;
+    QLabel* lblMontoDesgrab = nullptr;
+    QLabel* lblAlicuota = nullptr;
+    QLabel* lblTotalR3 = nullptr;
+    ui::MaskedEdit* txtNAI = nullptr;
+    ui::MaskedEdit* txtMontoDesgrab = nullptr;
+    ui::MaskedEdit* txtAlicuota = nullptr;
+    ui::MaskedEdit* txtTotalR3 = nullptr;
+    QGroupBox* fraRubro4 = nullptr;
+    QLabel* lblMontoIva = nullptr;
+    QLabel* lblMontoDeduc = nullptr;
+    ui::MaskedEdit* txtMontoIva = nullptr;
+    ui::MaskedEdit* txtMontoDeduc = nullptr;
+    QGroupBox* fraRubro5 = nullptr;
+    QLabel* lblLey = nullptr;
+    QLabel* lblJurisdiccion = nullptr;
+    QLabel* lblPorc = nullptr;
+    QLabel* lblFechaIni = nullptr;
+    QLabel* lblFechaExp = nullptr;
+    std::array<ui::MaskedEdit*, 3> txtLey{};
+    std::array<ui::ComboBox*, 3> cmbJurisdiccion{};
+    std::array<ui::MaskedEdit*, 3> txtPorc{};
+    std::array<ui::MaskedEdit*, 3> mskFechaIni{};
+    std::array<ui::MaskedEdit*, 3> mskFechaExp{};
+
+    // --- Tab 1: jurisdictions, Rubros 6 and 8 ---------------------------------------------------
+    QGroupBox* fraRubro6 = nullptr;
+    QLabel* lblCoefUnic = nullptr;
+    QLabel* lblBaseImpo = nullptr;
+    QLabel* lblDepositado = nullptr;
+    QLabel* lblRetenJ = nullptr;
+    QLabel* lblPercepcionesJ = nullptr;
+    QLabel* lblSaldoFinal = nullptr;
+    ui::MaskedEdit* txtCoefUnic = nullptr;
+    ui::MaskedEdit* txtBaseImpo = nullptr;
+    ui::MaskedEdit* txtDepositado = nullptr;
+    ui::MaskedEdit* txtRetenJ = nullptr;
+    ui::MaskedEdit* txtPercepcionesJ = nullptr;
+    ui::MaskedEdit* txtSaldoFinal = nullptr;
+    QFrame* fraGrdJur = nullptr;
+    ui::FlexGrid* grdJurisdicciones = nullptr;
+    QGroupBox* fraRubro8 = nullptr;
+    QLabel* lblGastos = nullptr;
+    QLabel* lblIngresos = nullptr;
+    ui::MaskedEdit* txtGastos = nullptr;
+    ui::MaskedEdit* txtIngresos = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* lblFecUltBalance = nullptr;
+    ui::MaskedEdit* mskFecUltBalance = nullptr;
+
+    // --- Bottom row ------------------------------------------------------------------------------
+    QPushButton* cmdObs = nullptr;
+    QFrame* sspCierre = nullptr;
+    std::array<QRadioButton*, 2> optCierre{};
+    QPushButton* cmdAgregar = nullptr;
+    QPushButton* cmdCancelar = nullptr;
+    QPushButton* cmdCerrar = nullptr;
+
+    // --- State ---------------------------------------------------------------------------------
+    // An expense or income amount changed since the grid's tooltip was last built.
+    bool CambioDato = false;
+    // The jurisdiction row whose coefficients the tooltip shows (-1: rebuild at the next move).
+    int RowCorriente = -1;
+    ColDatos ColContribuyentes;
+    ColCuit ColCuits;
+    int FilaActividad = 1;
+    int FilaJur = 1;
+    QString TextoObservacion;
+    qint64 NumRepDeclaracion = 0;
+    bool EsVeska = false;
+
+    // The cells of the two grids, for the plain computations.
+    annual::CeldasGrilla& celdasJur() { return *celdasJur_; }
+    annual::CeldasGrilla& celdasAct() { return *celdasAct_; }
+
+    // --- Public members (frmDJAnu_header.cpp) -------------------------------------------------
+    bool Ini_Combos();
+    static bool Busca_CmbCont(const ColCuit& colec, const QString& clave);
+    void DA_fraRubro3(bool Valor);
+    void DA_fraRubro4(bool Valor);
+    void DA_fraRubro5(bool Valor);
+
+    // --- Header, modes, reset (frmDJAnu_header.cpp) --------------------------------------------
+    void Habilitar_Encabezado(bool habilitar);
+    void Habilitar_Cuerpo(bool habilitar);
+    void Habilitar_Rubro6(bool habilitar);
+    void Habilitar_Rubro8(bool habilitar);
+    void Habilitar_Rubro31(bool habilitar);
+    void Habilitar_Cierre(bool habilitar);
+    void Limpiar_Declaracion();
+    void Preparar_Rubro5();
+    bool Valida_Carga();
+    bool Nueva_Declaracion();
+    // Back to an empty window in header mode (no focus move).
+    void Volver_AVacio();
+    // Numbering and deletion; loading a stored declaration.
+    void Asignar_Rectificativa();
+    bool Eliminar_Declaracion();
+    bool Cargar_Declaracion();
+    // The three steps of loading (frmDJAnu_loading.cpp), each True when its table held rows.
+    bool Cargar_Encabezado();
+    bool Cargar_ActividadesDJ();
+    bool Cargar_JurisdiccionesDJ();
+
+    void cmbCont_Click();
+    void cmbCont_LostFocus();
+    void mskCuit_GotFocus();
+    void mskCuit_LostFocus();
+    void txtAno_Change();
+    void txtAno_LostFocus();
+    void txtRectificativa_LostFocus();
+    void cmdCargar_Click();
+    void cmdCancelar_Click();
+    void cmdCerrar_Click();
+    void SSTab1_Click(int previousTab);
+    void optCierre_Click(int index);
+    void Form_Activate();
+    void Form_Deactivate();
+    void Form_Unload();
+
+    // --- Jurisdictions, Rubros 6 and 8 (frmDJAnu_jurisdictions.cpp) ----------------------------
+    void Armar_Grillas();
+    bool Llenar_Jurisdicciones();
+    void Mostrar_Rubros68();
+    // Enables txtGastos and txtIngresos unless the row's "Fec. Cese" falls in the declared year.
+    void Regla_GastosIngresos(int fila);
+    void grdJurisdicciones_RowColChange();
+    void grdJurisdicciones_Click();
+    void grdJurisdicciones_KeyPress(int& keyAscii);
+    void grdJurisdicciones_MouseMove();
+    // The Change of one of the eight boxes: the box, its column and decimals.
+    void Rubro68_Change(ui::MaskedEdit* box, int columna, int decimales);
+    void Rubro68_GotFocus(ui::MaskedEdit* box);
+
+    // --- Activities of Rubro 3 (frmDJAnu_activities.cpp) ---------------------------------------
+    bool Cargar_ActividadesPadron();
+    void Insertar_Actividad(const QString& codigo, const QString& articulo, const QString& descripcion);
+    void Habilitar_OtrasActividades(bool habilitar);
+    void cmdAAgregar_Click();
+    void cmdAQuitar_Click();
+    void grdActividad_Click();
+    void grdActividad_KeyPress(int& keyAscii);
+    void grdActividad_RowColChange();
+    void Actividad_Change(ui::MaskedEdit* box, int columna);
+    void Monto_GotFocus(ui::MaskedEdit* box);
+
+    // --- Rubros 3.1, 4 and 5 (frmDJAnu_rubros.cpp) ---------------------------------------------
+    void Cargar_JurExenciones();
+    void Sumar_Rubro31();
+    void Importe_LostFocus(ui::MaskedEdit* box);
+    void cmbJurisdiccion_Click(int index);
+    void txtPorc_LostFocus(int index);
+
+    // --- Closing checks (frmDJAnu_closing.cpp) ------------------------------------------------
+    bool Valida_CierreAnual();
+
+    // --- CM05 staging and the observation (frmDJAnu_staging.cpp) --------------------------------
+    // Stages the form on screen inside the caller's transaction; NumRepDeclaracion is its number,
+    // or -1 after "No se encontraron datos sobre el contribuyente".
+    void Guardar_ReporteCM05();
+    void cmdObs_Click();
+
+    // --- Saving, numbering and deletion (frmDJAnu_saving.cpp) ------------------------------------
+    void cmdAgregar_Click();
+    void Guardar_ActividadesDJ();
+    void Guardar_Encabezado(bool cerrada);
+    void Guardar_JurisdiccionesDJ();
+    // The highest stored number of the header's taxpayer and year; false (after its messages)
+    // when it could not be counted.
+    bool Ultima_Rectificativa(int& ultima);
+    bool Borrar_Declaracion(bool cerrada);
+
+    // The declared year (the trimmed year box as a number; 0 when empty).
+    int anio() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    // Keeps the activity grid's columns at their shares of the grid's width.
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildLayout();
+    void connectHandlers();
+    void conectarJurisdicciones();
+    void conectarActividades();
+    void conectarRubros();
+    void vigilarActivacion();
+
+    std::unique_ptr<annual::CeldasGrilla> celdasJur_;
+    std::unique_ptr<annual::CeldasGrilla> celdasAct_;
+    QList<double> anchosActividad_;
+    bool unloaded_ = false;
+    bool activo_ = false;
+    bool vigilando_ = false;
+};
+
+// The annual editor for the main window's item "A&nual (Formulario CM05)": a new window, not yet
+// shown, deleted when closed; the main window calls Ini_Combos, places it and locks its menus.
+QWidget* frmDJAnu_Ventana();

@@ -1,0 +1,237 @@
+// Saving the declaration on screen, open or closed (with its CM05 staged in the same
+// transaction and offered for printing), the numbering of the header and the deletion of a
+// stored declaration.
+
+#include "annual/frmDJAnu.h"
+
+#include "annual/cells.h"
+#include "annual/declaracion.h"
+#include "annual/guardado.h"
+#include "core/busy.h"
+#include "core/session.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+#include "printing/mancha.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <exception>
+#include <optional>
+
+using namespace annual;
+
+namespace {
+
+void aviso(const QString& texto)
+{
+    ui::beep();
+    ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Information);
+}
+
+}  // namespace
+
+// ---- Writers ------------------------------------------------------------------------------------
+
+static ClaveDJ claveDe(const frmDJAnu& f)
+{
+    return {f.mskCuit->rawText().trimmed().toLongLong(), f.anio(), f.txtRectificativa->rawText().trimmed().toInt()};
+}
+
+void frmDJAnu::Guardar_ActividadesDJ()
+{
+    annual::Guardar_ActividadesDJ(Base(), claveDe(*this), celdasAct());
+}
+
+void frmDJAnu::Guardar_Encabezado(bool cerrada)
+{
+    EncabezadoGuardar e;
+    e.nai = txtNAI->rawText();
+    e.montoDesgrab = txtMontoDesgrab->rawText();
+    e.montoDeduc = txtMontoDeduc->rawText();
+    e.montoIva = txtMontoIva->rawText();
+    e.totalR3 = txtTotalR3->rawText();
+    e.alicuota = txtAlicuota->rawText();
+    for (int i = 0; i < 3; ++i) {
+        const int pos = cmbJurisdiccion[i]->listIndex();
+        const LineaExencion l{txtLey[i]->rawText(), int(pos > 0 ? cmbJurisdiccion[i]->itemData(pos) : 0),
+                              txtPorc[i]->rawText(), mskFechaIni[i]->rawText(), mskFechaExp[i]->rawText()};
+        e.exenciones[i] = Texto_Exencion(l, pos > 0);
+    }
+    // An open declaration has no form of its own: it stores 0, whatever form this window staged last.
+    e.numRep = cerrada ? NumRepDeclaracion : 0;
+    e.fecUltBalance = mskFecUltBalance->formattedText();
+    e.cerrada = cerrada;
+    annual::Guardar_Encabezado(Base(), claveDe(*this), e);
+}
+
+void frmDJAnu::Guardar_JurisdiccionesDJ()
+{
+    annual::Guardar_JurisdiccionesDJ(Base(), claveDe(*this), celdasJur());
+}
+
+// ---- Saving -------------------------------------------------------------------------------------
+
+void frmDJAnu::cmdAgregar_Click()
+{
+    const bool cierre = optCierre[1]->isChecked();
+    if (cierre) {
+        if (!Valida_CierreAnual()) return;
+        if (ui::msgBox(QStringLiteral("¿Desea Cerrar la Declaración Jurada?. No podrá modificarla posteriormente !"),
+                       ui::Buttons::YesNo, ui::Icon::Question, 2) != ui::Yes)
+            return;
+    }
+    try {
+        std::optional<db::Transaction> t(std::in_place, Base());
+        Mostrar_Espera();
+        if (cierre) {
+            cmdObs->setEnabled(false);
+            cmdAgregar->setEnabled(false);
+            Guardar_ReporteCM05();
+            if (NumRepDeclaracion < 0) {
+                // No form could be staged (its message was shown): nothing is stored and the
+                // declaration stays open on screen.
+                t.reset();
+                Quitar_Espera();
+                cmdObs->setEnabled(true);
+                cmdAgregar->setEnabled(true);
+                return;
+            }
+        }
+        Guardar_ActividadesDJ();
+        Guardar_Encabezado(cierre);
+        Guardar_JurisdiccionesDJ();
+        t->commit();
+    } catch (const std::exception&) {
+        cmdCerrar->setEnabled(true);
+        Quitar_Espera();
+        ui::msgBox(QStringLiteral("Error al insertar"), ui::Buttons::Ok, ui::Icon::Critical);
+        Mostrar_Error();
+        return;
+    }
+
+    if (cierre) {
+        for (QWidget* b : std::initializer_list<QWidget*>{cmdObs, cmdAgregar, cmdCancelar, cmdCerrar}) b->setEnabled(false);
+        Quitar_Espera();
+        const int copias = Cant_Copias(5, EsVeska);
+        const int r = ui::msgBox(QStringLiteral("La información ha sido guardada. \nSe ha generado un nuevo Formulario. "
+                                                "¿Desea imprimirlo?\nSon ") +
+                                     QString::number(copias) + QStringLiteral(" copias."),
+                                 ui::Buttons::YesNo, ui::Icon::Question);
+        if (r == ui::Yes && NumRepDeclaracion >= 0) {
+            if (!Imprimir(true, QStringLiteral("CM05.rpt"), QStringLiteral("CM05"), QString::number(NumRepDeclaracion), false,
+                          copias, false))
+                aviso(QStringLiteral("No se imprimió el Formulario"));
+        }
+    } else {
+        Quitar_Espera();
+        ui::msgBox(QStringLiteral("Esta Declaración Jurada podrá ser modificada posteriormente.\n"
+                                  "La información ha sido guardada."),
+                   ui::Buttons::Ok, ui::Icon::Information);
+    }
+
+    Mostrar_Espera();
+    Limpiar_Declaracion();
+    Armar_Grillas();
+    Habilitar_Encabezado(true);
+    Habilitar_Cuerpo(false);
+    Preparar_Rubro5();
+    Quitar_Espera();
+    ui::setFocusIfUsable(cmbCont);
+}
+
+// ---- Numbering and deletion -----------------------------------------------------------------------
+
+void frmDJAnu::Asignar_Rectificativa()
+{
+    if (cmbCont->listIndex() < 0 || txtAno->rawText().trimmed().isEmpty()) return;
+    // Only the header is numbered: a header box that loses the focus because body mode disabled
+    // it leaves the mode of the declaration in hand alone.
+    if (!cmbCont->isEnabled()) return;
+    QList<NumeroDJ> filas;
+    try {
+        filas = Leer_Numeros(Base(), mskCuit->rawText().trimmed().toLongLong(), anio());
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+        return;
+    }
+    const Propuesta p = Asignar_Numero(filas, txtRectificativa->rawText().trimmed());
+    if (!p.aviso.isEmpty()) aviso(p.aviso);
+    txtRectificativa->setText(p.numero);
+    if (p.deshabilitar) txtRectificativa->setEnabled(false);
+    switch (p.modo) {
+    case Modo::Ingresar: Boton_Ingresar(cmdCargar); break;
+    case Modo::Editar: Boton_Editar(cmdCargar); break;
+    case Modo::Eliminar: Boton_Eliminar(cmdCargar); break;
+    }
+}
+
+bool frmDJAnu::Ultima_Rectificativa(int& ultima)
+{
+    try {
+        ultima = annual::Ultima_Rectificativa(Base(), mskCuit->rawText().trimmed().toLongLong(), anio());
+        return true;
+    } catch (const db::Exception&) {
+        ui::msgBox(QStringLiteral("Error. Al contar rectificativas !"), ui::Buttons::Ok, ui::Icon::Critical);
+        Mostrar_Error();
+        return false;
+    }
+}
+
+bool frmDJAnu::Eliminar_Declaracion()
+{
+    if (cmdCargar->text().trimmed() != QStringLiteral("&Eliminar")) return true;
+    QList<NumeroDJ> filas;
+    try {
+        filas = Leer_Numeros(Base(), mskCuit->rawText().trimmed().toLongLong(), anio());
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+        return false;
+    }
+    const int n = txtRectificativa->rawText().trimmed().toInt();
+    for (const NumeroDJ& fila : filas) {
+        if (fila.numero.isNull() || fila.numero.toInt() != n) continue;
+        if (fila.cerrada) aviso(QStringLiteral("El Nº de Original / Rectificativa ingresado corresponde a una existente"));
+        if (ui::msgBox(QStringLiteral("¿Desea Eliminar esta Declaración Jurada?\n"
+                                      "Se eliminará de la base de datos sin posibilidad de recuperarla !"),
+                       ui::Buttons::YesNo, ui::Icon::Question, 2) != ui::Yes)
+            return false;
+        int ultima = 0;
+        if (!Ultima_Rectificativa(ultima)) return false;
+        if ((n == 0 && ultima > 0) || n < ultima) {
+            aviso(QStringLiteral("No se puede Eliminar esta Declaración Jurada debido a que existe/n una/s "
+                                 "Rectificativa/s posterior"));
+            return false;
+        }
+        NumRepDeclaracion = fila.numRep;
+        if (!Borrar_Declaracion(fila.cerrada)) return false;
+        if (!fila.cerrada) Volver_AVacio();
+        ui::msgBox(QStringLiteral("La Declaración Jurada ha sido eliminada"), ui::Buttons::Ok, ui::Icon::Information);
+        Asignar_Rectificativa();
+        if (txtAno->isEnabled()) ui::setFocusIfUsable(txtAno);
+        return false;
+    }
+    return true;
+}
+
+bool frmDJAnu::Borrar_Declaracion(bool cerrada)
+{
+    try {
+        db::Transaction t(Base());
+        Borrar_FilasDeclaracion(Base(), claveDe(*this));
+        // A closed declaration's form goes on request, whichever closing option is on screen.
+        if (cerrada && NumRepDeclaracion > 0 &&
+            ui::msgBox(QStringLiteral("¿Desea eliminar el Formulario CM05 correspondiente al año de esta Declaración Jurada?"),
+                       ui::Buttons::YesNo, ui::Icon::Question, 1) == ui::Yes)
+            Borrar_FormularioCM05(Base(), NumRepDeclaracion);
+        t.commit();
+        return true;
+    } catch (const db::Exception&) {
+        ui::msgBox(QStringLiteral("Error. Eliminar declaracion !"), ui::Buttons::Ok, ui::Icon::Critical);
+        Mostrar_Error();
+        return false;
+    }
+}

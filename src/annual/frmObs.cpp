@@ -1,0 +1,37 @@
+#include "annual/frmObs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmObs::frmObs(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmObs"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* raiz = new QVBoxLayout(this);
+    lblTitulo = new QLabel(this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    QFont f = lblTitulo->font();
+    f.setPointSizeF(9.75);
+    lblTitulo->setFont(f);
+    txtObs = new QLineEdit(this);
+    txtObs->setObjectName(QStringLiteral("txtObs"));
+    txtObs->setMinimumWidth(txtObs->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 40);
+    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
+    cmdAceptar->setDefault(true);
+    raiz->addWidget(lblTitulo);
+    raiz->addWidget(txtObs);
+    auto* pie = new QHBoxLayout;
+    pie->addStretch(1);
+    pie->addWidget(cmdAceptar);
+    raiz->addLayout(pie);
+    connect(cmdAceptar, &QPushButton::clicked, this, &frmObs::cmdAceptar_Click);
+}
+
+void frmObs::cmdAceptar_Click()
+{
+    accept();
+}
