@@ -441,6 +441,7 @@ void frmPadron::connectHandlers()
         m->setSelectAllOnFocus(true);
     conectarActividades();
     conectarJurisdicciones();
+    conectarDomicilios();
 }
 
 frmRepresentantes* frmPadron::Representantes()
