@@ -322,6 +322,17 @@ public:
     // Connects the handlers above; run once by connectHandlers.
     void conectarDomicilios();
 
+    // --- Save-time checks (frmPadron_validation.cpp) ---------------------------------------------
+    // The chain run before a save (every motive but G): the first check that fails shows its
+    // message, brings the user to the field and answers false.
+    bool Validacion();
+    bool Valida_Contribuyente();
+    bool Valida_NatJur();
+    bool Valida_Actividades();
+    bool Valida_Jurisdiccion();
+    // The periods (month and year) of two "dd/mm/yyyy" texts compared by "<", "<=", ">=", ">" or "=".
+    static bool Compara_Periodo(const QString& fecha1, const QString& fecha2, const QString& operador);
+
     // --- Taxpayer and address rows (frmPadron_persistence.cpp) -----------------------------------
     bool Cargar_Contrib();
     void Cargar_Domicilio();
