@@ -440,6 +440,8 @@ void frmPadron::connectHandlers()
                     mskC6FecCierre})
         m->setSelectAllOnFocus(true);
     conectarActividades();
+    conectarJurisdicciones();
+    conectarDomicilios();
 }
 
 frmRepresentantes* frmPadron::Representantes()
