@@ -1,21 +1,27 @@
 #include "annexes/frmAnexoPadron.h"
 
+#include "core/busy.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 frmAnexoPadron::frmAnexoPadron(QWidget* parent) : QWidget(parent, Qt::Tool)
@@ -23,7 +29,112 @@ frmAnexoPadron::frmAnexoPadron(QWidget* parent) : QWidget(parent, Qt::Tool)
     setObjectName(QStringLiteral("frmAnexoPadron"));
     setWindowTitle(QStringLiteral("Anexo"));
     buildLayout();
+    connectHandlers();
     Cargar_Provincias();
+}
+
+void frmAnexoPadron::connectHandlers()
+{
+    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
+    connect(cmdLimpiar, &QPushButton::clicked, this, [this] { cmdLimpiar_Click(); });
+    // The split boxes discard the apostrophe; so does the tab strip.
+    for (auto* m : mskEE)
+        connect(m, &ui::MaskedEdit::keyPress, this, [](int& k) {
+            if (k == 39) k = 0;
+        });
+    SSTab1->installEventFilter(this);
+    SSTab1->tabBar()->installEventFilter(this);
+
+    for (int k = 0; k < 2; ++k) {
+        connect(mskCCdp[k], &ui::MaskedEdit::changed, this, [this, k] {
+            if (!mskCCdp[k]->rawText().trimmed().isEmpty()) CambioCdp[k] = true;
+        });
+        connect(mskCLocalidad[k], &ui::MaskedEdit::changed, this, [this, k] { CambioCdp[k] = true; });
+        connect(cmbCProv[k], &ui::ComboBox::click, this, [this, k] { CambioCdp[k] = true; });
+        connect(mskCLocalidad[k], &ui::MaskedEdit::gotFocus, this, [this, k] { CambioCdp[k] = false; });
+        connect(mskCCdp[k], &ui::MaskedEdit::lostFocus, this, [this, k] { Buscar_Cdp(mskCCdp[k]->rawText(), k); });
+        connect(mskCLocalidad[k], &ui::MaskedEdit::lostFocus, this, [this, k] { aprenderCdp(k); });
+        connect(cmbCProv[k], &ui::ComboBox::lostFocus, this, [this, k] { aprenderCdp(k); });
+    }
+}
+
+void frmAnexoPadron::cmdLimpiar_Click()
+{
+    if (ui::msgBox(QStringLiteral("¿Desea eliminar los datos ingresados?"), ui::Buttons::YesNo, ui::Icon::Question) !=
+        ui::Yes)
+        return;
+    const int tab = SSTab1->tab();
+    txtObs->clear();
+    Ini_SStab();
+    SSTab1->setTab(tab);
+    ui::setFocusIfUsable(txtObs);
+}
+
+void frmAnexoPadron::cmdAceptar_Click()
+{
+    Mostrar_Espera();
+    hide();
+    Quitar_Espera();
+}
+
+void frmAnexoPadron::Mostrar()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+bool frmAnexoPadron::event(QEvent* e)
+{
+    // A box of ours is modal while it shows: the window stays for the user to mend the field.
+    if (e->type() == QEvent::WindowDeactivate && isVisible() && !QApplication::activeModalWidget()) cmdAceptar_Click();
+    return QWidget::event(e);
+}
+
+bool frmAnexoPadron::eventFilter(QObject* o, QEvent* e)
+{
+    if ((o == SSTab1 || o == SSTab1->tabBar()) && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->text() == QStringLiteral("'"))
+        return true;
+    return QWidget::eventFilter(o, e);
+}
+
+void frmAnexoPadron::Buscar_Cdp(const QString& cp, int k)
+{
+    try {
+        const auto entrada = diccionario_.buscar ? diccionario_.buscar(cp) : std::nullopt;
+        if (entrada) {
+            mskCLocalidad[k]->setText(entrada->localidad);
+            const int posicion = int(entrada->jurisdiccion - 901);
+            cmbCProv[k]->setListIndex(posicion >= 0 && posicion < cmbCProv[k]->listCount() ? posicion : -1);
+            Mostrar();
+        }
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+    }
+    CambioCdp[k] = false;
+}
+
+void frmAnexoPadron::aprenderCdp(int k)
+{
+    const int p = cmbCProv[k]->listIndex();
+    if (p < 0) return;
+    Guardar_Cdp(mskCCdp[k]->rawText(), cmbCProv[k]->itemData(p), k, mskCLocalidad[k]->rawText());
+}
+
+void frmAnexoPadron::Guardar_Cdp(const QString& cp, qint64 jurisdiccion, int k, const QString& localidad)
+{
+    // Any non-blank code is learned here: the annex has no postal-code form test.
+    if (cp.trimmed().isEmpty() || cmbCProv[k]->listIndex() < 0 || localidad.trimmed().isEmpty() || !CambioCdp[k])
+        return;
+    try {
+        if (diccionario_.guardar) diccionario_.guardar(cp.trimmed(), localidad.trimmed(), jurisdiccion);
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+        return;
+    }
+    CambioCdp[k] = false;
+    if (cmbCProv[k]->isEnabled()) cmbCProv[k]->setFocus();
 }
 
 void frmAnexoPadron::buildLayout()
@@ -157,7 +268,6 @@ void frmAnexoPadron::buildLayout()
     v->addLayout(botones);
 
     connect(SSTab1, &ui::TabStrip::click, this, [this](int prev) { SSTab1_Click(prev); });
-    connect(cmdAceptar, &QPushButton::clicked, this, &QWidget::hide);
     for (auto* m : mskEE) connect(m, &ui::MaskedEdit::changed, this, [this] { DA_Solapas(true); });
 
     resize(ui::twips(10470), ui::twips(6375));

@@ -8,6 +8,8 @@
 // r = 0, 1, 2 has its name in mskEE(3r), its inscription number in mskEE(3r + 1) and its CUIT in
 // mskEE(3r + 2).
 
+#include "annexes/registro.h"
+
 #include <QWidget>
 
 #include <array>
@@ -76,7 +78,45 @@ public:
 
     int maxObs() const { return maxObs_; }
 
+    // What the window reads of the register and asks of it, and the postal-code dictionary
+    // (both set by the register).
+    void setRegistro(const anexos::Registro& r) { registro_ = r; }
+    void setDiccionario(const anexos::DiccionarioCdp& d) { diccionario_ = d; }
+
+    // The counterpart of a transfer, merger or split named before the register saves (the
+    // register's motive F with its transfer box, or G with a cessation option). A failure shows
+    // the window, one message and the focus on the field.
+    bool Validacion();
+
+    // Empties the observations and the wizard after confirmation; the tab and the wizard's state stay.
+    void cmdLimpiar_Click();
+    // Hides the window; nothing is validated.
+    void cmdAceptar_Click();
+    // Shows the window, brought to the front.
+    void Mostrar();
+
+    // The postal-code dictionary on address k: the lookup fills locality and province and shows
+    // the window; the learning takes any non-blank code of a changed address with its province.
+    void Buscar_Cdp(const QString& cp, int k);
+    void Guardar_Cdp(const QString& cp, qint64 jurisdiccion, int k, const QString& localidad);
+    // The address k was changed since its last lookup or learning.
+    std::array<bool, 2> CambioCdp{};
+
+protected:
+    // Losing activation to another window of ours hides the window (our own boxes do not count).
+    bool event(QEvent* e) override;
+    // The apostrophe typed on the tab strip is discarded.
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void buildLayout();
+    void connectHandlers();
+    // Leaving the locality or province of address k: learns it when a province is chosen.
+    void aprenderCdp(int k);
+    bool fallar(const QString& mensaje, QWidget* foco);
+    bool validarContraparte(int k);
+    bool validarEscision();
     int maxObs_ = 500;
+    anexos::Registro registro_;
+    anexos::DiccionarioCdp diccionario_;
 };
