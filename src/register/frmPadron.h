@@ -11,6 +11,7 @@
 // two grids), frmPadron_persistence.cpp (taxpayer and address rows).
 
 #include "core/controls.h"
+#include "register/motivo.h"
 
 #include <QList>
 #include <QString>
@@ -34,17 +35,18 @@ class TabStrip;
 class frmRepresentantes;
 class frmAnexoPadron;
 
-// Motives of the register: the positions of cmbMotivo.
+// Motives of the register: the positions of cmbMotivo. The same values as padron::Motivo
+// (register/motivo.h), under the names the window's handlers use.
 enum MotivoPadron {
-    MotivoA = 0,  // inscription
-    MotivoB = 1,  // re-entry
-    MotivoC = 2,  // new jurisdiction
-    MotivoD = 3,  // correction of start dates
-    MotivoE = 4,  // changes
-    MotivoF = 5,  // cessation of activities or jurisdictions
-    MotivoG = 6,  // total cessation
-    MotivoH = 7,  // assignment of the inscription number
-    MotivoI = 8,  // deletion from the database
+    MotivoA = padron::Motivo::A,  // inscription
+    MotivoB = padron::Motivo::B,  // re-entry
+    MotivoC = padron::Motivo::C,  // new jurisdiction
+    MotivoD = padron::Motivo::D,  // correction of start dates
+    MotivoE = padron::Motivo::E,  // changes
+    MotivoF = padron::Motivo::F,  // cessation of activities or jurisdictions
+    MotivoG = padron::Motivo::G,  // total cessation
+    MotivoH = padron::Motivo::H,  // assignment of the inscription number
+    MotivoI = padron::Motivo::I,  // deletion from the database
 };
 
 class frmPadron : public QWidget {

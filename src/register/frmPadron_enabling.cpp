@@ -15,6 +15,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
+#include "register/persistence.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -165,9 +166,7 @@ void frmPadron::Activar_fraRubro6()
         return;
     }
     habilitar({cmbNatJur, cmdCRep}, true);
-    // One-person and de-facto companies have no company-register data.
-    const qint64 codigo = cmbNatJur->itemData(i);
-    habilitar({mskC6NumInsc, mskC6Anio, mskC6FecIns}, codigo != 110 && codigo != 290);
+    habilitar({mskC6NumInsc, mskC6Anio, mskC6FecIns}, !padron::sinDatosIgj(cmbNatJur->itemData(i)));
     mskC6FecCierre->setEnabled(true);
 }
 

@@ -104,13 +104,12 @@ protected:
         c.cuit = kCuit;
         c.inscripcion = QStringLiteral("9010000011");
         c.razonSocial = QStringLiteral("ACME SA");
-        c.personeriaPos = 1;
         c.personeria = 230;
         c.cierre = QStringLiteral("31/12");
         padron::guardarContrib(base(), MotivoA, c);
         padron::Domicilios d;
         d[0].calle = QStringLiteral("Rivadavia");
-        d[0].provinciaPos = 1;
+        d[0].provincia = 902;
         padron::guardarDomicilio(base(), MotivoA, kCuit, d);
         padron::guardarActividades(base(), MotivoA, kCuit,
                                    {{QStringLiteral("02"), QStringLiteral("%1/0").arg(actividad(0)),
