@@ -11,6 +11,8 @@
 // two grids), frmPadron_persistence.cpp (taxpayer and address rows).
 
 #include "core/controls.h"
+#include "annexes/registro.h"
+#include "register/lines.h"
 #include "register/motivo.h"
 
 #include <QList>
@@ -299,6 +301,31 @@ public:
     void Cargar_ComboTabulacion();
     void grdRubro7_Click();
     void grdRubro8_RowColChange();
+
+    // --- Legal form, representatives and annex triggers (frmPadron_annexes.cpp) ------------------
+    void cmbNatJur_Click();
+    void chkTrans_Click(bool marcado);
+    void cmbCese_Click();
+    void cmdCRep_Click();
+    void cmdAnexo_Click();
+    void conectarAnexos();
+    // The representatives window, the annex window, the local taxpayer and the activity grid as
+    // the staging and the writers read them.
+    padron::Representantes leerRepresentantes();
+    padron::Anexo leerAnexo();
+    padron::ContribuyenteLocal leerLocal() const;
+    QList<padron::ActividadAnexo> actividadesAnexo() const;
+    // Rebuilds the seven annex texts VarObs from both windows.
+    void Armar_Observaciones();
+    padron::VarObs VarObs;
+    // What the annex windows read of this window and ask of it.
+    anexos::Registro registroAnexos();
+
+    // --- Representatives rows (frmPadron_representatives.cpp), run by Guardar_Datos --------------
+    bool Guardar_Responsables();
+    bool Guardar_Ute();
+    bool Guardar_Unipersonal();
+    bool Guardar_Indivisas();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

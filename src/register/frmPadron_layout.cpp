@@ -167,7 +167,7 @@ void frmPadron::buildLayout()
         auto* g = new QGridLayout(fraRubro6);
         cmbNatJur = ui::plain(new ui::ComboBox(fraRubro6));
         cmbNatJur->setObjectName(QStringLiteral("cmbNatJur"));
-        cmdCRep = ui::plain(new QPushButton(QStringLiteral("&Representantes"), fraRubro6));
+        cmdCRep = ui::plain(new QPushButton(QStringLiteral("&Representantes/Responsables"), fraRubro6));
         Label17 = ui::plainLabel(QStringLiteral("Número de Inscripción en I.G.J."), fraRubro6);
         mskC6NumInsc = ui::plain(ui::maskedBox(fraRubro6, QString(), 20));
         Label18 = ui::plainLabel(QStringLiteral("Fecha de Inscripción en  I.G.J."), fraRubro6);
@@ -440,12 +440,14 @@ void frmPadron::connectHandlers()
                     mskC6FecCierre})
         m->setSelectAllOnFocus(true);
     conectarActividades();
+    conectarAnexos();
 }
 
 frmRepresentantes* frmPadron::Representantes()
 {
     if (!representantes_) {
         representantes_ = new frmRepresentantes(this);
+        representantes_->setRegistro(registroAnexos());
         representantes_->hide();
     }
     return representantes_;
@@ -455,6 +457,7 @@ frmAnexoPadron* frmPadron::AnexoPadron()
 {
     if (!anexoPadron_) {
         anexoPadron_ = new frmAnexoPadron(this);
+        anexoPadron_->setRegistro(registroAnexos());
         anexoPadron_->hide();
     }
     return anexoPadron_;

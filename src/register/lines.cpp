@@ -11,9 +11,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSep = QStringLiteral("  ");
 
-constexpr int kMotivoF = 5;
-constexpr int kMotivoG = 6;
-
 QString campo(const QString& t, int ancho)
 {
     return Completar_Espacios(t, ancho);
@@ -169,13 +166,13 @@ VarObs Armar_Observaciones(const Anexo& a, int motivo, const QList<ActividadAnex
 
     const QString encabezado =
         kCrLf + kCrLf + QStringLiteral("SE TRANSFIRIERON LAS SIGUIENTES ACTIVIDADES : ") + kCrLf + kCrLf;
-    if (motivo == kMotivoF) {
+    if (motivo == Motivo::F) {
         for (int j = 0; j < actividades.size(); ++j) {
             if (actividades[j].baja.trimmed().isEmpty()) continue;
             obs[j < 4 ? 4 : 5] += lineaActividad(actividades[j], QStringLiteral(" "));
         }
         if (!obs[4].isEmpty() || !obs[5].isEmpty()) obs[4].prepend(encabezado);
-    } else if (motivo == kMotivoG) {
+    } else if (motivo == Motivo::G) {
         // A total cessation lists every activity, ceased or not.
         for (int j = 0; j < actividades.size(); ++j)
             obs[j < 4 ? 4 : 5] += lineaActividad(actividades[j], QStringLiteral("  "));

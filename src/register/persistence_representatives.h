@@ -7,6 +7,8 @@
 // Writers open no transaction and catch nothing: a failing statement raises db::Exception to the
 // caller, which rolls the whole save back. Every value is bound.
 
+#include "register/motivo.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -74,7 +76,7 @@ struct Representantes {
 
 // The representatives are written under A, B and E; each save replaces a kind's rows whole, so a
 // change of legal form under E removes the kinds that no longer apply.
-constexpr bool guardaRepresentantes(int motivo) { return motivo == 0 || motivo == 1 || motivo == 4; }
+constexpr bool guardaRepresentantes(int motivo) { return esAlta(motivo) || motivo == Motivo::E; }
 
 // Kind 9: every ticked column that is not wholly blank, unless the legal form is 110.
 void guardarResponsables(db::Database& d, int motivo, qint64 cuit, qint64 naturaleza,

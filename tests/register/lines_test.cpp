@@ -188,7 +188,7 @@ TEST(LineasTest, TheTransferTexts)
                                        {QStringLiteral("522111/1"),
                                         QStringLiteral("VENTA AL POR MENOR DE PRODUCTOS DE ALMACEN"),
                                         QStringLiteral("01/03/2001")}};
-    const VarObs obs = Armar_Observaciones(transferencia(), 5, act);
+    const VarObs obs = Armar_Observaciones(transferencia(), Motivo::F, act);
     EXPECT_EQ(obs[2], kCrLf + kCrLf + QStringLiteral("COMUNICACIÓN DE TRANSFERENCIA Y TOMA DE POSESIÓN") + kCrLf +
                           kCrLf +
                           QStringLiteral(" - Apellido y Nombres o Razón Social del Comprador o Tomador : COMPRADOR SA") +
@@ -206,13 +206,13 @@ TEST(LineasTest, TheTransferTexts)
 
     // No ceased activity: no heading. A fifth-row activity goes to element 6.
     QList<ActividadAnexo> cinco(5, ActividadAnexo{QStringLiteral("011111/0"), QStringLiteral("CULTIVO"), QString()});
-    EXPECT_TRUE(Armar_Observaciones(transferencia(), 5, cinco)[4].isEmpty());
+    EXPECT_TRUE(Armar_Observaciones(transferencia(), Motivo::F, cinco)[4].isEmpty());
     cinco[4].baja = QStringLiteral("01/03/2001");
-    const VarObs quinta = Armar_Observaciones(transferencia(), 5, cinco);
+    const VarObs quinta = Armar_Observaciones(transferencia(), Motivo::F, cinco);
     EXPECT_TRUE(quinta[4].startsWith(kCrLf + kCrLf + QStringLiteral("SE TRANSFIRIERON")));
     EXPECT_EQ(quinta[5], QStringLiteral(" 011111/0 - CULTIVO") + kCrLf);
     // Under G every activity is listed with two blanks before it.
-    const VarObs total = Armar_Observaciones(transferencia(), 6, cinco);
+    const VarObs total = Armar_Observaciones(transferencia(), Motivo::G, cinco);
     EXPECT_TRUE(total[4].endsWith(QStringLiteral("  011111/0 - CULTIVO") + kCrLf));
     EXPECT_EQ(total[5], QStringLiteral("  011111/0 - CULTIVO") + kCrLf);
 }
@@ -224,7 +224,7 @@ TEST(LineasTest, FreeTextLinesAndTheWizardOff)
     Anexo a = transferencia();
     a.observaciones = lineas.join(kCrLf);
     a.asistente = false;
-    const VarObs obs = Armar_Observaciones(a, 5, {{QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("01/01/2001")},
+    const VarObs obs = Armar_Observaciones(a, Motivo::F, {{QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("01/01/2001")},
                                                   {QStringLiteral("2"), QStringLiteral("Y"), QStringLiteral("01/01/2001")}});
     EXPECT_EQ(obs[0] + obs[1], lineas.mid(0, 23).join(kCrLf));
     for (int k = 2; k < 7; ++k) EXPECT_TRUE(obs[size_t(k)].isEmpty()) << k;
@@ -238,7 +238,7 @@ TEST(LineasTest, TheSplitTexts)
     a.titulosEscision = {QStringLiteral("Apellido y Nombres o Razón Social"), QStringLiteral("N° de Inscripción I.B."),
                          QStringLiteral("N° de CUIT")};
     a.escision[0] = QStringLiteral("UNO SA ");
-    const VarObs solo = Armar_Observaciones(a, 6, {});
+    const VarObs solo = Armar_Observaciones(a, Motivo::G, {});
     EXPECT_EQ(solo[2], kCrLf + kCrLf + QStringLiteral("ESCISIÓN DE EMPRESAS") + kCrLf + kCrLf +
                            QStringLiteral(" - Apellido y Nombres o Razón Social : UNO SA ") + kCrLf);
     EXPECT_TRUE(solo[3].isEmpty());
@@ -246,7 +246,7 @@ TEST(LineasTest, TheSplitTexts)
 
     a.escision[7] = QStringLiteral("33");
     a.escision[8] = QStringLiteral("30 - 70000003 - 2");
-    const VarObs tres = Armar_Observaciones(a, 6, {});
+    const VarObs tres = Armar_Observaciones(a, Motivo::G, {});
     EXPECT_EQ(tres[6], QStringLiteral(" - N° de CUIT : 30 - 70000003 - 2") + kCrLf +
                            QStringLiteral(" - N° de Inscripción I.B. : 33") + kCrLf);
 }

@@ -12,7 +12,7 @@ namespace {
 using namespace padron;
 
 constexpr qint64 kCuit = 30700000016LL;
-constexpr int A = 0, E = 4;
+constexpr int A = Motivo::A, E = Motivo::E;
 
 class RepresentantesRowsTest : public testsupport::ProgramFolderTest {
 protected:
@@ -96,7 +96,8 @@ TEST_F(RepresentantesRowsTest, OtherMotivesLeaveTheTableAlone)
     Representantes r;
     r.responsables[0] = responsable(true);
     guardar(A, 230, r);
-    for (int motivo : {-1, 2, 3, 5, 6, 7, 8}) {
+    for (int motivo : {int(Motivo::Ninguno), int(Motivo::C), int(Motivo::D), int(Motivo::F), int(Motivo::G),
+                       int(Motivo::H), int(Motivo::I)}) {
         guardar(motivo, 110, Representantes{});
         EXPECT_EQ(filas(), QStringList{QStringLiteral("9:0")}) << motivo;
     }
