@@ -278,6 +278,23 @@ public:
     // Connects the handlers above; run once by connectHandlers.
     void conectarActividades();
 
+    // --- Jurisdictions (frmPadron_jurisdictions.cpp) ----------------------------------------------
+    // The total-cessation date last spread by Propagar_FechaCese ("dd/mm/yyyy"); the reset leaves it.
+    QString VarFechaCese;
+    void grdRubro8_DblClick();
+    void grdRubro8_KeyPress(int& keyAscii);
+    void mskJDomicilio_Change();
+    void mskJDomicilio_KeyUp();
+    void mskJFecIni_Change();
+    void Propagar_FechaCese();
+    bool Guardar_Jurisdicciones();
+    bool Guardar_CeseTotal();
+    // The save button; the total cessation (motive G) is cmdAgregar_CeseTotal.
+    void cmdAgregar_Click();
+    void cmdAgregar_CeseTotal();
+    // Connects the handlers above; run once by connectHandlers.
+    void conectarJurisdicciones();
+
     // --- Taxpayer and address rows (frmPadron_persistence.cpp) -----------------------------------
     bool Cargar_Contrib();
     void Cargar_Domicilio();

@@ -440,6 +440,7 @@ void frmPadron::connectHandlers()
                     mskC6FecCierre})
         m->setSelectAllOnFocus(true);
     conectarActividades();
+    conectarJurisdicciones();
     conectarAnexos();
 }
 

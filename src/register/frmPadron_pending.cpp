@@ -4,5 +4,3 @@
 
 #include "register/frmPadron.h"
 
-void frmPadron::Cargar_Jurisdicciones() {}
-void frmPadron::grdRubro8_RowColChange() {}

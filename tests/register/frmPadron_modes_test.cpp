@@ -96,7 +96,8 @@ TEST_F(frmPadronTest, EachMotiveOpensItsRubros)
     EXPECT_TRUE(f.grdRubro8->isEnabled());
     EXPECT_FALSE(f.cmbJJur->isEnabled());
     EXPECT_FALSE(f.mskJIngBrutos->isEnabled());
-    EXPECT_FALSE(f.mskJFecIni->isEnabled());
+    // Row 1 is not one of the taxpayer's jurisdictions: a new one may be typed there.
+    EXPECT_TRUE(f.mskJFecIni->isEnabled());
     EXPECT_TRUE(f.cmbCese->isHidden());
     f.SSTab1->setTab(0);
     EXPECT_FALSE(f.mskCRSoc->isEnabled());

@@ -265,6 +265,10 @@ TEST_F(SaveTest, ANewCuitMovesEveryRowIncludingTheOnesJustWritten)
     contribuyenteGuardado();
     filasEnLas22(kCuit, 1);
     filasEnLas22(kOtra, 2);
+    // A jurisdiction the grid loads and the save writes back.
+    base().execute(QStringLiteral("update CNV_ContJur set coj_i_jurisdiccionid = 905, coj_vc_domicilio = 'No Posee', "
+                                  "coj_dt_fecinic = '2001-03-01' where coj_i_cuit = ?"),
+                   {kCuit});
     DialogScript s;
     frmPadron& f = ventana(MotivoE, true);
     f.grdRubro7->setTextMatrix(2, 6, QStringLiteral("30/06/2010"));  // appends a CNV_ContActBajas row
