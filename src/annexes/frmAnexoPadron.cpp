@@ -195,43 +195,7 @@ void frmAnexoPadron::buildLayout()
         g1->addWidget(mskNumInsc[d], 3, 1);
         g1->addWidget(mskFTP[d], 3, 2);
 
-        auto* g2 = new QGridLayout(sede);
-        Label6[d] = new QLabel(QStringLiteral("Calle"), sede);
-        mskCCalle[d] = ui::selectingBox(sede, QString(), 30);
-        Label7[d] = new QLabel(QStringLiteral("Nº"), sede);
-        mskCCallenum[d] = ui::selectingBox(sede, QStringLiteral("#####"));
-        Label8[d] = new QLabel(QStringLiteral("Piso"), sede);
-        mskCPiso[d] = ui::selectingBox(sede, QString(), 2);
-        Label9[d] = new QLabel(QStringLiteral("Of./Dpto."), sede);
-        mskCOficina[d] = ui::selectingBox(sede, QString(), 4);
-        Label10[d] = new QLabel(QStringLiteral("Teléfono"), sede);
-        mskCCodZona[d] = ui::selectingBox(sede, QStringLiteral("(#####)"));
-        mskCTel[d] = ui::selectingBox(sede, QStringLiteral("#### - ####"));
-        Label11[d] = new QLabel(QStringLiteral("Cód. Postal"), sede);
-        mskCCdp[d] = ui::selectingBox(sede, QString(), 8);
-        Label5[d] = new QLabel(QStringLiteral("Localidad"), sede);
-        mskCLocalidad[d] = ui::selectingBox(sede, QString(), 30);
-        Label4[d] = new QLabel(QStringLiteral("Prov.  o  C.F."), sede);
-        cmbCProv[d] = new ui::ComboBox(sede);
-        g2->addWidget(Label6[d], 0, 0);
-        g2->addWidget(mskCCalle[d], 0, 1, 1, 3);
-        g2->addWidget(Label7[d], 0, 4);
-        g2->addWidget(mskCCallenum[d], 0, 5);
-        g2->addWidget(Label8[d], 1, 0);
-        g2->addWidget(mskCPiso[d], 1, 1);
-        g2->addWidget(Label9[d], 1, 2);
-        g2->addWidget(mskCOficina[d], 1, 3);
-        g2->addWidget(Label10[d], 1, 4);
-        auto* tel = new QHBoxLayout;
-        tel->addWidget(mskCCodZona[d]);
-        tel->addWidget(mskCTel[d]);
-        g2->addLayout(tel, 1, 5);
-        g2->addWidget(Label11[d], 2, 0);
-        g2->addWidget(mskCCdp[d], 2, 1);
-        g2->addWidget(Label5[d], 2, 2);
-        g2->addWidget(mskCLocalidad[d], 2, 3);
-        g2->addWidget(Label4[d], 2, 4);
-        g2->addWidget(cmbCProv[d], 2, 5);
+        core::buildAddressBlock(*this, rotulosDomicilio(), d, sede);
     }
 
     QWidget* p2 = SSTab1->addPage(QString(15, QLatin1Char(' ')) + QStringLiteral("&Escisión de Empresas") +
@@ -271,6 +235,11 @@ void frmAnexoPadron::buildLayout()
     for (auto* m : mskEE) connect(m, &ui::MaskedEdit::changed, this, [this] { DA_Solapas(true); });
 
     resize(ui::twips(10470), ui::twips(6375));
+}
+
+core::AddressCaptions frmAnexoPadron::rotulosDomicilio()
+{
+    return {Label6, Label7, Label8, Label9, Label10, Label11, Label5, Label4};
 }
 
 void frmAnexoPadron::Cargar_Provincias()
@@ -324,13 +293,10 @@ void frmAnexoPadron::DA_Asistente(bool Valor)
     SSFrame5->setEnabled(Valor);
     SSFrame2->setEnabled(Valor);
     for (int d = 0; d < 2; ++d) {
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 Label0[d], Label1[d], Label2[d], Label3[d], Label4[d], Label5[d], Label6[d],
-                 Label7[d], Label8[d], Label9[d], Label10[d], Label11[d], mskCRSoc[d], mskCuit[d],
-                 mskNumInsc[d], mskFTP[d], mskCCalle[d], mskCCallenum[d], mskCPiso[d],
-                 mskCOficina[d], mskCCodZona[d], mskCTel[d], mskCCdp[d], mskCLocalidad[d],
-                 cmbCProv[d]})
+        for (QWidget* w : std::initializer_list<QWidget*>{Label0[d], Label1[d], Label2[d], Label3[d], mskCRSoc[d],
+                                                          mskCuit[d], mskNumInsc[d], mskFTP[d]})
             w->setEnabled(Valor);
+        core::enableAddressBlock(*this, rotulosDomicilio(), d, Valor);
     }
     for (auto* m : mskEE) m->setEnabled(Valor);
 }

@@ -9,6 +9,7 @@
 // mskEE(3r + 2).
 
 #include "annexes/registro.h"
+#include "core/addressblock.h"
 
 #include <QWidget>
 
@@ -26,7 +27,7 @@ class MaskedEdit;
 class TabStrip;
 }  // namespace ui
 
-class frmAnexoPadron : public QWidget {
+class frmAnexoPadron : public QWidget, public core::AddressBoxes {
     Q_OBJECT
 public:
     explicit frmAnexoPadron(QWidget* parent = nullptr);
@@ -44,15 +45,7 @@ public:
     std::array<ui::MaskedEdit*, 2> mskCuit{};
     std::array<ui::MaskedEdit*, 2> mskNumInsc{};
     std::array<ui::MaskedEdit*, 2> mskFTP{};
-    std::array<ui::MaskedEdit*, 2> mskCCalle{};
-    std::array<ui::MaskedEdit*, 2> mskCCallenum{};
-    std::array<ui::MaskedEdit*, 2> mskCPiso{};
-    std::array<ui::MaskedEdit*, 2> mskCOficina{};
-    std::array<ui::MaskedEdit*, 2> mskCCodZona{};
-    std::array<ui::MaskedEdit*, 2> mskCTel{};
-    std::array<ui::MaskedEdit*, 2> mskCCdp{};
-    std::array<ui::MaskedEdit*, 2> mskCLocalidad{};
-    std::array<ui::ComboBox*, 2> cmbCProv{};
+    // The seat address of each counterpart (mskCCalle .. cmbCProv) comes with core::AddressBoxes.
     // Captions of the counterpart boxes (Label0 name .. Label11 postal code), per index d.
     std::array<QLabel*, 2> Label0{}, Label1{}, Label2{}, Label3{}, Label4{}, Label5{}, Label6{},
         Label7{}, Label8{}, Label9{}, Label10{}, Label11{};
@@ -111,6 +104,8 @@ protected:
 private:
     void buildLayout();
     void connectHandlers();
+    // The captions of the seat addresses, Label4 to Label11.
+    core::AddressCaptions rotulosDomicilio();
     // Leaving the locality or province of address k: learns it when a province is chosen.
     void aprenderCdp(int k);
     bool fallar(const QString& mensaje, QWidget* foco);

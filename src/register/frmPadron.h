@@ -12,6 +12,7 @@
 
 #include "core/controls.h"
 #include "annexes/registro.h"
+#include "core/addressblock.h"
 #include "register/lines.h"
 #include "register/motivo.h"
 
@@ -51,7 +52,7 @@ enum MotivoPadron {
     MotivoI = padron::Motivo::I,  // deletion from the database
 };
 
-class frmPadron : public QWidget {
+class frmPadron : public QWidget, public core::AddressBoxes {
     Q_OBJECT
 public:
     explicit frmPadron(QWidget* parent = nullptr);
@@ -78,18 +79,10 @@ public:
     // Rubro 4 (element 0, fiscal address at the seat) and rubro 5 (element 1, main activities).
     QGroupBox* fraRubro4 = nullptr;
     QGroupBox* fraRubro5 = nullptr;
-    std::array<ui::MaskedEdit*, 2> mskCCalle{};
-    std::array<ui::MaskedEdit*, 2> mskCCallenum{};
-    std::array<ui::MaskedEdit*, 2> mskCPiso{};
-    std::array<ui::MaskedEdit*, 2> mskCOficina{};
-    std::array<ui::MaskedEdit*, 2> mskCCodZona{};
-    std::array<ui::MaskedEdit*, 2> mskCTel{};
-    std::array<ui::MaskedEdit*, 2> mskCCdp{};
-    std::array<ui::MaskedEdit*, 2> mskCLocalidad{};
-    std::array<ui::ComboBox*, 2> cmbCProv{};
-    // The eight captions of each address frame.
+    // Their boxes (mskCCalle .. cmbCProv) come with core::AddressBoxes; the eight captions:
     std::array<QLabel*, 2> lblCCalle{}, lblCCallenum{}, lblCPiso{}, lblCOficina{}, lblCTel{},
         lblCCdp{}, lblCLocalidad{}, lblCProv{};
+    core::AddressCaptions rotulosDomicilio();
     QGroupBox* fraRubro6 = nullptr;  // rubro 6: legal form
     ui::ComboBox* cmbNatJur = nullptr;
     QPushButton* cmdCRep = nullptr;
