@@ -24,7 +24,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-frmAnexoPadron::frmAnexoPadron(QWidget* parent) : QWidget(parent, Qt::Tool)
+frmAnexoPadron::frmAnexoPadron(QWidget* parent) : anexos::VentanaAnexo(parent)
 {
     setObjectName(QStringLiteral("frmAnexoPadron"));
     setWindowTitle(QStringLiteral("Anexo"));
@@ -75,20 +75,6 @@ void frmAnexoPadron::cmdAceptar_Click()
     Mostrar_Espera();
     hide();
     Quitar_Espera();
-}
-
-void frmAnexoPadron::Mostrar()
-{
-    show();
-    raise();
-    activateWindow();
-}
-
-bool frmAnexoPadron::event(QEvent* e)
-{
-    // A box of ours is modal while it shows: the window stays for the user to mend the field.
-    if (e->type() == QEvent::WindowDeactivate && isVisible() && !QApplication::activeModalWidget()) cmdAceptar_Click();
-    return QWidget::event(e);
 }
 
 bool frmAnexoPadron::eventFilter(QObject* o, QEvent* e)

@@ -8,10 +8,8 @@
 // r = 0, 1, 2 has its name in mskEE(3r), its inscription number in mskEE(3r + 1) and its CUIT in
 // mskEE(3r + 2).
 
-#include "annexes/registro.h"
+#include "annexes/VentanaAnexo.h"
 #include "core/addressblock.h"
-
-#include <QWidget>
 
 #include <array>
 
@@ -27,7 +25,7 @@ class MaskedEdit;
 class TabStrip;
 }  // namespace ui
 
-class frmAnexoPadron : public QWidget, public core::AddressBoxes {
+class frmAnexoPadron : public anexos::VentanaAnexo, public core::AddressBoxes {
     Q_OBJECT
 public:
     explicit frmAnexoPadron(QWidget* parent = nullptr);
@@ -71,9 +69,7 @@ public:
 
     int maxObs() const { return maxObs_; }
 
-    // What the window reads of the register and asks of it, and the postal-code dictionary
-    // (both set by the register).
-    void setRegistro(const anexos::Registro& r) { registro_ = r; }
+    // The postal-code dictionary (set by the register).
     void setDiccionario(const anexos::DiccionarioCdp& d) { diccionario_ = d; }
 
     // The counterpart of a transfer, merger or split named before the register saves (the
@@ -85,8 +81,6 @@ public:
     void cmdLimpiar_Click();
     // Hides the window; nothing is validated.
     void cmdAceptar_Click();
-    // Shows the window, brought to the front.
-    void Mostrar();
 
     // The postal-code dictionary on address k: the lookup fills locality and province and shows
     // the window; the learning takes any non-blank code of a changed address with its province.
@@ -96,8 +90,8 @@ public:
     std::array<bool, 2> CambioCdp{};
 
 protected:
-    // Losing activation to another window of ours hides the window (our own boxes do not count).
-    bool event(QEvent* e) override;
+    // Losing activation hides the window as "      &Aceptar" does.
+    void ocultar() override { cmdAceptar_Click(); }
     // The apostrophe typed on the tab strip is discarded.
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -112,6 +106,5 @@ private:
     bool validarContraparte(int k);
     bool validarEscision();
     int maxObs_ = 500;
-    anexos::Registro registro_;
     anexos::DiccionarioCdp diccionario_;
 };

@@ -45,7 +45,7 @@ void llenar(ui::ComboBox* c, const QStringList& items)
 
 }  // namespace
 
-frmRepresentantes::frmRepresentantes(QWidget* parent) : QWidget(parent, Qt::Tool)
+frmRepresentantes::frmRepresentantes(QWidget* parent) : anexos::VentanaAnexo(parent)
 {
     setObjectName(QStringLiteral("frmRepresentantes"));
     setWindowTitle(QStringLiteral("Representantes de la Entidad"));
@@ -119,13 +119,6 @@ void frmRepresentantes::cmdAceptar_Click()
     if (Validacion()) hide();
 }
 
-void frmRepresentantes::Mostrar()
-{
-    show();
-    raise();
-    activateWindow();
-}
-
 bool frmRepresentantes::rubro10Activo() const
 {
     return fraRubro10->isEnabledTo(r10);
@@ -134,13 +127,6 @@ bool frmRepresentantes::rubro10Activo() const
 bool frmRepresentantes::rubro12Activo() const
 {
     return fraRubro12->isEnabledTo(r12);
-}
-
-bool frmRepresentantes::event(QEvent* e)
-{
-    // A box of ours is modal while it shows: the window stays for the user to mend the field.
-    if (e->type() == QEvent::WindowDeactivate && isVisible() && !QApplication::activeModalWidget()) hide();
-    return QWidget::event(e);
 }
 
 bool frmRepresentantes::eventFilter(QObject* o, QEvent* e)

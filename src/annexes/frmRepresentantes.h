@@ -7,9 +7,7 @@
 // Rubros 9 and 11 are three member columns k = 0, 1, 2; each field of a column is an element of
 // an array indexed by k. Each list entry's item data is its position plus 1.
 
-#include "annexes/registro.h"
-
-#include <QWidget>
+#include "annexes/VentanaAnexo.h"
 
 #include <array>
 
@@ -24,7 +22,7 @@ class MaskedEdit;
 class TabStrip;
 }  // namespace ui
 
-class frmRepresentantes : public QWidget {
+class frmRepresentantes : public anexos::VentanaAnexo {
     Q_OBJECT
 public:
     explicit frmRepresentantes(QWidget* parent = nullptr);
@@ -98,10 +96,6 @@ public:
     // Enables only the container of the shown tab.
     void SSTab2_Click(int previousTab = 0);
 
-    // What the window reads of the register and asks of it (set by the register).
-    void setRegistro(const anexos::Registro& r) { registro_ = r; }
-    const anexos::Registro& registro() const { return registro_; }
-
     // The checks of the rubros the legal form requires, run by "    &Aceptar" and by the
     // register before it saves. Each failure shows the window on the rubro's tab, beeps, shows its
     // message and places the focus; only the first failure is reported.
@@ -111,8 +105,6 @@ public:
     bool Valida_Indivisas();
     bool Valida_Ute();
 
-    // Shows the window, brought to the front.
-    void Mostrar();
     // Rubros 10 and 12 are enabled (the legal form is 110); their containers play no part.
     bool rubro10Activo() const;
     bool rubro12Activo() const;
@@ -125,8 +117,6 @@ public:
     void cmdAceptar_Click();
 
 protected:
-    // Losing activation to another window of ours hides the window (our own boxes do not count).
-    bool event(QEvent* e) override;
     // Enter on a member toggle flips it.
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -138,7 +128,6 @@ private:
     // The failure presentation: the window shown on `tab`, a beep, the message, the focus on
     // `foco` when it is usable. Returns false.
     bool fallar(int tab, const QString& mensaje, QWidget* foco);
-    anexos::Registro registro_;
     std::array<QLabel*, 5> lblRubro9_{};
     std::array<QLabel*, 9> lblRubro10_{};
     std::array<QLabel*, 4> lblRubro11_{};
