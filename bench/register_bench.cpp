@@ -2,15 +2,17 @@
 // address, three activities, 24 jurisdictions, a year of monthly declarations with their
 // activities, an annual declaration and staged forms of the three families.
 //
-// Measured: saving a taxpayer with ten activities and 24 jurisdictions (the taxpayer row, the
-// address row, the activities and the jurisdictions in one transaction, as an inscription and as
-// a change), the same change moving the taxpayer to a new CUIT, deleting a taxpayer from the 22
+// Measured: saving a taxpayer with ten activities, 24 jurisdictions and its representatives (the
+// taxpayer row, the address row, the activities, the jurisdictions and three responsibles, or the
+// owner and the estate of a one-person business, in one transaction, as an inscription and as a
+// change), the same change moving the taxpayer to a new CUIT, deleting a taxpayer from the 22
 // tables, and a total cessation and its undo.
 
 #include "core/schema.h"
 #include "platform/db/Database.h"
 #include "register/jurisdicciones.h"
 #include "register/persistence.h"
+#include "register/persistence_representatives.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -177,14 +179,41 @@ const QList<padron::FilaJurisdiccion>& veinticuatroJurisdicciones()
     return filas;
 }
 
+// Three responsibles, an owner and an estate: each legal form writes the ones that apply to it.
+const padron::Representantes& representantes()
+{
+    static const padron::Representantes r = [] {
+        padron::Representantes x;
+        for (int k = 0; k < 3; ++k)
+            x.responsables[size_t(k)] = {true, QStringLiteral("RESPONSABLE %1").arg(k), QStringLiteral("Florida 100"), 1,
+                                         QStringLiteral("12.345.678"), QStringLiteral("DIRECTOR"),
+                                         QStringLiteral("TITULAR")};
+        x.titular = {QStringLiteral("PEREZ JUAN"), QStringLiteral("Florida 100"), 1, QStringLiteral("12.345.678"),
+                     QStringLiteral("01021960"), QStringLiteral("ARGENTINA"), 2, 1, QStringLiteral("PEREZ PEDRO"),
+                     QStringLiteral("GOMEZ ANA")};
+        x.sucesion = {QStringLiteral("CABA 01/01/2020"), QStringLiteral("Florida 100"), QStringLiteral("PEREZ S/ SUC"),
+                      QStringLiteral("JUZGADO CIVIL 1")};
+        return x;
+    }();
+    return r;
+}
+
 // The save as the register runs it: every writer in one transaction, the CUIT change last.
-void guardar(db::Database& d, int motivo, qint64 cuit, qint64 nueva, const QList<padron::FilaActividad>& filas)
+void guardar(db::Database& d, int motivo, qint64 cuit, qint64 nueva, const QList<padron::FilaActividad>& filas,
+             qint64 naturaleza = 230)
 {
     db::Transaction t(d);
-    padron::guardarContrib(d, motivo, contribuyente(cuit));
+    padron::Contribuyente c = contribuyente(cuit);
+    c.personeria = naturaleza;
+    padron::guardarContrib(d, motivo, c);
     padron::guardarDomicilio(d, motivo, cuit, domicilios());
     padron::guardarActividades(d, motivo, cuit, filas);
     padron::guardarJurisdicciones(d, motivo, cuit, veinticuatroJurisdicciones());
+    const padron::Representantes& r = representantes();
+    padron::guardarResponsables(d, motivo, cuit, naturaleza, r.responsables);
+    padron::guardarUte(d, motivo, cuit, r.ute);
+    padron::guardarUnipersonal(d, motivo, cuit, naturaleza, r.titular);
+    padron::guardarIndivisas(d, motivo, cuit, naturaleza, c.razonSocial, r.sucesion);
     padron::cambiarCuit(d, cuit, nueva);
     t.commit();
 }
@@ -208,6 +237,16 @@ void BM_GuardarModificacion(benchmark::State& state)
     padron::eliminarContrib(*b.d, kMedido);
     guardar(*b.d, 0, kMedido, 0, filas);
     for (auto _ : state) guardar(*b.d, 4, kMedido, 0, filas);
+}
+
+// The same change for a one-person business: the owner and the estate instead of the responsibles.
+void BM_GuardarModificacionUnipersonal(benchmark::State& state)
+{
+    Base& b = base();
+    const auto filas = diezActividades(b.actividades);
+    padron::eliminarContrib(*b.d, kMedido);
+    guardar(*b.d, 0, kMedido, 0, filas, 110);
+    for (auto _ : state) guardar(*b.d, 4, kMedido, 0, filas, 110);
 }
 
 // A change that also moves the taxpayer (and its stored rows) to a new CUIT and back.
@@ -282,6 +321,7 @@ BENCHMARK(BM_CeseTotal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAg
 BENCHMARK(BM_DeshacerCeseTotal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarInscripcion)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarModificacion)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GuardarModificacionUnipersonal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarConNuevaCuit)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EliminarContribuyente)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 

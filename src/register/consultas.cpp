@@ -60,15 +60,15 @@ bool exigeDatosIgj(qint64 personeria)
     }
 }
 
-QList<Titular> titularesDeInscripcion(db::Database& d, qint64 inscripcion, qint64 cuit)
+QList<TitularInscripcion> titularesDeInscripcion(db::Database& d, qint64 inscripcion, qint64 cuit)
 {
-    QList<Titular> lista;
+    QList<TitularInscripcion> lista;
     for (db::Recordset rs = d.query(QStringLiteral("select Con_i_Cuit, Con_i_InscripcionIB, Con_vc_RazonSoc from "
                                                    "CNV_Contribuyentes where Con_i_InscripcionIB = ? and Con_i_Cuit <> ? "
                                                    "order by Con_vc_RazonSoc"),
                                     {inscripcion, cuit});
          !rs.eof(); rs.moveNext())
-        lista << Titular{rs.integer(QStringLiteral("Con_i_Cuit")), rs.integer(QStringLiteral("Con_i_InscripcionIB")),
+        lista << TitularInscripcion{rs.integer(QStringLiteral("Con_i_Cuit")), rs.integer(QStringLiteral("Con_i_InscripcionIB")),
                          rs.text(QStringLiteral("Con_vc_RazonSoc")).trimmed()};
     return lista;
 }

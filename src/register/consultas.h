@@ -48,13 +48,13 @@ bool exigeDatosIgj(qint64 personeria);
 // ---- Save-time checks ----------------------------------------------------------------------------
 
 // A taxpayer holding an inscription number.
-struct Titular {
+struct TitularInscripcion {
     qint64 cuit = 0;
     qint64 inscripcion = 0;
     QString razonSocial;  // trimmed
 };
 // The taxpayers other than `cuit` that hold `inscripcion`, by name.
-QList<Titular> titularesDeInscripcion(db::Database& d, qint64 inscripcion, qint64 cuit);
+QList<TitularInscripcion> titularesDeInscripcion(db::Database& d, qint64 inscripcion, qint64 cuit);
 
 // A stored monthly declaration that uses an activity or a jurisdiction.
 struct Declarada {

@@ -11,6 +11,9 @@
 // two grids), frmPadron_persistence.cpp (taxpayer and address rows).
 
 #include "core/controls.h"
+#include "annexes/registro.h"
+#include "core/addressblock.h"
+#include "register/lines.h"
 #include "register/motivo.h"
 
 #include <QList>
@@ -49,7 +52,7 @@ enum MotivoPadron {
     MotivoI = padron::Motivo::I,  // deletion from the database
 };
 
-class frmPadron : public QWidget {
+class frmPadron : public QWidget, public core::AddressBoxes {
     Q_OBJECT
 public:
     explicit frmPadron(QWidget* parent = nullptr);
@@ -76,18 +79,10 @@ public:
     // Rubro 4 (element 0, fiscal address at the seat) and rubro 5 (element 1, main activities).
     QGroupBox* fraRubro4 = nullptr;
     QGroupBox* fraRubro5 = nullptr;
-    std::array<ui::MaskedEdit*, 2> mskCCalle{};
-    std::array<ui::MaskedEdit*, 2> mskCCallenum{};
-    std::array<ui::MaskedEdit*, 2> mskCPiso{};
-    std::array<ui::MaskedEdit*, 2> mskCOficina{};
-    std::array<ui::MaskedEdit*, 2> mskCCodZona{};
-    std::array<ui::MaskedEdit*, 2> mskCTel{};
-    std::array<ui::MaskedEdit*, 2> mskCCdp{};
-    std::array<ui::MaskedEdit*, 2> mskCLocalidad{};
-    std::array<ui::ComboBox*, 2> cmbCProv{};
-    // The eight captions of each address frame.
+    // Their boxes (mskCCalle .. cmbCProv) come with core::AddressBoxes; the eight captions:
     std::array<QLabel*, 2> lblCCalle{}, lblCCallenum{}, lblCPiso{}, lblCOficina{}, lblCTel{},
         lblCCdp{}, lblCLocalidad{}, lblCProv{};
+    core::AddressCaptions rotulosDomicilio();
     QGroupBox* fraRubro6 = nullptr;  // rubro 6: legal form
     ui::ComboBox* cmbNatJur = nullptr;
     QPushButton* cmdCRep = nullptr;
@@ -356,6 +351,31 @@ public:
     void Cargar_ComboTabulacion();
     void grdRubro7_Click();
     void grdRubro8_RowColChange();
+
+    // --- Legal form, representatives and annex triggers (frmPadron_annexes.cpp) ------------------
+    void cmbNatJur_Click();
+    void chkTrans_Click(bool marcado);
+    void cmbCese_Click();
+    void cmdCRep_Click();
+    void cmdAnexo_Click();
+    void conectarAnexos();
+    // The representatives window, the annex window, the local taxpayer and the activity grid as
+    // the staging and the writers read them.
+    padron::Representantes leerRepresentantes();
+    padron::Anexo leerAnexo();
+    padron::ContribuyenteLocal leerLocal() const;
+    QList<padron::ActividadAnexo> actividadesAnexo() const;
+    // Rebuilds the seven annex texts VarObs from both windows.
+    void Armar_Observaciones();
+    padron::VarObs VarObs;
+    // What the annex windows read of this window and ask of it.
+    anexos::Registro registroAnexos();
+
+    // --- Representatives rows (frmPadron_representatives.cpp), run by Guardar_Datos --------------
+    bool Guardar_Responsables();
+    bool Guardar_Ute();
+    bool Guardar_Unipersonal();
+    bool Guardar_Indivisas();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

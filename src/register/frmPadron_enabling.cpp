@@ -56,14 +56,7 @@ void frmPadron::DA_fraRubro3(bool Valor)
 void frmPadron::DA_fraRubro4(bool Valor)
 {
     habilitar({fraRubro4, fraRubro5}, Valor);
-    for (int i = 0; i < 2; ++i) {
-        habilitar({cmbCProv[i], mskCCalle[i], mskCCallenum[i], mskCPiso[i], mskCOficina[i], mskCTel[i],
-                   mskCCdp[i], mskCLocalidad[i], mskCCodZona[i]},
-                  Valor);
-        habilitar({lblCCalle[i], lblCCallenum[i], lblCPiso[i], lblCOficina[i], lblCTel[i], lblCCdp[i],
-                   lblCLocalidad[i], lblCProv[i]},
-                  Valor);
-    }
+    for (int i = 0; i < 2; ++i) core::enableAddressBlock(*this, rotulosDomicilio(), i, Valor);
 }
 
 void frmPadron::DA_fraRubro6(bool Valor)

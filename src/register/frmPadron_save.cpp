@@ -42,7 +42,8 @@ bool frmPadron::Guardar_Datos()
         // (Guardar_Responsables, Guardar_Ute, Guardar_Unipersonal, Guardar_Indivisas); the CUIT
         // change stays last so it also moves the rows written just before it.
         const bool ok = Guardar_Contrib() && Guardar_Domicilio() && Guardar_Actividades() &&
-                        Guardar_Jurisdicciones() && Cambiar_Cuit();
+                        Guardar_Jurisdicciones() && Guardar_Responsables() && Guardar_Ute() &&
+                        Guardar_Unipersonal() && Guardar_Indivisas() && Cambiar_Cuit();
         if (ok) {
             t.commit();
             Quitar_Espera();

@@ -139,11 +139,11 @@ bool frmPadron::Valida_Contribuyente()
             }
         }
         if (numero != 22) {
-            const QList<padron::Titular> titulares = padron::titularesDeInscripcion(
+            const QList<padron::TitularInscripcion> titulares = padron::titularesDeInscripcion(
                 Base(), qint64(numero), qint64(leadingNumber(mskCuit->rawText())));
             if (!titulares.isEmpty()) {
                 QString texto = QStringLiteral("Nº de Inscripción existente :\n\n");
-                for (const padron::Titular& t : titulares)
+                for (const padron::TitularInscripcion& t : titulares)
                     texto += etiqueta(QStringLiteral("Apellido y Nombres o Razón Social"), 37) + t.razonSocial +
                              QLatin1Char('\n') + etiqueta(QStringLiteral("Nº de CUIT"), 37) + cuitMostrada(t.cuit) +
                              QLatin1Char('\n') + etiqueta(QStringLiteral("Nº de Inscripción"), 37) +

@@ -89,11 +89,12 @@ TEST_F(RulesWindowTest, ReversedListsKeepTheRulesByCode)
     }
 
     f.mskCRSoc->setText(QStringLiteral("ACME"));
-    f.mskC6NumInsc->setText(QStringLiteral("IGJ 1"));
-    f.mskC6FecIns->setText(QStringLiteral("15/03/2001"));
     for (qint64 codigo : {110, 290, 230}) {
         base().execute(QStringLiteral("delete from CNV_Contribuyentes"));
         f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, codigo));
+        // Choosing a legal form empties the IGJ boxes: typed after it.
+        f.mskC6NumInsc->setText(QStringLiteral("IGJ 1"));
+        f.mskC6FecIns->setText(QStringLiteral("15/03/2001"));
         f.DA_fraRubro6(true);
         f.Activar_fraRubro6();
         // Enabled by its own flag (the tab strip around it is disabled in header mode).
