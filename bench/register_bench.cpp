@@ -2,12 +2,16 @@
 // address, three activities, 24 jurisdictions, a year of monthly declarations with their
 // activities, an annual declaration and staged forms of the three families.
 //
-// Measured: saving a taxpayer with ten activities (the taxpayer row, the address row and the
-// activities in one transaction, as an inscription and as a change), the same change moving the
-// taxpayer to a new CUIT, and deleting a taxpayer from the 22 tables.
+// Measured: saving a taxpayer with ten activities, 24 jurisdictions and its representatives (the
+// taxpayer row, the address row, the activities, the jurisdictions and three responsibles, or the
+// owner and the estate of a one-person business, in one transaction, as an inscription and as a
+// change), the same change moving the taxpayer to a new CUIT, deleting a taxpayer from the 22
+// tables, and a total cessation and its undo.
 
 #include "poblada.h"
+#include "register/jurisdicciones.h"
 #include "register/persistence.h"
+#include "register/persistence_representatives.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,13 +30,12 @@ padron::Contribuyente contribuyente(qint64 cuit)
     c.cuit = cuit;
     c.inscripcion = QStringLiteral("9010000011");
     c.razonSocial = QStringLiteral("MEDIDO SA");
-    c.personeriaPos = 1;
     c.personeria = 230;
     c.igjNumero = QStringLiteral("IGJ 1");
     c.igjFecha = QStringLiteral("15032001");
     c.duracion = QStringLiteral("99");
     c.cierre = QStringLiteral("31/12");
-    c.jurLocalPos = 3;
+    c.jurLocal = 903;
     c.ingBrutos = QStringLiteral("123456");
     c.fecLocal = QStringLiteral("01032001");
     return c;
@@ -41,7 +44,7 @@ padron::Contribuyente contribuyente(qint64 cuit)
 padron::Domicilios domicilios()
 {
     padron::Domicilios d;
-    d[0] = {QStringLiteral("Florida"), QStringLiteral("100"), QStringLiteral("C1005AAB"), QStringLiteral("CABA"), 0,
+    d[0] = {QStringLiteral("Florida"), QStringLiteral("100"), QStringLiteral("C1005AAB"), QStringLiteral("CABA"), 901,
             QStringLiteral("3"), QStringLiteral("B"), QStringLiteral("11"), QStringLiteral("43210000")};
     d[1] = d[0];
     return d;
@@ -56,13 +59,54 @@ QList<padron::FilaActividad> diezActividades(const QList<qint64>& act)
     return filas;
 }
 
+// The jurisdiction grid with all 24 rows in use.
+const QList<padron::FilaJurisdiccion>& veinticuatroJurisdicciones()
+{
+    static const QList<padron::FilaJurisdiccion> filas = [] {
+        QList<padron::FilaJurisdiccion> l;
+        for (int j = 0; j < 24; ++j)
+            l << padron::FilaJurisdiccion{QString::number(901 + j), QStringLiteral("Florida 100"),
+                                          QStringLiteral("01/03/2001"), QString()};
+        return l;
+    }();
+    return filas;
+}
+
+// Three responsibles, an owner and an estate: each legal form writes the ones that apply to it.
+const padron::Representantes& representantes()
+{
+    static const padron::Representantes r = [] {
+        padron::Representantes x;
+        for (int k = 0; k < 3; ++k)
+            x.responsables[size_t(k)] = {true, QStringLiteral("RESPONSABLE %1").arg(k), QStringLiteral("Florida 100"), 1,
+                                         QStringLiteral("12.345.678"), QStringLiteral("DIRECTOR"),
+                                         QStringLiteral("TITULAR")};
+        x.titular = {QStringLiteral("PEREZ JUAN"), QStringLiteral("Florida 100"), 1, QStringLiteral("12.345.678"),
+                     QStringLiteral("01021960"), QStringLiteral("ARGENTINA"), 2, 1, QStringLiteral("PEREZ PEDRO"),
+                     QStringLiteral("GOMEZ ANA")};
+        x.sucesion = {QStringLiteral("CABA 01/01/2020"), QStringLiteral("Florida 100"), QStringLiteral("PEREZ S/ SUC"),
+                      QStringLiteral("JUZGADO CIVIL 1")};
+        return x;
+    }();
+    return r;
+}
+
 // The save as the register runs it: every writer in one transaction, the CUIT change last.
-void guardar(db::Database& d, int motivo, qint64 cuit, qint64 nueva, const QList<padron::FilaActividad>& filas)
+void guardar(db::Database& d, int motivo, qint64 cuit, qint64 nueva, const QList<padron::FilaActividad>& filas,
+             qint64 naturaleza = 230)
 {
     db::Transaction t(d);
-    padron::guardarContrib(d, motivo, contribuyente(cuit));
+    padron::Contribuyente c = contribuyente(cuit);
+    c.personeria = naturaleza;
+    padron::guardarContrib(d, motivo, c);
     padron::guardarDomicilio(d, motivo, cuit, domicilios());
     padron::guardarActividades(d, motivo, cuit, filas);
+    padron::guardarJurisdicciones(d, motivo, cuit, veinticuatroJurisdicciones());
+    const padron::Representantes& r = representantes();
+    padron::guardarResponsables(d, motivo, cuit, naturaleza, r.responsables);
+    padron::guardarUte(d, motivo, cuit, r.ute);
+    padron::guardarUnipersonal(d, motivo, cuit, naturaleza, r.titular);
+    padron::guardarIndivisas(d, motivo, cuit, naturaleza, c.razonSocial, r.sucesion);
     padron::cambiarCuit(d, cuit, nueva);
     t.commit();
 }
@@ -86,6 +130,16 @@ void BM_GuardarModificacion(benchmark::State& state)
     padron::eliminarContrib(*b.d, kMedido);
     guardar(*b.d, 0, kMedido, 0, filas);
     for (auto _ : state) guardar(*b.d, 4, kMedido, 0, filas);
+}
+
+// The same change for a one-person business: the owner and the estate instead of the responsibles.
+void BM_GuardarModificacionUnipersonal(benchmark::State& state)
+{
+    Base& b = base();
+    const auto filas = diezActividades(b.actividades);
+    padron::eliminarContrib(*b.d, kMedido);
+    guardar(*b.d, 0, kMedido, 0, filas, 110);
+    for (auto _ : state) guardar(*b.d, 4, kMedido, 0, filas, 110);
 }
 
 // A change that also moves the taxpayer (and its stored rows) to a new CUIT and back.
@@ -120,10 +174,47 @@ void BM_EliminarContribuyente(benchmark::State& state)
     }
 }
 
+// A total cessation of a taxpayer with 24 open jurisdictions (reopened, untimed, before each).
+void BM_CeseTotal(benchmark::State& state)
+{
+    Base& b = base();
+    const qint64 cuit = kPrimera + kContribuyentes / 3;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.d->execute(QStringLiteral("update CNV_ContJur set coj_dt_fecbaja = null where coj_i_cuit = ?"), {cuit});
+        state.ResumeTiming();
+        padron::cerrarJurisdicciones(*b.d, cuit, QDate(2024, 12, 31));
+    }
+}
+
+// Its undo: the 24 jurisdictions reopen and the staged motive-G form is deleted (both set up
+// again, untimed, before each).
+void BM_DeshacerCeseTotal(benchmark::State& state)
+{
+    Base& b = base();
+    const qint64 cuit = kPrimera + kContribuyentes / 3 + 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        padron::cerrarJurisdicciones(*b.d, cuit, QDate(2024, 12, 31));
+        b.d->execute(QStringLiteral("insert into CNV_PadronRpt (Prp_i_Cuit, Prp_i_Tipo, Prp_i_Impreso, Prp_vc_Motivo) "
+                                    "values (?, 21, 0, 'G - Cese Total del Contribuyente')"),
+                     {cuit});
+        const qint64 rep = b.d->lastInsertId();
+        for (const char* tabla : {"CNV_PadronRpt2", "CNV_PadronRpt3", "CNV_PadronRpt4"})
+            b.d->execute(QStringLiteral("insert into %1 (Prp_i_NumRep, Prp_i_Cuit) values (?, ?)").arg(QLatin1String(tabla)),
+                         {rep, cuit});
+        state.ResumeTiming();
+        padron::deshacerCeseTotal(*b.d, cuit, 901, QLatin1Char('G'));
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_CeseTotal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DeshacerCeseTotal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarInscripcion)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarModificacion)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GuardarModificacionUnipersonal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarConNuevaCuit)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EliminarContribuyente)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 

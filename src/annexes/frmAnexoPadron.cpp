@@ -1,29 +1,126 @@
 #include "annexes/frmAnexoPadron.h"
 
+#include "core/busy.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QVBoxLayout>
 
-frmAnexoPadron::frmAnexoPadron(QWidget* parent) : QWidget(parent, Qt::Tool)
+frmAnexoPadron::frmAnexoPadron(QWidget* parent) : anexos::VentanaAnexo(parent)
 {
     setObjectName(QStringLiteral("frmAnexoPadron"));
     setWindowTitle(QStringLiteral("Anexo"));
     buildLayout();
+    connectHandlers();
     Cargar_Provincias();
+}
+
+void frmAnexoPadron::connectHandlers()
+{
+    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
+    connect(cmdLimpiar, &QPushButton::clicked, this, [this] { cmdLimpiar_Click(); });
+    // The split boxes discard the apostrophe; so does the tab strip.
+    for (auto* m : mskEE)
+        connect(m, &ui::MaskedEdit::keyPress, this, [](int& k) {
+            if (k == 39) k = 0;
+        });
+    SSTab1->installEventFilter(this);
+    SSTab1->tabBar()->installEventFilter(this);
+
+    for (int k = 0; k < 2; ++k) {
+        connect(mskCCdp[k], &ui::MaskedEdit::changed, this, [this, k] {
+            if (!mskCCdp[k]->rawText().trimmed().isEmpty()) CambioCdp[k] = true;
+        });
+        connect(mskCLocalidad[k], &ui::MaskedEdit::changed, this, [this, k] { CambioCdp[k] = true; });
+        connect(cmbCProv[k], &ui::ComboBox::click, this, [this, k] { CambioCdp[k] = true; });
+        connect(mskCLocalidad[k], &ui::MaskedEdit::gotFocus, this, [this, k] { CambioCdp[k] = false; });
+        connect(mskCCdp[k], &ui::MaskedEdit::lostFocus, this, [this, k] { Buscar_Cdp(mskCCdp[k]->rawText(), k); });
+        connect(mskCLocalidad[k], &ui::MaskedEdit::lostFocus, this, [this, k] { aprenderCdp(k); });
+        connect(cmbCProv[k], &ui::ComboBox::lostFocus, this, [this, k] { aprenderCdp(k); });
+    }
+}
+
+void frmAnexoPadron::cmdLimpiar_Click()
+{
+    if (ui::msgBox(QStringLiteral("¿Desea eliminar los datos ingresados?"), ui::Buttons::YesNo, ui::Icon::Question) !=
+        ui::Yes)
+        return;
+    const int tab = SSTab1->tab();
+    txtObs->clear();
+    Ini_SStab();
+    SSTab1->setTab(tab);
+    ui::setFocusIfUsable(txtObs);
+}
+
+void frmAnexoPadron::cmdAceptar_Click()
+{
+    Mostrar_Espera();
+    hide();
+    Quitar_Espera();
+}
+
+bool frmAnexoPadron::eventFilter(QObject* o, QEvent* e)
+{
+    if ((o == SSTab1 || o == SSTab1->tabBar()) && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->text() == QStringLiteral("'"))
+        return true;
+    return QWidget::eventFilter(o, e);
+}
+
+void frmAnexoPadron::Buscar_Cdp(const QString& cp, int k)
+{
+    try {
+        const auto entrada = diccionario_.buscar ? diccionario_.buscar(cp) : std::nullopt;
+        if (entrada) {
+            mskCLocalidad[k]->setText(entrada->localidad);
+            const int posicion = int(entrada->jurisdiccion - 901);
+            cmbCProv[k]->setListIndex(posicion >= 0 && posicion < cmbCProv[k]->listCount() ? posicion : -1);
+            Mostrar();
+        }
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+    }
+    CambioCdp[k] = false;
+}
+
+void frmAnexoPadron::aprenderCdp(int k)
+{
+    const int p = cmbCProv[k]->listIndex();
+    if (p < 0) return;
+    Guardar_Cdp(mskCCdp[k]->rawText(), cmbCProv[k]->itemData(p), k, mskCLocalidad[k]->rawText());
+}
+
+void frmAnexoPadron::Guardar_Cdp(const QString& cp, qint64 jurisdiccion, int k, const QString& localidad)
+{
+    // Any non-blank code is learned here: the annex has no postal-code form test.
+    if (cp.trimmed().isEmpty() || cmbCProv[k]->listIndex() < 0 || localidad.trimmed().isEmpty() || !CambioCdp[k])
+        return;
+    try {
+        if (diccionario_.guardar) diccionario_.guardar(cp.trimmed(), localidad.trimmed(), jurisdiccion);
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+        return;
+    }
+    CambioCdp[k] = false;
+    if (cmbCProv[k]->isEnabled()) cmbCProv[k]->setFocus();
 }
 
 void frmAnexoPadron::buildLayout()
@@ -84,43 +181,7 @@ void frmAnexoPadron::buildLayout()
         g1->addWidget(mskNumInsc[d], 3, 1);
         g1->addWidget(mskFTP[d], 3, 2);
 
-        auto* g2 = new QGridLayout(sede);
-        Label6[d] = new QLabel(QStringLiteral("Calle"), sede);
-        mskCCalle[d] = ui::selectingBox(sede, QString(), 30);
-        Label7[d] = new QLabel(QStringLiteral("Nº"), sede);
-        mskCCallenum[d] = ui::selectingBox(sede, QStringLiteral("#####"));
-        Label8[d] = new QLabel(QStringLiteral("Piso"), sede);
-        mskCPiso[d] = ui::selectingBox(sede, QString(), 2);
-        Label9[d] = new QLabel(QStringLiteral("Of./Dpto."), sede);
-        mskCOficina[d] = ui::selectingBox(sede, QString(), 4);
-        Label10[d] = new QLabel(QStringLiteral("Teléfono"), sede);
-        mskCCodZona[d] = ui::selectingBox(sede, QStringLiteral("(#####)"));
-        mskCTel[d] = ui::selectingBox(sede, QStringLiteral("#### - ####"));
-        Label11[d] = new QLabel(QStringLiteral("Cód. Postal"), sede);
-        mskCCdp[d] = ui::selectingBox(sede, QString(), 8);
-        Label5[d] = new QLabel(QStringLiteral("Localidad"), sede);
-        mskCLocalidad[d] = ui::selectingBox(sede, QString(), 30);
-        Label4[d] = new QLabel(QStringLiteral("Prov.  o  C.F."), sede);
-        cmbCProv[d] = new ui::ComboBox(sede);
-        g2->addWidget(Label6[d], 0, 0);
-        g2->addWidget(mskCCalle[d], 0, 1, 1, 3);
-        g2->addWidget(Label7[d], 0, 4);
-        g2->addWidget(mskCCallenum[d], 0, 5);
-        g2->addWidget(Label8[d], 1, 0);
-        g2->addWidget(mskCPiso[d], 1, 1);
-        g2->addWidget(Label9[d], 1, 2);
-        g2->addWidget(mskCOficina[d], 1, 3);
-        g2->addWidget(Label10[d], 1, 4);
-        auto* tel = new QHBoxLayout;
-        tel->addWidget(mskCCodZona[d]);
-        tel->addWidget(mskCTel[d]);
-        g2->addLayout(tel, 1, 5);
-        g2->addWidget(Label11[d], 2, 0);
-        g2->addWidget(mskCCdp[d], 2, 1);
-        g2->addWidget(Label5[d], 2, 2);
-        g2->addWidget(mskCLocalidad[d], 2, 3);
-        g2->addWidget(Label4[d], 2, 4);
-        g2->addWidget(cmbCProv[d], 2, 5);
+        core::buildAddressBlock(*this, rotulosDomicilio(), d, sede);
     }
 
     QWidget* p2 = SSTab1->addPage(QString(15, QLatin1Char(' ')) + QStringLiteral("&Escisión de Empresas") +
@@ -157,10 +218,14 @@ void frmAnexoPadron::buildLayout()
     v->addLayout(botones);
 
     connect(SSTab1, &ui::TabStrip::click, this, [this](int prev) { SSTab1_Click(prev); });
-    connect(cmdAceptar, &QPushButton::clicked, this, &QWidget::hide);
     for (auto* m : mskEE) connect(m, &ui::MaskedEdit::changed, this, [this] { DA_Solapas(true); });
 
     resize(ui::twips(10470), ui::twips(6375));
+}
+
+core::AddressCaptions frmAnexoPadron::rotulosDomicilio()
+{
+    return {Label6, Label7, Label8, Label9, Label10, Label11, Label5, Label4};
 }
 
 void frmAnexoPadron::Cargar_Provincias()
@@ -214,13 +279,10 @@ void frmAnexoPadron::DA_Asistente(bool Valor)
     SSFrame5->setEnabled(Valor);
     SSFrame2->setEnabled(Valor);
     for (int d = 0; d < 2; ++d) {
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 Label0[d], Label1[d], Label2[d], Label3[d], Label4[d], Label5[d], Label6[d],
-                 Label7[d], Label8[d], Label9[d], Label10[d], Label11[d], mskCRSoc[d], mskCuit[d],
-                 mskNumInsc[d], mskFTP[d], mskCCalle[d], mskCCallenum[d], mskCPiso[d],
-                 mskCOficina[d], mskCCodZona[d], mskCTel[d], mskCCdp[d], mskCLocalidad[d],
-                 cmbCProv[d]})
+        for (QWidget* w : std::initializer_list<QWidget*>{Label0[d], Label1[d], Label2[d], Label3[d], mskCRSoc[d],
+                                                          mskCuit[d], mskNumInsc[d], mskFTP[d]})
             w->setEnabled(Valor);
+        core::enableAddressBlock(*this, rotulosDomicilio(), d, Valor);
     }
     for (auto* m : mskEE) m->setEnabled(Valor);
 }

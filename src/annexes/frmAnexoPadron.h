@@ -8,7 +8,8 @@
 // r = 0, 1, 2 has its name in mskEE(3r), its inscription number in mskEE(3r + 1) and its CUIT in
 // mskEE(3r + 2).
 
-#include <QWidget>
+#include "annexes/VentanaAnexo.h"
+#include "core/addressblock.h"
 
 #include <array>
 
@@ -24,7 +25,7 @@ class MaskedEdit;
 class TabStrip;
 }  // namespace ui
 
-class frmAnexoPadron : public QWidget {
+class frmAnexoPadron : public anexos::VentanaAnexo, public core::AddressBoxes {
     Q_OBJECT
 public:
     explicit frmAnexoPadron(QWidget* parent = nullptr);
@@ -42,15 +43,7 @@ public:
     std::array<ui::MaskedEdit*, 2> mskCuit{};
     std::array<ui::MaskedEdit*, 2> mskNumInsc{};
     std::array<ui::MaskedEdit*, 2> mskFTP{};
-    std::array<ui::MaskedEdit*, 2> mskCCalle{};
-    std::array<ui::MaskedEdit*, 2> mskCCallenum{};
-    std::array<ui::MaskedEdit*, 2> mskCPiso{};
-    std::array<ui::MaskedEdit*, 2> mskCOficina{};
-    std::array<ui::MaskedEdit*, 2> mskCCodZona{};
-    std::array<ui::MaskedEdit*, 2> mskCTel{};
-    std::array<ui::MaskedEdit*, 2> mskCCdp{};
-    std::array<ui::MaskedEdit*, 2> mskCLocalidad{};
-    std::array<ui::ComboBox*, 2> cmbCProv{};
+    // The seat address of each counterpart (mskCCalle .. cmbCProv) comes with core::AddressBoxes.
     // Captions of the counterpart boxes (Label0 name .. Label11 postal code), per index d.
     std::array<QLabel*, 2> Label0{}, Label1{}, Label2{}, Label3{}, Label4{}, Label5{}, Label6{},
         Label7{}, Label8{}, Label9{}, Label10{}, Label11{};
@@ -76,7 +69,42 @@ public:
 
     int maxObs() const { return maxObs_; }
 
+    // The postal-code dictionary (set by the register).
+    void setDiccionario(const anexos::DiccionarioCdp& d) { diccionario_ = d; }
+
+    // The counterpart of a transfer, merger or split named before the register saves (the
+    // register's motive F with its transfer box, or G with a cessation option). A failure shows
+    // the window, one message and the focus on the field.
+    bool Validacion();
+
+    // Empties the observations and the wizard after confirmation; the tab and the wizard's state stay.
+    void cmdLimpiar_Click();
+    // Hides the window; nothing is validated.
+    void cmdAceptar_Click();
+
+    // The postal-code dictionary on address k: the lookup fills locality and province and shows
+    // the window; the learning takes any non-blank code of a changed address with its province.
+    void Buscar_Cdp(const QString& cp, int k);
+    void Guardar_Cdp(const QString& cp, qint64 jurisdiccion, int k, const QString& localidad);
+    // The address k was changed since its last lookup or learning.
+    std::array<bool, 2> CambioCdp{};
+
+protected:
+    // Losing activation hides the window as "      &Aceptar" does.
+    void ocultar() override { cmdAceptar_Click(); }
+    // The apostrophe typed on the tab strip is discarded.
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void buildLayout();
+    void connectHandlers();
+    // The captions of the seat addresses, Label4 to Label11.
+    core::AddressCaptions rotulosDomicilio();
+    // Leaving the locality or province of address k: learns it when a province is chosen.
+    void aprenderCdp(int k);
+    bool fallar(const QString& mensaje, QWidget* foco);
+    bool validarContraparte(int k);
+    bool validarEscision();
     int maxObs_ = 500;
+    anexos::DiccionarioCdp diccionario_;
 };

@@ -1,20 +1,35 @@
 #include "annexes/frmRepresentantes.h"
 
+#include "core/busy.h"
+#include "core/keyfilter.h"
+#include "core/text.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// A document number box wide enough for "12.345.678" and a document type list that gives it room.
+void anchoDocumento(ui::ComboBox* tipo, ui::MaskedEdit* numero)
+{
+    numero->setMinimumWidth(numero->fontMetrics().horizontalAdvance(QStringLiteral("12.345.678")) + 16);
+    tipo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    tipo->setMinimumContentsLength(6);
+}
 
 const QStringList kTiposDoc = {QStringLiteral("D.N.I."), QStringLiteral("Libreta Cívica"),
                                QStringLiteral("Libreta de Enrolamiento"),
@@ -30,12 +45,102 @@ void llenar(ui::ComboBox* c, const QStringList& items)
 
 }  // namespace
 
-frmRepresentantes::frmRepresentantes(QWidget* parent) : QWidget(parent, Qt::Tool)
+frmRepresentantes::frmRepresentantes(QWidget* parent) : anexos::VentanaAnexo(parent)
 {
     setObjectName(QStringLiteral("frmRepresentantes"));
     setWindowTitle(QStringLiteral("Representantes de la Entidad"));
     buildLayout();
+    connectHandlers();
     Ini_Combos();
+}
+
+void frmRepresentantes::connectHandlers()
+{
+    for (int k = 0; k < 3; ++k) {
+        // A key typed into a name box counts even when it changes nothing (a full box).
+        connect(mskRNombre[k], &ui::MaskedEdit::keyPress, this, [this, k](int&) { mskRNombre_Change(k); });
+        connect(mskRNombre[k], &ui::MaskedEdit::changed, this, [this, k] { mskRNombre_Change(k); });
+        connect(mskUteNombre[k], &ui::MaskedEdit::keyPress, this, [this, k](int&) { mskUteNombre_Change(k); });
+        connect(mskUteNombre[k], &ui::MaskedEdit::changed, this, [this, k] { mskUteNombre_Change(k); });
+        if (k > 0) {
+            connect(optRes[k], &QPushButton::toggled, this, [this, k] { optRes_Click(k); });
+            connect(optUte[k], &QPushButton::toggled, this, [this, k] { optUte_Click(k); });
+        }
+        optRes[k]->installEventFilter(this);
+        optUte[k]->installEventFilter(this);
+    }
+    // Document numbers: digits only, at most eight; the thousands points go when the box is entered
+    // (the whole text is selected after that, by the box itself).
+    for (ui::MaskedEdit* doc : {mskRNdoc[0], mskRNdoc[1], mskRNdoc[2], mskUNdoc}) {
+        installNumericKeys(doc, 8);
+        connect(doc, &ui::MaskedEdit::gotFocus, this, [doc] {
+            const QString sinPuntos = Reemplazar(doc->text(), QStringLiteral("."), QString());
+            if (sinPuntos != doc->text()) doc->setText(sinPuntos);
+        });
+    }
+    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
+}
+
+void frmRepresentantes::mskRNombre_Change(int k)
+{
+    Activar_Optres(k, true);
+    if (k < 2) optRes[k + 1]->setEnabled(true);
+}
+
+void frmRepresentantes::mskUteNombre_Change(int k)
+{
+    Activar_OptUte(k, true);
+    if (k < 2) optUte[k + 1]->setEnabled(true);
+}
+
+void frmRepresentantes::optRes_Click(int k)
+{
+    if (optRes[k]->isChecked()) {
+        mskRNombre[k]->setEnabled(true);
+        if (fraRubro9->isVisible()) ui::setFocusIfUsable(mskRNombre[k]);
+    } else {
+        Limpiar_Optres(k);
+        Activar_Optres(k, false);
+    }
+}
+
+void frmRepresentantes::optUte_Click(int k)
+{
+    if (optUte[k]->isChecked()) {
+        mskUteNombre[k]->setEnabled(true);
+    } else {
+        Limpiar_OptUte(k);
+        Activar_OptUte(k, false);
+    }
+}
+
+void frmRepresentantes::cmdAceptar_Click()
+{
+    if (Validacion()) hide();
+}
+
+bool frmRepresentantes::rubro10Activo() const
+{
+    return fraRubro10->isEnabledTo(r10);
+}
+
+bool frmRepresentantes::rubro12Activo() const
+{
+    return fraRubro12->isEnabledTo(r12);
+}
+
+bool frmRepresentantes::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (auto* b = qobject_cast<QPushButton*>(o); b && b->isCheckable() && b->isEnabled()) {
+                b->setChecked(!b->isChecked());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void frmRepresentantes::buildLayout()
@@ -75,9 +180,10 @@ void frmRepresentantes::buildLayout()
         mskRNdoc[k] = ui::selectingBox(fraRubro9, QString(), 0);
         mskRCargo[k] = ui::selectingBox(fraRubro9, QString(), 20);
         mskRCaracter[k] = ui::selectingBox(fraRubro9, QString(), 20);
+        anchoDocumento(cmbRTipoDoc[k], mskRNdoc[k]);
         auto* doc = new QHBoxLayout;
-        doc->addWidget(cmbRTipoDoc[k], 3);
-        doc->addWidget(mskRNdoc[k], 2);
+        doc->addWidget(cmbRTipoDoc[k], 1);
+        doc->addWidget(mskRNdoc[k], 0);
         g9->addWidget(optRes[k], 0, k + 1);
         g9->addWidget(mskRNombre[k], 1, k + 1);
         g9->addWidget(mskRDomicilio[k], 2, k + 1);
@@ -126,9 +232,10 @@ void frmRepresentantes::buildLayout()
     g10->addWidget(lblRubro10_[1], 1, 0);
     g10->addWidget(mskUDomi, 1, 1, 1, 3);
     g10->addWidget(lblRubro10_[2], 2, 0);
+    anchoDocumento(cmbUTipoDoc, mskUNdoc);
     auto* doc = new QHBoxLayout;
-    doc->addWidget(cmbUTipoDoc, 3);
-    doc->addWidget(mskUNdoc, 2);
+    doc->addWidget(cmbUTipoDoc, 1);
+    doc->addWidget(mskUNdoc, 0);
     g10->addLayout(doc, 2, 1);
     g10->addWidget(lblRubro10_[3], 2, 2);
     g10->addWidget(mskUFechaNac, 2, 3);
@@ -345,26 +452,15 @@ void frmRepresentantes::DA_fraRubro12(bool on)
 
 void frmRepresentantes::Desactivar_Optres()
 {
-    for (int k = 1; k < 3; ++k) {
-        if (optRes[k]->isChecked()) {
-            optRes[k]->setChecked(false);
-            Limpiar_Optres(k);
-            Activar_Optres(k, false);
-        }
-    }
+    // Unticking empties and disables the column (optRes_Click).
+    for (int k = 1; k < 3; ++k) optRes[k]->setChecked(false);
     for (auto* o : optRes) o->setEnabled(false);
     for (int k = 0; k < 3; ++k) Activar_Optres(k, false);
 }
 
 void frmRepresentantes::Desactivar_OptUte()
 {
-    for (int k = 1; k < 3; ++k) {
-        if (optUte[k]->isChecked()) {
-            optUte[k]->setChecked(false);
-            Limpiar_OptUte(k);
-            Activar_OptUte(k, false);
-        }
-    }
+    for (int k = 1; k < 3; ++k) optUte[k]->setChecked(false);
     for (auto* o : optUte) o->setEnabled(false);
     for (int k = 0; k < 3; ++k) Activar_OptUte(k, false);
 }

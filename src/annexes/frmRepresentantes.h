@@ -7,7 +7,7 @@
 // Rubros 9 and 11 are three member columns k = 0, 1, 2; each field of a column is an element of
 // an array indexed by k. Each list entry's item data is its position plus 1.
 
-#include <QWidget>
+#include "annexes/VentanaAnexo.h"
 
 #include <array>
 
@@ -22,7 +22,7 @@ class MaskedEdit;
 class TabStrip;
 }  // namespace ui
 
-class frmRepresentantes : public QWidget {
+class frmRepresentantes : public anexos::VentanaAnexo {
     Q_OBJECT
 public:
     explicit frmRepresentantes(QWidget* parent = nullptr);
@@ -96,10 +96,38 @@ public:
     // Enables only the container of the shown tab.
     void SSTab2_Click(int previousTab = 0);
 
+    // The checks of the rubros the legal form requires, run by "    &Aceptar" and by the
+    // register before it saves. Each failure shows the window on the rubro's tab, beeps, shows its
+    // message and places the focus; only the first failure is reported.
+    bool Validacion();
+    bool Valida_Responsables();
+    bool Valida_Unipersonal();
+    bool Valida_Indivisas();
+    bool Valida_Ute();
+
+    // Rubros 10 and 12 are enabled (the legal form is 110); their containers play no part.
+    bool rubro10Activo() const;
+    bool rubro12Activo() const;
+
+    // The member chain of rubros 9 and 11: a key or change in a name box, a toggle's change.
+    void mskRNombre_Change(int k);
+    void mskUteNombre_Change(int k);
+    void optRes_Click(int k);
+    void optUte_Click(int k);
+    void cmdAceptar_Click();
+
+protected:
+    // Enter on a member toggle flips it.
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void buildLayout();
     // "Libreta Cívica" means "Femenino", "Libreta de Enrolamiento" "Masculino".
     void acoplarSexo();
+    void connectHandlers();
+    // The failure presentation: the window shown on `tab`, a beep, the message, the focus on
+    // `foco` when it is usable. Returns false.
+    bool fallar(int tab, const QString& mensaje, QWidget* foco);
     std::array<QLabel*, 5> lblRubro9_{};
     std::array<QLabel*, 9> lblRubro10_{};
     std::array<QLabel*, 4> lblRubro11_{};

@@ -29,22 +29,6 @@ QString fecha(const QString& texto)
     return Completar_Ceros(Quitar_Barras(texto), 8);
 }
 
-// One domicile (85 characters): suffix "" is the fiscal domicile, "2" that of the main activities.
-QString domicilio(const db::Recordset& rs, const QString& s)
-{
-    QString r;
-    r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_Calle") + s), 30);
-    r += number(column(rs, QStringLiteral("Prp_i_CalleNumero") + s), 5);
-    r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_CallePiso") + s), 2);
-    r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_Oficina") + s), 4);
-    r += Completar_Ceros(column(rs, QStringLiteral("Prp_vc_CodZona") + s) + column(rs, QStringLiteral("Prp_vc_Telefono") + s), 14);
-    r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_Cdp") + s), 8, false);
-    r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_Localidad") + s), 20);
-    // the jurisdiction code less 900: "00" for no province
-    r += Completar_Ceros(cut(required(rs, QStringLiteral("Prp_i_Provincia") + s), 2, 3), 2);
-    return r;
-}
-
 // Activity slot (25 characters) of a staged activity line.
 QString actividad(const QString& linea)
 {
@@ -108,8 +92,8 @@ void Armar_ManchaCM0102()
             r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_RazonSoc")), 50);
             r += number(column(rs, QStringLiteral("Prp_i_CuitAnt")), 11);
             r += number(column(rs, QStringLiteral("Prp_i_InsAnt")), 10);
-            r += domicilio(rs, QString());
-            r += domicilio(rs, QStringLiteral("2"));
+            for (const QString& s : {QString(), QStringLiteral("2")})
+                r += domicilioBlock(readDomicilio(rs, QStringLiteral("Prp_"), s, true));
             r += Completar_Ceros(required(rs, QStringLiteral("Prp_vc_Personeria")).left(3), 3);
             const QString cierre = column(rs, QStringLiteral("Prp_vc_FecCierre"));
             r += Completar_Ceros(cut(cierre, 1, 2) + cut(cierre, 4, 5), 4);

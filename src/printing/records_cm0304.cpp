@@ -155,15 +155,7 @@ void Armar_ManchaCM0304()
             Quitar_Espera();
             return;
         }
-        auto d = [&](const char* name) { return column(dom, QString::fromLatin1(name)); };
-        r += Completar_Espacios(d("dom_vc_Calle"), 30);
-        r += number(d("dom_i_CalleNumero"), 5);
-        r += Completar_Espacios(d("dom_vc_CallePiso"), 2);
-        r += Completar_Espacios(d("dom_vc_Oficina"), 4);
-        r += Completar_Ceros(d("dom_vc_CodZona") + d("dom_vc_Telefono"), 14);
-        r += Completar_Espacios(d("dom_vc_Cdp"), 8, false);
-        r += Completar_Espacios(d("dom_vc_Localidad"), 20);
-        r += Completar_Ceros(cut(d("dom_i_Provincia"), 2, 3), 2);
+        r += domicilioBlock(readDomicilio(dom, QStringLiteral("dom_")));
         r += number(c("Prd_i_BinarioDeJur"), 8);
         r += VarTipoForm.mid(3, 1);
         VarMancha = r;

@@ -74,13 +74,14 @@ void Armar_ManchaCM05()
                 QStringLiteral("SELECT * FROM CNV_Domicilio WHERE Dom_i_Cuit = ?"), {Valor_Numero(cuit).toLongLong()});
             if (dom.eof())
                 throw SinFila{};
-            auto d = [&](const char* name) { return column(dom, QString::fromLatin1(name)); };
-            r += Completar_Espacios(d("Dom_vc_Calle"), 30);
-            r += number(d("Dom_i_CalleNumero"), 5);
-            r += Completar_Espacios(d("Dom_vc_CallePiso"), 2);
-            r += Completar_Espacios(d("Dom_vc_Oficina"), 4);
-            r += Completar_Espacios(d("Dom_vc_Localidad"), 20);
-            r += Completar_Ceros(d("Dom_i_Provincia").right(2), 2);
+            // The annual form's domicile has no telephone and no postal code.
+            const Domicilio d = readDomicilio(dom, QStringLiteral("Dom_"));
+            r += Completar_Espacios(d.calle, 30);
+            r += number(d.numero, 5);
+            r += Completar_Espacios(d.piso, 2);
+            r += Completar_Espacios(d.oficina, 4);
+            r += Completar_Espacios(d.localidad, 20);
+            r += Completar_Ceros(d.provincia.right(2), 2);
         }
         {
             const db::Recordset act = leer(QStringLiteral("CNV_Padron5CM05"), numero);

@@ -51,6 +51,38 @@ QString required(const db::Recordset& rs, const QString& name)
     return text(v);
 }
 
+Domicilio readDomicilio(const db::Recordset& rs, const QString& prefix, const QString& suffix, bool provinciaObligatoria)
+{
+    auto c = [&](const char* name) { return column(rs, prefix + QLatin1String(name) + suffix); };
+    Domicilio d;
+    d.calle = c("vc_Calle");
+    d.numero = c("i_CalleNumero");
+    d.piso = c("vc_CallePiso");
+    d.oficina = c("vc_Oficina");
+    d.codZona = c("vc_CodZona");
+    d.telefono = c("vc_Telefono");
+    d.cdp = c("vc_Cdp");
+    d.localidad = c("vc_Localidad");
+    const QString provincia = prefix + QStringLiteral("i_Provincia") + suffix;
+    d.provincia = provinciaObligatoria ? required(rs, provincia) : column(rs, provincia);
+    return d;
+}
+
+QString domicilioBlock(const Domicilio& d)
+{
+    QString r;
+    r += Completar_Espacios(d.calle, 30);
+    r += number(d.numero, 5);
+    r += Completar_Espacios(d.piso, 2);
+    r += Completar_Espacios(d.oficina, 4);
+    r += Completar_Ceros(d.codZona + d.telefono, 14);
+    r += Completar_Espacios(d.cdp, 8, false);
+    r += Completar_Espacios(d.localidad, 20);
+    // the jurisdiction code less 900: "00" for no province
+    r += Completar_Ceros(cut(d.provincia, 2, 3), 2);
+    return r;
+}
+
 QString cut(const QString& line, int desde, int hasta)
 {
     if (desde < 1 || hasta < desde || desde > line.size())

@@ -47,6 +47,23 @@ QString scaled(const QString& texto, int decimales, int width, bool absolute = f
 // "0" for a value of 0 or more, "1" for a negative one.
 QString sign(const QString& texto);
 
+// One domicile as the builders read it, each value as text (Null gives ""): the columns
+// <prefix>vc_Calle, <prefix>i_CalleNumero, <prefix>vc_CallePiso, <prefix>vc_Oficina,
+// <prefix>vc_CodZona, <prefix>vc_Telefono, <prefix>vc_Cdp, <prefix>vc_Localidad and
+// <prefix>i_Provincia, each followed by `suffix`: "dom_" for a CNV_Domicilio row, "Prp_" with ""
+// (fiscal) or "2" (main activities) for a staged CM01/CM02 header.
+struct Domicilio {
+    QString calle, numero, piso, oficina, codZona, telefono, cdp, localidad;
+    QString provincia;  // the jurisdiction code (900 for none)
+};
+// With `provinciaObligatoria` a Null province fails the build (NullValue).
+Domicilio readDomicilio(const db::Recordset& rs, const QString& prefix, const QString& suffix = QString(),
+                        bool provinciaObligatoria = false);
+// The 85-character domicile of a barcode record: street X(30), number Z(5), floor X(2), office
+// X(4), area code and telephone Z(14), postal code right-aligned X(8), locality X(20) and the
+// province's last two digits Z(2) ("00" for none).
+QString domicilioBlock(const Domicilio& d);
+
 // The last five characters of the version text.
 QString versionDigits(const QString& version);
 

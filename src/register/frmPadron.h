@@ -11,6 +11,10 @@
 // two grids), frmPadron_persistence.cpp (taxpayer and address rows).
 
 #include "core/controls.h"
+#include "annexes/registro.h"
+#include "core/addressblock.h"
+#include "register/lines.h"
+#include "register/motivo.h"
 
 #include <QList>
 #include <QString>
@@ -34,20 +38,21 @@ class TabStrip;
 class frmRepresentantes;
 class frmAnexoPadron;
 
-// Motives of the register: the positions of cmbMotivo.
+// Motives of the register: the positions of cmbMotivo. The same values as padron::Motivo
+// (register/motivo.h), under the names the window's handlers use.
 enum MotivoPadron {
-    MotivoA = 0,  // inscription
-    MotivoB = 1,  // re-entry
-    MotivoC = 2,  // new jurisdiction
-    MotivoD = 3,  // correction of start dates
-    MotivoE = 4,  // changes
-    MotivoF = 5,  // cessation of activities or jurisdictions
-    MotivoG = 6,  // total cessation
-    MotivoH = 7,  // assignment of the inscription number
-    MotivoI = 8,  // deletion from the database
+    MotivoA = padron::Motivo::A,  // inscription
+    MotivoB = padron::Motivo::B,  // re-entry
+    MotivoC = padron::Motivo::C,  // new jurisdiction
+    MotivoD = padron::Motivo::D,  // correction of start dates
+    MotivoE = padron::Motivo::E,  // changes
+    MotivoF = padron::Motivo::F,  // cessation of activities or jurisdictions
+    MotivoG = padron::Motivo::G,  // total cessation
+    MotivoH = padron::Motivo::H,  // assignment of the inscription number
+    MotivoI = padron::Motivo::I,  // deletion from the database
 };
 
-class frmPadron : public QWidget {
+class frmPadron : public QWidget, public core::AddressBoxes {
     Q_OBJECT
 public:
     explicit frmPadron(QWidget* parent = nullptr);
@@ -74,18 +79,10 @@ public:
     // Rubro 4 (element 0, fiscal address at the seat) and rubro 5 (element 1, main activities).
     QGroupBox* fraRubro4 = nullptr;
     QGroupBox* fraRubro5 = nullptr;
-    std::array<ui::MaskedEdit*, 2> mskCCalle{};
-    std::array<ui::MaskedEdit*, 2> mskCCallenum{};
-    std::array<ui::MaskedEdit*, 2> mskCPiso{};
-    std::array<ui::MaskedEdit*, 2> mskCOficina{};
-    std::array<ui::MaskedEdit*, 2> mskCCodZona{};
-    std::array<ui::MaskedEdit*, 2> mskCTel{};
-    std::array<ui::MaskedEdit*, 2> mskCCdp{};
-    std::array<ui::MaskedEdit*, 2> mskCLocalidad{};
-    std::array<ui::ComboBox*, 2> cmbCProv{};
-    // The eight captions of each address frame.
+    // Their boxes (mskCCalle .. cmbCProv) come with core::AddressBoxes; the eight captions:
     std::array<QLabel*, 2> lblCCalle{}, lblCCallenum{}, lblCPiso{}, lblCOficina{}, lblCTel{},
         lblCCdp{}, lblCLocalidad{}, lblCProv{};
+    core::AddressCaptions rotulosDomicilio();
     QGroupBox* fraRubro6 = nullptr;  // rubro 6: legal form
     ui::ComboBox* cmbNatJur = nullptr;
     QPushButton* cmdCRep = nullptr;
@@ -169,8 +166,9 @@ public:
     QString razonSocialCargada;
     // The list position of the seat province before the current edit (-1 none).
     int provinciaAnterior = -1;
-    // Per address: the user typed the locality (postal codes are learned then).
-    std::array<bool, 2> localidadTipeada{};
+    // Per address: its postal code, locality or province changed since the last look-up or
+    // learning (CambioCdp); the dictionary learns the address's code only while it is raised.
+    std::array<bool, 2> CambioCdp{};
     // The report number of the last form staged in this window (0 until the first).
     qint64 VarNumRep = 0;
     // Cleared by the jurisdiction loader when it ended the edit itself.
@@ -274,6 +272,62 @@ public:
     // Connects the handlers above; run once by connectHandlers.
     void conectarActividades();
 
+    // --- Jurisdictions (frmPadron_jurisdictions.cpp) ----------------------------------------------
+    // The total-cessation date last spread by Propagar_FechaCese ("dd/mm/yyyy"); the reset leaves it.
+    QString VarFechaCese;
+    void grdRubro8_DblClick();
+    void grdRubro8_KeyPress(int& keyAscii);
+    void mskJDomicilio_Change();
+    void mskJDomicilio_KeyUp();
+    void mskJFecIni_Change();
+    void Propagar_FechaCese();
+    bool Guardar_Jurisdicciones();
+    bool Guardar_CeseTotal();
+    // The save button; the total cessation (motive G) is cmdAgregar_CeseTotal.
+    void cmdAgregar_Click();
+    void cmdAgregar_CeseTotal();
+    // Connects the handlers above; run once by connectHandlers.
+    void conectarJurisdicciones();
+
+    // --- Address boxes, provinces, postal codes, local jurisdiction (frmPadron_addresses.cpp) ----
+    // The postal-code form rule for address `index`, against the province chosen there.
+    bool Valida_Cdp(const QString& cp, int index);
+    // `texto` made upper case and trimmed; true when it is the letter of address `indice`'s province.
+    bool Valida_LetraCP(QString& texto, int indice);
+    void Buscar_Cdp(const QString& cp, int index, ui::MaskedEdit* localidad, ui::ComboBox* provincia);
+    void Guardar_Cdp(const QString& cp, qint64 jurisdiccion, int index, const QString& localidad);
+    // The fiscal address (indice 0) into the seat's grid row.
+    void Actualizar_FilaSede(int indice);
+    void cmbCProv_Click(int index);
+    void cmbCProv_GotFocus(int index);
+    void cmbCProv_LostFocus(int index);
+    void mskCCdp_KeyPress(int index, int& keyAscii);
+    void mskCCdp_Change(int index);
+    void mskCCdp_LostFocus(int index);
+    void mskCLocalidad_Change(int index);
+    void mskCLocalidad_GotFocus(int index);
+    void mskCLocalidad_LostFocus(int index);
+    // Street, number, floor and office losing the focus.
+    void mskCDomicilio_LostFocus(int index);
+    void mskCCodZona_LostFocus(int index);
+    void mskCTel_LostFocus(int index);
+    void cmbJJur_Click();
+    void cmbJJur_KeyDown(int& keyCode);
+    void cmbJJur_LostFocus();
+    // Connects the handlers above; run once by connectHandlers.
+    void conectarDomicilios();
+
+    // --- Save-time checks (frmPadron_validation.cpp) ---------------------------------------------
+    // The chain run before a save (every motive but G): the first check that fails shows its
+    // message, brings the user to the field and answers false.
+    bool Validacion();
+    bool Valida_Contribuyente();
+    bool Valida_NatJur();
+    bool Valida_Actividades();
+    bool Valida_Jurisdiccion();
+    // The periods (month and year) of two "dd/mm/yyyy" texts compared by "<", "<=", ">=", ">" or "=".
+    static bool Compara_Periodo(const QString& fecha1, const QString& fecha2, const QString& operador);
+
     // --- Taxpayer and address rows (frmPadron_persistence.cpp) -----------------------------------
     bool Cargar_Contrib();
     void Cargar_Domicilio();
@@ -297,6 +351,31 @@ public:
     void Cargar_ComboTabulacion();
     void grdRubro7_Click();
     void grdRubro8_RowColChange();
+
+    // --- Legal form, representatives and annex triggers (frmPadron_annexes.cpp) ------------------
+    void cmbNatJur_Click();
+    void chkTrans_Click(bool marcado);
+    void cmbCese_Click();
+    void cmdCRep_Click();
+    void cmdAnexo_Click();
+    void conectarAnexos();
+    // The representatives window, the annex window, the local taxpayer and the activity grid as
+    // the staging and the writers read them.
+    padron::Representantes leerRepresentantes();
+    padron::Anexo leerAnexo();
+    padron::ContribuyenteLocal leerLocal() const;
+    QList<padron::ActividadAnexo> actividadesAnexo() const;
+    // Rebuilds the seven annex texts VarObs from both windows.
+    void Armar_Observaciones();
+    padron::VarObs VarObs;
+    // What the annex windows read of this window and ask of it.
+    anexos::Registro registroAnexos();
+
+    // --- Representatives rows (frmPadron_representatives.cpp), run by Guardar_Datos --------------
+    bool Guardar_Responsables();
+    bool Guardar_Ute();
+    bool Guardar_Unipersonal();
+    bool Guardar_Indivisas();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

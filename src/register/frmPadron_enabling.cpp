@@ -15,6 +15,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
+#include "register/persistence.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -55,14 +56,7 @@ void frmPadron::DA_fraRubro3(bool Valor)
 void frmPadron::DA_fraRubro4(bool Valor)
 {
     habilitar({fraRubro4, fraRubro5}, Valor);
-    for (int i = 0; i < 2; ++i) {
-        habilitar({cmbCProv[i], mskCCalle[i], mskCCallenum[i], mskCPiso[i], mskCOficina[i], mskCTel[i],
-                   mskCCdp[i], mskCLocalidad[i], mskCCodZona[i]},
-                  Valor);
-        habilitar({lblCCalle[i], lblCCallenum[i], lblCPiso[i], lblCOficina[i], lblCTel[i], lblCCdp[i],
-                   lblCLocalidad[i], lblCProv[i]},
-                  Valor);
-    }
+    for (int i = 0; i < 2; ++i) core::enableAddressBlock(*this, rotulosDomicilio(), i, Valor);
 }
 
 void frmPadron::DA_fraRubro6(bool Valor)
@@ -165,9 +159,7 @@ void frmPadron::Activar_fraRubro6()
         return;
     }
     habilitar({cmbNatJur, cmdCRep}, true);
-    // One-person and de-facto companies have no company-register data.
-    const qint64 codigo = cmbNatJur->itemData(i);
-    habilitar({mskC6NumInsc, mskC6Anio, mskC6FecIns}, codigo != 110 && codigo != 290);
+    habilitar({mskC6NumInsc, mskC6Anio, mskC6FecIns}, !padron::sinDatosIgj(cmbNatJur->itemData(i)));
     mskC6FecCierre->setEnabled(true);
 }
 

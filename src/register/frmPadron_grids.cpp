@@ -10,6 +10,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
+#include "register/consultas.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -49,13 +50,13 @@ void frmPadron::Ini_Grillas()
     lblJFecha->setText(motivo() == MotivoF ? QStringLiteral("Fecha de Cese") : QStringLiteral("Fecha de Inicio"));
 
     // No jurisdiction rows, or no table to read them from: the grid keeps its previous state.
-    db::Recordset rs;
+    QList<padron::Referencia> jurisdicciones;
     try {
-        rs = Base().query(QStringLiteral("select * from CNV_Jurisdiccion order by jur_i_jurisdiccionid"));
+        jurisdicciones = padron::jurisdicciones(Base());
     } catch (const db::Exception&) {
-        rs = db::Recordset();
+        jurisdicciones.clear();
     }
-    if (rs.eof()) {
+    if (jurisdicciones.isEmpty()) {
         ui::beep();
         ui::msgBox(QStringLiteral("No se encontraron Jurisdicciones"), ui::Buttons::Ok, ui::Icon::Critical);
         return;
@@ -70,10 +71,10 @@ void frmPadron::Ini_Grillas()
     anchosRubro8_ = {0.1, 0.16, 0.05, 0.38, 0.15, 0.15, 0};
     grdRubro8->setColWidthFractions(anchosRubro8_);
     grdRubro8->setRows(25);
-    int fila = 1;
-    for (; !rs.eof() && fila < 25; rs.moveNext(), ++fila) {
-        grdRubro8->setTextMatrix(fila, 0, rs.value(0).toString().trimmed());
-        grdRubro8->setTextMatrix(fila, 1, rs.value(1).toString().trimmed());
+    for (int fila = 1; fila < 25 && fila <= jurisdicciones.size(); ++fila) {
+        const padron::Referencia& j = jurisdicciones.at(fila - 1);
+        grdRubro8->setTextMatrix(fila, 0, QString::number(j.codigo));
+        grdRubro8->setTextMatrix(fila, 1, j.descripcion);
         for (int c = 2; c <= 6; ++c) grdRubro8->setTextMatrix(fila, c, QString());
     }
     grdRubro8->setRow(1);

@@ -111,63 +111,14 @@ void frmPadron::buildLayout()
                                      "Administración Principal -"),
                       fraCont);
     fraRubro5 = ui::boldGroup(QStringLiteral("(5)  Domicilio Principal de Actividades"), fraCont);
-    for (int i = 0; i < 2; ++i) {
-        QGroupBox* f = i == 0 ? fraRubro4 : fraRubro5;
-        auto* g = new QGridLayout(f);
-        lblCCalle[i] = ui::plainLabel(QStringLiteral("Calle"), f);
-        mskCCalle[i] = ui::plain(ui::maskedBox(f, QString(), 30));
-        lblCCallenum[i] = ui::plainLabel(QStringLiteral("Nº"), f);
-        mskCCallenum[i] = ui::plain(ui::maskedBox(f, QStringLiteral("#####")));
-        ancho(mskCCallenum[i], 6);
-        lblCPiso[i] = ui::plainLabel(QStringLiteral("Piso"), f);
-        mskCPiso[i] = ui::plain(ui::maskedBox(f, QString(), 2));
-        ancho(mskCPiso[i], 3);
-        lblCOficina[i] = ui::plainLabel(QStringLiteral("Of./Dpto."), f);
-        mskCOficina[i] = ui::plain(ui::maskedBox(f, QString(), 4));
-        ancho(mskCOficina[i], 5);
-        lblCTel[i] = ui::plainLabel(QStringLiteral("Teléfono"), f);
-        mskCCodZona[i] = ui::plain(ui::maskedBox(f, QStringLiteral("(#####)")));
-        ancho(mskCCodZona[i], 8);
-        mskCTel[i] = ui::plain(ui::maskedBox(f, QStringLiteral("#### - ####")));
-        ancho(mskCTel[i], 12);
-        lblCCdp[i] = ui::plainLabel(QStringLiteral("Cód. Postal"), f);
-        mskCCdp[i] = ui::plain(ui::maskedBox(f, QString(), 8));
-        ancho(mskCCdp[i], 9);
-        lblCLocalidad[i] = ui::plainLabel(QStringLiteral("Localidad"), f);
-        mskCLocalidad[i] = ui::plain(ui::maskedBox(f, QString(), 30));
-        lblCProv[i] = ui::plainLabel(QStringLiteral("Prov.  o  C.F."), f);
-        cmbCProv[i] = ui::plain(new ui::ComboBox(f));
-        g->addWidget(lblCCalle[i], 0, 0);
-        g->addWidget(mskCCalle[i], 0, 1, 1, 3);
-        g->addWidget(lblCCallenum[i], 0, 4);
-        g->addWidget(mskCCallenum[i], 0, 5);
-        g->addWidget(lblCPiso[i], 1, 0);
-        auto* po = new QHBoxLayout;
-        po->addWidget(mskCPiso[i]);
-        po->addWidget(lblCOficina[i]);
-        po->addWidget(mskCOficina[i]);
-        po->addStretch(1);
-        g->addLayout(po, 1, 1);
-        g->addWidget(lblCTel[i], 1, 2);
-        auto* tel = new QHBoxLayout;
-        tel->addWidget(mskCCodZona[i]);
-        tel->addWidget(mskCTel[i]);
-        g->addLayout(tel, 1, 3, 1, 3);
-        g->addWidget(lblCCdp[i], 2, 0);
-        g->addWidget(mskCCdp[i], 2, 1);
-        g->addWidget(lblCLocalidad[i], 2, 2);
-        g->addWidget(mskCLocalidad[i], 2, 3, 1, 3);
-        g->addWidget(lblCProv[i], 3, 0);
-        g->addWidget(cmbCProv[i], 3, 1, 1, 5);
-        g->setColumnStretch(3, 1);
-    }
+    for (int i = 0; i < 2; ++i) core::buildAddressBlock(*this, rotulosDomicilio(), i, i == 0 ? fraRubro4 : fraRubro5);
 
     fraRubro6 = ui::boldGroup(QStringLiteral("(6)  Naturaleza Jurídica"), fraCont);
     {
         auto* g = new QGridLayout(fraRubro6);
         cmbNatJur = ui::plain(new ui::ComboBox(fraRubro6));
         cmbNatJur->setObjectName(QStringLiteral("cmbNatJur"));
-        cmdCRep = ui::plain(new QPushButton(QStringLiteral("&Representantes"), fraRubro6));
+        cmdCRep = ui::plain(new QPushButton(QStringLiteral("&Representantes/Responsables"), fraRubro6));
         Label17 = ui::plainLabel(QStringLiteral("Número de Inscripción en I.G.J."), fraRubro6);
         mskC6NumInsc = ui::plain(ui::maskedBox(fraRubro6, QString(), 20));
         Label18 = ui::plainLabel(QStringLiteral("Fecha de Inscripción en  I.G.J."), fraRubro6);
@@ -440,12 +391,21 @@ void frmPadron::connectHandlers()
                     mskC6FecCierre})
         m->setSelectAllOnFocus(true);
     conectarActividades();
+    conectarJurisdicciones();
+    conectarDomicilios();
+    conectarAnexos();
+}
+
+core::AddressCaptions frmPadron::rotulosDomicilio()
+{
+    return {lblCCalle, lblCCallenum, lblCPiso, lblCOficina, lblCTel, lblCCdp, lblCLocalidad, lblCProv};
 }
 
 frmRepresentantes* frmPadron::Representantes()
 {
     if (!representantes_) {
         representantes_ = new frmRepresentantes(this);
+        representantes_->setRegistro(registroAnexos());
         representantes_->hide();
     }
     return representantes_;
@@ -455,6 +415,7 @@ frmAnexoPadron* frmPadron::AnexoPadron()
 {
     if (!anexoPadron_) {
         anexoPadron_ = new frmAnexoPadron(this);
+        anexoPadron_->setRegistro(registroAnexos());
         anexoPadron_->hide();
     }
     return anexoPadron_;

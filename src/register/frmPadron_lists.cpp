@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
+#include "register/consultas.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -95,32 +96,22 @@ void frmPadron::Cargar_Listas()
             cmbARegimen->addItem(QStringLiteral("Artículo Nº %1").arg(art), art);
 
         cmbComerc->clear();
-        db::Recordset com = Base().query(QStringLiteral("select * from CNV_Comercializacion"));
-        for (; !com.eof(); com.moveNext()) {
-            const qint64 id = com.integer(QStringLiteral("COM_i_ComercializacionID"));
-            cmbComerc->addItem(QString::number(id) + QStringLiteral(" - ") +
-                                   com.text(QStringLiteral("COM_vc_Descripcion")),
-                               id);
-        }
+        for (const padron::Referencia& t : padron::tratamientos(Base()))
+            cmbComerc->addItem(QString::number(t.codigo) + QStringLiteral(" - ") + t.descripcion, t.codigo);
 
-        db::Recordset jur = Base().query(
-            QStringLiteral("select * from CNV_Jurisdiccion order by jur_i_jurisdiccionid"));
-        for (auto* prov : cmbCProv) {
-            prov->clear();
-            cmbJJur->clear();
-            if (jur.recordCount() == 0) {
-                ui::beep();
-                ui::msgBox(QStringLiteral("No se encontraron Jurisdicciones"), ui::Buttons::Ok,
-                           ui::Icon::Critical);
-                return;
-            }
-            cmbJJur->addItem(QStringLiteral(" "));
-            for (jur.moveFirst(); !jur.eof(); jur.moveNext()) {
-                const QString nombre = jur.text(QStringLiteral("jur_vc_descripcion")).trimmed();
-                const qint64 id = jur.integer(QStringLiteral("jur_i_jurisdiccionid"));
-                prov->addItem(nombre, id);
-                cmbJJur->addItem(nombre, id);
-            }
+        const QList<padron::Referencia> jurisdicciones = padron::jurisdicciones(Base());
+        cmbJJur->clear();
+        for (auto* prov : cmbCProv) prov->clear();
+        if (jurisdicciones.isEmpty()) {
+            ui::beep();
+            ui::msgBox(QStringLiteral("No se encontraron Jurisdicciones"), ui::Buttons::Ok, ui::Icon::Critical);
+            return;
+        }
+        // The local list starts with a blank entry (no local jurisdiction).
+        cmbJJur->addItem(QStringLiteral(" "));
+        for (const padron::Referencia& j : jurisdicciones) {
+            for (auto* prov : cmbCProv) prov->addItem(j.descripcion, j.codigo);
+            cmbJJur->addItem(j.descripcion, j.codigo);
         }
     } catch (const db::Exception&) {
         Quitar_Espera();
@@ -134,7 +125,7 @@ void frmPadron::Inicializar_Padron()
     Asignar_Ayuda(-1);
     Cargar_Imagen(this, QStringLiteral("Padron.ico"));
     chkVeska->setChecked(false);
-    localidadTipeada = {false, false};
+    CambioCdp = {false, false};
     AnexoPadron()->Inicializar_Todo();
     provinciaAnterior = -1;
 

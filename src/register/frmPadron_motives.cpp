@@ -20,6 +20,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
+#include "register/consultas.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -28,30 +29,35 @@
 
 namespace {
 
-const QString kSinNumero = QStringLiteral("El Contribuyente no posee Nº de Inscripción");
-const QString kConNumero = QStringLiteral("El Contribuyente ya posee Nº de Inscripción");
-
 // A CUIT text that holds a number above 0.
 bool cuitPositiva(const QString& cuit)
 {
     return isNumeric(cuit) && leadingNumber(cuit) > 0;
 }
 
-// The stored inscription number of a CUIT; false when the taxpayer has no row.
-bool inscripcionGuardada(const QString& cuit, qint64& inscripcion)
-{
-    const db::Recordset rs = Base().query(
-        QStringLiteral("select con_i_inscripcionib from CNV_Contribuyentes where con_i_cuit = ?"),
-        {qint64(leadingNumber(cuit))});
-    if (rs.eof()) return false;
-    inscripcion = rs.integer(QStringLiteral("con_i_inscripcionib"));
-    return true;
-}
-
 void aviso(const QString& texto)
 {
     ui::beep();
     ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Information);
+}
+
+// The motive/inscription rule for the stored taxpayer of `cuit` under motive `m`: when the rule
+// refuses the motive, its notice and the motive put instead. True when the motive was changed.
+bool ajustarMotivo(frmPadron& f, const QString& cuit, int m)
+{
+    if (!cuitPositiva(cuit)) return false;
+    std::optional<qint64> insc;
+    try {
+        insc = padron::inscripcionGuardada(Base(), qint64(leadingNumber(cuit)));
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+    }
+    if (!insc) return false;
+    const auto ajuste = padron::ajustePorInscripcion(m, *insc);
+    if (!ajuste) return false;
+    aviso(ajuste->aviso);
+    f.cmbMotivo->setListIndex(ajuste->motivo);
+    return true;
 }
 
 }  // namespace
@@ -62,30 +68,7 @@ void frmPadron::cmbMotivo_Click()
     if (m >= 0) Asignar_Ayuda(m);
     help::setHelpFile(m == MotivoF ? QStringLiteral("RV42_ACT2014.HLP") : QStringLiteral("RV42.HLP"));
 
-    // A taxpayer without a number may only receive one (H) or be deleted (I); one with a number
-    // (the placeholder 22 included) cannot receive another.
-    const QString cuit = mskCuit->rawText();
-    if (cuitPositiva(cuit)) {
-        qint64 insc = 0;
-        bool hay = false;
-        try {
-            hay = inscripcionGuardada(cuit, insc);
-        } catch (const db::Exception&) {
-            Mostrar_Error();
-        }
-        if (hay) {
-            if (insc != 0 && m == MotivoH) {
-                aviso(kConNumero);
-                cmbMotivo->setListIndex(MotivoE);
-                return;
-            }
-            if (insc == 0 && m != MotivoH && m != MotivoI) {
-                aviso(kSinNumero);
-                cmbMotivo->setListIndex(MotivoH);
-                return;
-            }
-        }
-    }
+    if (ajustarMotivo(*this, mskCuit->rawText(), m)) return;
 
     if (m == MotivoA || m == MotivoB) mskCuit->clear();
     if (m == MotivoA || m == MotivoB || m < 0) {
@@ -107,27 +90,7 @@ void frmPadron::cmbContribuyentes_Click()
     veska = d.Veska == 1;
 
     const int m = motivo();
-    if (cuitPositiva(d.Cuit)) {
-        qint64 insc = 0;
-        bool hay = false;
-        try {
-            hay = inscripcionGuardada(d.Cuit, insc);
-        } catch (const db::Exception&) {
-            Mostrar_Error();
-        }
-        if (hay) {
-            if (insc == 0 && m != MotivoH && m != MotivoI) {
-                aviso(kSinNumero);
-                cmbMotivo->setListIndex(MotivoH);
-                return;
-            }
-            if (insc != 0 && m == MotivoH) {
-                aviso(kConNumero);
-                cmbMotivo->setListIndex(MotivoE);
-                return;
-            }
-        }
-    }
+    if (ajustarMotivo(*this, d.Cuit, m)) return;
     // A taxpayer of the register is never inscribed again from the list.
     if (m == MotivoA || m == MotivoB || m < 0) cmbMotivo->setListIndex(MotivoE);
 }
@@ -292,12 +255,10 @@ bool frmPadron::Valida_NuevaCuit()
         ui::setFocusIfUsable(mskNuevaCuit);
         return false;
     }
-    const db::Recordset rs = Base().query(
-        QStringLiteral("select * from cnv_contribuyentes where con_i_cuit = ?"), {qint64(leadingNumber(cuit))});
-    if (!rs.eof()) {
+    const auto titular = padron::titularDeCuit(Base(), qint64(leadingNumber(cuit)));
+    if (titular) {
         aviso(QStringLiteral("La nueva CUIT que ha ingresado pertenece al Contribuyente: ") +
-              QLatin1Char('\n') + QStringLiteral("' ") +
-              rs.text(QStringLiteral("con_vc_razonsoc")).trimmed() + QStringLiteral(" '"));
+              QLatin1Char('\n') + QStringLiteral("' ") + *titular + QStringLiteral(" '"));
         ui::setFocusIfUsable(mskNuevaCuit);
         return false;
     }

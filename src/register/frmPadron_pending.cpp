@@ -4,9 +4,3 @@
 
 #include "register/frmPadron.h"
 
-void frmPadron::Cargar_Responsables() {}
-void frmPadron::Cargar_Ute() {}
-void frmPadron::Cargar_Unipersonales() {}
-void frmPadron::Cargar_Indivisas() {}
-void frmPadron::Cargar_Jurisdicciones() {}
-void frmPadron::grdRubro8_RowColChange() {}

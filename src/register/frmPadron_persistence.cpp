@@ -29,7 +29,8 @@ padron::Domicilio domicilioDe(const frmPadron& f, int i)
     d.numero = f.mskCCallenum[i]->rawText();
     d.cdp = f.mskCCdp[i]->rawText();
     d.localidad = f.mskCLocalidad[i]->rawText();
-    d.provinciaPos = f.cmbCProv[i]->listIndex();
+    const int p = f.cmbCProv[i]->listIndex();
+    d.provincia = p < 0 ? 0 : f.cmbCProv[i]->itemData(p);
     d.piso = f.mskCPiso[i]->rawText();
     d.oficina = f.mskCOficina[i]->rawText();
     d.codZona = f.mskCCodZona[i]->rawText();
@@ -56,7 +57,7 @@ bool frmPadron::Cargar_Contrib()
     mskC6FecIns->setText(c->igjFecha);
     mskC6FecCierre->setText(c->cierre);
     // The local jurisdiction before its number and date: its handling enables or clears them.
-    cmbJJur->setListIndex(c->jurLocalPos >= 0 && c->jurLocalPos < cmbJJur->listCount() ? c->jurLocalPos : -1);
+    cmbJJur->setListIndex(c->jurLocal > 0 ? Buscar_EnCombo(cmbJJur, c->jurLocal) : -1);
     mskJIngBrutos->setText(c->ingBrutos);
     mskJFecLocal->setText(c->fecLocal);
     chkVeska->setChecked(c->veska == 1);
@@ -85,10 +86,10 @@ void frmPadron::Cargar_Domicilio()
         mskCPiso[i]->setText(d.piso);
         mskCLocalidad[i]->setText(d.localidad);
     }
-    auto posicion = [](const ui::ComboBox* c, int p) { return p >= 0 && p < c->listCount() ? p : -1; };
-    cmbCProv[0]->setListIndex(posicion(cmbCProv[0], (*dom)[0].provinciaPos));
+    auto posicion = [](ui::ComboBox* c, qint64 codigo) { return codigo > 0 ? Buscar_EnCombo(c, codigo) : -1; };
+    cmbCProv[0]->setListIndex(posicion(cmbCProv[0], (*dom)[0].provincia));
     provinciaAnterior = cmbCProv[0]->listIndex();
-    cmbCProv[1]->setListIndex(posicion(cmbCProv[1], (*dom)[1].provinciaPos));
+    cmbCProv[1]->setListIndex(posicion(cmbCProv[1], (*dom)[1].provincia));
 }
 
 void frmPadron::Cargar_Actividad()
@@ -111,20 +112,21 @@ bool frmPadron::Guardar_Contrib()
     c.cuit = cuitDe(mskCuit);
     c.inscripcion = mskNumInsc->rawText();
     c.razonSocial = mskCRSoc->rawText();
-    c.personeriaPos = cmbNatJur->listIndex();
+    const int natJur = cmbNatJur->listIndex();
     const int m = motivo();
-    if (c.personeriaPos < 0 && (m == MotivoA || m == MotivoB || m == MotivoE || m == MotivoH)) {
+    if (natJur < 0 && padron::guardaContribuyente(m)) {
         // The validation requires a legal form; without one the save fails as a refused statement.
         const db::Error e{db::err::RequiredValue, QStringLiteral("Falta un valor obligatorio (con_i_personeriaid)")};
         db::setCurrentError(e);
         throw db::Exception(e);
     }
-    c.personeria = c.personeriaPos < 0 ? 0 : cmbNatJur->itemData(c.personeriaPos);
+    c.personeria = natJur < 0 ? 0 : cmbNatJur->itemData(natJur);
     c.igjNumero = mskC6NumInsc->rawText();
     c.igjFecha = mskC6FecIns->rawText();
     c.duracion = mskC6Anio->rawText();
     c.cierre = mskC6FecCierre->formattedText();
-    c.jurLocalPos = cmbJJur->listIndex();
+    const int local = cmbJJur->listIndex();
+    c.jurLocal = local < 1 ? 0 : cmbJJur->itemData(local);
     c.ingBrutos = mskJIngBrutos->rawText();
     c.fecLocal = mskJFecLocal->rawText();
     c.veska = chkVeska->isChecked() ? 1 : 0;

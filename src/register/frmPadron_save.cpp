@@ -38,10 +38,12 @@ bool frmPadron::Guardar_Datos()
         db::Transaction t(Base());
         Mostrar_Espera();
         // The writers in their fixed order; each one writes only what the motive asks. The
-        // jurisdictions (Guardar_Jurisdicciones) follow the activities, then the representatives
+        // jurisdictions follow the activities, then the representatives
         // (Guardar_Responsables, Guardar_Ute, Guardar_Unipersonal, Guardar_Indivisas); the CUIT
         // change stays last so it also moves the rows written just before it.
-        const bool ok = Guardar_Contrib() && Guardar_Domicilio() && Guardar_Actividades() && Cambiar_Cuit();
+        const bool ok = Guardar_Contrib() && Guardar_Domicilio() && Guardar_Actividades() &&
+                        Guardar_Jurisdicciones() && Guardar_Responsables() && Guardar_Ute() &&
+                        Guardar_Unipersonal() && Guardar_Indivisas() && Cambiar_Cuit();
         if (ok) {
             t.commit();
             Quitar_Espera();

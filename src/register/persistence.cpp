@@ -10,12 +10,6 @@ namespace padron {
 
 namespace {
 
-// Legal forms 110 (position 0) and 290 (position 7) have no company-register data.
-bool sinDatosIgj(int personeriaPos)
-{
-    return personeriaPos == 0 || personeriaPos == 7;
-}
-
 // A raw "ddmmyyyy" date box: Null when blank, else the date it reads.
 QVariant fechaDeDigitos(const QString& raw)
 {
@@ -56,7 +50,7 @@ QList<QVariant> valoresDomicilio(const Domicilio& d)
             numeroONull(d.numero),
             Sql_Texto(d.cdp),
             Sql_Texto(d.localidad),
-            d.provinciaPos < 0 ? qint64(900) : qint64(d.provinciaPos) + 901,
+            d.provincia > 0 ? d.provincia : qint64(900),
             Sql_Texto(d.piso),
             Sql_Texto(d.oficina),
             Sql_Texto(d.codZona),
@@ -90,6 +84,23 @@ const std::array<TablaContribuyente, 22> kTablas = {{
 
 }  // namespace
 
+bool sinDatosIgj(qint64 personeria)
+{
+    return personeria == 110 || personeria == 290;
+}
+
+QVariant jurLocalGuardada(qint64 codigo)
+{
+    return codigo > 0 ? QVariant(codigo + 1) : QVariant();
+}
+
+qint64 jurLocalDeGuardada(const QVariant& guardada)
+{
+    if (guardada.isNull()) return 0;
+    const qint64 v = guardada.toLongLong();
+    return v > 901 ? v - 1 : 0;
+}
+
 qint64 valorNumerico(const QString& texto)
 {
     return qint64(std::llround(leadingNumber(texto)));
@@ -107,12 +118,12 @@ QVariant numeroONull(const QString& texto)
 
 void guardarContrib(db::Database& d, int motivo, const Contribuyente& c)
 {
-    const bool alta = motivo == 0 || motivo == 1;
-    const bool modificacion = motivo == 4 || motivo == 7;
-    if (!alta && !modificacion) return;
+    if (!guardaContribuyente(motivo)) return;
+    const bool alta = esAlta(motivo);
+    const bool modificacion = !alta;
 
     QVariant igjNumero, igjFecha, duracion;
-    if (!sinDatosIgj(c.personeriaPos)) {
+    if (!sinDatosIgj(c.personeria)) {
         igjNumero = Sql_Texto(c.igjNumero);
         igjFecha = fechaDeDigitos(c.igjFecha);
         duracion = numeroONull(c.duracion);
@@ -128,7 +139,7 @@ void guardarContrib(db::Database& d, int motivo, const Contribuyente& c)
         igjFecha,
         duracion,
         c.cierre,  // as shown, never Null
-        c.jurLocalPos < 1 ? QVariant() : QVariant(qint64(c.jurLocalPos) + 901),
+        jurLocalGuardada(c.jurLocal),
         Sql_Texto(c.ingBrutos),
         fechaDeDigitos(c.fecLocal),
         qint64(c.veska),
@@ -152,8 +163,8 @@ void guardarContrib(db::Database& d, int motivo, const Contribuyente& c)
 
 void guardarDomicilio(db::Database& d, int motivo, qint64 cuit, const Domicilios& dom)
 {
-    const bool alta = motivo == 0 || motivo == 1;
-    if (!alta && motivo != 4) return;
+    if (!guardaDomicilio(motivo)) return;
+    const bool alta = esAlta(motivo);
 
     const QList<QVariant> valores = valoresDomicilio(dom[0]) + valoresDomicilio(dom[1]);
     const QString insertar = QStringLiteral(
@@ -179,7 +190,7 @@ void guardarDomicilio(db::Database& d, int motivo, qint64 cuit, const Domicilios
 
 void guardarActividades(db::Database& d, int motivo, qint64 cuit, const QList<FilaActividad>& filas)
 {
-    if (motivo != 0 && motivo != 1 && motivo != 3 && motivo != 4 && motivo != 5) return;
+    if (!guardaActividades(motivo)) return;
 
     d.execute(QStringLiteral("delete from CNV_ContAct where coa_i_cuit = ?"), {cuit});
     qint64 n = 1;
@@ -240,10 +251,7 @@ std::optional<ContribuyenteCargado> cargarContrib(db::Database& d, qint64 cuit)
     c.igjNumero = rs.text(QStringLiteral("con_vc_inscripcionper")).trimmed();
     c.igjFecha = fechaMostrada(rs, QStringLiteral("con_dt_fecinsigj"), fechaVacia);
     c.cierre = rs.text(QStringLiteral("con_vc_feccierre"));
-    // Stored as the list position + 901 (the list's first entry is blank).
-    c.jurLocalPos = rs.isNull(QStringLiteral("con_i_jurLocal"))
-                        ? -1
-                        : int(rs.integer(QStringLiteral("con_i_jurLocal")) - 901);
+    c.jurLocal = jurLocalDeGuardada(rs.value(QStringLiteral("con_i_jurLocal")));
     c.ingBrutos = rs.text(QStringLiteral("con_vc_ingbrutos")).trimmed();
     c.fecLocal = fechaMostrada(rs, QStringLiteral("con_dt_feclocal"), fechaVacia);
     c.veska = int(rs.integer(QStringLiteral("con_i_veska")));
@@ -271,7 +279,7 @@ std::optional<Domicilios> cargarDomicilio(db::Database& d, qint64 cuit)
         x.localidad = texto("dom_vc_localidad");
         // A stored 900 (no province) selects nothing.
         const qint64 p = rs.integer(QStringLiteral("Dom_i_Provincia") + s);
-        x.provinciaPos = p >= 901 ? int(p - 901) : -1;
+        x.provincia = p >= 901 ? p : 0;
     }
     return dom;
 }

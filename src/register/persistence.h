@@ -7,7 +7,10 @@
 // transaction; the writers open no transaction and catch nothing: a failing statement raises
 // db::Exception to the caller, which rolls back. Every value is bound.
 //
-// `motivo` is the list position of the register's motive list: 0..8 stand for A..I.
+// `motivo` is a padron::Motivo (register/motivo.h). Records carry codes (legal form, province,
+// jurisdiction), never list positions, and each rule on them is one function below.
+
+#include "register/motivo.h"
 
 #include <QList>
 #include <QString>
@@ -28,13 +31,12 @@ struct Contribuyente {
     qint64 cuit = 0;
     QString inscripcion;       // digits of the inscription number box ("" for none: stored 0)
     QString razonSocial;       // as typed
-    int personeriaPos = -1;    // list position of the legal form (0 = 110, 7 = 290: no IGJ data)
-    qint64 personeria = 0;     // its code (item data)
+    qint64 personeria = 0;     // legal-form code (110, 230, ...); 0 none chosen
     QString igjNumero;         // IGJ inscription number
     QString igjFecha;          // raw "ddmmyyyy" of the IGJ date box ("" blank)
     QString duracion;          // duration box text
     QString cierre;            // closing date box as shown, "dd/mm" ("  /  " blank)
-    int jurLocalPos = -1;      // position in the local jurisdiction list (0 is the blank entry)
+    qint64 jurLocal = 0;       // local jurisdiction code 901..924; 0 none (the list's blank entry)
     QString ingBrutos;         // local gross-income number
     QString fecLocal;          // raw "ddmmyyyy" of the local start date box ("" blank)
     int veska = 0;             // 1 under the control body
@@ -46,7 +48,7 @@ struct Domicilio {
     QString numero;            // street number box text
     QString cdp;
     QString localidad;
-    int provinciaPos = -1;     // position in the province list (901 = 0), -1 none
+    qint64 provincia = 0;      // jurisdiction code 901..924; 0 none chosen
     QString piso;
     QString oficina;
     QString codZona;           // digits of the zone code box
@@ -71,7 +73,7 @@ struct ContribuyenteCargado {
     QString igjNumero;
     QString igjFecha;          // "dd/mm/yyyy", or "  /  /    " for Null
     QString cierre;            // as stored ("" for Null)
-    int jurLocalPos = -1;      // stored code - 901; -1 for Null
+    qint64 jurLocal = 0;       // local jurisdiction code; 0 for Null
     QString ingBrutos;
     QString fecLocal;          // "dd/mm/yyyy", or "  /  /    "
     int veska = 0;
@@ -84,10 +86,23 @@ struct ActividadCargada {
     QString alta;              // "dd/mm/yyyy" or ""
 };
 
+// One-person (110) and de-facto (290) companies have no company-register (IGJ) data: the window
+// disables those boxes and the writer stores them as Null.
+bool sinDatosIgj(qint64 personeria);
+
+// The jurisdiction grid's row of a jurisdiction code (901 is row 1), and back.
+constexpr int filaJurisdiccion(qint64 codigo) { return int(codigo - 900); }
+constexpr qint64 jurisdiccionDeFila(int fila) { return qint64(fila) + 900; }
+
+// The stored form of the local jurisdiction: `con_i_jurLocal` holds the code plus one (902 for
+// 901, 925 for 924; Null for none), the value its list position gave when the list's blank first
+// entry was counted. Readers of the stored column (data sheets) show it as it is.
+QVariant jurLocalGuardada(qint64 codigo);
+qint64 jurLocalDeGuardada(const QVariant& guardada);
+
 // Writes the taxpayer row: INSERT under A and B, UPDATE under E and H, nothing otherwise.
-// Legal forms 110 and 290 keep no IGJ data (Null; the UPDATE writes the duration as 0). The
-// local jurisdiction is stored as its list position + 901 (the list's first entry is blank), so
-// jurisdiction 901 is stored as 902. The closing date is stored exactly as the box shows it.
+// Legal forms without IGJ data keep Null there (the UPDATE writes the duration as 0). The closing
+// date is stored exactly as the box shows it.
 void guardarContrib(db::Database& d, int motivo, const Contribuyente& c);
 
 // Writes the address row: INSERT under A and B, UPDATE under E (an INSERT when the taxpayer has
@@ -119,7 +134,7 @@ void cambiarCuit(db::Database& d, qint64 cuit, qint64 nueva);
 // The taxpayer row of `cuit`, as the boxes show it; nothing when there is none.
 std::optional<ContribuyenteCargado> cargarContrib(db::Database& d, qint64 cuit);
 // The address row of `cuit`: both addresses, each value trimmed, the telephone right-aligned in
-// eight places, the province as its list position (-1 for 900 or none).
+// eight places, the province as its code (0 for 900 or none).
 std::optional<Domicilios> cargarDomicilio(db::Database& d, qint64 cuit);
 // The current activities of `cuit` that have their activity and treatment in the reference
 // tables, by order number.

@@ -57,7 +57,8 @@ TEST_F(frmPadronTest, EditingAStoredTaxpayerLoadsItsRows)
     EXPECT_FALSE(ocupado());
     EXPECT_EQ(f.mskCRSoc->rawText(), QStringLiteral("ACME SRL"));
     EXPECT_EQ(f.razonSocialCargada, QStringLiteral("ACME SRL"));
-    EXPECT_EQ(f.mskNumInsc->rawText(), QStringLiteral("9010000011"));
+    // The number's prefix follows the stored seat (902); the number as loaded stays in the tag.
+    EXPECT_EQ(f.mskNumInsc->rawText(), QStringLiteral("9020000011"));
     EXPECT_EQ(f.mskNumInsc->tag(), QStringLiteral("9010000011"));
     EXPECT_EQ(f.inscripcionCargada, QStringLiteral("9010000011"));
     EXPECT_EQ(f.cmbNatJur->itemData(f.cmbNatJur->listIndex()), 230);
@@ -96,7 +97,8 @@ TEST_F(frmPadronTest, EachMotiveOpensItsRubros)
     EXPECT_TRUE(f.grdRubro8->isEnabled());
     EXPECT_FALSE(f.cmbJJur->isEnabled());
     EXPECT_FALSE(f.mskJIngBrutos->isEnabled());
-    EXPECT_FALSE(f.mskJFecIni->isEnabled());
+    // Row 1 is not one of the taxpayer's jurisdictions: a new one may be typed there.
+    EXPECT_TRUE(f.mskJFecIni->isEnabled());
     EXPECT_TRUE(f.cmbCese->isHidden());
     f.SSTab1->setTab(0);
     EXPECT_FALSE(f.mskCRSoc->isEnabled());

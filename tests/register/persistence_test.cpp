@@ -28,20 +28,19 @@ const QString kCuitTexto = QStringLiteral("30700000016");
 
 class PersistenceTest : public padrontest::VentanaTest {
 protected:
-    // A complete taxpayer of legal form S.A. (position 1) with the given changes applied.
+    // A complete taxpayer of legal form S.A. (230) with the given changes applied.
     static padron::Contribuyente contribuyente()
     {
         padron::Contribuyente c;
         c.cuit = kCuit;
         c.inscripcion = QStringLiteral("9010000011");
         c.razonSocial = QStringLiteral("ACME SA");
-        c.personeriaPos = 1;
         c.personeria = 230;
         c.igjNumero = QStringLiteral("IGJ 123");
         c.igjFecha = QStringLiteral("15032001");
         c.duracion = QStringLiteral("99");
         c.cierre = QStringLiteral("31/12");
-        c.jurLocalPos = 0;
+        c.jurLocal = 0;
         c.veska = 1;
         return c;
     }
@@ -50,10 +49,10 @@ protected:
     {
         padron::Domicilios d;
         d[0] = {QStringLiteral("Rivadavia"), QStringLiteral("1234"), QStringLiteral("C1406GLA"),
-                QStringLiteral("Caballito"), 0, QStringLiteral("3"), QStringLiteral("B"),
+                QStringLiteral("Caballito"), 901, QStringLiteral("3"), QStringLiteral("B"),
                 QStringLiteral("11"), QStringLiteral("45678901")};
         d[1] = {QStringLiteral("San Martín"), QString(), QStringLiteral("5000"), QStringLiteral("Córdoba"),
-                -1, QString(), QString(), QString(), QString()};
+                0, QString(), QString(), QString(), QString()};
         return d;
     }
 
@@ -100,43 +99,43 @@ TEST_F(PersistenceTest, CompanyRegisterDataByLegalFormAndMotive)
 {
     struct Caso {
         int motivo;
-        int personeriaPos;
+        qint64 personeria;
         QString duracion;
         bool igj;              // number and date written
         QVariant duracionGuardada;
     };
     const QList<Caso> casos = {
-        {MotivoA, 0, QStringLiteral("99"), false, QVariant()},         // 110
-        {MotivoB, 7, QStringLiteral("99"), false, QVariant()},         // 290
-        {MotivoA, 1, QString(), true, QVariant()},                      // blank duration inserts Null
-        {MotivoA, 1, QStringLiteral("15"), true, qint64(15)},
+        {MotivoA, 110, QStringLiteral("99"), false, QVariant()},
+        {MotivoB, 290, QStringLiteral("99"), false, QVariant()},
+        {MotivoA, 230, QString(), true, QVariant()},                    // blank duration inserts Null
+        {MotivoA, 230, QStringLiteral("15"), true, qint64(15)},
     };
     for (const Caso& k : casos) {
         base().execute(QStringLiteral("delete from CNV_Contribuyentes"));
         padron::Contribuyente c = contribuyente();
-        c.personeriaPos = k.personeriaPos;
+        c.personeria = k.personeria;
         c.duracion = k.duracion;
         padron::guardarContrib(base(), k.motivo, c);
         const db::Recordset rs = contrib();
         ASSERT_FALSE(rs.eof());
         EXPECT_EQ(rs.value(QStringLiteral("con_vc_inscripcionper")),
-                  k.igj ? QVariant(QStringLiteral("IGJ 123")) : QVariant()) << k.personeriaPos;
+                  k.igj ? QVariant(QStringLiteral("IGJ 123")) : QVariant()) << k.personeria;
         EXPECT_EQ(rs.value(QStringLiteral("con_dt_fecinsigj")),
-                  k.igj ? QVariant(QStringLiteral("2001-03-15")) : QVariant()) << k.personeriaPos;
-        EXPECT_EQ(rs.value(QStringLiteral("con_i_duracion")), k.duracionGuardada) << k.personeriaPos;
+                  k.igj ? QVariant(QStringLiteral("2001-03-15")) : QVariant()) << k.personeria;
+        EXPECT_EQ(rs.value(QStringLiteral("con_i_duracion")), k.duracionGuardada) << k.personeria;
     }
 
     // The UPDATE (E and H) writes the duration's numeric value: 0 where the INSERT wrote Null.
     for (int m : {MotivoE, MotivoH}) {
-        for (int pos : {0, 7, 1}) {
+        for (qint64 pj : {110, 290, 230}) {
             padron::Contribuyente c = contribuyente();
-            c.personeriaPos = pos;
+            c.personeria = pj;
             c.duracion = QString();
             padron::guardarContrib(base(), m, c);
             const db::Recordset rs = contrib();
-            EXPECT_TRUE(rs.isNull(QStringLiteral("con_vc_inscripcionper")) == (pos != 1)) << m << pos;
-            EXPECT_TRUE(rs.isNull(QStringLiteral("con_dt_fecinsigj")) == (pos != 1)) << m << pos;
-            EXPECT_EQ(rs.value(QStringLiteral("con_i_duracion")), QVariant(qint64(0))) << m << pos;
+            EXPECT_TRUE(rs.isNull(QStringLiteral("con_vc_inscripcionper")) == (pj != 230)) << m << pj;
+            EXPECT_TRUE(rs.isNull(QStringLiteral("con_dt_fecinsigj")) == (pj != 230)) << m << pj;
+            EXPECT_EQ(rs.value(QStringLiteral("con_i_duracion")), QVariant(qint64(0))) << m << pj;
         }
     }
     // ... and the duration then loads back as "0".
@@ -151,7 +150,7 @@ TEST_F(PersistenceTest, TaxpayerColumnsAsWritten)
     c.razonSocial = QStringLiteral("  O'Brien | Hijos ");
     c.inscripcion = QString();
     c.cierre = QStringLiteral("  /  ");
-    c.jurLocalPos = 1;
+    c.jurLocal = 901;
     c.ingBrutos = QStringLiteral(" 901-123456-7 ");
     c.fecLocal = QStringLiteral("01022020");
     padron::guardarContrib(base(), MotivoA, c);
@@ -161,20 +160,20 @@ TEST_F(PersistenceTest, TaxpayerColumnsAsWritten)
     EXPECT_EQ(rs.value(QStringLiteral("con_i_personeriaid")), QVariant(qint64(230)));
     // The closing date as the box shows it, never Null.
     EXPECT_EQ(rs.value(QStringLiteral("con_vc_feccierre")), QVariant(QStringLiteral("  /  ")));
-    // The local jurisdiction is its list position + 901: the first jurisdiction (901) is 902.
+    // The local jurisdiction is stored as its code plus one: the first jurisdiction (901) is 902.
     EXPECT_EQ(rs.value(QStringLiteral("con_i_jurLocal")), QVariant(qint64(902)));
     EXPECT_EQ(rs.value(QStringLiteral("con_vc_ingbrutos")), QVariant(QStringLiteral("901-123456-7")));
     EXPECT_EQ(rs.value(QStringLiteral("con_dt_feclocal")), QVariant(QStringLiteral("2020-02-01")));
     EXPECT_EQ(rs.value(QStringLiteral("con_i_veska")), QVariant(qint64(1)));
 
     // The blank entry and no choice store Null; an update never changes the CUIT.
-    for (int pos : {0, -1}) {
-        c.jurLocalPos = pos;
+    {
+        c.jurLocal = 0;
         c.fecLocal = QString();
         padron::guardarContrib(base(), MotivoE, c);
         rs = contrib();
-        EXPECT_TRUE(rs.isNull(QStringLiteral("con_i_jurLocal"))) << pos;
-        EXPECT_TRUE(rs.isNull(QStringLiteral("con_dt_feclocal"))) << pos;
+        EXPECT_TRUE(rs.isNull(QStringLiteral("con_i_jurLocal")));
+        EXPECT_TRUE(rs.isNull(QStringLiteral("con_dt_feclocal")));
     }
     EXPECT_EQ(cuenta(QStringLiteral("CNV_Contribuyentes")), 1);
 }
@@ -245,7 +244,7 @@ TEST_F(PersistenceTest, AnUpdateOfAMissingAddressRowInsertsIt)
 TEST_F(PersistenceTest, LoadingFillsTheTaxpayerBoxes)
 {
     padron::Contribuyente c = contribuyente();
-    c.jurLocalPos = 1;
+    c.jurLocal = 901;
     c.ingBrutos = QStringLiteral("12345");
     c.fecLocal = QStringLiteral("01022020");
     padron::guardarContrib(base(), MotivoA, c);

@@ -104,13 +104,12 @@ protected:
         c.cuit = kCuit;
         c.inscripcion = QStringLiteral("9010000011");
         c.razonSocial = QStringLiteral("ACME SA");
-        c.personeriaPos = 1;
         c.personeria = 230;
         c.cierre = QStringLiteral("31/12");
         padron::guardarContrib(base(), MotivoA, c);
         padron::Domicilios d;
         d[0].calle = QStringLiteral("Rivadavia");
-        d[0].provinciaPos = 1;
+        d[0].provincia = 902;
         padron::guardarDomicilio(base(), MotivoA, kCuit, d);
         padron::guardarActividades(base(), MotivoA, kCuit,
                                    {{QStringLiteral("02"), QStringLiteral("%1/0").arg(actividad(0)),
@@ -266,6 +265,10 @@ TEST_F(SaveTest, ANewCuitMovesEveryRowIncludingTheOnesJustWritten)
     contribuyenteGuardado();
     filasEnLas22(kCuit, 1);
     filasEnLas22(kOtra, 2);
+    // A jurisdiction the grid loads and the save writes back.
+    base().execute(QStringLiteral("update CNV_ContJur set coj_i_jurisdiccionid = 905, coj_vc_domicilio = 'No Posee', "
+                                  "coj_dt_fecinic = '2001-03-01' where coj_i_cuit = ?"),
+                   {kCuit});
     DialogScript s;
     frmPadron& f = ventana(MotivoE, true);
     f.grdRubro7->setTextMatrix(2, 6, QStringLiteral("30/06/2010"));  // appends a CNV_ContActBajas row

@@ -1,0 +1,389 @@
+// The annex window: clearing, key filters, the postal-code dictionary and its checks before the
+// register saves.
+
+#include "annexes/frmAnexoPadron.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+#include "platform/ui/TabStrip.h"
+#include "support/DialogScript.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+using testsupport::DialogScript;
+
+struct RegistroFalso {
+    QChar motivo = QLatin1Char('F');
+    QString cuit = QStringLiteral("30700000016");
+    bool transferencia = true;
+    int cese = -1;
+    QStringList bajas;
+    int irAActividades = 0;
+    int irATransferencia = 0;
+
+    anexos::Registro registro()
+    {
+        anexos::Registro r;
+        r.motivo = [this] { return motivo; };
+        r.cuit = [this] { return cuit; };
+        r.transferencia = [this] { return transferencia; };
+        r.cese = [this] { return cese; };
+        r.bajas = [this] { return bajas; };
+        r.mostrarActividades = [this] { ++irAActividades; };
+        r.enfocarTransferencia = [this] { ++irATransferencia; };
+        return r;
+    }
+};
+
+class AnexoTest : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        w = std::make_unique<frmAnexoPadron>();
+        w->setRegistro(reg.registro());
+        // The dictionary over the test database, as the register hands it over.
+        anexos::DiccionarioCdp d;
+        d.buscar = [this](const QString& cp) -> std::optional<anexos::DiccionarioCdp::Entrada> {
+            const db::Recordset rs = base().query(
+                QStringLiteral("select cdp_vc_localidad, cdp_i_jurisdiccionid from cnv_Cdp where cdp_vc_cdp = ?"),
+                {cp.trimmed()});
+            if (cp.trimmed().isEmpty() || rs.eof()) return std::nullopt;
+            return anexos::DiccionarioCdp::Entrada{rs.text(QStringLiteral("cdp_vc_localidad")).trimmed(),
+                                                   rs.integer(QStringLiteral("cdp_i_jurisdiccionid"))};
+        };
+        d.guardar = [this](const QString& cp, const QString& localidad, qint64 jur) {
+            db::Transaction t(base());
+            base().execute(QStringLiteral("delete from cnv_Cdp where cdp_vc_cdp = ?"), {cp});
+            base().execute(QStringLiteral("insert into cnv_Cdp (cdp_vc_cdp, cdp_vc_localidad, cdp_i_jurisdiccionid) "
+                                          "values (?, ?, ?)"),
+                           {cp, localidad, jur});
+            t.commit();
+        };
+        w->setDiccionario(d);
+    }
+    void TearDown() override
+    {
+        w.reset();
+        QApplication::processEvents();
+        ProgramFolderTest::TearDown();
+    }
+
+    // The wizard on at tab t, as the register leaves it.
+    void asistente(int t)
+    {
+        w->DA_Asistente(true);
+        w->SSTab1->setTab(t);
+        w->SSTab1_Click();
+        w->DA_Solapas(true);
+    }
+
+    void contraparte(int k)
+    {
+        w->mskCRSoc[k]->setText(QStringLiteral("COMPRADOR SA"));
+        w->mskCuit[k]->setText(QStringLiteral("30700000024"));
+        w->mskNumInsc[k]->setText(QStringLiteral("9020000011"));
+        w->mskFTP[k]->setText(QStringLiteral("01032001"));
+        w->mskCCalle[k]->setText(QStringLiteral("RIVADAVIA"));
+        w->mskCCdp[k]->setText(QStringLiteral("B1708"));
+        w->mskCLocalidad[k]->setText(QStringLiteral("MORON"));
+        w->cmbCProv[k]->setListIndex(1);
+    }
+
+    void empresa(int r, const QString& nombre, const QString& insc, const QString& cuit)
+    {
+        w->mskEE[size_t(3 * r)]->setText(nombre);
+        w->mskEE[size_t(3 * r + 1)]->setText(insc);
+        w->mskEE[size_t(3 * r + 2)]->setText(cuit);
+    }
+
+    void activo()
+    {
+        w->show();
+        QApplication::setActiveWindow(w.get());
+    }
+
+    RegistroFalso reg;
+    std::unique_ptr<frmAnexoPadron> w;
+};
+
+TEST_F(AnexoTest, ClearingAsksAndKeepsTabAndWizard)
+{
+    DialogScript s;
+    w->DA_Asistente(false);
+    EXPECT_EQ(w->maxObs(), 460);
+    w->txtObs->setPlainText(QString(461, QLatin1Char('x')));
+    EXPECT_EQ(w->txtObs->toPlainText().size(), 460);
+    asistente(1);
+    activo();
+    w->txtObs->setPlainText(QStringLiteral("OBSERVACION"));
+    contraparte(1);
+
+    s.answer(ui::No);
+    w->cmdLimpiar->click();
+    EXPECT_EQ(w->txtObs->toPlainText(), QStringLiteral("OBSERVACION"));
+    EXPECT_EQ(w->mskCRSoc[1]->rawText(), QStringLiteral("COMPRADOR SA"));
+
+    s.answer(ui::Yes);
+    w->cmdLimpiar->click();
+    ASSERT_EQ(s.messages().size(), 2u);
+    EXPECT_EQ(s.messages()[1].text, QStringLiteral("¿Desea eliminar los datos ingresados?"));
+    EXPECT_EQ(s.messages()[1].icon, ui::Icon::Question);
+    EXPECT_EQ(s.messages()[1].buttons, ui::Buttons::YesNo);
+    EXPECT_TRUE(w->txtObs->toPlainText().isEmpty());
+    EXPECT_TRUE(w->mskCRSoc[1]->rawText().isEmpty());
+    EXPECT_EQ(w->cmbCProv[1]->listIndex(), -1);
+    EXPECT_EQ(w->SSTab1->tab(), 1);
+    EXPECT_TRUE(w->SSTab1->isEnabled());
+    EXPECT_TRUE(w->SSTab1->tabAvailable(1));
+    EXPECT_FALSE(w->SSTab1->tabAvailable(0));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtObs);
+}
+
+TEST_F(AnexoTest, ApostrophesAndTheSplitTab)
+{
+    DialogScript s;
+    asistente(2);
+    activo();
+    w->SSTab1->setTabAvailable(0, true);
+    w->mskEE[0]->setFocus();
+    QTest::keyClicks(w->mskEE[0], QStringLiteral("O'HARA"));
+    EXPECT_EQ(w->mskEE[0]->rawText(), QStringLiteral("OHARA"));
+    // Typing in a split box leaves the split tab the only one available.
+    EXPECT_TRUE(w->SSTab1->tabAvailable(2));
+    EXPECT_FALSE(w->SSTab1->tabAvailable(0));
+
+    asistente(0);
+    w->mskCRSoc[0]->setFocus();
+    QTest::keyClicks(w->mskCRSoc[0], QStringLiteral("O'HARA"));
+    EXPECT_EQ(w->mskCRSoc[0]->rawText(), QStringLiteral("O'HARA"));
+}
+
+TEST_F(AnexoTest, AcceptingOrLosingActivationHidesWithoutChecks)
+{
+    DialogScript s;
+    asistente(0);
+    activo();
+    w->mskCRSoc[0]->setText(QStringLiteral("MEDIO"));
+    w->cmdAceptar->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(s.texts().isEmpty());
+    EXPECT_EQ(w->mskCRSoc[0]->rawText(), QStringLiteral("MEDIO"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    QWidget otra;
+    activo();
+    otra.show();
+    QApplication::setActiveWindow(&otra);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(AnexoTest, MotivesThatNeedNoCounterpartPass)
+{
+    DialogScript s;
+    asistente(0);
+    w->mskCRSoc[0]->setText(QStringLiteral("TIPEADO"));
+    for (QChar m : QStringLiteral("ABCDEHI")) {
+        reg.motivo = m;
+        EXPECT_TRUE(w->Validacion()) << m.toLatin1();
+    }
+    reg.motivo = QLatin1Char('G');
+    for (int cese : {-1, 0}) {
+        reg.cese = cese;
+        EXPECT_TRUE(w->Validacion());
+    }
+    reg.motivo = QLatin1Char('F');
+    reg.transferencia = false;
+    EXPECT_TRUE(w->Validacion());
+    EXPECT_TRUE(s.texts().isEmpty());
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(AnexoTest, ATransferNeedsACeasedSecondaryActivity)
+{
+    DialogScript s;
+    asistente(0);
+    contraparte(0);
+    reg.bajas = {QStringLiteral("01/03/2001"), QString()};
+    EXPECT_FALSE(w->Validacion());
+    EXPECT_EQ(s.texts(), QStringList{QStringLiteral(
+                             "Debe indicar la fecha de baja de al menos una actividad para realizar la transferencia")});
+    EXPECT_EQ(reg.irAActividades, 1);
+    EXPECT_EQ(reg.irATransferencia, 1);
+    EXPECT_FALSE(w->isVisible());
+
+    reg.bajas << QStringLiteral("01/03/2001");
+    EXPECT_TRUE(w->Validacion());
+}
+
+TEST_F(AnexoTest, TheCounterpartOfATransfer)
+{
+    reg.bajas = {QString(), QStringLiteral("01/03/2001")};
+    struct Caso {
+        const char* nombre;
+        std::function<void(frmAnexoPadron&)> cambio;
+        QString mensaje;
+        std::function<QWidget*(frmAnexoPadron&)> foco;
+    };
+    const std::vector<Caso> casos = {
+        {"sin nombre", [](frmAnexoPadron& a) { a.mskCRSoc[0]->setText(QStringLiteral("   ")); },
+         QStringLiteral("Ingrese el Apellido y Nombres o Razón Social"),
+         [](frmAnexoPadron& a) -> QWidget* { return a.mskCRSoc[0]; }},
+        {"CUIT con cero adelante", [](frmAnexoPadron& a) { a.mskCuit[0]->setText(QStringLiteral("01234567892")); },
+         QStringLiteral("Ingrese un Nº de CUIT"), [](frmAnexoPadron& a) -> QWidget* { return a.mskCuit[0]; }},
+        {"CUIT propio", [](frmAnexoPadron& a) { a.mskCuit[0]->setText(QStringLiteral("30700000016")); },
+         QStringLiteral("Ingrese un Nº de CUIT distinto al del Contribuyente"),
+         [](frmAnexoPadron& a) -> QWidget* { return a.mskCuit[0]; }},
+        {"sin inscripción", [](frmAnexoPadron& a) { a.mskNumInsc[0]->clear(); },
+         QStringLiteral("Ingrese un Nº de Inscripción en Ingresos Brutos"),
+         [](frmAnexoPadron& a) -> QWidget* { return a.mskNumInsc[0]; }},
+        {"31 de febrero", [](frmAnexoPadron& a) { a.mskFTP[0]->setText(QStringLiteral("31022001")); },
+         QStringLiteral("Ingrese una Fecha de Toma de Posesión"),
+         [](frmAnexoPadron& a) -> QWidget* { return a.mskFTP[0]; }},
+        {"sin calle", [](frmAnexoPadron& a) { a.mskCCalle[0]->clear(); },
+         QStringLiteral("Ingrese la Calle del Domicilio Sede"),
+         [](frmAnexoPadron& a) -> QWidget* { return a.mskCCalle[0]; }},
+        {"sin provincia", [](frmAnexoPadron& a) { a.cmbCProv[0]->setListIndex(-1); },
+         QStringLiteral("Ingrese una Provincia"), [](frmAnexoPadron& a) -> QWidget* { return a.cmbCProv[0]; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        DialogScript s;
+        w->hide();
+        asistente(0);
+        contraparte(0);
+        c.cambio(*w);
+        EXPECT_FALSE(w->Validacion());
+        EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:") + c.mensaje}));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->focusWidget(), c.foco(*w));
+    }
+    DialogScript s;
+    contraparte(0);
+    EXPECT_TRUE(w->Validacion());
+}
+
+TEST_F(AnexoTest, TheCompaniesOfASplit)
+{
+    reg.motivo = QLatin1Char('G');
+    reg.cese = 3;
+    const QString a = QStringLiteral("30700000024"), b = QStringLiteral("30700000032");
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        QString mensaje;  // "" passes
+        int foco;         // the mskEE box
+    };
+    const std::vector<Caso> casos = {
+        {"segunda solo inscripción", [&] { empresa(0, QStringLiteral("UNO SA"), QStringLiteral("1"), a);
+                                           empresa(1, QString(), QStringLiteral("2"), QString()); },
+         QStringLiteral("Complete todos los datos"), 3},
+        {"dos completas y tercera vacía", [&] { empresa(0, QStringLiteral("UNO SA"), QStringLiteral("1"), a);
+                                                empresa(1, QStringLiteral("DOS SA"), QStringLiteral("2"), b); },
+         QString(), -1},
+        {"1 y 3 con un CUIT", [&] { empresa(0, QStringLiteral("UNO SA"), QStringLiteral("1"), a);
+                                    empresa(2, QStringLiteral("TRES SA"), QStringLiteral("3"), a); },
+         QStringLiteral("Los Nº de CUIT de las Empresas deben ser distintos entre sí"), 2},
+        {"CUIT del contribuyente", [&] { empresa(1, QStringLiteral("DOS SA"), QStringLiteral("2"), reg.cuit); },
+         QStringLiteral("El Nº de CUIT de las Empresas debe ser distinto al del Contribuyente"), 5},
+        {"una sola", [&] { empresa(0, QStringLiteral("UNO SA"), QStringLiteral("1"), a); },
+         QStringLiteral("Debe completar al menos los datos de dos empresas"), 0},
+        {"nombre en blanco", [&] { empresa(0, QStringLiteral("  "), QStringLiteral("1"), a);
+                                   empresa(1, QStringLiteral("DOS SA"), QStringLiteral("2"), b); },
+         QStringLiteral("Ingrese la Razón Social"), 0},
+        {"CUIT inválido tras el recuento", [&] { empresa(0, QStringLiteral("UNO SA"), QStringLiteral("1"), a);
+                                                 empresa(1, QStringLiteral("DOS SA"), QStringLiteral("2"),
+                                                         QStringLiteral("30700000031")); },
+         QStringLiteral("Ingrese un Nº de CUIT"), 5},
+        {"sin inscripción", [&] { empresa(0, QStringLiteral("UNO SA"), QString(), a);
+                                  empresa(1, QStringLiteral("DOS SA"), QStringLiteral("2"), b); },
+         QStringLiteral("Ingrese el Nº de Incripción en Ingresos Brutos"), 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        DialogScript s;
+        w->hide();
+        w->Ini_SStab();
+        asistente(2);
+        c.preparar();
+        if (c.mensaje.isEmpty()) {
+            EXPECT_TRUE(w->Validacion());
+            EXPECT_TRUE(s.texts().isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(w->Validacion());
+        EXPECT_EQ(s.texts(), QStringList{c.mensaje});
+        EXPECT_EQ(w->focusWidget(), w->mskEE[size_t(c.foco)]);
+    }
+}
+
+TEST_F(AnexoTest, TheDictionaryLooksUpAndLearns)
+{
+    DialogScript s;
+    base().execute(QStringLiteral("insert into cnv_Cdp (cdp_vc_cdp, cdp_vc_localidad, cdp_i_jurisdiccionid) "
+                                  "values ('B1708', 'MORON', 902)"));
+    asistente(0);
+    // A known code fills locality and province and shows the hidden window.
+    w->mskCLocalidad[0]->setText(QStringLiteral("OTRA"));
+    w->mskCCdp[0]->setText(QStringLiteral("B1708"));
+    w->Buscar_Cdp(w->mskCCdp[0]->rawText(), 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->mskCLocalidad[0]->rawText(), QStringLiteral("MORON"));
+    EXPECT_EQ(w->cmbCProv[0]->itemData(w->cmbCProv[0]->listIndex()), 902);
+    EXPECT_FALSE(w->CambioCdp[0]);
+
+    // A new locality with any non-blank code is learned when the locality box is left; the focus
+    // lands on the province list.
+    QApplication::setActiveWindow(w.get());
+    w->mskCCdp[0]->setFocus();
+    w->mskCCdp[0]->setText(QStringLiteral("12"));
+    w->mskCLocalidad[0]->setFocus();
+    w->cmbCProv[0]->setListIndex(4);
+    QTest::keyClicks(w->mskCLocalidad[0], QStringLiteral("X"));
+    w->mskCLocalidad[0]->setText(QStringLiteral("VILLA NUEVA"));
+    w->mskCuit[0]->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), w->cmbCProv[0]);
+    const db::Recordset rs = base().query(QStringLiteral("select * from cnv_Cdp where cdp_vc_cdp = '12'"));
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.text(QStringLiteral("cdp_vc_localidad")), QStringLiteral("VILLA NUEVA"));
+    EXPECT_EQ(rs.integer(QStringLiteral("cdp_i_jurisdiccionid")), 905);
+    EXPECT_FALSE(w->CambioCdp[0]);
+    EXPECT_TRUE(s.texts().isEmpty());
+}
+
+TEST_F(AnexoTest, AFailingDictionaryShowsTheErrorAndKeepsTheBoxes)
+{
+    DialogScript s;
+    anexos::DiccionarioCdp roto;
+    roto.buscar = [](const QString&) -> std::optional<anexos::DiccionarioCdp::Entrada> {
+        const db::Error e{db::err::Other, QStringLiteral("falla")};
+        db::setCurrentError(e);
+        throw db::Exception(e);
+    };
+    w->setDiccionario(roto);
+    w->mskCLocalidad[1]->setText(QStringLiteral("MORON"));
+    w->Buscar_Cdp(QStringLiteral("B1708"), 1);
+    EXPECT_FALSE(s.texts().isEmpty());
+    EXPECT_EQ(w->mskCLocalidad[1]->rawText(), QStringLiteral("MORON"));
+}
+
+TEST_F(AnexoTest, NoJurisdictionsGiveEmptyProvinceLists)
+{
+    base().execute(QStringLiteral("delete from cnv_Cdp"));
+    base().execute(QStringLiteral("delete from CNV_Jurisdiccion"));
+    DialogScript s;
+    frmAnexoPadron a;
+    EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:No se encontraron Jurisdicciones")}));
+    EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(a.cmbCProv[0]->listCount(), 0);
+    EXPECT_EQ(a.cmbCProv[1]->listCount(), 0);
+}
+
+}  // namespace
