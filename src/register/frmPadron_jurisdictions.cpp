@@ -8,7 +8,6 @@
 
 #include "register/frmPadron.h"
 
-#include "annexes/frmAnexoPadron.h"
 #include "core/busy.h"
 #include "core/dates.h"
 #include "core/session.h"
