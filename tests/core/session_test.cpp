@@ -3,6 +3,7 @@
 
 #include "core/session.h"
 #include "support/DialogScript.h"
+#include "support/SmallDisk.h"
 #include "support/fixture.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using testsupport::DialogScript;
 
@@ -312,6 +315,137 @@ TEST_F(Session, CompactionOfADamagedFileShowsTheEngineErrorAndKeepsTheFile)
     EXPECT_EQ(str(s.texts().mid(2)), str({kOpenFailure + "\nNro.: 1034\n" + db::errors().value(0).description, kRepairQuestion}));
     EXPECT_FALSE(QFileInfo::exists(folder() + "ViverevaDar.mdb"));
     EXPECT_EQ(fileBytes(databasePath()), bytes);
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// A file of mode 0600 keeps it through compaction and repair: the new file is never readable by
+// other users.
+TEST_F(Session, CompactionAndRepairKeepTheFileMode)
+{
+    addTaxpayers();
+    ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0600), 0);
+    DialogScript s;
+    s.answer(ui::Yes);
+    Compactar_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(s.texts().back(), QStringLiteral("¡ Fin del procedimiento Compactar !"));
+    EXPECT_EQ(modeOf(databasePath()), 0600);
+
+    closeSession();
+    damagePage(databasePath(), lastPage());
+    s.clear();
+    s.answer(ui::Yes);
+    Reparar_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(s.texts().back(), QStringLiteral("¡ Fin del procedimiento reparar !"));
+    EXPECT_EQ(modeOf(databasePath()), 0600);
+}
+
+namespace {
+
+// The session moved to a program folder on a small file system of its own, and back at the end.
+class FullDisk : public Session {
+protected:
+    void TearDown() override
+    {
+        closeSession();
+        db::setWriteLimitForTesting(-1);
+        Set_Ruta_Aplicacion(savedFolder_);
+        disk_.reset();
+        Session::TearDown();
+    }
+    // False when this machine cannot mount one.
+    bool moveToSmallDisk(qint64 kilobytes)
+    {
+        disk_ = std::make_unique<testsupport::SmallDisk>(kilobytes);
+        if (!disk_->mounted()) return false;
+        closeSession();
+        savedFolder_ = folder();
+        if (!QFile::copy(databasePath(), disk_->folder() + QStringLiteral("Vavazera.mdb"))) return false;
+        Set_Ruta_Aplicacion(disk_->folder());
+        Abrir_Base();
+        return bool(dbVorudiva);
+    }
+    // Fills the file system but for `kilobytes`.
+    void fillBut(qint64 kilobytes)
+    {
+        QFile filler(folder() + QStringLiteral("relleno"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {}
+        filler.close();
+        ASSERT_TRUE(filler.resize(filler.size() - kilobytes * 1024));
+    }
+    std::unique_ptr<testsupport::SmallDisk> disk_;
+    QString savedFolder_;
+};
+
+const QString kDiskFull = QStringLiteral("¡Falló la Reparación!\rNúmero de error: 3051\rEl disco está lleno");
+
+}  // namespace
+
+// Compaction and repair on a real file system that fills up: the box names the full disk, the
+// file stays as it was, nothing is left behind.
+TEST_F(FullDisk, OnASmallFileSystemCompactionAndRepairSayTheDiskIsFull)
+{
+    addTaxpayers(2000);
+    const qint64 size = QFileInfo(databasePath()).size();
+    if (!moveToSmallDisk(size / 1024 * 3))
+        GTEST_SKIP() << "this machine cannot mount a small file system; the write seam test covers it";
+    fillBut(size / 1024 / 3);
+    const QByteArray bytes = fileBytes(databasePath());
+
+    DialogScript s;
+    s.answer(ui::Yes);
+    Compactar_Base();
+    EXPECT_EQ(str(s.texts()), str({kCompactQuestion, kDiskFull}));
+    EXPECT_TRUE(dbVorudiva);
+    closeSession();
+    EXPECT_EQ(fileBytes(databasePath()), bytes);
+    EXPECT_FALSE(QFileInfo::exists(folder() + "ViverevaDar.mdb"));
+
+    damagePage(databasePath(), lastPage() / 2);
+    const QByteArray damaged = fileBytes(databasePath());
+    s.clear();
+    s.answer(ui::Yes);
+    Reparar_Base();
+    EXPECT_EQ(str(s.texts()), str({kRepairQuestion, kDiskFull}));
+    EXPECT_EQ(restoreCalls(), std::vector<bool>({false}));
+    EXPECT_EQ(fileBytes(databasePath()), damaged);
+    EXPECT_EQ(str(QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase)), str({"relleno", "Vavazera.mdb"}));
+}
+
+// The same through the database layer's write seam, on any machine.
+TEST_F(FullDisk, ThroughTheWriteSeamCompactionAndRepairSayTheDiskIsFull)
+{
+    addTaxpayers(2000);
+    const qint64 size = QFileInfo(databasePath()).size();
+    const QByteArray bytes = fileBytes(databasePath());
+    db::setWriteLimitForTesting(size / 3);
+    DialogScript s;
+    s.answer(ui::Yes);
+    Compactar_Base();
+    EXPECT_EQ(str(s.texts()), str({kCompactQuestion, kDiskFull}));
+    EXPECT_TRUE(dbVorudiva);
+    closeSession();
+    EXPECT_EQ(fileBytes(databasePath()), bytes);
+    EXPECT_FALSE(QFileInfo::exists(folder() + "ViverevaDar.mdb"));
+
+    db::setWriteLimitForTesting(-1);
+    damagePage(databasePath(), lastPage() / 2);
+    const QByteArray damaged = fileBytes(databasePath());
+    db::setWriteLimitForTesting(size / 3);
+    s.clear();
+    s.answer(ui::Yes);
+    Reparar_Base();
+    EXPECT_EQ(str(s.texts()), str({kRepairQuestion, kDiskFull}));
+    EXPECT_EQ(fileBytes(databasePath()), damaged);
+    EXPECT_FALSE(QFileInfo::exists(databasePath() + ".reparando"));
 }
 
 TEST(ProgramFolder, EndsWithExactlyOneSeparator)

@@ -233,7 +233,7 @@ int attachKeyed(sqlite3* db, const QString& path, const QString& alias, const QS
     return rc;
 }
 
-sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Error* why)
+sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Error* why, bool salvage)
 {
     auto failed = [&](const Error& e) -> sqlite3* {
         if (why) *why = e;
@@ -274,12 +274,23 @@ sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Erro
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     registerText(db);
 
+    // With writable_schema the engine keeps the part of a damaged schema it could read: the
+    // first statement still fails, the next one runs against that part.
+    if (salvage) sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+
     // The key is only checked by the first read of the file.
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) rc = SQLITE_OK;
+    for (int attempt = 0; attempt < (salvage ? 2 : 1); ++attempt) {
+        sqlite3_finalize(st);
+        st = nullptr;
+        // A salvage reads only the first page: the rest of the schema may be missing.
+        rc = sqlite3_prepare_v2(db, salvage ? "SELECT 1 FROM sqlite_master LIMIT 1" : "SELECT count(*) FROM sqlite_master",
+                                -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        if ((rc & 0xff) != SQLITE_CORRUPT) break;
     }
     if (rc != SQLITE_OK) {
         const Error e = engineError(db, rc);

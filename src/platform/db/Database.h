@@ -81,6 +81,15 @@ const QList<Error>& errors();
 Error currentError();
 void setCurrentError(const Error& e);
 void clearErrors();  // for tests
+// Records a failure found outside the engine (a file the program could not create, a rule a
+// writer enforces) as the error list and the current error, so the error box shows it.
+void recordError(const Error& e);
+
+// Test seam for a full disk: once `bytes` more bytes have been written to the files of the
+// connections opened from now on, every further write fails as a full disk does. A negative value
+// removes the limit (connections opened under it then write freely). For tests that cannot fill a real
+// file system.
+void setWriteLimitForTesting(qint64 bytes);
 
 // Sql_Texto's rules as a value for a bound parameter: trimmed (unless trim is false), blank gives
 // Null, "|" becomes a blank. Quote doubling is not needed with bound values.
@@ -182,15 +191,20 @@ public:
 
     // Maintenance on closed files. Each returns false with the reason in errors().
     // Writes a compacted copy of `source` to `target` under the same key (target must not exist).
-    // The copy keeps every table, index, row, AUTOINCREMENT counter and user_version; it is checked
-    // to open with the key and to pass a quick check. On failure no target file is left behind.
+    // The copy keeps every table, index, row, AUTOINCREMENT counter and user_version, and has the
+    // source's permissions (and owner, where the process may give it) from its creation on; it is
+    // checked to open with the key and to pass a quick check. On failure no target file is left
+    // behind; a full disk fails with Io ("El disco está lleno").
     static bool compact(const QString& source, const QString& target, const QString& key);
     // Checks `path`; when damaged, salvages every readable row into a fresh keyed file that
     // replaces it, keeping the damaged file as `path` + ".damaged" (or ".damaged.2", ".damaged.3"
     // ... when an older one is there). Rows are copied table by table in rowid order; rows on an
     // unreadable page are skipped and the copy goes on after them. AUTOINCREMENT counters never go
-    // back. True when the file is sound afterwards. A file the key does not open (wrong password,
-    // no database, first page damaged) fails with NotADatabase and is left as it is.
+    // back. A file cut short gives its schema and rows up to the first missing page. The new file
+    // has the damaged one's permissions (and owner where allowed); a full disk or an I/O error
+    // while writing it fails the repair (Io) and leaves the damaged file as it was, never a copy
+    // with rows missing. True when the file is sound afterwards. A file the key does not open
+    // (wrong password, no database, first page damaged) fails with NotADatabase and is left as it is.
     static bool repair(const QString& path, const QString& key);
 
     sqlite3* handle() const { return db_; }  // for the benchmark and the layer's own tests
