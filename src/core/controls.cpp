@@ -127,7 +127,7 @@ bool Cargar_Contribuyentes(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& col
         d.Veska = qint16(r.integer(QStringLiteral("con_i_veska")));
         const int position = combo->newIndex() + 1;
         colDatos.add(QString::number(position), d);
-        colCuit.add(d.Cuit, qint16(position));
+        colCuit.add(d.Cuit, position);
     }
     combo->setListIndex(-1);
     return true;

@@ -82,8 +82,9 @@ private:
 };
 
 // The records of a taxpayer combo by 1-based position ("1", "2", ...) and the positions by CUIT.
+// Positions are full integers: a register may list far more than 32,767 taxpayers.
 using ColDatos = KeyedList<Datos_Cont>;
-using ColCuit = KeyedList<qint16>;
+using ColCuit = KeyedList<int>;
 
 // The mode button: caption "  &Ingresar" / "  &Editar" / "  &Eliminar" and the picture alta.bmp /
 // modif.bmp / quitar.bmp of the program folder (none when the file is missing). Nothing happens
