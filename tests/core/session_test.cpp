@@ -47,6 +47,10 @@ void damagePage(const QString& path, qint64 page)
     f.write(b);
 }
 
+// Every page of the file but the first: the session's own open and close rewrite the first page
+// (its in-use mark), so a file the maintenance left alone keeps all the others byte for byte.
+QByteArray dataPages(const QString& path) { return fileBytes(path).mid(1024); }
+
 qint64 count(const QString& table)
 {
     return Base().query(QStringLiteral("SELECT count(*) AS n FROM ") + table).integer(QStringLiteral("n"));
@@ -64,6 +68,15 @@ protected:
         t.commit();
     }
     qint64 lastPage() const { return QFileInfo(databasePath()).size() / 1024; }
+    // Ends the session as a program killed while running does: the file stays marked in use.
+    void stopWithoutClosing()
+    {
+        const QString copy = databasePath() + QStringLiteral(".en-uso");
+        ASSERT_TRUE(QFile::copy(databasePath(), copy));
+        closeSession();
+        ASSERT_TRUE(QFile::remove(databasePath()));
+        ASSERT_TRUE(QFile::rename(copy, databasePath()));
+    }
 };
 
 }  // namespace
@@ -148,7 +161,7 @@ TEST_F(Session, OpenFailureAcceptedOpensTheRestoreWindowAndStaysClosed)
 TEST_F(Session, DamagedPageDeclinedRepairLeavesTheDatabaseClosed)
 {
     addTaxpayers();
-    closeSession();
+    stopWithoutClosing();  // the next open reads the whole file
     damagePage(databasePath(), lastPage());
     const QByteArray damaged = fileBytes(databasePath());
 
@@ -170,7 +183,7 @@ TEST_F(Session, DamagedPageDeclinedRepairLeavesTheDatabaseClosed)
 TEST_F(Session, DamagedPageRepairedKeepsEveryReadableRow)
 {
     addTaxpayers();
-    closeSession();
+    stopWithoutClosing();  // the next open reads the whole file
     damagePage(databasePath(), lastPage());
 
     DialogScript s;
@@ -187,6 +200,37 @@ TEST_F(Session, DamagedPageRepairedKeepsEveryReadableRow)
     EXPECT_GE(kept, 480);   // and only those
     EXPECT_GT(count(QStringLiteral("CNV_Actividades")), 100);  // the whole nomenclature survives
     EXPECT_TRUE(QFileInfo::exists(databasePath() + ".damaged"));
+}
+
+// A file closed cleanly opens without reading every page; a damaged page met later is reported
+// by the error box as damage, and the next start reads the whole file and offers the repair.
+TEST_F(Session, DamagedPageOfACleanlyClosedFileIsReportedWhenRead)
+{
+    addTaxpayers();
+    closeSession();
+    damagePage(databasePath(), lastPage());
+    const int checks = db::Database::wholeFileChecks();
+    DialogScript s;
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_TRUE(s.trace().isEmpty());
+    EXPECT_EQ(db::Database::wholeFileChecks(), checks);
+    try {
+        Base().query(QStringLiteral("SELECT * FROM CNV_Contribuyentes ORDER BY con_i_cuit"));
+        ADD_FAILURE() << "the damaged page was read";
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+    }
+    const QString dano = QStringLiteral("La base de datos está dañada y debe repararse");
+    EXPECT_EQ(str(s.trace()), str(QStringList({"beep", "msg:1034 - " + dano, "msg:Error Nro.:1034\n" + dano})));
+
+    closeSession();
+    s.clear();
+    s.answer(ui::No);
+    Abrir_Base();
+    EXPECT_EQ(db::Database::wholeFileChecks(), checks + 1);
+    EXPECT_EQ(str(s.texts()), str({kOpenFailure + "\nNro.: 1034\n" + dano, kRepairQuestion}));
+    EXPECT_FALSE(dbVorudiva);
 }
 
 TEST_F(Session, RepairFailureShowsEachErrorThenTheRestoreWindow)
@@ -279,7 +323,7 @@ TEST_F(Session, CompactionFailureLeavesTheFileUntouchedAndReopens)
     // A leftover that cannot be deleted: a folder with a file in it.
     ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("ViverevaDar.mdb/dentro")));
     closeSession();
-    const QByteArray bytes = fileBytes(databasePath());
+    const QByteArray bytes = dataPages(databasePath());
     Abrir_Base();
     ASSERT_TRUE(dbVorudiva);
 
@@ -294,7 +338,7 @@ TEST_F(Session, CompactionFailureLeavesTheFileUntouchedAndReopens)
     ASSERT_TRUE(dbVorudiva);
     EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 50);
     closeSession();
-    EXPECT_EQ(fileBytes(databasePath()), bytes);
+    EXPECT_EQ(dataPages(databasePath()), bytes);
     EXPECT_TRUE(QFileInfo(folder() + "ViverevaDar.mdb/dentro").isDir());
 }
 
@@ -302,19 +346,18 @@ TEST_F(Session, CompactionOfADamagedFileShowsTheEngineErrorAndKeepsTheFile)
 {
     addTaxpayers();
     damagePage(databasePath(), lastPage());  // found only when the whole file is read
-    const QByteArray bytes = fileBytes(databasePath());
+    const QByteArray bytes = dataPages(databasePath());
 
     DialogScript s;
     s.answer(ui::Yes).answer(ui::No);  // compact; then decline the repair the reopening offers
     Compactar_Base();
     ASSERT_GE(s.messages().size(), 2u);
     EXPECT_EQ(s.trace()[1], "beep");
-    // The engine's own error of the failed copy, whatever its number.
-    EXPECT_TRUE(s.texts()[1].startsWith(QStringLiteral("¡Falló la Reparación!\rNúmero de error: 3"))) << s.texts()[1].toStdString();
-    EXPECT_EQ(s.texts()[1].count(u'\r'), 2);
+    // The damage met by the copy, by its name; the reopening then reads the whole file.
+    EXPECT_EQ(s.texts()[1], QStringLiteral("¡Falló la Reparación!\rNúmero de error: 1034\rLa base de datos está dañada y debe repararse"));
     EXPECT_EQ(str(s.texts().mid(2)), str({kOpenFailure + "\nNro.: 1034\n" + db::errors().value(0).description, kRepairQuestion}));
     EXPECT_FALSE(QFileInfo::exists(folder() + "ViverevaDar.mdb"));
-    EXPECT_EQ(fileBytes(databasePath()), bytes);
+    EXPECT_EQ(dataPages(databasePath()), bytes);
 }
 
 int modeOf(const QString& path)
@@ -398,7 +441,7 @@ TEST_F(FullDisk, OnASmallFileSystemCompactionAndRepairSayTheDiskIsFull)
     if (!moveToSmallDisk(size / 1024 * 3))
         GTEST_SKIP() << "this machine cannot mount a small file system; the write seam test covers it";
     fillBut(size / 1024 / 3);
-    const QByteArray bytes = fileBytes(databasePath());
+    const QByteArray bytes = dataPages(databasePath());
 
     DialogScript s;
     s.answer(ui::Yes);
@@ -406,7 +449,7 @@ TEST_F(FullDisk, OnASmallFileSystemCompactionAndRepairSayTheDiskIsFull)
     EXPECT_EQ(str(s.texts()), str({kCompactQuestion, kDiskFull}));
     EXPECT_TRUE(dbVorudiva);
     closeSession();
-    EXPECT_EQ(fileBytes(databasePath()), bytes);
+    EXPECT_EQ(dataPages(databasePath()), bytes);
     EXPECT_FALSE(QFileInfo::exists(folder() + "ViverevaDar.mdb"));
 
     damagePage(databasePath(), lastPage() / 2);
@@ -425,7 +468,7 @@ TEST_F(FullDisk, ThroughTheWriteSeamCompactionAndRepairSayTheDiskIsFull)
 {
     addTaxpayers(2000);
     const qint64 size = QFileInfo(databasePath()).size();
-    const QByteArray bytes = fileBytes(databasePath());
+    const QByteArray bytes = dataPages(databasePath());
     db::setWriteLimitForTesting(size / 3);
     DialogScript s;
     s.answer(ui::Yes);
@@ -433,7 +476,7 @@ TEST_F(FullDisk, ThroughTheWriteSeamCompactionAndRepairSayTheDiskIsFull)
     EXPECT_EQ(str(s.texts()), str({kCompactQuestion, kDiskFull}));
     EXPECT_TRUE(dbVorudiva);
     closeSession();
-    EXPECT_EQ(fileBytes(databasePath()), bytes);
+    EXPECT_EQ(dataPages(databasePath()), bytes);
     EXPECT_FALSE(QFileInfo::exists(folder() + "ViverevaDar.mdb"));
 
     db::setWriteLimitForTesting(-1);

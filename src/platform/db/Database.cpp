@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -309,11 +310,60 @@ sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Erro
 Database::Database(sqlite3* db, QString path)
     : db_(db), path_(std::move(path)), cache_(std::make_unique<StatementCache>()) {}
 
+namespace {
+
+std::atomic<int> g_wholeChecks{0};
+
+// The application_id of the main file, or the engine's error code in rc.
+int applicationId(sqlite3* db, int& rc)
+{
+    sqlite3_stmt* st = nullptr;
+    int id = 0;
+    rc = sqlite3_prepare_v2(db, "PRAGMA main.application_id", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            id = sqlite3_column_int(st, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return id;
+}
+
+bool setApplicationId(sqlite3* db, int id)
+{
+    const QByteArray sql = "PRAGMA main.application_id = " + QByteArray::number(id);
+    return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace
+
 Database::~Database()
 {
     cache_.reset();
-    if (db_) sqlite3_close_v2(db_);
+    if (!db_) return;
+    if (marked_ && !damaged_) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        int rc = SQLITE_OK;
+        const int id = applicationId(db_, rc);
+        if (rc == SQLITE_OK) setApplicationId(db_, id & ~InUseMark);
+    }
+    sqlite3_close_v2(db_);
 }
+
+int Database::wholeFileChecks() { return g_wholeChecks.load(); }
+
+namespace detail {
+
+void markInUse(sqlite3* db)
+{
+    int rc = SQLITE_OK;
+    const int id = applicationId(db, rc);
+    if (rc == SQLITE_OK && !(id & Database::InUseMark)) setApplicationId(db, id | Database::InUseMark);
+}
+
+}  // namespace detail
 
 std::unique_ptr<Database> Database::open(const QString& path, const QString& key)
 {
@@ -323,7 +373,14 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
         record(why);
         return nullptr;
     }
-    const int check = runCheck(db, true);
+    // openKeyed has read the first page and the whole schema. The whole file is read only when the
+    // last run did not close it.
+    int check = SQLITE_OK;
+    const int id = applicationId(db, check);
+    if (check == SQLITE_OK && (id & InUseMark)) {
+        ++g_wholeChecks;
+        check = runCheck(db, true);
+    }
     if (check != SQLITE_OK) {
         // The key has read the first page: a page that does not decrypt now is a damaged one.
         const int kind = check & 0xff;
@@ -333,7 +390,11 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
         record(e);
         return nullptr;
     }
-    return std::unique_ptr<Database>(new Database(db, path));
+    // In its own small transaction; a file that cannot be written (read-only) opens unmarked.
+    const bool marked = (id & InUseMark) || setApplicationId(db, id | InUseMark);
+    auto d = std::unique_ptr<Database>(new Database(db, path));
+    d->marked_ = marked;
+    return d;
 }
 
 std::unique_ptr<Database> Database::create(const QString& path, const QString& key)
@@ -363,6 +424,8 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& k
 Error Database::fail(int rc, OnError mode)
 {
     Error e = engineError(db_, rc);
+    // A page that does not read back: the mark stays, so the next open reads the whole file.
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) damaged_ = true;
     if (inTrans_ && sqlite3_get_autocommit(db_)) {
         // The engine rolled the whole transaction back: the caller must learn it whatever the mode.
         inTrans_ = false;
@@ -543,6 +606,7 @@ bool Database::checkIntegrity(bool quick)
 {
     const int rc = runCheck(db_, quick);
     if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) damaged_ = true;
     record(rc == SQLITE_CORRUPT ? engineError(SQLITE_CORRUPT, nullptr) : engineError(db_, rc), false);
     return false;
 }

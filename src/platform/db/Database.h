@@ -144,10 +144,20 @@ public:
     // Opens an existing keyed file, read-write, shared. Returns null on failure, with the reason
     // in errors(): NotADatabase for a wrong key or foreign file, NeedsRepair for a damaged one,
     // CannotOpen for a missing one. A plain (unencrypted) SQLite file is refused as NotADatabase.
-    // A 0-byte file counts as missing (CannotOpen). The open reads the whole file once (quick
-    // check), so a damaged page anywhere gives NeedsRepair here rather than in some later window.
-    // An empty key is refused (NotADatabase): it would mean an unencrypted file.
+    // A 0-byte file counts as missing (CannotOpen). An empty key is refused (NotADatabase): it
+    // would mean an unencrypted file.
+    // Damage. The open marks the file as in use (a bit of the header's application_id, written in
+    // a small transaction of its own) and a clean close clears it. When the open finds the mark
+    // set (the program or the machine stopped without closing, or a connection met damage and
+    // kept the mark) it reads the whole file (quick check), so damage anywhere gives NeedsRepair
+    // here. Otherwise it reads only the first pages and the schema, and a damaged page that lies
+    // further gives NeedsRepair when a statement reads it; that connection then keeps the mark, so
+    // the next open checks the whole file.
     static std::unique_ptr<Database> open(const QString& path, const QString& key);
+    // How many opens have read the whole file so far (for tests).
+    static int wholeFileChecks();
+    // The in-use bit of the header's application_id.
+    static constexpr int InUseMark = 1;
     // Creates a new keyed file (fails with CannotOpen if it exists, NotADatabase for an empty key).
     // The file is written at once, so it is never a 0-byte file.
     static std::unique_ptr<Database> create(const QString& path, const QString& key);
@@ -214,6 +224,8 @@ private:
     Database(sqlite3* db, QString path);
     Error fail(int rc, OnError mode);
     sqlite3* db_ = nullptr;
+    bool marked_ = false;   // this open set the in-use mark; a clean close clears it
+    bool damaged_ = false;  // the engine reported damage: the mark stays for the next open
     QString path_;
     bool inTrans_ = false;
     bool engineRolledBack_ = false;  // the engine ended our transaction after a failure

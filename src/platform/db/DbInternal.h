@@ -36,6 +36,9 @@ void registerText(sqlite3* db);
 // itself failed, or SQLITE_CORRUPT when it reported problems.
 int runCheck(sqlite3* db, bool quick);
 
+// Sets the in-use mark of the main file, so its next open reads the whole file.
+void markInUse(sqlite3* db);
+
 bool isIdentifier(const QString& name);
 QString quoteIdentifier(const QString& name);
 // The file starts with the plain (unencrypted) SQLite header.

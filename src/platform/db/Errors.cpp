@@ -121,9 +121,10 @@ Error engineError(int rc, const char* message)
         return {err::Syntax, QStringLiteral("La cantidad de valores no coincide con la instrucción SQL")};
     case SQLITE_ERROR:
         // A failure passed on by a function of the engine (sqlcipher_export) keeps only the text
-        // of its real cause: a full disk or an I/O error must still be called by its name.
+        // of its real cause: a full disk, an I/O error or damage must still be called by its name.
         if (msg == QLatin1String(sqlite3_errstr(SQLITE_FULL))) return engineError(SQLITE_FULL, nullptr);
         if (msg == QLatin1String(sqlite3_errstr(SQLITE_IOERR))) return engineError(SQLITE_IOERR, nullptr);
+        if (msg == QLatin1String(sqlite3_errstr(SQLITE_CORRUPT))) return engineError(SQLITE_CORRUPT, nullptr);
         if (msg.startsWith(QLatin1String("no such table")))
             return {err::Syntax, withNames(QStringLiteral("No existe la tabla"), namesIn(message, "no such table: "))};
         if (msg.startsWith(QLatin1String("no such column")))

@@ -338,6 +338,8 @@ bool Database::compact(const QString& source, const QString& target, const QStri
         rc = runOnce(db, QStringLiteral("PRAGMA vz_compacto.user_version = %1").arg(version));
     if (rc != SQLITE_OK) why = engineError(db, rc);
     if (attached) runOnce(db, QStringLiteral("DETACH DATABASE vz_compacto"));
+    // Damage met while copying: the next open of the source reads the whole file and reports it.
+    if (rc != SQLITE_OK && why.number == err::NeedsRepair) markInUse(db);
     sqlite3_close_v2(db);
 
     if (rc == SQLITE_OK && !verify(target, key, true, why)) rc = SQLITE_ERROR;

@@ -124,6 +124,7 @@ TEST(DbRepair, SalvagesEveryReadableRow)
     const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
     const int rows = 3000;
     fill(path, rows);
+    leaveInUse(path);  // so the open reads the whole file
     const qint64 pages = QFileInfo(path).size() / 1024;
     damage(path, (pages / 2) * 1024 + 100, 200);
     damage(path, (pages * 3 / 4) * 1024 + 100, 200);
