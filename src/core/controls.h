@@ -58,6 +58,7 @@ public:
     T item(int n) const { return items_.value(n - 1); }
     int count() const { return int(items_.size()); }
     void clear() { items_.clear(); index_.clear(); }
+    void reserve(int n) { items_.reserve(n); index_.reserve(n); }
     const QList<T>& values() const { return items_; }
 
     // Lookup in the manner of QHash (constFind / constEnd, it.key(), it.value()).
