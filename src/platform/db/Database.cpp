@@ -343,11 +343,12 @@ Database::~Database()
 {
     cache_.reset();
     if (!db_) return;
-    if (marked_ && !damaged_) {
+    if (marked_ != damaged_) {
+        // A clean close clears the mark; a connection that met damage leaves it set.
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         int rc = SQLITE_OK;
         const int id = applicationId(db_, rc);
-        if (rc == SQLITE_OK) setApplicationId(db_, id & ~InUseMark);
+        if (rc == SQLITE_OK) setApplicationId(db_, damaged_ ? (id | InUseMark) : (id & ~InUseMark));
     }
     sqlite3_close_v2(db_);
 }
@@ -390,11 +391,19 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
         record(e);
         return nullptr;
     }
-    // In its own small transaction; a file that cannot be written (read-only) opens unmarked.
-    const bool marked = (id & InUseMark) || setApplicationId(db, id | InUseMark);
     auto d = std::unique_ptr<Database>(new Database(db, path));
-    d->marked_ = marked;
+    d->marked_ = id & InUseMark;  // checked whole and found sound: still in use from now on
     return d;
+}
+
+void Database::markBeforeWriting()
+{
+    // Only a connection that writes can leave the file half-written: the mark goes in with the
+    // first write (its own small transaction, before it), so an open that only reads costs nothing.
+    if (marked_ || !sqlite3_get_autocommit(db_)) return;
+    int rc = SQLITE_OK;
+    const int id = applicationId(db_, rc);
+    marked_ = rc == SQLITE_OK && ((id & InUseMark) || setApplicationId(db_, id | InUseMark));
 }
 
 std::unique_ptr<Database> Database::create(const QString& path, const QString& key)
@@ -464,6 +473,7 @@ bool Database::execute(const QString& sql, const QList<QVariant>& params, OnErro
         fail(rc, mode);
         return false;
     }
+    if (!marked_ && !sqlite3_stmt_readonly(st)) markBeforeWriting();
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) {
         sqlite3_reset(st);  // keeps the statement's error as the connection's message
@@ -478,6 +488,7 @@ bool Database::execute(const QString& sql, const QList<QVariant>& params, OnErro
 
 void Database::executeScript(const QString& sql)
 {
+    markBeforeWriting();
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc, OnError::Raise);
 }
@@ -529,6 +540,7 @@ void Database::beginTrans()
 {
     if (inTransaction())
         raise(makeError(err::Transaction, QStringLiteral("Ya hay una transacción abierta")));
+    markBeforeWriting();
     execute(QStringLiteral("BEGIN"));
     inTrans_ = true;
     engineRolledBack_ = false;

@@ -146,13 +146,14 @@ public:
     // CannotOpen for a missing one. A plain (unencrypted) SQLite file is refused as NotADatabase.
     // A 0-byte file counts as missing (CannotOpen). An empty key is refused (NotADatabase): it
     // would mean an unencrypted file.
-    // Damage. The open marks the file as in use (a bit of the header's application_id, written in
-    // a small transaction of its own) and a clean close clears it. When the open finds the mark
-    // set (the program or the machine stopped without closing, or a connection met damage and
-    // kept the mark) it reads the whole file (quick check), so damage anywhere gives NeedsRepair
-    // here. Otherwise it reads only the first pages and the schema, and a damaged page that lies
-    // further gives NeedsRepair when a statement reads it; that connection then keeps the mark, so
-    // the next open checks the whole file.
+    // Damage. A connection marks the file as in use (a bit of the header's application_id,
+    // written in a small transaction of its own) before its first write, and a clean close clears
+    // the mark. When the open finds the mark set (the program or the machine stopped while the
+    // file was in use, or a connection met damage and left the mark) it reads the whole file
+    // (quick check), so damage anywhere gives NeedsRepair here. Otherwise it reads only the first
+    // pages and the schema, and a damaged page that lies further gives NeedsRepair when a
+    // statement reads it; that connection then sets the mark at its close, so the next open
+    // checks the whole file.
     static std::unique_ptr<Database> open(const QString& path, const QString& key);
     // How many opens have read the whole file so far (for tests).
     static int wholeFileChecks();
@@ -223,9 +224,10 @@ private:
     struct StatementCache;
     Database(sqlite3* db, QString path);
     Error fail(int rc, OnError mode);
+    void markBeforeWriting();
     sqlite3* db_ = nullptr;
-    bool marked_ = false;   // this open set the in-use mark; a clean close clears it
-    bool damaged_ = false;  // the engine reported damage: the mark stays for the next open
+    bool marked_ = false;   // the file is marked in use; a clean close clears the mark
+    bool damaged_ = false;  // the engine reported damage: the mark is left (or set) at the close
     QString path_;
     bool inTrans_ = false;
     bool engineRolledBack_ = false;  // the engine ended our transaction after a failure

@@ -42,6 +42,8 @@ inline void leaveInUse(const QString& path, const QString& key = Key)
 {
     auto d = db::Database::open(path, key);
     ASSERT_TRUE(d);
+    d->beginTrans();  // a save begun: the file is marked in use
+    d->rollback();
     const QString copy = path + QStringLiteral(".en-uso");
     QFile::remove(copy);
     ASSERT_TRUE(QFile::copy(path, copy));  // the file as it is on disk while open

@@ -169,13 +169,18 @@ TEST(DbOpen, WholeFileIsReadOnlyAfterAnUncleanStopOrDamage)
             d->execute(QStringLiteral("INSERT INTO t (txt) VALUES (?)"), {QStringLiteral("fila %1 ").arg(i).repeated(4)});
         tr.commit();
     }
-    // A clean file, closed cleanly: no whole-file read, and closed unmarked again.
+    // A clean file, closed cleanly: no whole-file read. The mark is set by the first write and
+    // cleared by the close.
     const int before = db::Database::wholeFileChecks();
+    auto mark = [](db::Database& d) {
+        return d.query(QStringLiteral("PRAGMA application_id")).integer(QStringLiteral("application_id")) & db::Database::InUseMark;
+    };
     for (int i = 0; i < 2; ++i) {
         auto d = db::Database::open(path, Key);
         ASSERT_TRUE(d);
-        EXPECT_EQ(d->query(QStringLiteral("PRAGMA application_id")).integer(QStringLiteral("application_id")) & db::Database::InUseMark,
-                  db::Database::InUseMark);
+        EXPECT_EQ(mark(*d), 0);
+        d->execute(QStringLiteral("UPDATE t SET txt = txt WHERE id = 1"));
+        EXPECT_EQ(mark(*d), db::Database::InUseMark);
     }
     EXPECT_EQ(db::Database::wholeFileChecks(), before);
 
