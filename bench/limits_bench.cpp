@@ -6,7 +6,7 @@
 //   open 50,000    the same on the 50,000-taxpayer file
 //   CM05 to PDF    Imprimir_Formulario, one copy, the real record builder
 //                  | one QPdfWriter A4 page with as many texts, lines and boxes as the template,
-//                    zint's encoding of the same record and its image
+//                    in one font, and zint's encoding of the same record
 //   list 50,000    Cargar_Contribuyentes                | the bare ordered SELECT of the same rows
 //   start 10,000   Main, splash dismissed at once, main window shown
 //                  | a QMainWindow with a QMdiArea and a menu bar that also opens the keyed file
@@ -183,6 +183,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vavazera"));
     const int rondas = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
+    // An optional second argument keeps only the rows whose name contains it ("CM05", "open").
+    const QString solo = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bool conArchivos = solo.isEmpty() || !QStringLiteral("CM05 printed to PDF").contains(solo);
 
     QTemporaryDir dir10, dir50, dirPrint, dirLock;
     core::setInstanceLockPath(dirLock.filePath(QStringLiteral("vavazera.lock")));
@@ -196,7 +199,7 @@ int main(int argc, char** argv)
     reloj.start();
     const QString base10 = dir10.filePath(QStringLiteral("Vavazera.mdb"));
     const QString base50 = dir50.filePath(QStringLiteral("Vavazera.mdb"));
-    if (!construir(base10, key, 10000) || !construir(base50, key, 50000)) return 1;
+    if (conArchivos && (!construir(base10, key, 10000) || !construir(base50, key, 50000))) return 1;
     std::printf("files built in %.1f s: 10,000 taxpayers %.1f MB, 50,000 taxpayers %.1f MB\n", reloj.elapsed() / 1000.0,
                 QFileInfo(base10).size() / 1048576.0, QFileInfo(base50).size() / 1048576.0);
 
@@ -259,14 +262,9 @@ int main(int argc, char** argv)
                          s->symbology = BARCODE_PDF417;
                          s->option_1 = 5;
                          s->option_2 = barcode::ZintPdf417Encoder::kColumns;
-                         s->input_mode = DATA_MODE | HEIGHTPERROW_MODE;
-                         s->height = 3;
-                         s->scale = 1.5;
+                         s->input_mode = DATA_MODE;
                          const QByteArray data = registroCM05.toLatin1();
-                         ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), 0);
-                         QImage img = QImage(s->bitmap, s->bitmap_width, s->bitmap_height, s->bitmap_width * 3,
-                                             QImage::Format_RGB888)
-                                          .convertToFormat(QImage::Format_Mono);
+                         ZBarcode_Encode(s, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()));
                          ZBarcode_Delete(s);
                          QPdfWriter w(dirPrint.filePath(QStringLiteral("desnudo.pdf")));
                          w.setPageSize(QPageSize(QPageSize::A4));
@@ -289,9 +287,6 @@ int main(int argc, char** argv)
                                  break;
                              case report::Item::Box:
                                  p.drawRect(r);
-                                 break;
-                             case report::Item::Pdf417:
-                                 p.drawImage(QPointF(r.x(), r.y()), img);
                                  break;
                              default:
                                  break;
@@ -355,6 +350,7 @@ int main(int argc, char** argv)
 
     std::printf("\n%-44s %12s %12s %8s %6s\n", "row", "ours (ms)", "bare (ms)", "ratio", "goal");
     for (Fila& f : filas) {
+        if (!solo.isEmpty() && !QString::fromLatin1(f.nombre).contains(solo)) continue;
         f.preparar();
         // One warm-up round of each side, not counted.
         f.nuestro();
@@ -374,6 +370,11 @@ int main(int argc, char** argv)
                 nuestro();
                 desnudo();
             }
+        }
+        // VZ_BENCH_PDF=<file> keeps the last CM05 printed, to compare renderers' output.
+        if (QString::fromLatin1(f.nombre).startsWith(QLatin1String("CM05")) && qEnvironmentVariableIsSet("VZ_BENCH_PDF")) {
+            QFile::remove(qEnvironmentVariable("VZ_BENCH_PDF"));
+            QFile::copy(dirPrint.filePath(QStringLiteral("cm05.pdf")), qEnvironmentVariable("VZ_BENCH_PDF"));
         }
         const double ma = mediana(a), mb = mediana(b);
         std::printf("%-44s %12.2f %12.2f %7.2fx %5.1fx %s\n", f.nombre, ma, mb, ma / mb, f.meta,

@@ -4,6 +4,7 @@
 #include "platform/barcode/Pdf417.h"
 #include "platform/db/Database.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHash>
@@ -31,6 +32,31 @@ QString variantText(const QVariant& v)
         if (d == double(qint64(d))) return QString::number(qint64(d));
     }
     return v.toString();
+}
+
+// A template file is parsed once and kept while the file stays as it was (same size and time).
+bool cachedTemplate(const QString& path, Template& out, QString* error)
+{
+    struct Entry {
+        QDateTime modified;
+        qint64 size = -1;
+        Template tpl;
+    };
+    static QHash<QString, Entry> cache;
+    const QFileInfo fi(path);
+    const QDateTime modified = fi.lastModified();
+    const qint64 size = fi.exists() ? fi.size() : -1;
+    const auto it = cache.constFind(path);
+    if (size >= 0 && it != cache.constEnd() && it->size == size && it->modified == modified) {
+        out = it->tpl;
+        return true;
+    }
+    if (!loadTemplate(path, out, error)) {
+        cache.remove(path);
+        return false;
+    }
+    if (size >= 0) cache.insert(path, Entry{modified, size, out});
+    return true;
 }
 
 }  // namespace
@@ -138,7 +164,7 @@ bool Report::prepare()
     data_.clear();
     image_ = QImage();
 
-    if (!loadTemplate(fileName_, tpl_, &error_)) return false;
+    if (!cachedTemplate(fileName_, tpl_, &error_)) return false;
     for (const QString& text : formulas_) {
         Formula f;
         if (!evaluateFormula(text, f, &error_)) return false;
