@@ -379,6 +379,26 @@ int main(int argc, char** argv)
         const double ma = mediana(a), mb = mediana(b);
         std::printf("%-44s %12.2f %12.2f %7.2fx %5.1fx %s\n", f.nombre, ma, mb, ma / mb, f.meta,
                     ma / mb <= f.meta ? "met" : "MISSED");
+        if (QString::fromLatin1(f.nombre).startsWith(QLatin1String("CM05"))) {
+            // Where the print's time goes: the record, its cleaning and the image file; the
+            // printed flag (one committed write); the rest is the report: template, rows, image,
+            // drawing and the PDF file with its three embedded font faces.
+            std::vector<double> gen, flag;
+            for (int r = 0; r < rondas; ++r) {
+                gen.push_back(medir([&] {
+                    VarTipoForm = QStringLiteral("CM05");
+                    VarNumForm = QString::number(numForm);
+                    Generar_Mancha();
+                }));
+                flag.push_back(medir([&] {
+                    dbVorudiva->execute(QStringLiteral("UPDATE CNV_Padron1CM05 SET Prd_i_Impreso = ? WHERE Prd_i_NumRep = ?"),
+                                        {r % 2, numForm});
+                }));
+            }
+            const double g = mediana(gen), fl = mediana(flag);
+            std::printf("    record, cleaning and image file %.2f ms; printed flag %.2f ms; report and PDF %.2f ms\n", g, fl,
+                        ma - g - fl);
+        }
         std::fflush(stdout);
     }
     dbVorudiva.reset();

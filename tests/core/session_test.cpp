@@ -2,6 +2,7 @@
 // program folder and the installation's password.
 
 #include "core/session.h"
+#include "core/frmMain.h"
 #include "support/DialogScript.h"
 #include "support/SmallDisk.h"
 #include "support/fixture.h"
@@ -58,6 +59,12 @@ qint64 count(const QString& table)
 
 class Session : public testsupport::ProgramFolderTest {
 protected:
+    // The busy state of compaction and repair loads the main window: it goes with the test.
+    void TearDown() override
+    {
+        frmMain::Descartar();
+        ProgramFolderTest::TearDown();
+    }
     // 500 taxpayers written last, so the file's last pages hold their rows.
     void addTaxpayers(int n = 500)
     {
