@@ -116,19 +116,27 @@ bool Cargar_Contribuyentes(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& col
     db::Recordset r = Base().query(QStringLiteral(
         "SELECT con_i_cuit, con_i_inscripcionib, con_vc_RazonSoc, con_i_veska "
         "FROM cnv_contribuyentes ORDER BY con_vc_RazonSoc COLLATE ES"));
-    if (r.recordCount() == 0) return false;
+    const int n = r.recordCount();
+    if (n == 0) return false;
 
-    combo->setEnabled(true);
-    for (r.moveFirst(); !r.eof(); r.moveNext()) {
-        combo->addItem(r.text(QStringLiteral("con_vc_RazonSoc")).trimmed());
+    // Filled in bulk: the names go into the combo in one step, the collections are sized once.
+    const int first = combo->listCount() + 1;  // 1-based position of the first taxpayer
+    QStringList names;
+    names.reserve(n);
+    colDatos.reserve(first - 1 + n);
+    colCuit.reserve(first - 1 + n);
+    int position = first;
+    for (r.moveFirst(); !r.eof(); r.moveNext(), ++position) {
+        names.append(r.value(2).toString().trimmed());
         Datos_Cont d;
-        d.Cuit = QString::number(r.integer(QStringLiteral("con_i_cuit")));
-        d.Insc = QString::number(r.integer(QStringLiteral("con_i_inscripcionib")));
-        d.Veska = qint16(r.integer(QStringLiteral("con_i_veska")));
-        const int position = combo->newIndex() + 1;
+        d.Cuit = QString::number(r.value(0).toLongLong());
+        d.Insc = QString::number(r.value(1).toLongLong());
+        d.Veska = qint16(r.value(3).toLongLong());
+        colCuit.add(d.Cuit, position);
         colDatos.add(QString::number(position), d);
-        colCuit.add(d.Cuit, qint16(position));
     }
+    combo->setEnabled(true);
+    combo->addItems(names);
     combo->setListIndex(-1);
     return true;
 }

@@ -58,6 +58,7 @@ public:
     T item(int n) const { return items_.value(n - 1); }
     int count() const { return int(items_.size()); }
     void clear() { items_.clear(); index_.clear(); }
+    void reserve(int n) { items_.reserve(n); index_.reserve(n); }
     const QList<T>& values() const { return items_; }
 
     // Lookup in the manner of QHash (constFind / constEnd, it.key(), it.value()).
@@ -82,8 +83,9 @@ private:
 };
 
 // The records of a taxpayer combo by 1-based position ("1", "2", ...) and the positions by CUIT.
+// Positions are full integers: a register may list far more than 32,767 taxpayers.
 using ColDatos = KeyedList<Datos_Cont>;
-using ColCuit = KeyedList<qint16>;
+using ColCuit = KeyedList<int>;
 
 // The mode button: caption "  &Ingresar" / "  &Editar" / "  &Eliminar" and the picture alta.bmp /
 // modif.bmp / quitar.bmp of the program folder (none when the file is missing). Nothing happens

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLockFile>
@@ -14,6 +15,8 @@
 #include <QPixmap>
 #include <QPrinter>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString VarVersion;
@@ -44,24 +47,55 @@ void setInstanceLockPath(const QString& path)
     g_lockPath = path;
 }
 
+bool isPrivateFolder(const QString& folder)
+{
+    struct stat st = {};
+    if (folder.isEmpty() || ::lstat(QFile::encodeName(folder).constData(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+QString instanceLockFolder()
+{
+    // The session's runtime folder, when it is the user's own.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime)) return runtime;
+    // Else a folder of the user's own in the temporary folder, made 0700; one that is there
+    // already counts only when it is the user's and closed to everyone else.
+    const QString own = QDir::tempPath() + QStringLiteral("/vavazera-") + QString::number(::getuid());
+    const QByteArray path = QFile::encodeName(own);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat st = {};
+    if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) != 0)
+        ::chmod(path.constData(), 0700);  // ours, only too open
+    return isPrivateFolder(own) ? own : QString();
+}
+
 QString instanceLockPath()
 {
     if (!g_lockPath.isEmpty()) return g_lockPath;
-    // Per user: the session's runtime folder, else the temporary folder under the user's number.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())
-        return runtime + QStringLiteral("/vavazera.lock");
-    return QDir::tempPath() + QStringLiteral("/vavazera-") + QString::number(::getuid()) + QStringLiteral(".lock");
+    const QString folder = instanceLockFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/vavazera.lock");
 }
 
 bool claimInstance()
 {
     if (g_lock) return true;
-    auto* lock = new QLockFile(instanceLockPath());
+    const QString path = instanceLockPath();
+    // Without a folder of the user's own there is no lock another user could not plant: run.
+    if (path.isEmpty()) return true;
+    // A lock file that is not the user's own (or not a plain file) was put there by someone else:
+    // it never keeps the program from starting.
+    struct stat st = {};
+    const QByteArray file = QFile::encodeName(path);
+    if (::lstat(file.constData(), &st) == 0 && (st.st_uid != ::getuid() || !S_ISREG(st.st_mode))) {
+        if (::unlink(file.constData()) != 0) return true;
+    }
+    auto* lock = new QLockFile(path);
     lock->setStaleLockTime(0);  // stale only when its process is gone
     if (!lock->tryLock(0)) {
+        const bool held = lock->error() == QLockFile::LockFailedError;
         delete lock;
-        return false;
+        return !held;  // a lock that cannot be written at all ends nothing either
     }
     g_lock = lock;
     return true;

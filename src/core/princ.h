@@ -29,10 +29,19 @@ namespace core {
 // The program's own version number, "major.minor.revision".
 QString programVersion();
 
-// The single-instance lock: a per-user lock file. Tests point it elsewhere.
+// The single-instance lock: "vavazera.lock" in a folder only the user can reach, so no other
+// user can plant it. Tests point it elsewhere.
 void setInstanceLockPath(const QString& path);
+// The runtime folder (XDG_RUNTIME_DIR) when it is a folder of this user closed to everyone else,
+// else the user's own "vavazera-<uid>" of the temporary folder (made 0700, checked for owner and
+// mode when it is there); "" when neither is safe.
+QString instanceLockFolder();
+// A folder (not a link to one) owned by this user, with no access for group or others.
+bool isPrivateFolder(const QString& folder);
+// The lock file's path; "" when there is no safe folder (the program then runs without the lock).
 QString instanceLockPath();
-// Takes the lock for this process; false when another copy holds it.
+// Takes the lock for this process; false only when another copy of this user holds it. A lock
+// file owned by someone else is removed and never ends the program.
 bool claimInstance();
 void releaseInstance();
 

@@ -128,8 +128,9 @@ double leadingNumber(const QString& texto)
 bool isNumeric(const QString& texto)
 {
     qsizetype a = 0, b = texto.size();
-    while (a < b && texto[a].isSpace()) ++a;
-    while (b > a && texto[b - 1].isSpace()) --b;
+    // Only the blank is ignored at either end: a tab, a line end or a no-break space fails.
+    while (a < b && texto[a] == QLatin1Char(' ')) ++a;
+    while (b > a && texto[b - 1] == QLatin1Char(' ')) --b;
     if (a == b) return false;
     qsizetype i = a;
     if (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+')) ++i;

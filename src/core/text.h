@@ -43,8 +43,8 @@ double leadingNumber(const QString& texto);
 // The same reading as plain number text ("-12.5e3", "" when there is none), for exact readers.
 QString leadingNumberText(const QString& texto);
 
-// Numeric test, fixed to the Argentine convention on every machine: the text, blanks at either
-// end ignored, is an optional sign, digits with "." as thousands marks in any position, at most
+// Numeric test, fixed to the Argentine convention on every machine: the text, blanks (the space
+// character only, not tabs, line ends or no-break spaces) at either end ignored, is an optional sign, digits with "." as thousands marks in any position, at most
 // one "," as decimal mark, and an optional exponent. Empty or blank fails.
 bool isNumeric(const QString& texto);
 

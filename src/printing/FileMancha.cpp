@@ -32,10 +32,37 @@ bool lockRecord(int fd, short type)
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
+// A failure of the lock file as the error box names it.
+db::Error errorDeArchivo(int codigo)
+{
+    switch (codigo) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return {db::err::ReadOnly,
+                QStringLiteral("No se puede crear ni modificar el archivo Mancha.lck: la carpeta del programa no admite escritura")};
+    case ENOSPC:
+    case EDQUOT:
+        return {db::err::Io, QStringLiteral("El disco está lleno")};
+    case ENOENT:
+    case ENOTDIR:
+        return {db::err::CannotOpen, QStringLiteral("No se puede abrir el archivo Mancha.lck: la carpeta del programa no existe")};
+    case EISDIR:
+        return {db::err::CannotOpen, QStringLiteral("No se puede abrir el archivo Mancha.lck: es una carpeta")};
+    default:
+        return {db::err::CannotOpen, QStringLiteral("No se puede abrir el archivo Mancha.lck (error del sistema %1)").arg(codigo)};
+    }
+}
+
 }  // namespace
 
-bool FileMancha::TomarRecurso()
+bool FileMancha::TomarRecurso(db::Error* fallo)
 {
+    if (fallo) *fallo = db::Error{};
+    auto fallaArchivo = [&](int codigo) {
+        if (fallo) *fallo = errorDeArchivo(codigo);
+        return false;
+    };
     if (g_fd >= 0) {
         // The file may have been deleted and made again since it was opened: a lock on the old
         // one would exclude nobody.
@@ -48,12 +75,25 @@ bool FileMancha::TomarRecurso()
     }
     if (g_fd < 0) {
         g_fd = ::open(lockPath().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (g_fd < 0) return false;
+        if (g_fd < 0) return fallaArchivo(errno);
     }
-    if (!lockRecord(g_fd, F_WRLCK)) return false;
+    if (!lockRecord(g_fd, F_WRLCK)) {
+        // Held by another open of the file; any other refusal is the file's own failure.
+        if (errno == EAGAIN || errno == EACCES) return false;
+        const int codigo = errno;
+        ::close(g_fd);
+        g_fd = -1;
+        return fallaArchivo(codigo);
+    }
     // Record 1 holds the 16-bit integer 1, little-endian; it is never read for a decision.
     const unsigned char one[2] = {1, 0};
-    if (::pwrite(g_fd, one, 2, 0) != 2) return false;
+    if (::pwrite(g_fd, one, 2, 0) != 2) {
+        const int codigo = errno ? errno : ENOSPC;
+        lockRecord(g_fd, F_UNLCK);
+        ::close(g_fd);
+        g_fd = -1;
+        return fallaArchivo(codigo);
+    }
     return true;
 }
 

@@ -198,7 +198,14 @@ bool Imprimir_Formulario(bool imprimir, const QString& reporte, const QString& t
 
     frmCristal ventana;
     FileMancha recurso;
-    if (!recurso.TomarRecurso()) {
+    db::Error fallo;
+    if (!recurso.TomarRecurso(&fallo)) {
+        if (fallo.number != 0) {
+            // The lock file itself failed (a read-only program folder): no other copy is printing.
+            db::recordError(fallo);
+            Mostrar_Error();
+            return false;
+        }
         ui::msgBox(QStringLiteral("Imposible Imprimir el Formulario deseado en este instante. Existen otros trabajos "
                                   "ejecutándose. Por favor, reintente luego."),
                    ui::Buttons::Ok, ui::Icon::Critical, 1, QStringLiteral("RV42"));

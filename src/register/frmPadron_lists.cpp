@@ -130,14 +130,19 @@ void frmPadron::Inicializar_Padron()
     provinciaAnterior = -1;
 
     bool hayContribuyentes = false;
+    bool fallo = false;
     try {
         hayContribuyentes = Cargar_Contribuyentes(cmbContribuyentes, colDatos, colCuit, false);
     } catch (const db::Exception&) {
+        fallo = true;
         Quitar_Espera();
         Mostrar_Error();
         Mostrar_Espera();
     }
-    if (!hayContribuyentes) {
+    if (fallo) {
+        // The error box said why: the register is not empty, only unread.
+        cmbContribuyentes->setEnabled(false);
+    } else if (!hayContribuyentes) {
         Quitar_Espera();
         ui::beep();
         ui::msgBox(QStringLiteral("No se encontraron Contribuyentes Activos"), ui::Buttons::Ok,

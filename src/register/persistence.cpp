@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/text.h"
+#include "core/validators.h"
 #include "platform/db/Database.h"
 
 #include <cmath>
@@ -233,6 +234,17 @@ void eliminarContrib(db::Database& d, qint64 cuit)
 void cambiarCuit(db::Database& d, qint64 cuit, qint64 nueva)
 {
     if (nueva == 0) return;
+    // The rows of 22 tables never move to a partial or mistyped number, nor onto themselves.
+    QString motivo;
+    if (!Valida_Cuit(QString::number(nueva)))
+        motivo = QStringLiteral("La nueva CUIT %1 no es válida: no se cambió la CUIT del contribuyente").arg(nueva);
+    else if (nueva == cuit)
+        motivo = QStringLiteral("La nueva CUIT es igual a la actual: no se cambió la CUIT del contribuyente");
+    if (!motivo.isEmpty()) {
+        const db::Error e{db::err::Constraint, motivo};
+        db::recordError(e);
+        throw db::Exception(e);
+    }
     for (const TablaContribuyente& tc : kTablas)
         d.execute(QStringLiteral("update %1 set %2 = ? where %2 = ?").arg(QLatin1String(tc.tabla), QLatin1String(tc.columna)),
                   {nueva, cuit});

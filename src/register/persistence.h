@@ -128,7 +128,8 @@ const std::array<TablaContribuyente, 22>& tablasContribuyente();
 void eliminarContrib(db::Database& d, qint64 cuit);
 
 // Moves every row of the 22 tables from `cuit` to `nueva`; nothing when `nueva` is 0. Runs inside
-// the caller's transaction.
+// the caller's transaction. A `nueva` that is no valid CUIT, or equals `cuit`, moves nothing and
+// raises db::Exception (Constraint), so the save fails and rolls back.
 void cambiarCuit(db::Database& d, qint64 cuit, qint64 nueva);
 
 // The taxpayer row of `cuit`, as the boxes show it; nothing when there is none.

@@ -92,6 +92,42 @@ TEST_F(ControlsTest, CargarContribuyentesListsByNameInSpanishOrder)
     EXPECT_EQ(cuits.value(QStringLiteral("20123456786")), 2);
 }
 
+// The list is filled in bulk, yet a choice made by code still runs the click handler, and the
+// collections match the entries one to one.
+TEST_F(ControlsTest, CargarContribuyentesBulkFilledListKeepsCodeMadeSelection)
+{
+    {
+        db::Transaction t(base());
+        for (int i = 0; i < 300; ++i)
+            addTaxpayer(20000000000LL + i, QStringLiteral("Contribuyente %1").arg(i, 3, 10, QLatin1Char('0')), i, i % 2);
+        t.commit();
+    }
+    ui::ComboBox combo;
+    int clicks = 0;
+    QObject::connect(&combo, &ui::ComboBox::click, [&] { ++clicks; });
+    ColDatos datos;
+    ColCuit cuits;
+    ASSERT_TRUE(Cargar_Contribuyentes(&combo, datos, cuits, true));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(combo.listIndex(), -1);
+    ASSERT_EQ(combo.listCount(), 301);
+    EXPECT_EQ(combo.newIndex(), 300);
+    EXPECT_EQ(datos.count(), 301);
+    EXPECT_EQ(cuits.count(), 301);
+    for (int i = 0; i < 300; ++i) {
+        const QString cuit = QString::number(20000000000LL + i);
+        ASSERT_EQ(cuits.value(cuit), i + 2);
+        ASSERT_EQ(combo.list(i + 1), QStringLiteral("Contribuyente %1").arg(i, 3, 10, QLatin1Char('0')));
+        ASSERT_EQ(datos.value(QString::number(i + 2)).Cuit, cuit);
+    }
+    combo.setListIndex(cuits.value(QStringLiteral("20000000150")) - 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(combo.text(), QStringLiteral("Contribuyente 150"));
+    EXPECT_EQ(datos.value(QString::number(combo.listIndex() + 1)).Veska, 0);
+    combo.setListIndex(-1);
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(ControlsTest, CargarContribuyentesWithTheRegisterClosedReachesTheCaller)
 {
     closeSession();

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using coretest::MainWindowTest;
 
 namespace {
@@ -114,4 +118,107 @@ TEST_F(PrincTest, CargarImagenUsesProgramFolderFilesWhatEverTheirCase)
 TEST_F(PrincTest, TheApplicationPrinterIsOne)
 {
     EXPECT_EQ(&core::printer(), &core::printer());
+}
+
+// Another user's lock file never keeps the program from starting.
+TEST_F(PrincTest, ALockFileOwnedByAnotherUserIsNoRunningCopy)
+{
+    const QString path = lockDir_.filePath("vavazera.lock");
+    QLockFile planted(path);  // a live lock, as another user's planted file would look
+    ASSERT_TRUE(planted.tryLock(0));
+    if (::chown(QFile::encodeName(path).constData(), 54321, 54321) != 0)
+        GTEST_SKIP() << "this user cannot give a file to another user";
+    closeSession();
+    testsupport::DialogScript s;
+    EXPECT_TRUE(Main());
+    EXPECT_TRUE(dbVorudiva);
+    ASSERT_TRUE(frmSplash::Actual());
+    // The lock is now this user's own and works against a second copy.
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::getuid());
+    QLockFile second(path);
+    EXPECT_FALSE(second.tryLock(0));
+}
+
+namespace {
+
+// The lock folder chosen from the environment, with XDG_RUNTIME_DIR and TMPDIR set for the test.
+class LockFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+        savedTmp_ = qgetenv("TMPDIR");
+        hadRuntime_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        hadTmp_ = qEnvironmentVariableIsSet("TMPDIR");
+        core::setInstanceLockPath(QString());
+        QDir(dir_.path()).mkpath("runtime");
+        QDir(dir_.path()).mkpath("tmp");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime()));
+        qputenv("TMPDIR", QFile::encodeName(tmp()));
+    }
+    void TearDown() override
+    {
+        core::releaseInstance();
+        hadRuntime_ ? qputenv("XDG_RUNTIME_DIR", savedRuntime_) : qunsetenv("XDG_RUNTIME_DIR");
+        hadTmp_ ? qputenv("TMPDIR", savedTmp_) : qunsetenv("TMPDIR");
+    }
+    QString runtime() const { return dir_.filePath("runtime"); }
+    QString tmp() const { return dir_.filePath("tmp"); }
+    QString own() const { return tmp() + "/vavazera-" + QString::number(::getuid()); }
+    static int modeOf(const QString& p)
+    {
+        struct stat st = {};
+        return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
+
+    QTemporaryDir dir_;
+    QByteArray savedRuntime_, savedTmp_;
+    bool hadRuntime_ = false, hadTmp_ = false;
+};
+
+}  // namespace
+
+TEST_F(LockFolder, TheRuntimeFolderOnlyWhenItIsTheUsersOwnAndClosed)
+{
+    ::chmod(QFile::encodeName(runtime()).constData(), 0700);
+    EXPECT_EQ(core::instanceLockPath(), runtime() + "/vavazera.lock");
+
+    // Open to others: the user's own folder of the temporary folder, made 0700.
+    ::chmod(QFile::encodeName(runtime()).constData(), 0755);
+    EXPECT_EQ(core::instanceLockPath(), own() + "/vavazera.lock");
+    EXPECT_EQ(modeOf(own()), 0700);
+    EXPECT_TRUE(core::claimInstance());
+
+    // No runtime folder at all: the same.
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(core::instanceLockPath(), own() + "/vavazera.lock");
+}
+
+TEST_F(LockFolder, AFolderOfTheWrongModeOrOwnerIsNeverTrusted)
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+    // The user's own folder left open: closed again before use.
+    ASSERT_EQ(::mkdir(QFile::encodeName(own()).constData(), 0777), 0);
+    ::chmod(QFile::encodeName(own()).constData(), 0777);
+    EXPECT_EQ(core::instanceLockPath(), own() + "/vavazera.lock");
+    EXPECT_EQ(modeOf(own()), 0700);
+
+    // A link planted in its place is not used.
+    ASSERT_EQ(::rmdir(QFile::encodeName(own()).constData()), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("elsewhere"));
+    ASSERT_EQ(::symlink(QFile::encodeName(dir_.filePath("elsewhere")).constData(), QFile::encodeName(own()).constData()), 0);
+    EXPECT_EQ(core::instanceLockPath(), QString());
+    EXPECT_TRUE(core::claimInstance());  // without a safe folder the program runs
+    core::releaseInstance();
+    ASSERT_EQ(::unlink(QFile::encodeName(own()).constData()), 0);
+
+    // Another user's folder of that name is not used either.
+    ASSERT_EQ(::mkdir(QFile::encodeName(own()).constData(), 0700), 0);
+    if (::chown(QFile::encodeName(own()).constData(), 54321, 54321) == 0) {
+        EXPECT_EQ(core::instanceLockPath(), QString());
+        EXPECT_TRUE(core::claimInstance());
+    }
 }

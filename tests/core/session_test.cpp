@@ -2,7 +2,9 @@
 // program folder and the installation's password.
 
 #include "core/session.h"
+#include "core/frmMain.h"
 #include "support/DialogScript.h"
+#include "support/SmallDisk.h"
 #include "support/fixture.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using testsupport::DialogScript;
 
@@ -44,6 +48,10 @@ void damagePage(const QString& path, qint64 page)
     f.write(b);
 }
 
+// Every page of the file but the first: the session's own open and close rewrite the first page
+// (its in-use mark), so a file the maintenance left alone keeps all the others byte for byte.
+QByteArray dataPages(const QString& path) { return fileBytes(path).mid(1024); }
+
 qint64 count(const QString& table)
 {
     return Base().query(QStringLiteral("SELECT count(*) AS n FROM ") + table).integer(QStringLiteral("n"));
@@ -51,6 +59,12 @@ qint64 count(const QString& table)
 
 class Session : public testsupport::ProgramFolderTest {
 protected:
+    // The busy state of compaction and repair loads the main window: it goes with the test.
+    void TearDown() override
+    {
+        frmMain::Descartar();
+        ProgramFolderTest::TearDown();
+    }
     // 500 taxpayers written last, so the file's last pages hold their rows.
     void addTaxpayers(int n = 500)
     {
@@ -61,6 +75,15 @@ protected:
         t.commit();
     }
     qint64 lastPage() const { return QFileInfo(databasePath()).size() / 1024; }
+    // Ends the session as a program killed while running does: the file stays marked in use.
+    void stopWithoutClosing()
+    {
+        const QString copy = databasePath() + QStringLiteral(".en-uso");
+        ASSERT_TRUE(QFile::copy(databasePath(), copy));
+        closeSession();
+        ASSERT_TRUE(QFile::remove(databasePath()));
+        ASSERT_TRUE(QFile::rename(copy, databasePath()));
+    }
 };
 
 }  // namespace
@@ -145,7 +168,7 @@ TEST_F(Session, OpenFailureAcceptedOpensTheRestoreWindowAndStaysClosed)
 TEST_F(Session, DamagedPageDeclinedRepairLeavesTheDatabaseClosed)
 {
     addTaxpayers();
-    closeSession();
+    stopWithoutClosing();  // the next open reads the whole file
     damagePage(databasePath(), lastPage());
     const QByteArray damaged = fileBytes(databasePath());
 
@@ -167,7 +190,7 @@ TEST_F(Session, DamagedPageDeclinedRepairLeavesTheDatabaseClosed)
 TEST_F(Session, DamagedPageRepairedKeepsEveryReadableRow)
 {
     addTaxpayers();
-    closeSession();
+    stopWithoutClosing();  // the next open reads the whole file
     damagePage(databasePath(), lastPage());
 
     DialogScript s;
@@ -184,6 +207,37 @@ TEST_F(Session, DamagedPageRepairedKeepsEveryReadableRow)
     EXPECT_GE(kept, 480);   // and only those
     EXPECT_GT(count(QStringLiteral("CNV_Actividades")), 100);  // the whole nomenclature survives
     EXPECT_TRUE(QFileInfo::exists(databasePath() + ".damaged"));
+}
+
+// A file closed cleanly opens without reading every page; a damaged page met later is reported
+// by the error box as damage, and the next start reads the whole file and offers the repair.
+TEST_F(Session, DamagedPageOfACleanlyClosedFileIsReportedWhenRead)
+{
+    addTaxpayers();
+    closeSession();
+    damagePage(databasePath(), lastPage());
+    const int checks = db::Database::wholeFileChecks();
+    DialogScript s;
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_TRUE(s.trace().isEmpty());
+    EXPECT_EQ(db::Database::wholeFileChecks(), checks);
+    try {
+        Base().query(QStringLiteral("SELECT * FROM CNV_Contribuyentes ORDER BY con_i_cuit"));
+        ADD_FAILURE() << "the damaged page was read";
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+    }
+    const QString dano = QStringLiteral("La base de datos está dañada y debe repararse");
+    EXPECT_EQ(str(s.trace()), str(QStringList({"beep", "msg:1034 - " + dano, "msg:Error Nro.:1034\n" + dano})));
+
+    closeSession();
+    s.clear();
+    s.answer(ui::No);
+    Abrir_Base();
+    EXPECT_EQ(db::Database::wholeFileChecks(), checks + 1);
+    EXPECT_EQ(str(s.texts()), str({kOpenFailure + "\nNro.: 1034\n" + dano, kRepairQuestion}));
+    EXPECT_FALSE(dbVorudiva);
 }
 
 TEST_F(Session, RepairFailureShowsEachErrorThenTheRestoreWindow)
@@ -276,7 +330,7 @@ TEST_F(Session, CompactionFailureLeavesTheFileUntouchedAndReopens)
     // A leftover that cannot be deleted: a folder with a file in it.
     ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("ViverevaDar.mdb/dentro")));
     closeSession();
-    const QByteArray bytes = fileBytes(databasePath());
+    const QByteArray bytes = dataPages(databasePath());
     Abrir_Base();
     ASSERT_TRUE(dbVorudiva);
 
@@ -291,7 +345,7 @@ TEST_F(Session, CompactionFailureLeavesTheFileUntouchedAndReopens)
     ASSERT_TRUE(dbVorudiva);
     EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 50);
     closeSession();
-    EXPECT_EQ(fileBytes(databasePath()), bytes);
+    EXPECT_EQ(dataPages(databasePath()), bytes);
     EXPECT_TRUE(QFileInfo(folder() + "ViverevaDar.mdb/dentro").isDir());
 }
 
@@ -299,19 +353,149 @@ TEST_F(Session, CompactionOfADamagedFileShowsTheEngineErrorAndKeepsTheFile)
 {
     addTaxpayers();
     damagePage(databasePath(), lastPage());  // found only when the whole file is read
-    const QByteArray bytes = fileBytes(databasePath());
+    const QByteArray bytes = dataPages(databasePath());
 
     DialogScript s;
     s.answer(ui::Yes).answer(ui::No);  // compact; then decline the repair the reopening offers
     Compactar_Base();
     ASSERT_GE(s.messages().size(), 2u);
     EXPECT_EQ(s.trace()[1], "beep");
-    // The engine's own error of the failed copy, whatever its number.
-    EXPECT_TRUE(s.texts()[1].startsWith(QStringLiteral("¡Falló la Reparación!\rNúmero de error: 3"))) << s.texts()[1].toStdString();
-    EXPECT_EQ(s.texts()[1].count(u'\r'), 2);
+    // The damage met by the copy, by its name; the reopening then reads the whole file.
+    EXPECT_EQ(s.texts()[1], QStringLiteral("¡Falló la Reparación!\rNúmero de error: 1034\rLa base de datos está dañada y debe repararse"));
     EXPECT_EQ(str(s.texts().mid(2)), str({kOpenFailure + "\nNro.: 1034\n" + db::errors().value(0).description, kRepairQuestion}));
     EXPECT_FALSE(QFileInfo::exists(folder() + "ViverevaDar.mdb"));
-    EXPECT_EQ(fileBytes(databasePath()), bytes);
+    EXPECT_EQ(dataPages(databasePath()), bytes);
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// A file of mode 0600 keeps it through compaction and repair: the new file is never readable by
+// other users.
+TEST_F(Session, CompactionAndRepairKeepTheFileMode)
+{
+    addTaxpayers();
+    ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0600), 0);
+    DialogScript s;
+    s.answer(ui::Yes);
+    Compactar_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(s.texts().back(), QStringLiteral("¡ Fin del procedimiento Compactar !"));
+    EXPECT_EQ(modeOf(databasePath()), 0600);
+
+    closeSession();
+    damagePage(databasePath(), lastPage());
+    s.clear();
+    s.answer(ui::Yes);
+    Reparar_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(s.texts().back(), QStringLiteral("¡ Fin del procedimiento reparar !"));
+    EXPECT_EQ(modeOf(databasePath()), 0600);
+}
+
+namespace {
+
+// The session moved to a program folder on a small file system of its own, and back at the end.
+class FullDisk : public Session {
+protected:
+    void TearDown() override
+    {
+        closeSession();
+        db::setWriteLimitForTesting(-1);
+        Set_Ruta_Aplicacion(savedFolder_);
+        disk_.reset();
+        Session::TearDown();
+    }
+    // False when this machine cannot mount one.
+    bool moveToSmallDisk(qint64 kilobytes)
+    {
+        disk_ = std::make_unique<testsupport::SmallDisk>(kilobytes);
+        if (!disk_->mounted()) return false;
+        closeSession();
+        savedFolder_ = folder();
+        if (!QFile::copy(databasePath(), disk_->folder() + QStringLiteral("Vavazera.mdb"))) return false;
+        Set_Ruta_Aplicacion(disk_->folder());
+        Abrir_Base();
+        return bool(dbVorudiva);
+    }
+    // Fills the file system but for `kilobytes`.
+    void fillBut(qint64 kilobytes)
+    {
+        QFile filler(folder() + QStringLiteral("relleno"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {}
+        filler.close();
+        ASSERT_TRUE(filler.resize(filler.size() - kilobytes * 1024));
+    }
+    std::unique_ptr<testsupport::SmallDisk> disk_;
+    QString savedFolder_;
+};
+
+const QString kDiskFull = QStringLiteral("¡Falló la Reparación!\rNúmero de error: 3051\rEl disco está lleno");
+
+}  // namespace
+
+// Compaction and repair on a real file system that fills up: the box names the full disk, the
+// file stays as it was, nothing is left behind.
+TEST_F(FullDisk, OnASmallFileSystemCompactionAndRepairSayTheDiskIsFull)
+{
+    addTaxpayers(2000);
+    const qint64 size = QFileInfo(databasePath()).size();
+    if (!moveToSmallDisk(size / 1024 * 3))
+        GTEST_SKIP() << "this machine cannot mount a small file system; the write seam test covers it";
+    fillBut(size / 1024 / 3);
+    const QByteArray bytes = dataPages(databasePath());
+
+    DialogScript s;
+    s.answer(ui::Yes);
+    Compactar_Base();
+    EXPECT_EQ(str(s.texts()), str({kCompactQuestion, kDiskFull}));
+    EXPECT_TRUE(dbVorudiva);
+    closeSession();
+    EXPECT_EQ(dataPages(databasePath()), bytes);
+    EXPECT_FALSE(QFileInfo::exists(folder() + "ViverevaDar.mdb"));
+
+    damagePage(databasePath(), lastPage() / 2);
+    const QByteArray damaged = fileBytes(databasePath());
+    s.clear();
+    s.answer(ui::Yes);
+    Reparar_Base();
+    EXPECT_EQ(str(s.texts()), str({kRepairQuestion, kDiskFull}));
+    EXPECT_EQ(restoreCalls(), std::vector<bool>({false}));
+    EXPECT_EQ(fileBytes(databasePath()), damaged);
+    EXPECT_EQ(str(QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase)), str({"relleno", "Vavazera.mdb"}));
+}
+
+// The same through the database layer's write seam, on any machine.
+TEST_F(FullDisk, ThroughTheWriteSeamCompactionAndRepairSayTheDiskIsFull)
+{
+    addTaxpayers(2000);
+    const qint64 size = QFileInfo(databasePath()).size();
+    const QByteArray bytes = dataPages(databasePath());
+    db::setWriteLimitForTesting(size / 3);
+    DialogScript s;
+    s.answer(ui::Yes);
+    Compactar_Base();
+    EXPECT_EQ(str(s.texts()), str({kCompactQuestion, kDiskFull}));
+    EXPECT_TRUE(dbVorudiva);
+    closeSession();
+    EXPECT_EQ(dataPages(databasePath()), bytes);
+    EXPECT_FALSE(QFileInfo::exists(folder() + "ViverevaDar.mdb"));
+
+    db::setWriteLimitForTesting(-1);
+    damagePage(databasePath(), lastPage() / 2);
+    const QByteArray damaged = fileBytes(databasePath());
+    db::setWriteLimitForTesting(size / 3);
+    s.clear();
+    s.answer(ui::Yes);
+    Reparar_Base();
+    EXPECT_EQ(str(s.texts()), str({kRepairQuestion, kDiskFull}));
+    EXPECT_EQ(fileBytes(databasePath()), damaged);
+    EXPECT_FALSE(QFileInfo::exists(databasePath() + ".reparando"));
 }
 
 TEST(ProgramFolder, EndsWithExactlyOneSeparator)

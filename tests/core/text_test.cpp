@@ -120,6 +120,8 @@ TEST(IsNumeric, ArgentineConvention)
         {"1e3", true},      {"1,5E-2", true}, {"", false},        {"   ", false}, {"abc", false},
         {"1,2,3", false},   {"1,2.3", false}, {"12a", false},     {"-", false},   {",", false},
         {"1e", false},      {"1 2", false},   {"9011234563", true}, {"90A1234563", false},
+        {"9011234563\t", false}, {"\t12", false}, {"12\r", false}, {"12\n", false},
+        {"12\u00a0", false}, {"\u00a012", false}, {"  12  ", true},
     };
     for (const Case& c : cases) EXPECT_EQ(isNumeric(c.in), c.out) << c.in;
 }

@@ -18,7 +18,13 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include "support/SmallDisk.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,6 +203,49 @@ TEST_F(PrintRoadTest, LockExcludesAnotherOpenInThisProcess)
     close(fd);
     EXPECT_TRUE(FileMancha().TomarRecurso());
     FileMancha().LiberarRecurso();
+}
+
+// A lock file that cannot be made is no other copy printing: the error box names the file error
+// and nothing is printed.
+TEST_F(PrintRoadTest, ALockFileThatCannotBeMadeShowsTheFileError)
+{
+    stageCM05(1);
+    auto expectFileError = [&](int numero, const QString& descripcion) {
+        DialogScript s;
+        EXPECT_FALSE(Imprimir_Formulario(true, QStringLiteral("CM05.rpt"), QStringLiteral("CM05"), QStringLiteral("1"), false, 3));
+        EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:%1 - %2").arg(numero).arg(descripcion),
+                                          QStringLiteral("msg:Error Nro.:%1\n%2").arg(numero).arg(descripcion)}));
+        EXPECT_FALSE(QFile::exists(Ruta_Aplicacion() + QStringLiteral("Mancha.rv4")));
+    };
+
+    // "Mancha.lck" is a folder: it cannot be opened.
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("Mancha.lck")));
+    expectFileError(db::err::CannotOpen, QStringLiteral("No se puede abrir el archivo Mancha.lck: es una carpeta"));
+    ASSERT_TRUE(QDir(folder()).rmdir(QStringLiteral("Mancha.lck")));
+
+    // A read-only program folder: read-only for this user, or a read-only file system for root.
+    const QString saved = folder();
+    std::unique_ptr<testsupport::SmallDisk> disk;
+    QTemporaryDir plain;
+    QString soloLectura;
+    if (::geteuid() != 0) {
+        soloLectura = plain.path();
+        ASSERT_EQ(::chmod(QFile::encodeName(soloLectura).constData(), 0555), 0);
+    } else {
+        disk = std::make_unique<testsupport::SmallDisk>(64, true);
+        if (!disk->mounted()) GTEST_SKIP() << "no read-only folder can be made on this machine";
+        soloLectura = disk->folder();
+    }
+    Set_Ruta_Aplicacion(soloLectura);
+    expectFileError(db::err::ReadOnly,
+                    QStringLiteral("No se puede crear ni modificar el archivo Mancha.lck: la carpeta del programa no admite escritura"));
+    Set_Ruta_Aplicacion(saved);
+    if (!disk) ::chmod(QFile::encodeName(soloLectura).constData(), 0755);
+
+    // Back in a writable folder the same print goes through.
+    DialogScript s;
+    EXPECT_TRUE(Imprimir_Formulario(true, QStringLiteral("CM05.rpt"), QStringLiteral("CM05"), QStringLiteral("1"), false, 3));
+    FileMancha().DestruirRecurso();
 }
 
 // The density reaches the encoder as its code and the image carries it.

@@ -21,6 +21,49 @@ TEST_F(frmPadronTest, OpeningOnAnEmptyRegisterWarnsAndDisablesTheList)
     EXPECT_EQ(f.cmbContribuyentes->listCount(), 0);
 }
 
+// A failed listing is reported once, by the error box; the register is not called empty.
+TEST_F(frmPadronTest, AFailedTaxpayerListShowsOnlyTheErrorBox)
+{
+    contribuyente(kAcme, QStringLiteral("ACME SRL"), 9010000011LL);
+    base().execute(QStringLiteral("alter table CNV_Contribuyentes rename to CNV_Apartada"));
+    DialogScript s;
+    frmPadron& f = abrir();
+    const db::Error e = db::currentError();
+    EXPECT_EQ(e.number, db::err::Syntax);
+    EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:%1 - %2").arg(e.number).arg(e.description),
+                                      QStringLiteral("msg:Error Nro.:%1\n%2").arg(e.number).arg(e.description)}));
+    EXPECT_FALSE(f.cmbContribuyentes->isEnabled());
+    EXPECT_FALSE(ocupado());
+}
+
+// List positions past 32,767: typing the CUIT of any taxpayer selects it.
+TEST_F(frmPadronTest, ACuitBeyondPosition32767SelectsItsTaxpayer)
+{
+    constexpr int kTotal = 40000;
+    {
+        db::Transaction t(base());
+        for (int i = 1; i <= kTotal; ++i)
+            base().execute(QStringLiteral("insert into CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, con_vc_razonsoc) "
+                                          "values (?, 0, ?)"),
+                           {Q_INT64_C(20000000000) + i, QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'))});
+        t.commit();
+    }
+    DialogScript s;
+    frmPadron& f = abrir();
+    ASSERT_EQ(f.cmbContribuyentes->listCount(), kTotal);
+    f.cmbMotivo->setListIndex(MotivoE);
+    for (const int posicion : {1, 32767, 32768, 40000}) {
+        SCOPED_TRACE(posicion);
+        const QString cuit = QString::number(Q_INT64_C(20000000000) + posicion);
+        f.cmbContribuyentes->setListIndex(-1);
+        f.mskCuit->setText(cuit);
+        f.mskCuit_LostFocus();
+        EXPECT_EQ(f.cmbContribuyentes->listIndex(), posicion - 1);
+        EXPECT_EQ(f.cmbContribuyentes->text(), QStringLiteral("C%1").arg(posicion, 6, 10, QLatin1Char('0')));
+        EXPECT_EQ(f.mskCuit->rawText(), cuit);
+    }
+}
+
 TEST_F(frmPadronTest, OpeningWithoutJurisdictionsReportsThem)
 {
     contribuyente(kAcme, QStringLiteral("ACME SRL"), 9010000011LL);

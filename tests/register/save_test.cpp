@@ -293,6 +293,39 @@ TEST_F(SaveTest, ANewCuitMovesEveryRowIncludingTheOnesJustWritten)
     EXPECT_TRUE(s.texts().isEmpty() || s.texts() == QStringList{QStringLiteral("No se encontraron Contribuyentes Activos")});
 }
 
+// The change itself refuses a partial or wrong new CUIT and the taxpayer's own: nothing moves and
+// the save reports it through its usual path.
+TEST_F(SaveTest, ACuitChangeToAnInvalidOrTheSameCuitMovesNothing)
+{
+    contribuyenteGuardado();
+    filasEnLas22(kCuit, 1);
+    const struct {
+        const char* nueva;
+        QString motivo;
+    } casos[] = {
+        {"20012345670", QStringLiteral("La nueva CUIT 20012345670 no es válida: no se cambió la CUIT del contribuyente")},
+        {"2001234", QStringLiteral("La nueva CUIT 2001234 no es válida: no se cambió la CUIT del contribuyente")},
+        {"30700000016", QStringLiteral("La nueva CUIT es igual a la actual: no se cambió la CUIT del contribuyente")},
+    };
+    DialogScript s;
+    frmPadron& f = ventana(MotivoE, true);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nueva);
+        f.mskNuevaCuit->setText(QString::fromLatin1(c.nueva));
+        const Volcado antes = volcado();
+        s.clear();
+        EXPECT_FALSE(f.Guardar_Datos());
+        EXPECT_EQ(volcado(), antes);
+        EXPECT_EQ(s.texts(), QStringList({QStringLiteral("Error. Error al guardar datos !"),
+                                          QStringLiteral("3317 - ") + c.motivo,
+                                          QStringLiteral("Error Nro.:3317\n") + c.motivo}));
+    }
+    // The plain function refuses the same, outside any window.
+    EXPECT_THROW(padron::cambiarCuit(base(), kCuit, 20012345670LL), db::Exception);
+    EXPECT_THROW(padron::cambiarCuit(base(), kCuit, kCuit), db::Exception);
+    EXPECT_EQ(db::currentError().number, db::err::Constraint);
+}
+
 TEST_F(SaveTest, EveryCuitColumnOfThe22TablesIsSearchedByIndex)
 {
     for (const auto& t : padron::tablasContribuyente()) {

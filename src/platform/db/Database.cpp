@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -233,7 +234,7 @@ int attachKeyed(sqlite3* db, const QString& path, const QString& alias, const QS
     return rc;
 }
 
-sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Error* why)
+sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Error* why, bool salvage)
 {
     auto failed = [&](const Error& e) -> sqlite3* {
         if (why) *why = e;
@@ -274,12 +275,23 @@ sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Erro
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     registerText(db);
 
+    // With writable_schema the engine keeps the part of a damaged schema it could read: the
+    // first statement still fails, the next one runs against that part.
+    if (salvage) sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+
     // The key is only checked by the first read of the file.
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) rc = SQLITE_OK;
+    for (int attempt = 0; attempt < (salvage ? 2 : 1); ++attempt) {
+        sqlite3_finalize(st);
+        st = nullptr;
+        // A salvage reads only the first page: the rest of the schema may be missing.
+        rc = sqlite3_prepare_v2(db, salvage ? "SELECT 1 FROM sqlite_master LIMIT 1" : "SELECT count(*) FROM sqlite_master",
+                                -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        if ((rc & 0xff) != SQLITE_CORRUPT) break;
     }
     if (rc != SQLITE_OK) {
         const Error e = engineError(db, rc);
@@ -298,11 +310,61 @@ sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Erro
 Database::Database(sqlite3* db, QString path)
     : db_(db), path_(std::move(path)), cache_(std::make_unique<StatementCache>()) {}
 
+namespace {
+
+std::atomic<int> g_wholeChecks{0};
+
+// The application_id of the main file, or the engine's error code in rc.
+int applicationId(sqlite3* db, int& rc)
+{
+    sqlite3_stmt* st = nullptr;
+    int id = 0;
+    rc = sqlite3_prepare_v2(db, "PRAGMA main.application_id", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            id = sqlite3_column_int(st, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return id;
+}
+
+bool setApplicationId(sqlite3* db, int id)
+{
+    const QByteArray sql = "PRAGMA main.application_id = " + QByteArray::number(id);
+    return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace
+
 Database::~Database()
 {
     cache_.reset();
-    if (db_) sqlite3_close_v2(db_);
+    if (!db_) return;
+    if (marked_ != damaged_) {
+        // A clean close clears the mark; a connection that met damage leaves it set.
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        int rc = SQLITE_OK;
+        const int id = applicationId(db_, rc);
+        if (rc == SQLITE_OK) setApplicationId(db_, damaged_ ? (id | InUseMark) : (id & ~InUseMark));
+    }
+    sqlite3_close_v2(db_);
 }
+
+int Database::wholeFileChecks() { return g_wholeChecks.load(); }
+
+namespace detail {
+
+void markInUse(sqlite3* db)
+{
+    int rc = SQLITE_OK;
+    const int id = applicationId(db, rc);
+    if (rc == SQLITE_OK && !(id & Database::InUseMark)) setApplicationId(db, id | Database::InUseMark);
+}
+
+}  // namespace detail
 
 std::unique_ptr<Database> Database::open(const QString& path, const QString& key)
 {
@@ -312,7 +374,14 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
         record(why);
         return nullptr;
     }
-    const int check = runCheck(db, true);
+    // openKeyed has read the first page and the whole schema. The whole file is read only when the
+    // last run did not close it.
+    int check = SQLITE_OK;
+    const int id = applicationId(db, check);
+    if (check == SQLITE_OK && (id & InUseMark)) {
+        ++g_wholeChecks;
+        check = runCheck(db, true);
+    }
     if (check != SQLITE_OK) {
         // The key has read the first page: a page that does not decrypt now is a damaged one.
         const int kind = check & 0xff;
@@ -322,7 +391,19 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
         record(e);
         return nullptr;
     }
-    return std::unique_ptr<Database>(new Database(db, path));
+    auto d = std::unique_ptr<Database>(new Database(db, path));
+    d->marked_ = id & InUseMark;  // checked whole and found sound: still in use from now on
+    return d;
+}
+
+void Database::markBeforeWriting()
+{
+    // Only a connection that writes can leave the file half-written: the mark goes in with the
+    // first write (its own small transaction, before it), so an open that only reads costs nothing.
+    if (marked_ || !sqlite3_get_autocommit(db_)) return;
+    int rc = SQLITE_OK;
+    const int id = applicationId(db_, rc);
+    marked_ = rc == SQLITE_OK && ((id & InUseMark) || setApplicationId(db_, id | InUseMark));
 }
 
 std::unique_ptr<Database> Database::create(const QString& path, const QString& key)
@@ -352,6 +433,8 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& k
 Error Database::fail(int rc, OnError mode)
 {
     Error e = engineError(db_, rc);
+    // A page that does not read back: the mark stays, so the next open reads the whole file.
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) damaged_ = true;
     if (inTrans_ && sqlite3_get_autocommit(db_)) {
         // The engine rolled the whole transaction back: the caller must learn it whatever the mode.
         inTrans_ = false;
@@ -390,6 +473,7 @@ bool Database::execute(const QString& sql, const QList<QVariant>& params, OnErro
         fail(rc, mode);
         return false;
     }
+    if (!marked_ && !sqlite3_stmt_readonly(st)) markBeforeWriting();
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) {
         sqlite3_reset(st);  // keeps the statement's error as the connection's message
@@ -404,6 +488,7 @@ bool Database::execute(const QString& sql, const QList<QVariant>& params, OnErro
 
 void Database::executeScript(const QString& sql)
 {
+    markBeforeWriting();
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc, OnError::Raise);
 }
@@ -455,6 +540,7 @@ void Database::beginTrans()
 {
     if (inTransaction())
         raise(makeError(err::Transaction, QStringLiteral("Ya hay una transacción abierta")));
+    markBeforeWriting();
     execute(QStringLiteral("BEGIN"));
     inTrans_ = true;
     engineRolledBack_ = false;
@@ -532,6 +618,7 @@ bool Database::checkIntegrity(bool quick)
 {
     const int rc = runCheck(db_, quick);
     if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) damaged_ = true;
     record(rc == SQLITE_CORRUPT ? engineError(SQLITE_CORRUPT, nullptr) : engineError(db_, rc), false);
     return false;
 }

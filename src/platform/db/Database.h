@@ -81,6 +81,15 @@ const QList<Error>& errors();
 Error currentError();
 void setCurrentError(const Error& e);
 void clearErrors();  // for tests
+// Records a failure found outside the engine (a file the program could not create, a rule a
+// writer enforces) as the error list and the current error, so the error box shows it.
+void recordError(const Error& e);
+
+// Test seam for a full disk: once `bytes` more bytes have been written to the files of the
+// connections opened from now on, every further write fails as a full disk does. A negative value
+// removes the limit (connections opened under it then write freely). For tests that cannot fill a real
+// file system.
+void setWriteLimitForTesting(qint64 bytes);
 
 // Sql_Texto's rules as a value for a bound parameter: trimmed (unless trim is false), blank gives
 // Null, "|" becomes a blank. Quote doubling is not needed with bound values.
@@ -135,10 +144,21 @@ public:
     // Opens an existing keyed file, read-write, shared. Returns null on failure, with the reason
     // in errors(): NotADatabase for a wrong key or foreign file, NeedsRepair for a damaged one,
     // CannotOpen for a missing one. A plain (unencrypted) SQLite file is refused as NotADatabase.
-    // A 0-byte file counts as missing (CannotOpen). The open reads the whole file once (quick
-    // check), so a damaged page anywhere gives NeedsRepair here rather than in some later window.
-    // An empty key is refused (NotADatabase): it would mean an unencrypted file.
+    // A 0-byte file counts as missing (CannotOpen). An empty key is refused (NotADatabase): it
+    // would mean an unencrypted file.
+    // Damage. A connection marks the file as in use (a bit of the header's application_id,
+    // written in a small transaction of its own) before its first write, and a clean close clears
+    // the mark. When the open finds the mark set (the program or the machine stopped while the
+    // file was in use, or a connection met damage and left the mark) it reads the whole file
+    // (quick check), so damage anywhere gives NeedsRepair here. Otherwise it reads only the first
+    // pages and the schema, and a damaged page that lies further gives NeedsRepair when a
+    // statement reads it; that connection then sets the mark at its close, so the next open
+    // checks the whole file.
     static std::unique_ptr<Database> open(const QString& path, const QString& key);
+    // How many opens have read the whole file so far (for tests).
+    static int wholeFileChecks();
+    // The in-use bit of the header's application_id.
+    static constexpr int InUseMark = 1;
     // Creates a new keyed file (fails with CannotOpen if it exists, NotADatabase for an empty key).
     // The file is written at once, so it is never a 0-byte file.
     static std::unique_ptr<Database> create(const QString& path, const QString& key);
@@ -182,15 +202,20 @@ public:
 
     // Maintenance on closed files. Each returns false with the reason in errors().
     // Writes a compacted copy of `source` to `target` under the same key (target must not exist).
-    // The copy keeps every table, index, row, AUTOINCREMENT counter and user_version; it is checked
-    // to open with the key and to pass a quick check. On failure no target file is left behind.
+    // The copy keeps every table, index, row, AUTOINCREMENT counter and user_version, and has the
+    // source's permissions (and owner, where the process may give it) from its creation on; it is
+    // checked to open with the key and to pass a quick check. On failure no target file is left
+    // behind; a full disk fails with Io ("El disco está lleno").
     static bool compact(const QString& source, const QString& target, const QString& key);
     // Checks `path`; when damaged, salvages every readable row into a fresh keyed file that
     // replaces it, keeping the damaged file as `path` + ".damaged" (or ".damaged.2", ".damaged.3"
     // ... when an older one is there). Rows are copied table by table in rowid order; rows on an
     // unreadable page are skipped and the copy goes on after them. AUTOINCREMENT counters never go
-    // back. True when the file is sound afterwards. A file the key does not open (wrong password,
-    // no database, first page damaged) fails with NotADatabase and is left as it is.
+    // back. A file cut short gives its schema and rows up to the first missing page. The new file
+    // has the damaged one's permissions (and owner where allowed); a full disk or an I/O error
+    // while writing it fails the repair (Io) and leaves the damaged file as it was, never a copy
+    // with rows missing. True when the file is sound afterwards. A file the key does not open
+    // (wrong password, no database, first page damaged) fails with NotADatabase and is left as it is.
     static bool repair(const QString& path, const QString& key);
 
     sqlite3* handle() const { return db_; }  // for the benchmark and the layer's own tests
@@ -199,7 +224,10 @@ private:
     struct StatementCache;
     Database(sqlite3* db, QString path);
     Error fail(int rc, OnError mode);
+    void markBeforeWriting();
     sqlite3* db_ = nullptr;
+    bool marked_ = false;   // the file is marked in use; a clean close clears the mark
+    bool damaged_ = false;  // the engine reported damage: the mark is left (or set) at the close
     QString path_;
     bool inTrans_ = false;
     bool engineRolledBack_ = false;  // the engine ended our transaction after a failure

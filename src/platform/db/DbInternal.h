@@ -23,7 +23,9 @@ void record(const Error& e, bool current = true);
 
 // Opens and keys a connection and checks the key with a real read. Registers the collation and
 // functions. Returns null with the reason recorded. `mustExist`: refuse a missing or 0-byte file.
-sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Error* why);
+// `salvage`: for the repair, read what is readable of a damaged schema (writable_schema), so a
+// file cut short still gives its schema up to the first missing page.
+sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Error* why, bool salvage = false);
 // Attaches `path` under `alias` (a checked identifier) with the key bound as a value, so it is
 // kept in no statement text or cache. Returns the engine's code; with `why`, a failure's error
 // as the engine reported it.
@@ -33,6 +35,9 @@ void registerText(sqlite3* db);
 // Runs PRAGMA quick_check/integrity_check. Returns 0 when clean, the engine's code when the check
 // itself failed, or SQLITE_CORRUPT when it reported problems.
 int runCheck(sqlite3* db, bool quick);
+
+// Sets the in-use mark of the main file, so its next open reads the whole file.
+void markInUse(sqlite3* db);
 
 bool isIdentifier(const QString& name);
 QString quoteIdentifier(const QString& name);

@@ -49,6 +49,8 @@ const QList<Error>& errors() { return errorList(); }
 Error currentError() { return current(); }
 void setCurrentError(const Error& e) { current() = e; }
 
+void recordError(const Error& e) { detail::record(e, true); }
+
 void clearErrors()
 {
     errorList().clear();
@@ -118,6 +120,11 @@ Error engineError(int rc, const char* message)
     case SQLITE_RANGE:
         return {err::Syntax, QStringLiteral("La cantidad de valores no coincide con la instrucción SQL")};
     case SQLITE_ERROR:
+        // A failure passed on by a function of the engine (sqlcipher_export) keeps only the text
+        // of its real cause: a full disk, an I/O error or damage must still be called by its name.
+        if (msg == QLatin1String(sqlite3_errstr(SQLITE_FULL))) return engineError(SQLITE_FULL, nullptr);
+        if (msg == QLatin1String(sqlite3_errstr(SQLITE_IOERR))) return engineError(SQLITE_IOERR, nullptr);
+        if (msg == QLatin1String(sqlite3_errstr(SQLITE_CORRUPT))) return engineError(SQLITE_CORRUPT, nullptr);
         if (msg.startsWith(QLatin1String("no such table")))
             return {err::Syntax, withNames(QStringLiteral("No existe la tabla"), namesIn(message, "no such table: "))};
         if (msg.startsWith(QLatin1String("no such column")))

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -17,6 +21,68 @@ void removeWithJournal(const QString& path)
 {
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// A failure of the file system named as the engine's errors are.
+Error fileError(int code)
+{
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return engineError(SQLITE_FULL, nullptr);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return engineError(SQLITE_READONLY, nullptr);
+    default:
+        return engineError(SQLITE_CANTOPEN, nullptr);
+    }
+}
+
+// Creates the empty file `target` with the permissions of `model` (and its owner, where the
+// process may give it), before anything is written into it: the new file that replaces `model`
+// must never be readable by more users than the old one was.
+bool createLike(const QString& target, const QString& model, Error& why)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(model).constData(), &st) != 0) {
+        why = fileError(errno);
+        return false;
+    }
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = fileError(errno);
+        return false;
+    }
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        // Not allowed (another user's file): the new file stays ours, with the same mode.
+    }
+    const bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+    const int code = errno;
+    ::close(fd);
+    if (!ok) {
+        why = fileError(code);
+        QFile::remove(target);
+        return false;
+    }
+    return true;
+}
+
+// Whether a failed write into the new file ends the salvage: only a row the new file refuses by
+// its own rules is skipped; a full disk or an I/O error must never leave a copy with rows missing.
+bool fatal(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+        return false;
+    default:
+        return true;
+    }
 }
 
 // Runs SQL without values. Returns the engine's code (SQLITE_OK on success).
@@ -140,8 +206,13 @@ int copyTable(sqlite3* src, sqlite3* dst, const QString& table)
         int r;
         while ((r = sqlite3_step(sel)) == SQLITE_ROW) {
             for (int i = 0; i < n; ++i) sqlite3_bind_value(ins, i + 1, sqlite3_column_value(sel, i));
-            sqlite3_step(ins);  // a row the new file refuses is skipped like an unreadable one
+            const int w = sqlite3_step(ins);  // a row the new file refuses is skipped like an unreadable one
             sqlite3_reset(ins);
+            if (fatal(w)) {
+                sqlite3_finalize(sel);
+                sqlite3_finalize(ins);
+                return w;
+            }
             if (hasRowid) last = sqlite3_column_int64(sel, 0);
         }
         if (r == SQLITE_DONE || !hasRowid) break;
@@ -173,29 +244,31 @@ int copyTable(sqlite3* src, sqlite3* dst, const QString& table)
 }
 
 // AUTOINCREMENT counters: never lower than in the damaged file, so no number comes back.
-void copySequences(sqlite3* src, sqlite3* dst)
+int copySequences(sqlite3* src, sqlite3* dst)
 {
     sqlite3_stmt* sel = nullptr;
-    if (sqlite3_prepare_v2(src, "SELECT name, seq FROM main.sqlite_sequence", -1, &sel, nullptr) != SQLITE_OK) return;
+    if (sqlite3_prepare_v2(src, "SELECT name, seq FROM main.sqlite_sequence", -1, &sel, nullptr) != SQLITE_OK) return SQLITE_OK;
+    int rc = SQLITE_OK;
     sqlite3_stmt* upd = nullptr;
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(dst, "UPDATE main.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1", -1, &upd, nullptr);
     sqlite3_prepare_v2(dst, "INSERT INTO main.sqlite_sequence (name, seq) VALUES (?1, ?2)", -1, &ins, nullptr);
-    while (upd && ins && sqlite3_step(sel) == SQLITE_ROW) {
+    while (upd && ins && !fatal(rc) && sqlite3_step(sel) == SQLITE_ROW) {
         sqlite3_bind_value(upd, 1, sqlite3_column_value(sel, 0));
         sqlite3_bind_value(upd, 2, sqlite3_column_value(sel, 1));
-        sqlite3_step(upd);
+        rc = sqlite3_step(upd);
         sqlite3_reset(upd);
-        if (sqlite3_changes(dst) == 0) {
+        if (!fatal(rc) && sqlite3_changes(dst) == 0) {
             sqlite3_bind_value(ins, 1, sqlite3_column_value(sel, 0));
             sqlite3_bind_value(ins, 2, sqlite3_column_value(sel, 1));
-            sqlite3_step(ins);
+            rc = sqlite3_step(ins);
             sqlite3_reset(ins);
         }
     }
     sqlite3_finalize(sel);
     sqlite3_finalize(upd);
     sqlite3_finalize(ins);
+    return fatal(rc) ? rc : SQLITE_OK;
 }
 
 // Writes every readable row of `src` into the new file `dst`.
@@ -213,7 +286,7 @@ int salvage(sqlite3* src, sqlite3* dst)
     for (const SchemaEntry& e : schema) {
         if (rc == SQLITE_OK && isTable(e)) rc = copyTable(src, dst, e.name);
     }
-    if (rc == SQLITE_OK) copySequences(src, dst);
+    if (rc == SQLITE_OK) rc = copySequences(src, dst);
     for (const char* type : {"index", "view", "trigger"}) {
         for (const SchemaEntry& e : schema) {
             if (rc == SQLITE_OK && e.type == QLatin1String(type)) rc = runOnce(dst, e.sql);
@@ -250,6 +323,11 @@ bool Database::compact(const QString& source, const QString& target, const QStri
         return false;
     }
     QFile::remove(target + QStringLiteral("-journal"));  // a stale journal would be applied to the copy
+    if (!createLike(target, source, why)) {
+        sqlite3_close_v2(db);
+        record(why);
+        return false;
+    }
 
     int version = 0;
     int rc = userVersion(db, version);
@@ -260,6 +338,8 @@ bool Database::compact(const QString& source, const QString& target, const QStri
         rc = runOnce(db, QStringLiteral("PRAGMA vz_compacto.user_version = %1").arg(version));
     if (rc != SQLITE_OK) why = engineError(db, rc);
     if (attached) runOnce(db, QStringLiteral("DETACH DATABASE vz_compacto"));
+    // Damage met while copying: the next open of the source reads the whole file and reports it.
+    if (rc != SQLITE_OK && why.number == err::NeedsRepair) markInUse(db);
     sqlite3_close_v2(db);
 
     if (rc == SQLITE_OK && !verify(target, key, true, why)) rc = SQLITE_ERROR;
@@ -275,6 +355,8 @@ bool Database::repair(const QString& path, const QString& key)
 {
     Error why;
     sqlite3* src = openKeyed(path, key, true, &why);
+    // A file cut short: its schema and rows are read up to the first missing page.
+    if (!src && why.number == err::NeedsRepair) src = openKeyed(path, key, true, &why, true);
     if (!src) {
         if (why.number == err::NeedsRepair)
             why.description = QStringLiteral("No se puede leer la estructura de la base de datos dañada");
@@ -294,7 +376,7 @@ bool Database::repair(const QString& path, const QString& key)
 
     const QString fresh = path + QStringLiteral(".reparando");
     removeWithJournal(fresh);
-    sqlite3* dst = openKeyed(fresh, key, false, &why);
+    sqlite3* dst = createLike(fresh, path, why) ? openKeyed(fresh, key, false, &why) : nullptr;
     int rc = dst ? SQLITE_OK : SQLITE_CANTOPEN;
     if (dst) {
         rc = salvage(src, dst);

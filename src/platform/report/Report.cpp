@@ -4,7 +4,10 @@
 #include "platform/barcode/Pdf417.h"
 #include "platform/db/Database.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -31,7 +34,92 @@ QString variantText(const QVariant& v)
     return v.toString();
 }
 
+// A template file is parsed once and kept while the file stays as it was (same size and time).
+bool cachedTemplate(const QString& path, Template& out, QString* error)
+{
+    struct Entry {
+        QDateTime modified;
+        qint64 size = -1;
+        Template tpl;
+    };
+    static QHash<QString, Entry> cache;
+    const QFileInfo fi(path);
+    const QDateTime modified = fi.lastModified();
+    const qint64 size = fi.exists() ? fi.size() : -1;
+    const auto it = cache.constFind(path);
+    if (size >= 0 && it != cache.constEnd() && it->size == size && it->modified == modified) {
+        out = it->tpl;
+        return true;
+    }
+    if (!loadTemplate(path, out, error)) {
+        cache.remove(path);
+        return false;
+    }
+    if (size >= 0) cache.insert(path, Entry{modified, size, out});
+    return true;
+}
+
 }  // namespace
+
+// What one print measures once and reuses on every item and copy: a font per text style of the
+// template (family, size, bold, italic), its metrics on the printer, and the width of each text
+// already drawn in that style. The painter's font and pen are set only when they change.
+struct Report::Styles {
+    struct Style {
+        QFont font;
+        QFontMetrics metrics;
+        int height;
+        QHash<QString, int> widths;
+    };
+    explicit Styles(QPaintDevice* device) : device_(device) {}
+
+    Style& style(const QString& family, double size, bool bold, bool italic)
+    {
+        const QString key = family + QLatin1Char('|') + QString::number(size) + QLatin1Char(bold ? 'b' : '-')
+                            + QLatin1Char(italic ? 'i' : '-');
+        auto it = styles_.find(key);
+        if (it == styles_.end()) {
+            QFont f(family);
+            f.setPointSizeF(size);
+            f.setBold(bold);
+            f.setItalic(italic);
+            const QFontMetrics m(f, device_);
+            it = styles_.emplace(key, Style{f, m, m.height(), {}}).first;
+        }
+        return it->second;
+    }
+    static int width(Style& st, const QString& s)
+    {
+        auto it = st.widths.constFind(s);
+        if (it != st.widths.constEnd()) return *it;
+        const int w = st.metrics.horizontalAdvance(s);
+        st.widths.insert(s, w);
+        return w;
+    }
+    // Sets the painter's font unless it is that style's already.
+    void use(QPainter& p, const Style& st)
+    {
+        if (current_ == &st) return;
+        p.setFont(st.font);
+        current_ = &st;
+    }
+    void forget() { current_ = nullptr; }  // the painter's font was changed by other code
+    void pen(QPainter& p, const QColor& c)
+    {
+        if (penSet_ && penColor_ == c && penIsText_) return;
+        p.setPen(c);
+        penColor_ = c;
+        penSet_ = penIsText_ = true;
+    }
+    void otherPen() { penIsText_ = false; }
+
+private:
+    QPaintDevice* device_;
+    std::map<QString, Style> styles_;
+    const Style* current_ = nullptr;
+    QColor penColor_;
+    bool penSet_ = false, penIsText_ = false;
+};
 
 RowSource databaseRows(db::Database& database)
 {
@@ -76,7 +164,7 @@ bool Report::prepare()
     data_.clear();
     image_ = QImage();
 
-    if (!loadTemplate(fileName_, tpl_, &error_)) return false;
+    if (!cachedTemplate(fileName_, tpl_, &error_)) return false;
     for (const QString& text : formulas_) {
         Formula f;
         if (!evaluateFormula(text, f, &error_)) return false;
@@ -133,6 +221,7 @@ bool Report::print(QPrinter* printer)
     }
     p.setRenderHint(QPainter::LosslessImageRendering);
     const double dotsPerMm = printer->resolution() / 25.4;
+    Styles styles(printer);
     bool firstPage = true;
     for (int copy = 1; copy <= std::max(1, copies_); ++copy) {
         for (int pg = first_; pg <= last_; ++pg) {
@@ -142,7 +231,7 @@ bool Report::print(QPrinter* printer)
                 return false;
             }
             firstPage = false;
-            drawPage(p, tpl_.pages.at(pg - 1), copy, dotsPerMm);
+            drawPage(p, tpl_.pages.at(pg - 1), copy, dotsPerMm, styles);
         }
     }
     if (!p.end()) {
@@ -181,7 +270,7 @@ QString Report::itemText(const Item& it, int copy) const
     return v.isEmpty() ? v : it.prefix + v + it.suffix;
 }
 
-void Report::drawPage(QPainter& p, const Page& page, int copy, double k) const
+void Report::drawPage(QPainter& p, const Page& page, int copy, double k, Styles& styles) const
 {
     auto px = [k](const QRectF& r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };
     for (const Item& it : page.items) {
@@ -191,32 +280,45 @@ void Report::drawPage(QPainter& p, const Page& page, int copy, double k) const
         case Item::Formula: {
             const QString s = itemText(it, copy);
             if (s.isEmpty()) break;
-            QFont f(it.family.isEmpty() ? tpl_.family : it.family);
-            f.setPointSizeF(it.size > 0 ? it.size : tpl_.size);
-            f.setBold(it.bold);
-            f.setItalic(it.italic);
-            p.setFont(f);
-            p.setPen(it.color);
+            Styles::Style& st = styles.style(it.family.isEmpty() ? tpl_.family : it.family, it.size > 0 ? it.size : tpl_.size,
+                                             it.bold, it.italic);
+            styles.use(p, st);
+            styles.pen(p, it.color);
             const QRectF r = px(it.rect);
+            const int flags = int(it.align) | (it.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
             // A line wider than its box is drawn smaller (down to half its size) rather than cut.
+            bool shrunk = false;
             if (!it.wrap) {
-                const double w = p.fontMetrics().horizontalAdvance(s);
+                const double w = Styles::width(st, s);
                 if (w > r.width() && r.width() > 0) {
+                    QFont f = st.font;
                     f.setPointSizeF(f.pointSizeF() * std::max(0.5, r.width() / w));
                     p.setFont(f);
+                    styles.forget();
+                    shrunk = true;
                 }
             }
-            p.save();
-            p.setClipRect(r.adjusted(0, -r.height(), 0, r.height()));
-            p.drawText(r, int(it.align) | (it.wrap ? Qt::TextWordWrap : Qt::TextSingleLine), s);
-            p.restore();
+            // Only a text that may reach past its box is clipped: wrapped or shrunk text, a line
+            // break, or a font taller than twice the box.
+            const bool mayOverflow = it.wrap || shrunk || st.height > 2 * r.height() || s.contains(QLatin1Char('\n'));
+            if (mayOverflow) {
+                p.save();
+                p.setClipRect(r.adjusted(0, -r.height(), 0, r.height()));
+                p.drawText(r, flags, s);
+                p.restore();
+                styles.forget();
+            } else {
+                p.drawText(r, flags, s);
+            }
             break;
         }
         case Item::Line:
+            styles.otherPen();
             p.setPen(QPen(Qt::black, std::max(1.0, it.width * k)));
             p.drawLine(QLineF(it.line.p1() * k, it.line.p2() * k));
             break;
         case Item::Box:
+            styles.otherPen();
             p.setPen(it.width > 0 ? QPen(Qt::black, std::max(1.0, it.width * k)) : QPen(Qt::NoPen));
             p.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
             p.drawRect(px(it.rect));

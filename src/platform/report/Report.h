@@ -65,7 +65,8 @@ public:
     QString lastError() const { return error_; }
 
 private:
-    void drawPage(QPainter& p, const Page& page, int copy, double dotsPerMm) const;
+    struct Styles;  // fonts, metrics and measured widths of one print
+    void drawPage(QPainter& p, const Page& page, int copy, double dotsPerMm, Styles& styles) const;
     QString itemText(const Item& item, int copy) const;
 
     QString fileName_;

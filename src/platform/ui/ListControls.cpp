@@ -1,5 +1,7 @@
 #include "platform/ui/ListControls.h"
 
+#include <QSignalBlocker>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -53,6 +55,19 @@ void ComboBox::insertItem(int index, const QString& text)
         // An empty combo selects its first entry on its own: the old list does not.
         if (before == -1 && currentIndex() != -1) QComboBox::setCurrentIndex(-1);
     });
+}
+
+int ComboBox::addItems(const QStringList& texts)
+{
+    if (texts.isEmpty()) return newIndex_;
+    quietly(silent_, [&] {
+        const QSignalBlocker block(this);
+        const int before = currentIndex();
+        QComboBox::insertItems(count(), texts);
+        newIndex_ = count() - 1;
+        if (before == -1 && currentIndex() != -1) QComboBox::setCurrentIndex(-1);
+    });
+    return newIndex_;
 }
 
 void ComboBox::removeItem(int index)

@@ -19,6 +19,9 @@ public:
     int addItem(const QString& text);
     int addItem(const QString& text, qint64 itemData);
     void insertItem(int index, const QString& text);
+    // Adds entries at the end in one step through the model (no signal per entry); returns the
+    // index of the last one. Nothing gets selected, no click runs.
+    int addItems(const QStringList& texts);
     void removeItem(int index);
     // Removes every entry; the list index becomes -1 without a click.
     void clear();

@@ -37,6 +37,21 @@ inline void damage(const QString& path, qint64 offset, int count)
     ASSERT_EQ(f.write(QByteArray(count, char(0x5A))), count);
 }
 
+// Leaves `path` as a program that stopped without closing it leaves it: marked in use.
+inline void leaveInUse(const QString& path, const QString& key = Key)
+{
+    auto d = db::Database::open(path, key);
+    ASSERT_TRUE(d);
+    d->beginTrans();  // a save begun: the file is marked in use
+    d->rollback();
+    const QString copy = path + QStringLiteral(".en-uso");
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(path, copy));  // the file as it is on disk while open
+    d.reset();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(copy, path));
+}
+
 inline int lastErrorNumber() { return db::errors().isEmpty() ? 0 : db::errors().first().number; }
 
 }  // namespace dbtest

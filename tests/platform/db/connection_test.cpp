@@ -156,6 +156,73 @@ TEST(DbOpen, DamagedLaterPageGivesNeedsRepair)
     EXPECT_EQ(lastErrorNumber(), db::err::NotADatabase);
 }
 
+// The open reads the whole file only when the last run did not close it, or met damage.
+TEST(DbOpen, WholeFileIsReadOnlyAfterAnUncleanStopOrDamage)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        d->executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT)"));
+        db::Transaction tr(*d);
+        for (int i = 0; i < 2000; ++i)
+            d->execute(QStringLiteral("INSERT INTO t (txt) VALUES (?)"), {QStringLiteral("fila %1 ").arg(i).repeated(4)});
+        tr.commit();
+    }
+    // A clean file, closed cleanly: no whole-file read. The mark is set by the first write and
+    // cleared by the close.
+    const int before = db::Database::wholeFileChecks();
+    auto mark = [](db::Database& d) {
+        return d.query(QStringLiteral("PRAGMA application_id")).integer(QStringLiteral("application_id")) & db::Database::InUseMark;
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(mark(*d), 0);
+        d->execute(QStringLiteral("UPDATE t SET txt = txt WHERE id = 1"));
+        EXPECT_EQ(mark(*d), db::Database::InUseMark);
+    }
+    EXPECT_EQ(db::Database::wholeFileChecks(), before);
+
+    // Left in use, with a damaged page far from the start: found at the open.
+    const qint64 pages = QFileInfo(path).size() / 1024;
+    leaveInUse(path);
+    damage(path, (pages - 2) * 1024 + 300, 64);
+    db::clearErrors();
+    EXPECT_FALSE(db::Database::open(path, Key));
+    EXPECT_EQ(lastErrorNumber(), db::err::NeedsRepair);
+    EXPECT_EQ(db::Database::wholeFileChecks(), before + 1);
+
+    // The same damage in a file that was closed cleanly: the open reads the first pages only, and
+    // the statement that reads the damaged page reports it; the next open then finds it.
+    const QString clean = dir.file(QStringLiteral("limpio.mdb"));
+    {
+        auto d = createDb(clean);
+        d->executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT)"));
+        db::Transaction tr(*d);
+        for (int i = 0; i < 2000; ++i)
+            d->execute(QStringLiteral("INSERT INTO t (txt) VALUES (?)"), {QStringLiteral("fila %1 ").arg(i).repeated(4)});
+        tr.commit();
+    }
+    damage(clean, (pages - 2) * 1024 + 300, 64);
+    {
+        auto d = db::Database::open(clean, Key);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(db::Database::wholeFileChecks(), before + 1);
+        EXPECT_EQ(d->query(QStringLiteral("SELECT txt FROM t WHERE id = 1")).text(QStringLiteral("txt")), QStringLiteral("fila 0 ").repeated(4));
+        try {
+            d->query(QStringLiteral("SELECT * FROM t"));
+            ADD_FAILURE() << "the damaged page was read";
+        } catch (const db::Exception& e) {
+            EXPECT_EQ(e.error().number, db::err::NeedsRepair);
+            EXPECT_EQ(e.error().description, QStringLiteral("La base de datos está dañada y debe repararse"));
+        }
+    }
+    EXPECT_FALSE(db::Database::open(clean, Key));
+    EXPECT_EQ(lastErrorNumber(), db::err::NeedsRepair);
+    EXPECT_EQ(db::Database::wholeFileChecks(), before + 2);
+}
+
 // Engine failures map onto our numbers, and no description carries SQL text or values.
 TEST(DbExecute, FailuresMapToNumbersWithoutSqlOrValues)
 {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +124,7 @@ TEST(DbRepair, SalvagesEveryReadableRow)
     const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
     const int rows = 3000;
     fill(path, rows);
+    leaveInUse(path);  // so the open reads the whole file
     const qint64 pages = QFileInfo(path).size() / 1024;
     damage(path, (pages / 2) * 1024 + 100, 200);
     damage(path, (pages * 3 / 4) * 1024 + 100, 200);
@@ -210,4 +212,159 @@ TEST(DbCrash, KilledWriterLeavesNoneOfItsRows)
     EXPECT_TRUE(d->checkIntegrity(false));
     EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM t")), 10);
     EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM t WHERE txt <> 'base'")), 0);
+}
+
+namespace {
+
+// A register of `taxpayers` rows with an address each, in rowid order, and the jurisdictions.
+void fillRegister(const QString& path, int taxpayers)
+{
+    auto d = createDb(path);
+    ASSERT_TRUE(d);
+    d->executeScript(QStringLiteral(
+        "CREATE TABLE CNV_Jurisdiccion (jur_i_jurisdiccionid INTEGER PRIMARY KEY, jur_vc_descripcion TEXT COLLATE ES);"
+        "CREATE TABLE CNV_Contribuyentes (con_i_cuit INTEGER NOT NULL PRIMARY KEY, con_vc_razonsoc TEXT COLLATE ES,"
+        " con_i_inscripcionib INTEGER);"
+        "CREATE INDEX con_razon ON CNV_Contribuyentes (con_vc_razonsoc);"
+        "CREATE TABLE CNV_Domicilio (dom_i_cuit INTEGER NOT NULL PRIMARY KEY, dom_vc_calle TEXT COLLATE ES);"
+        "PRAGMA user_version = 3;"));
+    db::Transaction tr(*d);
+    for (int j = 901; j <= 924; ++j)
+        d->execute(QStringLiteral("INSERT INTO CNV_Jurisdiccion VALUES (?, ?)"), {j, QStringLiteral("Jurisdicción %1").arg(j)});
+    for (int i = 0; i < taxpayers; ++i) {
+        const qint64 cuit = 20000000000LL + i;
+        d->execute(QStringLiteral("INSERT INTO CNV_Contribuyentes VALUES (?, ?, ?)"),
+                   {cuit, QStringLiteral("Contribuyente %1 con un nombre bastante largo S.A.").arg(i), 9010000000LL + i});
+        d->execute(QStringLiteral("INSERT INTO CNV_Domicilio VALUES (?, ?)"), {cuit, QStringLiteral("Calle %1").arg(i).repeated(4)});
+    }
+    tr.commit();
+}
+
+void truncateTo(const QString& path, qint64 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(size));
+}
+
+}  // namespace
+
+// A file cut short is salvaged up to its first missing page, like a file with a damaged page.
+TEST(DbRepair, TruncatedFileKeepsTheRowsBeforeTheCut)
+{
+    const struct {
+        int percent;
+        int atLeast;  // taxpayers of the 500 kept
+    } cases[] = {{50, 200}, {75, 325}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percent);
+        Folder dir;
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        fillRegister(path, 500);
+        const qint64 pages = QFileInfo(path).size() / 1024;
+        truncateTo(path, pages * c.percent / 100 * 1024);
+        const QByteArray cut = bytesOf(path);
+        ASSERT_FALSE(db::Database::open(path, Key));
+        ASSERT_EQ(lastErrorNumber(), db::err::NeedsRepair);
+
+        ASSERT_TRUE(db::Database::repair(path, Key)) << db::errors().value(0).description.toStdString();
+        EXPECT_EQ(bytesOf(path + QStringLiteral(".damaged")), cut);
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->checkIntegrity(false));
+        EXPECT_EQ(scalar(*d, QStringLiteral("PRAGMA user_version")), 3);
+        // Every table of the schema is there, and every kept row is whole.
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")), 3);
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion")), 24);
+        const qint64 kept = scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Contribuyentes"));
+        EXPECT_GE(kept, c.atLeast);
+        EXPECT_LT(kept, 500);
+        // The rows before the cut: the first ones written, without a gap.
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT max(con_i_cuit) - 20000000000 + 1 FROM CNV_Contribuyentes")), kept);
+        for (auto rs = d->query(QStringLiteral("SELECT * FROM CNV_Contribuyentes")); !rs.eof(); rs.moveNext()) {
+            const qint64 i = rs.integer(QStringLiteral("con_i_cuit")) - 20000000000LL;
+            ASSERT_EQ(rs.text(QStringLiteral("con_vc_razonsoc")), QStringLiteral("Contribuyente %1 con un nombre bastante largo S.A.").arg(i));
+            ASSERT_EQ(rs.integer(QStringLiteral("con_i_inscripcionib")), 9010000000LL + i);
+        }
+        // The index works on the kept rows.
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Contribuyentes WHERE con_vc_razonsoc = 'contribuyente 0 con un nombre bastante largo s.a.'")), 1);
+    }
+}
+
+// A file cut inside its first page has no schema to read: the repair refuses it as before and
+// leaves it as it is.
+TEST(DbRepair, FileCutInsideItsFirstPageIsLeftAsItIs)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    fillRegister(path, 50);
+    truncateTo(path, 600);
+    const QByteArray cut = bytesOf(path);
+    ASSERT_FALSE(db::Database::open(path, Key));
+    const int openError = lastErrorNumber();
+    EXPECT_FALSE(db::Database::repair(path, Key));
+    EXPECT_EQ(lastErrorNumber(), openError);
+    if (openError == db::err::NeedsRepair)
+        EXPECT_EQ(db::errors().value(0).description, QStringLiteral("No se puede leer la estructura de la base de datos dañada"));
+    EXPECT_EQ(bytesOf(path), cut);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged")));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".reparando")));
+}
+
+// The copy that replaces the file never has wider permissions than the file had.
+TEST(DbMaintenance, NewFilesKeepTheModeOfTheOriginal)
+{
+    auto modeOf = [](const QString& p) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    for (const int mode : {0600, 0640}) {
+        SCOPED_TRACE(mode);
+        Folder dir;
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        fill(path, 300);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        const QString target = dir.file(QStringLiteral("ViverevaDar.mdb"));
+        ASSERT_TRUE(db::Database::compact(path, target, Key));
+        EXPECT_EQ(modeOf(target), mode);
+
+        damage(path, (QFileInfo(path).size() / 1024 / 2) * 1024 + 100, 200);
+        ASSERT_TRUE(db::Database::repair(path, Key));
+        ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral(".damaged")));
+        EXPECT_EQ(modeOf(path), mode);
+    }
+}
+
+// A full disk met while writing the new file fails the maintenance as a full disk, with nothing
+// left behind and the original untouched.
+TEST(DbMaintenance, FullDiskThroughTheWriteSeam)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    fill(path, 2000);
+    const QString target = dir.file(QStringLiteral("ViverevaDar.mdb"));
+    struct Unlimit {
+        ~Unlimit() { db::setWriteLimitForTesting(-1); }
+    } unlimit;
+
+    db::setWriteLimitForTesting(QFileInfo(path).size() / 2);
+    EXPECT_FALSE(db::Database::compact(path, target, Key));
+    EXPECT_EQ(lastErrorNumber(), db::err::Io);
+    EXPECT_EQ(db::errors().value(0).description, QStringLiteral("El disco está lleno"));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    db::setWriteLimitForTesting(-1);
+
+    damage(path, (QFileInfo(path).size() / 1024 / 2) * 1024 + 100, 200);
+    const QByteArray damaged = bytesOf(path);
+    db::setWriteLimitForTesting(QFileInfo(path).size() / 2);
+    EXPECT_FALSE(db::Database::repair(path, Key));
+    EXPECT_EQ(lastErrorNumber(), db::err::Io);
+    EXPECT_EQ(db::errors().value(0).description, QStringLiteral("El disco está lleno"));
+    EXPECT_EQ(bytesOf(path), damaged);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".reparando")));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged")));
+    db::setWriteLimitForTesting(-1);
+
+    // Without the limit the same repair succeeds.
+    EXPECT_TRUE(db::Database::repair(path, Key));
 }
