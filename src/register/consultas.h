@@ -4,6 +4,7 @@
 // holder of a CUIT, and the rule that ties the motive to the inscription number.
 // Every value is bound; a failing statement raises db::Exception to the caller.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -39,5 +40,35 @@ struct AjusteMotivo {
     int motivo;
 };
 std::optional<AjusteMotivo> ajustePorInscripcion(int motivo, qint64 inscripcion);
+
+// The legal forms whose companies carry company-register (IGJ) data, number, date and duration:
+// 210, 220, 230, 240, 250, 260, 270, 280, 300, 330 and 410.
+bool exigeDatosIgj(qint64 personeria);
+
+// ---- Save-time checks ----------------------------------------------------------------------------
+
+// A taxpayer holding an inscription number.
+struct Titular {
+    qint64 cuit = 0;
+    qint64 inscripcion = 0;
+    QString razonSocial;  // trimmed
+};
+// The taxpayers other than `cuit` that hold `inscripcion`, by name.
+QList<Titular> titularesDeInscripcion(db::Database& d, qint64 inscripcion, qint64 cuit);
+
+// A stored monthly declaration that uses an activity or a jurisdiction.
+struct Declarada {
+    qint64 periodo = 0;       // yyyymm
+    qint64 rectificativa = 0;
+    qint64 jurisdiccion = 0;
+};
+// The first stored declaration (by period and rectification) that declares the activity.
+std::optional<Declarada> declaracionDeActividad(db::Database& d, qint64 cuit, qint64 actividad, qint64 articulo,
+                                                 qint64 tratamiento);
+// The first stored declaration (by period and rectification) of the jurisdiction.
+std::optional<Declarada> declaracionDeJurisdiccion(db::Database& d, qint64 cuit, qint64 jurisdiccion);
+// The ceased activities of the taxpayer (CNV_ContActBajas) that ended in the month `anio`/`mes`
+// or later.
+int actividadesCesadasDesde(db::Database& d, qint64 cuit, int anio, int mes);
 
 }  // namespace padron

@@ -166,8 +166,9 @@ public:
     QString razonSocialCargada;
     // The list position of the seat province before the current edit (-1 none).
     int provinciaAnterior = -1;
-    // Per address: the user typed the locality (postal codes are learned then).
-    std::array<bool, 2> localidadTipeada{};
+    // Per address: its postal code, locality or province changed since the last look-up or
+    // learning (CambioCdp); the dictionary learns the address's code only while it is raised.
+    std::array<bool, 2> CambioCdp{};
     // The report number of the last form staged in this window (0 until the first).
     qint64 VarNumRep = 0;
     // Cleared by the jurisdiction loader when it ended the edit itself.
@@ -287,6 +288,45 @@ public:
     void cmdAgregar_CeseTotal();
     // Connects the handlers above; run once by connectHandlers.
     void conectarJurisdicciones();
+
+    // --- Address boxes, provinces, postal codes, local jurisdiction (frmPadron_addresses.cpp) ----
+    // The postal-code form rule for address `index`, against the province chosen there.
+    bool Valida_Cdp(const QString& cp, int index);
+    // `texto` made upper case and trimmed; true when it is the letter of address `indice`'s province.
+    bool Valida_LetraCP(QString& texto, int indice);
+    void Buscar_Cdp(const QString& cp, int index, ui::MaskedEdit* localidad, ui::ComboBox* provincia);
+    void Guardar_Cdp(const QString& cp, qint64 jurisdiccion, int index, const QString& localidad);
+    // The fiscal address (indice 0) into the seat's grid row.
+    void Actualizar_FilaSede(int indice);
+    void cmbCProv_Click(int index);
+    void cmbCProv_GotFocus(int index);
+    void cmbCProv_LostFocus(int index);
+    void mskCCdp_KeyPress(int index, int& keyAscii);
+    void mskCCdp_Change(int index);
+    void mskCCdp_LostFocus(int index);
+    void mskCLocalidad_Change(int index);
+    void mskCLocalidad_GotFocus(int index);
+    void mskCLocalidad_LostFocus(int index);
+    // Street, number, floor and office losing the focus.
+    void mskCDomicilio_LostFocus(int index);
+    void mskCCodZona_LostFocus(int index);
+    void mskCTel_LostFocus(int index);
+    void cmbJJur_Click();
+    void cmbJJur_KeyDown(int& keyCode);
+    void cmbJJur_LostFocus();
+    // Connects the handlers above; run once by connectHandlers.
+    void conectarDomicilios();
+
+    // --- Save-time checks (frmPadron_validation.cpp) ---------------------------------------------
+    // The chain run before a save (every motive but G): the first check that fails shows its
+    // message, brings the user to the field and answers false.
+    bool Validacion();
+    bool Valida_Contribuyente();
+    bool Valida_NatJur();
+    bool Valida_Actividades();
+    bool Valida_Jurisdiccion();
+    // The periods (month and year) of two "dd/mm/yyyy" texts compared by "<", "<=", ">=", ">" or "=".
+    static bool Compara_Periodo(const QString& fecha1, const QString& fecha2, const QString& operador);
 
     // --- Taxpayer and address rows (frmPadron_persistence.cpp) -----------------------------------
     bool Cargar_Contrib();

@@ -125,7 +125,7 @@ void frmPadron::Inicializar_Padron()
     Asignar_Ayuda(-1);
     Cargar_Imagen(this, QStringLiteral("Padron.ico"));
     chkVeska->setChecked(false);
-    localidadTipeada = {false, false};
+    CambioCdp = {false, false};
     AnexoPadron()->Inicializar_Todo();
     provinciaAnterior = -1;
 

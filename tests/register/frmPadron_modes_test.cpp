@@ -57,7 +57,8 @@ TEST_F(frmPadronTest, EditingAStoredTaxpayerLoadsItsRows)
     EXPECT_FALSE(ocupado());
     EXPECT_EQ(f.mskCRSoc->rawText(), QStringLiteral("ACME SRL"));
     EXPECT_EQ(f.razonSocialCargada, QStringLiteral("ACME SRL"));
-    EXPECT_EQ(f.mskNumInsc->rawText(), QStringLiteral("9010000011"));
+    // The number's prefix follows the stored seat (902); the number as loaded stays in the tag.
+    EXPECT_EQ(f.mskNumInsc->rawText(), QStringLiteral("9020000011"));
     EXPECT_EQ(f.mskNumInsc->tag(), QStringLiteral("9010000011"));
     EXPECT_EQ(f.inscripcionCargada, QStringLiteral("9010000011"));
     EXPECT_EQ(f.cmbNatJur->itemData(f.cmbNatJur->listIndex()), 230);

@@ -99,6 +99,9 @@ void ComboBox::chooseIndex(int i)
 
 void ComboBox::keyPressEvent(QKeyEvent* e)
 {
+    int keyCode = e->key();
+    emit keyDown(keyCode, e->modifiers());
+    if (keyCode == 0) { e->accept(); return; }
     const QString t = e->text();
     if (!t.isEmpty()) {
         int keyAscii = t.at(0).unicode();

@@ -51,6 +51,9 @@ signals:
     void click();
     void gotFocus();
     void lostFocus();
+    // Any key, before keyPress (Delete and Backspace included): set keyCode to 0 to swallow it.
+    // keyCode is the Qt::Key.
+    void keyDown(int& keyCode, Qt::KeyboardModifiers modifiers);
     void keyPress(int& keyAscii);
 
 protected:

@@ -235,6 +235,23 @@ TEST(ComboBox, AddingSelectsNothingAndCodeChoiceRunsTheHandlerAtOnce)
     EXPECT_EQ(clicks.size(), 1);
 }
 
+TEST(ComboBox, KeyDownSeesDeleteAndCanSwallowAKey)
+{
+    ui::ComboBox combo;
+    combo.addItem(QStringLiteral("Uno"), 1);
+    combo.addItem(QStringLiteral("Dos"), 2);
+    combo.setListIndex(0);
+    QList<int> teclas;
+    QObject::connect(&combo, &ui::ComboBox::keyDown, [&](int& k, Qt::KeyboardModifiers) {
+        teclas << k;
+        if (k == Qt::Key_Down) k = 0;
+    });
+    QTest::keyClick(&combo, Qt::Key_Delete);
+    QTest::keyClick(&combo, Qt::Key_Down);  // swallowed: the choice stays
+    EXPECT_EQ(teclas, QList<int>({Qt::Key_Delete, Qt::Key_Down}));
+    EXPECT_EQ(combo.listIndex(), 0);
+}
+
 TEST(ComboBox, RemovingTheChosenEntryLeavesNoneChosen)
 {
     ui::ComboBox combo;
