@@ -6,10 +6,11 @@
 // taxpayer row, the address row, the activities, the jurisdictions and three responsibles, or the
 // owner and the estate of a one-person business, in one transaction, as an inscription and as a
 // change), the same change moving the taxpayer to a new CUIT, deleting a taxpayer from the 22
-// tables, and a total cessation and its undo.
+// tables, a total cessation and its undo, and the queries of one save-time validation.
 
 #include "core/schema.h"
 #include "platform/db/Database.h"
+#include "register/consultas.h"
 #include "register/jurisdicciones.h"
 #include "register/persistence.h"
 #include "register/persistence_representatives.h"
@@ -315,8 +316,46 @@ void BM_DeshacerCeseTotal(benchmark::State& state)
     }
 }
 
+// The queries one save-time validation runs for a taxpayer with ten activities and 24
+// jurisdictions: the holders of its inscription number (no index on the number), the declarations
+// of each activity and jurisdiction, and the ended activities counted for each activity's month.
+void BM_ConsultasValidacion(benchmark::State& state)
+{
+    Base& b = base();
+    const qint64 cuit = kPrimera + kContribuyentes / 4;
+    const qint64 inscripcion = 9010000000LL + kContribuyentes / 4;
+    for (auto _ : state) {
+        int n = padron::titularesDeInscripcion(*b.d, inscripcion, cuit).size();
+        for (int a = 0; a < 10; ++a) {
+            n += padron::declaracionDeActividad(*b.d, cuit, b.actividades.at(a % b.actividades.size()), 2, 0).has_value();
+            n += padron::actividadesCesadasDesde(*b.d, cuit, 2001, 3);
+        }
+        for (int j = 0; j < 24; ++j) n += padron::declaracionDeJurisdiccion(*b.d, cuit, 901 + j).has_value();
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+// The bare work beside the two above: one transaction that changes one row of CNV_ContJur, so
+// the cost of the commit reaching the disk shows apart from the statements.
+void BM_TransaccionDeUnaFila(benchmark::State& state)
+{
+    Base& b = base();
+    const qint64 cuit = kPrimera + kContribuyentes / 3 + 2;
+    bool cerrada = false;
+    for (auto _ : state) {
+        db::Transaction t(*b.d);
+        b.d->execute(QStringLiteral("update CNV_ContJur set coj_dt_fecbaja = ? where coj_i_cuit = ? and "
+                                    "coj_i_jurisdiccionid = 901"),
+                     {cerrada ? QVariant() : QVariant(QStringLiteral("2024-12-31")), cuit});
+        t.commit();
+        cerrada = !cerrada;
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_TransaccionDeUnaFila)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConsultasValidacion)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CeseTotal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeshacerCeseTotal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarInscripcion)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);

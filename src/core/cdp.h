@@ -43,8 +43,8 @@ bool Valida_Letras(const QString& texto);
 // - letter form: the first character, in upper case, is the province's letter; the number of
 //   characters 2 to 5 is 1000 to 9999; characters 6 to 8 (fewer or none) are letters ("B1234",
 //   "B1234ABC").
-// A number is the run of digits a piece begins with: a sign, a decimal point, an exponent or a
-// blank ends it, and a piece that does not begin with a digit has none ("1E3" reads 1, "12 34"
+// A number is the run of digits a text begins with: a sign, a decimal point, an exponent or a
+// blank ends it, and a text that does not begin with a digit has none ("1E3" reads 1, "12 34"
 // reads 12, "+1234" has no number).
 bool validaCdp(const QString& codigo, qint64 jurisdiccion);
 

@@ -3,12 +3,14 @@
 // CM02). The user chooses a motive and a taxpayer in the header, presses cmdEditar, fills the
 // rubros of the tab strip SSTab1 and saves with cmdAgregar.
 //
-// The motive is the list position of cmbMotivo: 0..8 stand for A..I.
+// The motive is the list position of cmbMotivo: 0..8 stand for A..I (padron::Motivo).
 //
 // Members live in files by concern: frmPadron_layout.cpp (the controls), frmPadron_lists.cpp
 // (load, unload, lists, reset), frmPadron_motives.cpp (motive and taxpayer choice, modes,
 // loading), frmPadron_enabling.cpp (rubros per motive, help contexts), frmPadron_grids.cpp (the
-// two grids), frmPadron_persistence.cpp (taxpayer and address rows).
+// two grids), frmPadron_persistence.cpp (taxpayer and address rows), frmPadron_jurisdictions.cpp
+// (rubro 8 and the total cessation), frmPadron_addresses.cpp (address boxes, provinces, postal
+// codes, local jurisdiction), frmPadron_validation.cpp (the checks before a save).
 
 #include "core/controls.h"
 #include "annexes/registro.h"

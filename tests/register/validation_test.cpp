@@ -315,6 +315,24 @@ TEST_F(ValidacionTest, OwnerBornOnTheStartOfAJurisdiction)
     EXPECT_TRUE(validar(true).isEmpty());
 }
 
+TEST_F(ValidacionTest, UnderEAnOwnerBornTooLateShowsTheRepresentatives)
+{
+    tresContribuyentes();
+    base().execute(QStringLiteral("update CNV_Contribuyentes set con_i_inscripcionib = 9011234563 where con_i_cuit = ?"),
+                   {kAcme.toLongLong()});
+    DialogScript s;
+    seguir(s);
+    frmPadron& f = completo(MotivoE, kAcme);
+    f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, 110));
+    frmRepresentantes* r = f.Representantes();
+    r->mskUFechaNac->setText(QStringLiteral("10051970"));
+    f.grdRubro8->setTextMatrix(2, 4, QStringLiteral("10/05/1970"));
+    EXPECT_EQ(validar(), QStringList{QStringLiteral(
+                             "La Fecha de Inicio de la Jurisdicción debe ser posterior a la Fecha de Nacimiento")});
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(r->SSTab2->tab(), 1);
+}
+
 TEST_F(ValidacionTest, DeclaredJurisdictionRemovalAsksWithoutBeep)
 {
     DialogScript s;
