@@ -24,6 +24,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 frmAnexoPadron::frmAnexoPadron(QWidget* parent) : anexos::VentanaAnexo(parent)
 {
     setObjectName(QStringLiteral("frmAnexoPadron"));
@@ -220,7 +222,9 @@ void frmAnexoPadron::buildLayout()
     connect(SSTab1, &ui::TabStrip::click, this, [this](int prev) { SSTab1_Click(prev); });
     for (auto* m : mskEE) connect(m, &ui::MaskedEdit::changed, this, [this] { DA_Solapas(true); });
 
-    resize(ui::twips(10470), ui::twips(6375));
+    // The three tab captions stay whole and in view: the window is at least as wide as they need.
+    SSTab1->setUsesScrollButtons(false);
+    resize(std::max(ui::twips(10470), minimumSizeHint().width()), ui::twips(6375));
 }
 
 core::AddressCaptions frmAnexoPadron::rotulosDomicilio()

@@ -10,11 +10,13 @@
 // loading), frmPadron_enabling.cpp (rubros per motive, help contexts), frmPadron_grids.cpp (the
 // two grids), frmPadron_persistence.cpp (taxpayer and address rows), frmPadron_jurisdictions.cpp
 // (rubro 8 and the total cessation), frmPadron_addresses.cpp (address boxes, provinces, postal
-// codes, local jurisdiction), frmPadron_validation.cpp (the checks before a save).
+// codes, local jurisdiction), frmPadron_validation.cpp (the checks before a save),
+// frmPadron_annexes.cpp (legal form, the two annex windows and what the staging reads of them),
+// frmPadron_representatives.cpp (the representatives' rows).
 
-#include "core/controls.h"
 #include "annexes/registro.h"
 #include "core/addressblock.h"
+#include "core/controls.h"
 #include "register/lines.h"
 #include "register/motivo.h"
 

@@ -220,7 +220,7 @@ padron::Representantes frmPadron::leerRepresentantes()
         u.numInsc = r->mskUteNumInsc[k]->rawText();
         u.cuit = r->mskUteCuit[k]->rawText();
     }
-    padron::Titular& t = x.titular;
+    padron::Unipersonal& t = x.titular;
     t.nombre = r->mskUNombre->rawText();
     t.domicilio = r->mskUDomi->rawText();
     t.tipoDoc = int(codigoElegido(r->cmbUTipoDoc));

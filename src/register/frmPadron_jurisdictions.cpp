@@ -8,6 +8,7 @@
 
 #include "register/frmPadron.h"
 
+#include "annexes/frmAnexoPadron.h"
 #include "core/busy.h"
 #include "core/dates.h"
 #include "core/session.h"
@@ -379,8 +380,8 @@ void frmPadron::cmdAgregar_CeseTotal()
             return;
         }
     }
-    // The annex window's check (the counterpart of a transfer or merger, the companies of a split)
-    // joins here when the annex window offers its Validacion.
+    // The counterpart of a transfer or merger, or the companies of a split.
+    if (!AnexoPadron()->Validacion()) return;
     if (ui::msgBox(QStringLiteral("¿Esta seguro que desea dar de baja al Contribuyente?") + QLatin1Char('\n') +
                        QStringLiteral("' ") + mskCRSoc->rawText().trimmed() + QStringLiteral(" ' ?"),
                    ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes)

@@ -6,6 +6,8 @@
 
 #include "annexes/frmAnexoPadron.h"
 #include "annexes/frmRepresentantes.h"
+#include "core/cdp.h"
+#include "core/session.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
@@ -416,6 +418,17 @@ frmAnexoPadron* frmPadron::AnexoPadron()
     if (!anexoPadron_) {
         anexoPadron_ = new frmAnexoPadron(this);
         anexoPadron_->setRegistro(registroAnexos());
+        // The annex learns and looks up postal codes in the register's dictionary.
+        anexos::DiccionarioCdp d;
+        d.buscar = [](const QString& cp) -> std::optional<anexos::DiccionarioCdp::Entrada> {
+            const auto c = core::buscarCdp(Base(), cp);
+            if (!c) return std::nullopt;
+            return anexos::DiccionarioCdp::Entrada{c->localidad, c->jurisdiccion};
+        };
+        d.guardar = [](const QString& cp, const QString& localidad, qint64 jurisdiccion) {
+            core::guardarCdp(Base(), cp, localidad, jurisdiccion);
+        };
+        anexoPadron_->setDiccionario(d);
         anexoPadron_->hide();
     }
     return anexoPadron_;

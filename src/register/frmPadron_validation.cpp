@@ -89,10 +89,9 @@ bool frmPadron::Validacion()
         if (!Valida_Actividades()) return false;
         if (!Valida_Jurisdiccion()) return false;
         if (!Valida_NatJur()) return false;
-        // The representatives window's check (the representatives the legal form requires) and
-        // then the annex window's (the annex data the motive requires) join the chain here, in
-        // this order, when those windows offer their Validacion.
-        return true;
+        // The representatives the legal form requires, then the annex data the motive requires.
+        if (!Representantes()->Validacion()) return false;
+        return AnexoPadron()->Validacion();
     } catch (const db::Exception&) {
         // A check's query failed: the save is refused and the window stays in edit mode.
         Mostrar_Error();

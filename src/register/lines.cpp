@@ -69,7 +69,7 @@ QString Linea_Ute(const IntegranteUte& u)
            kSep;
 }
 
-QString Linea_Unipersonal1(const Titular& t)
+QString Linea_Unipersonal1(const Unipersonal& t)
 {
     // The sex word closes the line unfilled.
     return campo(t.nombre, 30) + kSep + campo(t.nomPadre, 30) + kSep + campo(abreviaturaDocumento(t.tipoDoc), 4) +
@@ -77,7 +77,7 @@ QString Linea_Unipersonal1(const Titular& t)
            (t.sexo == 1 ? QStringLiteral("Masculino") : QStringLiteral("Femenino"));
 }
 
-QString Linea_Unipersonal2(const Titular& t)
+QString Linea_Unipersonal2(const Unipersonal& t)
 {
     const QString estado = t.estadoCivil >= 1 && t.estadoCivil <= 6 ? kEstadosCiviles[t.estadoCivil - 1] : QString();
     return campo(t.domicilio, 30) + kSep + campo(t.nomMadre, 30) + kSep + campo(fechaMostrada(t.fechaNac), 10) + kSep +

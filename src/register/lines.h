@@ -31,8 +31,8 @@ QString abreviaturaDocumento(int tipoDoc);
 
 QString Linea_Responsable(const Responsable& r);     // 108 characters
 QString Linea_Ute(const IntegranteUte& u);           // 86 characters, ending in two blanks
-QString Linea_Unipersonal1(const Titular& t);        // 106 with "Masculino", 105 with "Femenino"
-QString Linea_Unipersonal2(const Titular& t);        // 91 characters
+QString Linea_Unipersonal1(const Unipersonal& t);        // 106 with "Masculino", 105 with "Femenino"
+QString Linea_Unipersonal2(const Unipersonal& t);        // 91 characters
 QString Linea_Indivisa(const Sucesion& s);           // 136 characters
 QString Linea_Local(const ContribuyenteLocal& l);    // 59 characters
 

@@ -95,7 +95,7 @@ void guardarUte(db::Database& d, int motivo, qint64 cuit, const std::array<Integ
     }
 }
 
-void guardarUnipersonal(db::Database& d, int motivo, qint64 cuit, qint64 naturaleza, const Titular& t)
+void guardarUnipersonal(db::Database& d, int motivo, qint64 cuit, qint64 naturaleza, const Unipersonal& t)
 {
     if (!guardaRepresentantes(motivo)) return;
     borrarTipo(d, cuit, kUnipersonal);
@@ -164,11 +164,11 @@ std::array<std::optional<IntegranteUte>, 3> cargarUte(db::Database& d, qint64 cu
     return u;
 }
 
-std::optional<Titular> cargarUnipersonal(db::Database& d, qint64 cuit)
+std::optional<Unipersonal> cargarUnipersonal(db::Database& d, qint64 cuit)
 {
     const db::Recordset rs = filas(d, cuit, kUnipersonal);
     if (rs.eof()) return std::nullopt;
-    Titular t;
+    Unipersonal t;
     t.tipoDoc = int(rs.integer(QStringLiteral("res_i_tipodoc")));
     t.estadoCivil = int(rs.integer(QStringLiteral("res_i_estcivilid")));
     t.sexo = int(rs.integer(QStringLiteral("res_i_sexo")));

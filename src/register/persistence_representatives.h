@@ -43,7 +43,7 @@ struct IntegranteUte {
 };
 
 // The individual owner of rubro 10.
-struct Titular {
+struct Unipersonal {
     QString nombre;
     QString domicilio;
     int tipoDoc = 1;           // document type code 1..6
@@ -68,7 +68,7 @@ struct Sucesion {
 struct Representantes {
     std::array<Responsable, 3> responsables;
     std::array<IntegranteUte, 3> ute;
-    Titular titular;
+    Unipersonal titular;
     Sucesion sucesion;
     bool rubro10 = false;      // the frames of rubros 10 and 12 are enabled (legal form 110)
     bool rubro12 = false;
@@ -85,7 +85,7 @@ void guardarResponsables(db::Database& d, int motivo, qint64 cuit, qint64 natura
 // number are all blank (then none). The legal form plays no part.
 void guardarUte(db::Database& d, int motivo, qint64 cuit, const std::array<IntegranteUte, 3>& u);
 // Kind 10: one row for legal form 110, whatever the boxes hold.
-void guardarUnipersonal(db::Database& d, int motivo, qint64 cuit, qint64 naturaleza, const Titular& t);
+void guardarUnipersonal(db::Database& d, int motivo, qint64 cuit, qint64 naturaleza, const Unipersonal& t);
 // Kind 12: for legal forms 110 and 510 when the place and date of death is given; the row carries
 // the taxpayer's own name.
 void guardarIndivisas(db::Database& d, int motivo, qint64 cuit, qint64 naturaleza, const QString& razonSocial,
@@ -96,7 +96,7 @@ void guardarIndivisas(db::Database& d, int motivo, qint64 cuit, qint64 naturalez
 // column (rows with another index are left out); kinds 10 and 12 their first row.
 std::array<std::optional<Responsable>, 3> cargarResponsables(db::Database& d, qint64 cuit);
 std::array<std::optional<IntegranteUte>, 3> cargarUte(db::Database& d, qint64 cuit);
-std::optional<Titular> cargarUnipersonal(db::Database& d, qint64 cuit);
+std::optional<Unipersonal> cargarUnipersonal(db::Database& d, qint64 cuit);
 std::optional<Sucesion> cargarIndivisas(db::Database& d, qint64 cuit);
 
 // A document number box's text as stored: the thousands points dropped ("" stores 0).

@@ -2,6 +2,8 @@
 // register saves.
 
 #include "annexes/frmAnexoPadron.h"
+#include "core/cdp.h"
+#include "core/session.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
@@ -48,23 +50,15 @@ protected:
         ProgramFolderTest::SetUp();
         w = std::make_unique<frmAnexoPadron>();
         w->setRegistro(reg.registro());
-        // The dictionary over the test database, as the register hands it over.
+        // The shared dictionary, as the register hands it over.
         anexos::DiccionarioCdp d;
-        d.buscar = [this](const QString& cp) -> std::optional<anexos::DiccionarioCdp::Entrada> {
-            const db::Recordset rs = base().query(
-                QStringLiteral("select cdp_vc_localidad, cdp_i_jurisdiccionid from cnv_Cdp where cdp_vc_cdp = ?"),
-                {cp.trimmed()});
-            if (cp.trimmed().isEmpty() || rs.eof()) return std::nullopt;
-            return anexos::DiccionarioCdp::Entrada{rs.text(QStringLiteral("cdp_vc_localidad")).trimmed(),
-                                                   rs.integer(QStringLiteral("cdp_i_jurisdiccionid"))};
+        d.buscar = [](const QString& cp) -> std::optional<anexos::DiccionarioCdp::Entrada> {
+            const auto c = core::buscarCdp(Base(), cp);
+            if (!c) return std::nullopt;
+            return anexos::DiccionarioCdp::Entrada{c->localidad, c->jurisdiccion};
         };
-        d.guardar = [this](const QString& cp, const QString& localidad, qint64 jur) {
-            db::Transaction t(base());
-            base().execute(QStringLiteral("delete from cnv_Cdp where cdp_vc_cdp = ?"), {cp});
-            base().execute(QStringLiteral("insert into cnv_Cdp (cdp_vc_cdp, cdp_vc_localidad, cdp_i_jurisdiccionid) "
-                                          "values (?, ?, ?)"),
-                           {cp, localidad, jur});
-            t.commit();
+        d.guardar = [](const QString& cp, const QString& localidad, qint64 jurisdiccion) {
+            core::guardarCdp(Base(), cp, localidad, jurisdiccion);
         };
         w->setDiccionario(d);
     }

@@ -216,6 +216,24 @@ TEST_F(AnexosVentanaTest, RepresentativesAreSavedAndLoadedBack)
     EXPECT_EQ(rep().mskULugar->rawText(), QStringLiteral("CORDOBA 1/1/2000"));
 }
 
+TEST_F(AnexosVentanaTest, AFailingRepresentativesWriterFailsTheWholeSave)
+{
+    DialogScript s;
+    frmPadron& f = conNaturaleza(MotivoA, QStringLiteral("20123456786"), 110);
+    rep().mskULugar->setText(QStringLiteral("CORDOBA 1/1/2000"));
+    // The estate, the last representatives writer, is refused.
+    base().executeScript(QStringLiteral("create trigger falla before insert on CNV_Responsables when new.res_i_tipo = 12 "
+                                        "begin select raise(abort, 'forzado'); end;"));
+    s.clear();
+    EXPECT_FALSE(f.Guardar_Datos());
+    EXPECT_EQ(s.texts().value(0), QStringLiteral("Error. Error al guardar datos !"));
+    for (const char* tabla : {"CNV_Contribuyentes", "CNV_Domicilio", "CNV_Responsables"})
+        EXPECT_EQ(base().query(QStringLiteral("select count(*) from ") + QLatin1String(tabla)).value(0).toLongLong(), 0)
+            << tabla;
+    // Every value stays in the windows.
+    EXPECT_EQ(rep().mskULugar->rawText(), QStringLiteral("CORDOBA 1/1/2000"));
+}
+
 TEST_F(AnexosVentanaTest, ResponsiblesLoadIntoTheirColumns)
 {
     DialogScript s;

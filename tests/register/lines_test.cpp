@@ -49,7 +49,7 @@ TEST(LineasTest, ResponsibleAndMemberLines)
 
 TEST(LineasTest, OwnerEstateAndLocalLines)
 {
-    Titular t;
+    Unipersonal t;
     t.nombre = QStringLiteral("PEREZ JUAN");
     t.nomPadre = QStringLiteral("PEREZ PEDRO");
     t.tipoDoc = 1;

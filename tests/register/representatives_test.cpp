@@ -126,7 +126,7 @@ TEST_F(RepresentantesRowsTest, EncodingsRoundTrip)
     EXPECT_EQ(cargados[1]->cargo, QStringLiteral("PRESIDENTE"));
     EXPECT_FALSE(cargados[2].has_value());
 
-    Titular t;
+    Unipersonal t;
     t.nombre = QStringLiteral("PEREZ JUAN");
     t.tipoDoc = 2;
     t.sexo = 1;

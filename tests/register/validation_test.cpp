@@ -43,6 +43,13 @@ protected:
         f.mskC6FecIns->setText(QStringLiteral("15032001"));
         f.mskC6Anio->setText(QStringLiteral("99"));
         f.mskC6FecCierre->setText(QStringLiteral("3112"));
+        // The first responsible, complete (the representatives' check follows the register's).
+        frmRepresentantes* r = f.Representantes();
+        r->mskRNombre[0]->setText(QStringLiteral("PEREZ JUAN"));
+        r->mskRDomicilio[0]->setText(QStringLiteral("FLORIDA 1"));
+        r->mskRNdoc[0]->setText(QStringLiteral("12345678"));
+        r->mskRCargo[0]->setText(QStringLiteral("PRESIDENTE"));
+        r->mskRCaracter[0]->setText(QStringLiteral("TITULAR"));
         f.grdRubro7->setRows(2);
         actividad(1, QStringLiteral("01/03/2001"));
         for (int r = 1; r <= 24; ++r)
@@ -52,6 +59,17 @@ protected:
         f.cmbJJur->setListIndex(0);
         if (script_) script_->clear();
         return f;
+    }
+
+    // The owner of legal form 110 completed beyond what the legal form fills in (the
+    // representatives' check follows the register's).
+    void titular(const QString& nacimiento = QStringLiteral("10051970"))
+    {
+        frmRepresentantes* r = w->Representantes();
+        r->mskUFechaNac->setText(nacimiento);
+        r->mskUNacionalidad->setText(QStringLiteral("ARGENTINA"));
+        r->mskUNomPadre->setText(QStringLiteral("PEREZ PEDRO"));
+        r->mskUNomMadre->setText(QStringLiteral("GOMEZ ANA"));
     }
 
     void actividad(int fila, const QString& alta, const QString& baja = QString(), int codigo = 11111)
@@ -148,6 +166,7 @@ TEST_F(ValidacionTest, LegalFormData)
     }
 
     f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, 110));
+    titular();
     f.mskC6NumInsc->clear();
     f.mskC6FecIns->clear();
     f.mskC6Anio->clear();
@@ -285,7 +304,7 @@ TEST_F(ValidacionTest, OwnerBornOnTheStartOfAJurisdiction)
     seguir(s);
     frmPadron& f = completo();
     f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, 110));
-    f.Representantes()->mskUFechaNac->setText(QStringLiteral("10051970"));
+    titular(QStringLiteral("10051970"));
     f.grdRubro8->setTextMatrix(2, 4, QStringLiteral("10/05/1970"));
     EXPECT_EQ(validar(), QStringList{QStringLiteral(
                              "La Fecha de Inicio de la Jurisdicción debe ser posterior a la Fecha de Nacimiento")});
