@@ -337,5 +337,36 @@ TEST_F(GuardarTest, AFailedSaveKeepsEditMode)
     base().execute(QStringLiteral("drop trigger falla"));
 }
 
+TEST_F(GuardarTest, TheOfferPrintsTheAnnexPageForAFreeTextOrTheWizard)
+{
+    struct Caso {
+        int motivo;
+        QString texto;
+        bool asistente;
+        QString tipo;
+        bool anexo;
+    };
+    const Caso casos[] = {{MotivoF, QString(), true, QStringLiteral("CM02"), true},
+                          {MotivoF, QStringLiteral("   \n  "), false, QStringLiteral("CM02"), false},
+                          {MotivoG, QStringLiteral("Nota"), false, QStringLiteral("CM02"), true},
+                          {MotivoB, QString(), false, QStringLiteral("CM01"), false}};
+    for (const Caso& c : casos) {
+        impresiones.clear();
+        DialogScript s;
+        frmPadron& f = abrir();
+        f.cmbMotivo->setListIndex(c.motivo);
+        f.VarNumRep = 41;
+        f.AnexoPadron()->txtObs->setPlainText(c.texto);
+        f.AnexoPadron()->SSTab1->setEnabled(c.asistente);
+        s.answer(ui::Yes);
+        f.Imprimir_Padron();
+        ASSERT_EQ(impresiones.size(), 1u);
+        EXPECT_EQ(impresiones[0].tipo, c.tipo) << c.motivo;
+        EXPECT_EQ(impresiones[0].numForm, QStringLiteral("41"));
+        EXPECT_EQ(impresiones[0].anexo, c.anexo) << c.motivo;
+        w.reset();
+    }
+}
+
 }  // namespace
 }  // namespace padrontest
