@@ -6,13 +6,15 @@
 // taxpayer row, the address row, the activities, the jurisdictions and three responsibles, or the
 // owner and the estate of a one-person business, in one transaction, as an inscription and as a
 // change), the same change moving the taxpayer to a new CUIT, deleting a taxpayer from the 22
-// tables, a total cessation and its undo, and the queries of one save-time validation.
+// tables, a total cessation and its undo, the queries of one save-time validation, and a CM02
+// change saved and then staged for printing.
 
 #include "poblada.h"
 #include "register/consultas.h"
 #include "register/jurisdicciones.h"
 #include "register/persistence.h"
 #include "register/persistence_representatives.h"
+#include "register/staging.h"
 
 #include <benchmark/benchmark.h>
 
@@ -247,8 +249,8 @@ void BM_TransaccionDeUnaFila(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_TransaccionDeUnaFila)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ConsultasValidacion)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+// tables, a total cessation and its undo, the queries of one save-time validation, and a CM02
+// change saved and then staged for printing.
 BENCHMARK(BM_CeseTotal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeshacerCeseTotal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarInscripcion)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -256,5 +258,7 @@ BENCHMARK(BM_GuardarModificacion)->Unit(benchmark::kMillisecond)->Repetitions(9)
 BENCHMARK(BM_GuardarModificacionUnipersonal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarConNuevaCuit)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EliminarContribuyente)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_GuardarYPrepararCM02)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

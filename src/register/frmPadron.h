@@ -19,6 +19,7 @@
 #include "core/controls.h"
 #include "register/lines.h"
 #include "register/motivo.h"
+#include "register/staging.h"
 
 #include <QList>
 #include <QString>
@@ -380,6 +381,17 @@ public:
     bool Guardar_Ute();
     bool Guardar_Unipersonal();
     bool Guardar_Indivisas();
+
+    // --- Save flow, print staging and print offer (frmPadron_staging.cpp) ------------------------
+    // The save of motives A to F and H: validation, questions, save, staging and print offer.
+    void cmdAgregar_Guardar();
+    // The window's values as the staging reads them.
+    padron::FormularioPadron leerFormulario();
+    // Stages the CM01/CM02 of what the window shows and sets VarNumRep; on failure shows the
+    // database error box, keeps VarNumRep and answers false.
+    bool Guardar_ReportePadron();
+    // Offers to print the form VarNumRep through the print road.
+    void Imprimir_Padron();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

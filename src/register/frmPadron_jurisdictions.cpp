@@ -350,7 +350,7 @@ bool frmPadron::Guardar_CeseTotal()
 void frmPadron::cmdAgregar_Click()
 {
     if (motivo() == MotivoG) cmdAgregar_CeseTotal();
-    // The other motives validate, save, stage and offer to print in the register's save flow.
+    else cmdAgregar_Guardar();
 }
 
 void frmPadron::cmdAgregar_CeseTotal()
@@ -390,7 +390,8 @@ void frmPadron::cmdAgregar_CeseTotal()
         Mostrar_Error();
         return;
     }
-    // The CM02's staging and the print offer join here with the register's save flow.
+    // The CM02 of the cessation; a failed staging has shown its error and offers nothing.
+    if (Guardar_ReportePadron()) Imprimir_Padron();
     Inicializar_Padron();
     Desactivar_Todo();
     Habilitar_Edicion(false);

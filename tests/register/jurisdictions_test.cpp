@@ -431,8 +431,9 @@ TEST_F(CeseTotalGuardado, ClosesTheOpenJurisdictionsOnly)
     EXPECT_EQ(s.texts(), QStringList{QStringLiteral("¿Esta seguro que desea dar de baja al Contribuyente?\n' ACME SRL ' ?")});
     EXPECT_EQ(jurisdicciones().at(0), QStringLiteral("902|Calle 1|2000-01-01|"));
 
-    s.answer(ui::Yes);
+    s.answer(ui::Yes).answer(ui::No);  // the cessation, then the print offer of its CM02
     f.cmdAgregar_Click();
+    EXPECT_EQ(base().query(QStringLiteral("select Prp_i_Tipo, Prp_i_Impreso from CNV_PadronRpt")).value(0).toInt(), 21);
     EXPECT_EQ(jurisdicciones(), (QStringList{QStringLiteral("902|Calle 1|2000-01-01|2001-05-31"),
                                              QStringLiteral("903|Calle 1|1999-01-01|2000-01-10"),
                                              QStringLiteral("905|Calle 1|2000-05-01|2001-05-31")}));

@@ -1,0 +1,147 @@
+// The save flow of every motive but G (validate, ask, save in one transaction), the staging of
+// the communicated CM01/CM02 and the offer to print it, then the reset to header mode.
+
+#include "register/frmPadron.h"
+
+#include "annexes/frmAnexoPadron.h"
+#include "annexes/frmRepresentantes.h"
+#include "core/numbers.h"
+#include "core/session.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+#include "platform/ui/TabStrip.h"
+#include "printing/mancha.h"
+#include "register/persistence.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <exception>
+
+namespace {
+
+padron::Domicilio domicilioRpt(const frmPadron& f, int i)
+{
+    padron::Domicilio d;
+    d.calle = f.mskCCalle[i]->rawText();
+    d.numero = f.mskCCallenum[i]->rawText();
+    d.cdp = f.mskCCdp[i]->rawText();
+    d.localidad = f.mskCLocalidad[i]->rawText();
+    const int p = f.cmbCProv[i]->listIndex();
+    d.provincia = p < 0 ? 0 : f.cmbCProv[i]->itemData(p);
+    d.piso = f.mskCPiso[i]->rawText();
+    d.oficina = f.mskCOficina[i]->rawText();
+    d.codZona = f.mskCCodZona[i]->rawText();
+    d.telefono = f.mskCTel[i]->rawText();
+    return d;
+}
+
+}  // namespace
+
+padron::FormularioPadron frmPadron::leerFormulario()
+{
+    padron::FormularioPadron f;
+    f.motivo = motivo();
+    f.motivoTexto = cmbMotivo->text();
+    const int natJur = cmbNatJur->listIndex();
+    f.personeria = natJur < 0 ? 0 : cmbNatJur->itemData(natJur);
+    f.personeriaTexto = natJur < 0 ? QString() : cmbNatJur->text();
+    f.cuit = mskCuit->rawText();
+    f.nuevaCuit = mskNuevaCuit->rawText();
+    f.inscripcionCargada = inscripcionCargada;
+    f.razonSocialCargada = razonSocialCargada;
+    f.inscripcion = mskNumInsc->rawText();
+    f.razonSocial = mskCRSoc->rawText();
+    f.igjNumero = mskC6NumInsc->rawText();
+    f.igjFecha = mskC6FecIns->rawText();
+    f.duracion = mskC6Anio->rawText();
+    f.cierre = mskC6FecCierre->rawText();
+    f.domicilios = {domicilioRpt(*this, 0), domicilioRpt(*this, 1)};
+    for (int r = 1; r < grdRubro7->rows(); ++r)
+        f.actividades << padron::ActividadRpt{grdRubro7->textMatrix(r, 0), grdRubro7->textMatrix(r, 1),
+                                              grdRubro7->textMatrix(r, 3), grdRubro7->textMatrix(r, 5),
+                                              grdRubro7->textMatrix(r, 6)};
+    for (int r = 1; r < grdRubro8->rows(); ++r)
+        f.jurisdicciones << padron::JurisdiccionRpt{grdRubro8->textMatrix(r, 0), grdRubro8->textMatrix(r, 2),
+                                                    grdRubro8->textMatrix(r, 3), grdRubro8->textMatrix(r, 4),
+                                                    grdRubro8->textMatrix(r, 5)};
+    f.representantes = leerRepresentantes();
+    f.local = leerLocal();
+    Armar_Observaciones();
+    f.observaciones = VarObs;
+    f.veska = chkVeska->isChecked() ? 1 : 0;
+    return f;
+}
+
+bool frmPadron::Guardar_ReportePadron()
+{
+    try {
+        VarNumRep = padron::guardarReportePadron(Base(), leerFormulario());
+        return true;
+    } catch (const db::Exception&) {
+        // Rolled back; the engine's error is the current one.
+    } catch (const std::exception& e) {
+        db::setCurrentError(db::Error{db::err::Other, QString::fromLocal8Bit(e.what())});
+    }
+    Mostrar_Error();
+    return false;
+}
+
+void frmPadron::Imprimir_Padron()
+{
+    const QString tipo = motivo() > MotivoC ? QStringLiteral("CM02") : QStringLiteral("CM01");
+    const int copias = Cant_Copias(12, veska);
+    // The count is written with the blank of its sign, as in "Son  3 copias.".
+    const QString texto = QStringLiteral("La información ha sido guardada. ") + QLatin1Char('\n') +
+                          QStringLiteral("Se ha generado un nuevo Formulario. ¿Desea imprimirlo?") + QLatin1Char('\n') +
+                          QStringLiteral("Son  ") + QString::number(copias) + QStringLiteral(" copias.");
+    if (ui::msgBox(texto, ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes) return;
+    frmAnexoPadron* a = AnexoPadron();
+    // The annex page goes too when there is a free text or a transfer, merger or split.
+    const bool anexo = !a->txtObs->toPlainText().trimmed().isEmpty() || a->SSTab1->isEnabled();
+    if (!printing::printRoad()(true, QStringLiteral("CM012.rpt"), tipo, QString::number(VarNumRep), false,
+                               Cant_Copias(12, veska), anexo)) {
+        ui::beep();
+        ui::msgBox(QStringLiteral("No se imprimió el Formulario."), ui::Buttons::Ok, ui::Icon::Information);
+    }
+}
+
+void frmPadron::cmdAgregar_Guardar()
+{
+    if (!Validacion()) return;
+    const int m = motivo();
+    if (padron::valorNumerico(mskNuevaCuit->rawText()) != 0) {
+        SSTab1->setTab(0);
+        if (ui::msgBox(QStringLiteral("¿Está seguro que desea cambiar el Nº de CUIT del Contribuyente?"),
+                       ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes) {
+            mskNuevaCuit->clear();
+            ui::setFocusIfUsable(mskNuevaCuit);
+            return;
+        }
+        const int natJur = cmbNatJur->listIndex();
+        // The owner of a one-person company carries the document number inside the CUIT.
+        if (natJur >= 0 && cmbNatJur->itemData(natJur) == 110)
+            Representantes()->mskUNdoc->setText(Formato_Numero(mskNuevaCuit->rawText().mid(2, 8), 0));
+    }
+    if (m != MotivoH && ui::msgBox(QStringLiteral("Los datos se han validado correctamente. ¿Desea Guardarlos?"),
+                                   ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes)
+        return;
+    // A failure has rolled back and shown its messages; edit mode stays.
+    if (!Guardar_Datos()) return;
+    if (m <= MotivoF) {
+        const bool staged = Guardar_ReportePadron();
+        for (QWidget* c : std::initializer_list<QWidget*>{cmdAgregar, cmdCerrar, cmdCancelar, cmdAnexo, chkVeska})
+            c->setEnabled(false);
+        // A failed staging offers nothing: VarNumRep would name an earlier form.
+        if (staged) Imprimir_Padron();
+    }
+    Inicializar_Padron();
+    Desactivar_Todo();
+    Habilitar_Edicion(false);
+    cmdCerrar->setEnabled(true);
+}
