@@ -90,7 +90,7 @@ void Fijar_RelojMancha(std::function<QDateTime()> r)
 void Armar_ManchaCM0102()
 {
     VarMancha.clear();
-    Mostrar_Espera();
+    core::Espera espera;
     try {
         QString r;
         r.reserve(975);
@@ -99,7 +99,6 @@ void Armar_ManchaCM0102()
                                                   {numeroReporte()});
             if (rs.eof()) {
                 VarMancha = QStringLiteral("Error");
-                Quitar_Espera();
                 return;
             }
             VarVeska = int(Valor_Numero(required(rs, QStringLiteral("Prp_i_Veska"))).toLongLong());
@@ -135,7 +134,6 @@ void Armar_ManchaCM0102()
                 QStringLiteral("SELECT * FROM CNV_PadronRpt2 WHERE Prp_i_NumRep = ?"), {numeroReporte()});
             if (rs2.eof()) {
                 VarMancha = QStringLiteral("Error");
-                Quitar_Espera();
                 return;
             }
             int bloquesVacios = 0;
@@ -158,7 +156,6 @@ void Armar_ManchaCM0102()
             r += VarVeska == 1 ? QLatin1Char('S') : QLatin1Char('B');
         }
         VarMancha = r;
-        Quitar_Espera();
     } catch (const std::exception&) {
         failBuild();
     }
