@@ -5,6 +5,7 @@
 
 #include "core/schema.h"
 #include "core/session.h"
+#include "platform/ui/Desktop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,7 @@ int usage()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    ui::loadQtTranslations();
     QString out, data, nomenclature;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
