@@ -48,7 +48,7 @@ public:
     {
         QMessageBox box(g_parent);
         box.setWindowTitle(m.title);
-        // The old boxes broke lines on CR as well as LF.
+        // The callers' texts break lines with CR, LF or CR LF.
         QString text = m.text;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         box.setTextFormat(Qt::PlainText);

@@ -1,5 +1,5 @@
 #pragma once
-// A grid of text cells over QTableWidget, read and written the old way: row 0 is the heading row,
+// A grid of text cells over QTableWidget, read and written by row and column: row 0 is the heading row,
 // data rows count from 1, columns from 0; rows() counts the heading row. The user cannot type
 // into cells (windows edit them through their own boxes). Widths are in twips; a column of width
 // 0 is hidden.
@@ -15,7 +15,7 @@
 
 namespace ui {
 
-// A colour written as the old 0x00BBGGRR number (&H0080FFFF is light yellow).
+// A colour written as a 0x00BBGGRR number, red in the low byte (&H0080FFFF is light yellow).
 QColor vbColor(quint32 bgr);
 
 class FlexGrid : public QTableWidget {
