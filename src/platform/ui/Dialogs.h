@@ -9,6 +9,7 @@
 #include <functional>
 
 class QDialog;
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -57,6 +58,11 @@ public:
 // Installs a handler (nullptr gives back the default). The caller keeps ownership.
 void setHandler(Handler* h);
 Handler& handler();
+
+// The box the default handler shows for `m`, not yet shown: its buttons in Spanish, its default
+// and escape buttons set, each written line of its text kept on one line up to 90 % of the
+// screen's width once shown. The caller owns it.
+QMessageBox* createMessageBox(const Message& m, QWidget* parent = nullptr);
 
 // Message box. Returns the Answer of the button pressed.
 int msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
