@@ -46,7 +46,10 @@ public:
     int colWidth(int c) const;
     void setColWidth(int c, int twipsWidth);
     int widthTwips() const;
-    // Each column's width as a fraction of the grid's width, rounded to whole twips.
+    // Each column's width as a fraction of the width inside the grid's frame and beside its
+    // vertical scroll bar, so the columns never call for a horizontal one. Kept: the widths follow
+    // when the grid is resized or the vertical scroll bar comes or goes. A width set with
+    // setColWidth ends that.
     void setColWidthFractions(const QList<double>& fractions);
     bool colHidden(int c) const { return isColumnHidden(c); }
 
@@ -83,11 +86,17 @@ signals:
     void lostFocus();
 
 protected:
+    bool viewportEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    // The width the columns share, in pixels: the viewport's once laid out, else worked out from
+    // the frame, the rows' height and the scroll bar.
+    int columnsRoom() const;
+    void applyFractions(int room);
+    QList<double> fractions_;
     QTableWidgetItem* cell(int row, int col, bool create);
     void applyAlignment(int c);
     QString format_;
