@@ -145,11 +145,28 @@ class WindowLayoutTest : public testsupport::ProgramFolderTest {
 protected:
     void TearDown() override
     {
+        register_.reset();
         delete frmSplash::Actual();
         frmMain::Descartar();
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         ProgramFolderTest::TearDown();
     }
+    // The register window, loaded (it owns the representatives and annex windows).
+    frmPadron& registerWindow()
+    {
+        register_ = std::make_unique<frmPadron>();
+        register_->Form_Load();
+        return *register_;
+    }
+    // Fails the test with every cut text of the window.
+    static void expectWhole(QWidget* w)
+    {
+        const QStringList p = openAndCheck(w);
+        EXPECT_TRUE(p.isEmpty()) << name(w).toStdString() << ":\n" << p.join(QLatin1Char('\n')).toStdString();
+    }
+
+    testsupport::DialogScript script_;
+    std::unique_ptr<frmPadron> register_;
 };
 
 }  // namespace
@@ -161,41 +178,19 @@ TEST_F(WindowLayoutTest, TheScreenIs1280By800)
 
 TEST_F(WindowLayoutTest, MainWindowAndSplash)
 {
-    testsupport::DialogScript s;
-    frmMain* m = frmMain::Cargar();
-    const QStringList main = openAndCheck(m);
-    EXPECT_TRUE(main.isEmpty()) << main.join(QLatin1Char('\n')).toStdString();
-    frmSplash* splash = frmSplash::Mostrar();
-    const QStringList sp = clippedOnEveryTab(splash);
-    EXPECT_TRUE(sp.isEmpty()) << sp.join(QLatin1Char('\n')).toStdString();
+    expectWhole(frmMain::Cargar());
+    expectWhole(frmSplash::Mostrar());
 }
 
-TEST_F(WindowLayoutTest, RegisterOnEveryTab)
-{
-    testsupport::DialogScript s;
-    frmPadron f;
-    f.Form_Load();
-    const QStringList p = openAndCheck(&f);
-    EXPECT_TRUE(p.isEmpty()) << p.join(QLatin1Char('\n')).toStdString();
-}
+TEST_F(WindowLayoutTest, RegisterOnEveryTab) { expectWhole(&registerWindow()); }
 
-TEST_F(WindowLayoutTest, Representatives)
-{
-    testsupport::DialogScript s;
-    frmPadron f;
-    f.Form_Load();
-    const QStringList p = openAndCheck(f.Representantes());
-    EXPECT_TRUE(p.isEmpty()) << p.join(QLatin1Char('\n')).toStdString();
-}
+TEST_F(WindowLayoutTest, Representatives) { expectWhole(registerWindow().Representantes()); }
 
 TEST_F(WindowLayoutTest, RepresentativesDocumentBoxesHoldADocumentNumber)
 {
     // fixed with the annex window layout
     GTEST_SKIP() << "fixed with the annex window layout";
-    testsupport::DialogScript s;
-    frmPadron f;
-    f.Form_Load();
-    frmRepresentantes* r = f.Representantes();
+    frmRepresentantes* r = registerWindow().Representantes();
     r->show();
     QApplication::processEvents();
     for (ui::MaskedEdit* box : r->mskRNdoc) {
@@ -208,22 +203,16 @@ TEST_F(WindowLayoutTest, AnnexOnEveryTab)
 {
     // fixed with the annex window layout: its tab captions overflow into scroll arrows.
     GTEST_SKIP() << "fixed with the annex window layout";
-    testsupport::DialogScript s;
-    frmPadron f;
-    f.Form_Load();
-    const QStringList p = openAndCheck(f.AnexoPadron());
-    EXPECT_TRUE(p.isEmpty()) << p.join(QLatin1Char('\n')).toStdString();
+    expectWhole(registerWindow().AnexoPadron());
 }
 
 TEST_F(WindowLayoutTest, DensityDriveChooserAndReportWindow)
 {
-    testsupport::DialogScript s;
     FormDPI dpi;
     frmUnidades unidades;
     frmCristal cristal;
     for (QWidget* w : std::initializer_list<QWidget*>{&dpi, &unidades, &cristal}) {
-        const QStringList p = openAndCheck(w);
-        EXPECT_TRUE(p.isEmpty()) << name(w).toStdString() << ":\n" << p.join(QLatin1Char('\n')).toStdString();
+        expectWhole(w);
         w->hide();
     }
 }
