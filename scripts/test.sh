@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test.
+# Installs what is missing, builds and runs every test: each test alone under ctest, then each
+# test program whole, shuffled with two fixed seeds, so state one test leaves behind for the next
+# (program-wide values, replaced seams, windows) fails here the same way on every run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -8,3 +10,21 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
+
+seeds=(1 4)
+echo "Programas de prueba completos, en orden aleatorio (semillas ${seeds[*]}):"
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+runs=()
+while IFS= read -r bin; do
+  for seed in "${seeds[@]}"; do runs+=("$bin $seed"); done
+done < <(find build/tests -maxdepth 1 -type f -perm -u+x | sort)
+# One line per run: "<program> <seed>"; its output goes to a log named after both.
+printf '%s\n' "${runs[@]}" | xargs -P "$(nproc)" -L 1 bash -c \
+  'timeout 600 "$0" --gtest_shuffle --gtest_random_seed="$1" >"'"$logs"'/$(basename "$0").$1.log" 2>&1 \
+     && echo "  ok    $0 --gtest_shuffle --gtest_random_seed=$1" \
+     || { echo "  FALLA $0 --gtest_shuffle --gtest_random_seed=$1"; exit 1; }' \
+  || { for f in "$logs"/*.log; do
+         grep -q '^\[  PASSED  \]' "$f" && ! grep -q '^\[  FAILED  \]' "$f" && continue
+         echo "--- $(basename "$f")"; grep -E '^\[  FAILED  \]|Failure|error' "$f" | head -40
+       done; exit 1; }

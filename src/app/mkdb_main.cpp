@@ -6,6 +6,7 @@
 #include "core/schema.h"
 #include "core/session.h"
 #include "platform/registry/Registry.h"
+#include "platform/ui/Desktop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,7 @@ int usage()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    ui::loadQtTranslations();
     QString out, data, nomenclature;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {

@@ -34,8 +34,8 @@ struct Datos_Form {
     QString Año;
 };
 
-// A collection of values under text keys, kept in the order they were added (the old keyed
-// collection). Keys compare exactly.
+// A collection of values under text keys, kept in the order they were added. Keys compare
+// exactly.
 template <class T>
 class KeyedList {
 public:
@@ -54,7 +54,7 @@ public:
         const auto it = index_.find(key);
         return it == index_.end() ? T() : items_.at(*it);
     }
-    // The n-th value added, from 1 as the old collections count.
+    // The n-th value added, counted from 1.
     T item(int n) const { return items_.value(n - 1); }
     int count() const { return int(items_.size()); }
     void clear() { items_.clear(); index_.clear(); }

@@ -7,7 +7,7 @@
 
 namespace {
 
-// A leading-number reading made a 16-bit integer (rounded to even, as the old conversion).
+// A leading-number reading made a 16-bit integer, rounded half to even.
 int toInt16(const QString& s)
 {
     const double v = std::nearbyint(leadingNumber(s));

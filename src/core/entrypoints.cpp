@@ -51,8 +51,7 @@ void resetEntryPoints() { entryPoints() = defaults(); }
 void defaultDestroyPrintLock()
 {
     // Every error is ignored. A lock that another running copy holds on the file (its byte-range
-    // lock on the first record) keeps the file in place, as the old platform refused to delete a
-    // file another program had open.
+    // lock on the first record) keeps the file in place: the copy that holds it is still printing.
     const QString path = Ruta_Aplicacion() + QStringLiteral("Mancha.lck");
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);

@@ -19,12 +19,6 @@ namespace {
 
 constexpr int px(int twips) { return twips / 15; }
 
-// The busy state for one menu action: off again however the action ends.
-struct Espera {
-    Espera() { Mostrar_Espera(); }
-    ~Espera() { Quitar_Espera(); }
-};
-
 template <typename F>
 bool call(const F& f, QWidget* w)
 {
@@ -84,7 +78,7 @@ bool frmMain::eventFilter(QObject* o, QEvent* e)
 
 void frmMain::mnuIngCont_Click()
 {
-    Espera espera;
+    core::Espera espera;
     auto& ep = core::entryPoints();
     QWidget* w = ep.frmPadron ? ep.frmPadron() : nullptr;
     if (!w) return;
@@ -94,7 +88,7 @@ void frmMain::mnuIngCont_Click()
 
 void frmMain::mnuFormCM_Click()
 {
-    Espera espera;
+    core::Espera espera;
     help::setHelpFile(QStringLiteral("RV42_ACT2014.HLP"));
     auto& ep = core::entryPoints();
     QWidget* w = ep.frmDeclaraciones ? ep.frmDeclaraciones() : nullptr;
@@ -110,7 +104,7 @@ void frmMain::mnuFormCM_Click()
 
 void frmMain::mnuCm05_Click()
 {
-    Espera espera;
+    core::Espera espera;
     auto& ep = core::entryPoints();
     QWidget* w = ep.frmDJAnu ? ep.frmDJAnu() : nullptr;
     if (!w) return;
@@ -124,7 +118,7 @@ void frmMain::mnuCm05_Click()
 
 void frmMain::mnuImport34_Click()
 {
-    Espera espera;
+    core::Espera espera;
     auto& ep = core::entryPoints();
     QWidget* w = ep.frmSeleccion ? ep.frmSeleccion() : nullptr;
     if (!w) return;
@@ -144,7 +138,7 @@ void frmMain::mnuExportar_Click()
 void frmMain::Abrir_Impresion(int tipoForm, int codigoBloqueo, int top, int left, const QString& caption,
                               int alturaMarcos, int altura, int topBotones)
 {
-    Espera espera;
+    core::Espera espera;
     auto& ep = core::entryPoints();
     QWidget* w = ep.frmImpForm ? ep.frmImpForm() : nullptr;
     if (!w) return;

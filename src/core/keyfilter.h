@@ -4,7 +4,7 @@
 // negatives are allowed. Refused keys beep (through ui::beep); Enter, line feed and the
 // backspace that would delete the "," with decimals behind it are dropped silently.
 //
-// Key codes are the old key-press codes: the character's code for a printable key, 8 backspace,
+// Key codes: the character's code for a printable key, 8 backspace,
 // 13 Enter, 10 line feed, other control characters below 32, and 0 to ask for the box's text to
 // be re-formatted (an empty box with 2 decimals becomes "0,00").
 
@@ -26,7 +26,7 @@ void Tecla_Numerica(int& keyAscii, int digitosEnteros, int decimales = 0, bool n
 // The same on a given box.
 void Tecla_Numerica(QLineEdit* control, int& keyAscii, int digitosEnteros, int decimales = 0, bool negativos = false);
 
-// The old key-press code of a Qt key event; -1 for keys that raised no key-press (arrows,
+// The key code (above) of a Qt key event; -1 for keys that give no code (arrows,
 // Delete, Tab, function keys, modifiers alone).
 int keyAsciiOf(const QKeyEvent* e);
 

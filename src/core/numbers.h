@@ -9,8 +9,7 @@
 #include <compare>
 #include <optional>
 
-// An exact decimal number: a whole mantissa and a count of decimals (0 to 28), like the old
-// decimal type. Sums, differences and products are exact; a quotient keeps 28 decimals at most
+// An exact decimal number: a whole mantissa and a count of decimals (0 to 28). Sums, differences and products are exact; a quotient keeps 28 decimals at most
 // (rounded half up). Results beyond 38 digits throw std::overflow_error.
 class Decimal {
 public:
@@ -20,7 +19,7 @@ public:
     Decimal(long v) : m_(v) {}                // NOLINT
     Decimal(double) = delete;                 // say fromDouble: the 15-digit rule is explicit
 
-    // A floating-point value taken to 15 significant digits, as the old conversion did:
+    // A floating-point value taken to 15 significant digits, so binary noise never shows:
     // fromDouble(1.15 * 0.5) is 0.575 exactly.
     static Decimal fromDouble(double v);
     // Plain number text: optional sign, digits, optional "." and digits, optional exponent

@@ -9,7 +9,8 @@ class QWidget;
 
 // The data version: its last five characters end every barcode record; reports show it whole.
 extern QString VarVersion;
-// The folder of the backup and taxpayer archives on the chosen drive (kept as the old system wrote it).
+// The folder of the backup and taxpayer archives on the chosen drive (spelled as existing archives
+// have it, so they are found again).
 extern QString BackUp_Folder;
 // This run's number, 0 to 999,999,999: the suffix of the data sheets' file names.
 extern qint32 VarSessionID;

@@ -5,7 +5,7 @@
 
 namespace {
 
-// The old Trim: blanks only (tabs and line ends stay).
+// Trims blanks only (tabs and line ends stay).
 QString trimBlanks(const QString& s)
 {
     int a = 0, b = int(s.size());

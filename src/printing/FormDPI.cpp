@@ -28,7 +28,7 @@ FormDPI::FormDPI(QWidget* parent) : QDialog(parent)
     LabelDPI = new QLabel(this);
     LabelDPI->setGeometry(tw(360), tw(2040), tw(5415), tw(255));
     Label2 = new QLabel(QStringLiteral("Seleccione nueva Densidad de Impresión"), this);
-    Label2->setGeometry(tw(360), tw(2760), tw(3015), tw(255));
+    Label2->setGeometry(tw(360), tw(2760), tw(5415), tw(255));
     ComboDPI = new QComboBox(this);
     ComboDPI->setGeometry(tw(360), tw(3000), tw(3495), tw(315));
     ComboDPI->addItem(QStringLiteral("100 DPI"), 100);

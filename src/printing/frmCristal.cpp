@@ -116,7 +116,7 @@ void frmCristal::reportControlError()
 
 bool frmCristal::Mostrar_Preview()
 {
-    Mostrar_Espera();
+    core::Espera espera;
     CR.setFormula(1, QStringLiteral("Validez = '- Sin Validez -'"));
     if (!prepareReport()) {
         reportControlError();
@@ -134,13 +134,12 @@ bool frmCristal::Mostrar_Preview()
     SSPanel1->raise();
     cmdCerrar->raise();
     picCR->updatePreview();
-    Quitar_Espera();
     return true;
 }
 
 bool frmCristal::Imprimir(bool SinValidez)
 {
-    Mostrar_Espera();
+    core::Espera espera;
     if (!prepareReport()) {
         reportControlError();
         return false;
@@ -158,13 +157,12 @@ bool frmCristal::Imprimir(bool SinValidez)
         return false;
     }
     if (!SinValidez) Marcar_Impreso();
-    Quitar_Espera();
     return true;
 }
 
 void frmCristal::Marcar_Impreso()
 {
-    Mostrar_Espera();
+    core::Espera espera;
     QString sql;
     if (Tipo_ == QLatin1String("CM01") || Tipo_ == QLatin1String("CM02"))
         sql = QStringLiteral("UPDATE cnv_padronrpt SET Prp_i_Impreso = 1 WHERE Prp_i_NumRep = ?");
@@ -177,17 +175,15 @@ void frmCristal::Marcar_Impreso()
         if (!sql.isEmpty() && numero) Base().execute(sql, {*numero});
     } catch (const db::Exception& e) {
         db::setCurrentError(e.error());
-        Quitar_Espera();
+        espera.quitar();
         ui::msgBox(QStringLiteral("Error. Guardar Impresion !"), ui::Buttons::Ok, ui::Icon::Critical);
         Mostrar_Error();
         return;
     }
-    Quitar_Espera();
 }
 
 void frmCristal::cmdCerrar_Click()
 {
-    Mostrar_Espera();
+    core::Espera espera;
     reject();
-    Quitar_Espera();
 }

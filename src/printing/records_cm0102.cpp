@@ -74,7 +74,7 @@ void Fijar_RelojMancha(std::function<QDateTime()> r)
 void Armar_ManchaCM0102()
 {
     VarMancha.clear();
-    Mostrar_Espera();
+    core::Espera espera;
     try {
         QString r;
         r.reserve(975);
@@ -83,7 +83,6 @@ void Armar_ManchaCM0102()
                                                   {numeroReporte()});
             if (rs.eof()) {
                 VarMancha = QStringLiteral("Error");
-                Quitar_Espera();
                 return;
             }
             VarVeska = int(Valor_Numero(required(rs, QStringLiteral("Prp_i_Veska"))).toLongLong());
@@ -119,7 +118,6 @@ void Armar_ManchaCM0102()
                 QStringLiteral("SELECT * FROM CNV_PadronRpt2 WHERE Prp_i_NumRep = ?"), {numeroReporte()});
             if (rs2.eof()) {
                 VarMancha = QStringLiteral("Error");
-                Quitar_Espera();
                 return;
             }
             int bloquesVacios = 0;
@@ -142,7 +140,6 @@ void Armar_ManchaCM0102()
             r += VarVeska == 1 ? QLatin1Char('S') : QLatin1Char('B');
         }
         VarMancha = r;
-        Quitar_Espera();
     } catch (const std::exception&) {
         failBuild();
     }

@@ -80,7 +80,7 @@ void Armar_MontoPag(const QString& monto, const QString& pagado, QString& montoP
 void Armar_ManchaCM0304()
 {
     VarMancha.clear();
-    Mostrar_Espera();
+    core::Espera espera;
     try {
         const db::Recordset rs = Base().query(
             QStringLiteral("SELECT * FROM CNV_PadronRptCM0304 WHERE Prd_i_NumRep = ?"), {numeroReporte()});
@@ -88,7 +88,6 @@ void Armar_ManchaCM0304()
             QStringLiteral("SELECT * FROM CNV_PadronRpt2CM0304 WHERE Prd_i_NumRep = ?"), {numeroReporte()});
         if (rs.eof()) {
             VarMancha = QStringLiteral("Error");
-            Quitar_Espera();
             return;
         }
         auto c = [&](const char* name) { return column(rs, QString::fromLatin1(name)); };
@@ -152,14 +151,12 @@ void Armar_ManchaCM0304()
         if (dom.eof()) {
             // the payment code and the amount in words stay set
             VarMancha = QStringLiteral("Error");
-            Quitar_Espera();
             return;
         }
         r += domicilioBlock(readDomicilio(dom, QStringLiteral("dom_")));
         r += number(c("Prd_i_BinarioDeJur"), 8);
         r += VarTipoForm.mid(3, 1);
         VarMancha = r;
-        Quitar_Espera();
     } catch (const std::exception&) {
         failBuild();
     }

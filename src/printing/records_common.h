@@ -20,7 +20,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A required staged value that is Null (the old run-time error "invalid use of Null"). It is
+// A required staged value that is Null ("invalid use of Null"). It is
 // made the current error, so the database error box reports it.
 class NullValue : public std::runtime_error {
 public:

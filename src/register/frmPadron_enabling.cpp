@@ -93,7 +93,7 @@ void frmPadron::DA_fraNuevaCuit(bool Valor)
 
 void frmPadron::Desactivar_Todo()
 {
-    Mostrar_Espera();
+    core::Espera espera;
     DA_fraJLocal(false);
     DA_fraInsc(false);
     DA_fraRubro3(false);
@@ -104,12 +104,11 @@ void frmPadron::Desactivar_Todo()
     DA_fraNuevaCuit(false);
     chkVeska->setEnabled(false);
     AnexoPadron()->DA_Asistente(false);
-    Quitar_Espera();
 }
 
 void frmPadron::Activar_Todo()
 {
-    Mostrar_Espera();
+    core::Espera espera;
     DA_fraInsc(true);
     DA_fraRubro3(true);
     DA_fraRubro4(true);
@@ -122,7 +121,6 @@ void frmPadron::Activar_Todo()
     Activar_fraRubro8();
     Activar_fraRubro7();
     chkVeska->setEnabled(true);
-    Quitar_Espera();
 }
 
 void frmPadron::Activar_CaracterC()

@@ -121,7 +121,7 @@ void frmPadron::Cargar_Listas()
 
 void frmPadron::Inicializar_Padron()
 {
-    Mostrar_Espera();
+    core::Espera espera;
     Asignar_Ayuda(-1);
     Cargar_Imagen(this, QStringLiteral("Padron.ico"));
     chkVeska->setChecked(false);
@@ -183,7 +183,6 @@ void frmPadron::Inicializar_Padron()
     Ini_Grillas();
     Representantes()->Inicializar_Todo();
     cmbCese->setListIndex(-1);
-    Quitar_Espera();
 }
 
 void frmPadron::vaciarDomicilios()

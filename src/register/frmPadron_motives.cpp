@@ -175,20 +175,19 @@ void frmPadron::cmdCancelar_Click()
     if (ui::msgBox(QStringLiteral("¿Desea perder las Modificaciones?"), ui::Buttons::YesNo,
                    ui::Icon::Question, 2) != ui::Yes)
         return;
-    Mostrar_Espera();
+    core::Espera espera;
     Inicializar_Padron();
     Habilitar_Edicion(false);
     AnexoPadron()->Ini_SStab();
     Desactivar_Todo();
     cmbMotivo->setListIndex(MotivoA);
-    Quitar_Espera();
 }
 
 void frmPadron::cmdCerrar_Click()
 {
     if (ui::msgBox(QStringLiteral("¿Desea Salir?"), ui::Buttons::YesNo, ui::Icon::Question, 2) != ui::Yes)
         return;
-    Mostrar_Espera();
+    core::Espera espera;
     help::setHelpFile(QStringLiteral("RV42_ACT2014.HLP"));
     // The register first, then its two annex windows.
     frmMain::Cerrar(this);
@@ -197,7 +196,7 @@ void frmPadron::cmdCerrar_Click()
     representantes_ = nullptr;
     delete anexoPadron_;
     anexoPadron_ = nullptr;
-    Quitar_Espera();
+    espera.quitar();
     Habilitar_Menues(true);
 }
 
@@ -225,7 +224,7 @@ void frmPadron::Habilitar_Edicion(bool edicion)
 
 void frmPadron::Cargar_Datos()
 {
-    Mostrar_Espera();
+    core::Espera espera;
     try {
         Cargar_Domicilio();
         Cargar_Actividad();
@@ -242,7 +241,6 @@ void frmPadron::Cargar_Datos()
         Mostrar_Error();
         return;
     }
-    Quitar_Espera();
 }
 
 bool frmPadron::Valida_NuevaCuit()

@@ -36,7 +36,7 @@ bool frmPadron::Guardar_Datos()
 {
     try {
         db::Transaction t(Base());
-        Mostrar_Espera();
+        core::Espera espera;
         // The writers in their fixed order; each one writes only what the motive asks. The
         // jurisdictions follow the activities, then the representatives
         // (Guardar_Responsables, Guardar_Ute, Guardar_Unipersonal, Guardar_Indivisas); the CUIT
@@ -46,7 +46,6 @@ bool frmPadron::Guardar_Datos()
                         Guardar_Unipersonal() && Guardar_Indivisas() && Cambiar_Cuit();
         if (ok) {
             t.commit();
-            Quitar_Espera();
             return true;
         }
     } catch (const db::Exception&) {
@@ -62,10 +61,9 @@ bool frmPadron::Guardar_Datos()
 
 bool frmPadron::Eliminar_Contrib()
 {
-    Mostrar_Espera();
+    core::Espera espera;
     try {
         padron::eliminarContrib(Base(), padron::valorNumerico(mskCuit->rawText()));
-        Quitar_Espera();
         return true;
     } catch (const db::Exception&) {
     } catch (const std::exception& e) {

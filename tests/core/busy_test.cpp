@@ -1,6 +1,10 @@
 #include "mainwindow_support.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using coretest::MainWindowTest;
 
@@ -8,9 +12,8 @@ using BusyTest = MainWindowTest;
 
 TEST_F(BusyTest, IsNotCountedAndShowsTheTextWhileOn)
 {
+    frmMain* m = mainWindow();
     Mostrar_Espera();
-    frmMain* m = frmMain::Existente();
-    ASSERT_TRUE(m);
     EXPECT_EQ(m->PanelText(0), "Por favor Espere ...");
     ASSERT_TRUE(QApplication::overrideCursor());
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -31,18 +34,42 @@ TEST_F(BusyTest, EndsAnotherHourglassToo)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(BusyTest, BeforeTheMainWindowExistsItIsCreatedHidden)
+TEST_F(BusyTest, BeforeTheMainWindowExistsOnlyTheCursorChanges)
 {
     ASSERT_EQ(frmMain::Existente(), nullptr);
     Mostrar_Espera();
-    frmMain* m = frmMain::Existente();
-    ASSERT_TRUE(m);
-    EXPECT_FALSE(m->isVisible());
-    EXPECT_TRUE(m->Cargado());
-    EXPECT_EQ(m->PanelText(0), "Por favor Espere ...");
+    EXPECT_EQ(frmMain::Existente(), nullptr);
+    ASSERT_TRUE(QApplication::overrideCursor());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     Quitar_Espera();
-    EXPECT_EQ(frmMain::Existente(), m);
-    EXPECT_FALSE(m->isVisible());
+    EXPECT_EQ(frmMain::Existente(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(folder() + "Export"));
+}
+
+TEST_F(BusyTest, GuardEndsTheStateHoweverTheScopeEnds)
+{
+    frmMain* m = mainWindow();
+    {
+        core::Espera espera;
+        EXPECT_EQ(m->PanelText(0), "Por favor Espere ...");
+    }
+    EXPECT_EQ(m->PanelText(0), "");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    try {
+        core::Espera espera;
+        throw std::runtime_error("falla");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        // Ended early, before a message box.
+        core::Espera espera;
+        espera.quitar();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(m->PanelText(0), "");
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(BusyTest, StatusBarHasTheKeyPanels)

@@ -96,7 +96,7 @@ TEST_F(Schema, TreatmentsAreOneDigitWithNoneFirst)
 TEST_F(Schema, NomenclatureHasHeadingsGroupsAndActivitiesPerLetter)
 {
     auto letters = base().query(QStringLiteral("SELECT act_vc_letra FROM CNV_Actividades WHERE act_i_actividadesid = 0 ORDER BY act_vc_letra"));
-    EXPECT_GE(letters.recordCount(), 19);  // the public list has A to S
+    EXPECT_EQ(letters.recordCount(), 19);  // sections A to S
     // Every activity is above 9999 and belongs to a group of its own letter.
     auto orphans = base().query(QStringLiteral(
         "SELECT count(*) AS n FROM CNV_Actividades a WHERE a.act_i_actividadesid > 999 AND "
@@ -232,22 +232,46 @@ TEST(Nomenclature, RefusesBadLinesNamingThem)
     }
 }
 
-TEST(Nomenclature, ProjectFileHasEveryLetterAToU)
+TEST(Nomenclature, ProjectFileIsTheWholeClassification)
 {
     QList<core::NomenclatureRow> rows;
     QString error;
     ASSERT_TRUE(core::readNomenclature(projectNomenclature(), rows, error)) << error.toStdString();
     QString headings;
     QSet<qint64> activities;
+    int groups = 0, notes = 0;
     for (const auto& r : rows) {
         if (r.code == 0) headings += r.letter;
-        if (r.code > 9999) {
+        else if (r.code <= 999) ++groups;
+        else {
             EXPECT_FALSE(activities.contains(r.code)) << r.code;
             activities.insert(r.code);
         }
+        if (!r.note.isEmpty()) ++notes;
     }
-    EXPECT_EQ(headings, QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"));
-    EXPECT_GE(activities.size(), 50);
+    EXPECT_EQ(headings, QStringLiteral("ABCDEFGHIJKLMNOPQRS"));
+    EXPECT_EQ(groups, 223);
+    EXPECT_EQ(activities.size(), 949);
+    EXPECT_EQ(notes, 0);  // the source has no notes
+}
+
+TEST(Nomenclature, ProjectFileIsGeneratedFromThePublicList)
+{
+    // Row for row the public classification, with an empty note: what scripts/nomenclatura.py
+    // writes. A hand edit of data/nomenclatura.csv shows here.
+    const QString source = testsupport::publicNomenclaturePath();
+    if (source.isEmpty()) GTEST_SKIP() << "the public classification is not beside the sources";
+    QList<core::NomenclatureRow> published, ours;
+    QString error;
+    ASSERT_TRUE(core::readNomenclature(source, published, error)) << error.toStdString();
+    ASSERT_TRUE(core::readNomenclature(projectNomenclature(), ours, error)) << error.toStdString();
+    ASSERT_EQ(ours.size(), published.size());
+    for (int i = 0; i < ours.size(); ++i) {
+        EXPECT_EQ(ours[i].letter, published[i].letter) << i;
+        EXPECT_EQ(ours[i].code, published[i].code) << i;
+        EXPECT_EQ(ours[i].description, published[i].description) << i;
+        EXPECT_TRUE(ours[i].note.isEmpty()) << i;
+    }
 }
 
 TEST(DatabaseFile, CreatedEncryptedAndNeverOverwritten)
@@ -263,7 +287,7 @@ TEST(DatabaseFile, CreatedEncryptedAndNeverOverwritten)
 
     auto d = db::Database::open(path, QStringLiteral("clave de prueba"));
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->query(QStringLiteral("SELECT count(*) AS n FROM CNV_Actividades WHERE act_i_actividadesid = 0")).integer(QStringLiteral("n")), 21);
+    EXPECT_EQ(d->query(QStringLiteral("SELECT count(*) AS n FROM CNV_Actividades WHERE act_i_actividadesid = 0")).integer(QStringLiteral("n")), 19);
 
     // A nomenclature that does not read leaves no file behind.
     const QString other = dir.filePath(QStringLiteral("otra/Vavazera.mdb"));
@@ -295,6 +319,6 @@ TEST(DatabaseBuilder, CreatesTheProgramDatabaseOnceWithTheInstallationKey)
 
     auto d = db::Database::open(path, QStringLiteral("otra clave de la instalación"));
     ASSERT_TRUE(d);
-    EXPECT_GT(d->query(QStringLiteral("SELECT count(*) AS n FROM CNV_Actividades")).integer(QStringLiteral("n")), 100);
+    EXPECT_EQ(d->query(QStringLiteral("SELECT count(*) AS n FROM CNV_Actividades")).integer(QStringLiteral("n")), 1191);
     EXPECT_EQ(QProcess::execute(tool, {QStringLiteral("--out")}), 2);
 }

@@ -205,7 +205,7 @@ TEST_F(Session, DamagedPageRepairedKeepsEveryReadableRow)
     const qint64 kept = count(QStringLiteral("CNV_Contribuyentes"));
     EXPECT_LT(kept, 500);   // the rows of the damaged page are gone
     EXPECT_GE(kept, 480);   // and only those
-    EXPECT_GT(count(QStringLiteral("CNV_Actividades")), 100);  // the whole nomenclature survives
+    EXPECT_EQ(count(QStringLiteral("CNV_Actividades")), 1191);  // the whole nomenclature survives
     EXPECT_TRUE(QFileInfo::exists(databasePath() + ".damaged"));
 }
 

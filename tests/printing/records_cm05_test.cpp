@@ -1,11 +1,15 @@
 // The barcode record of CM05 built from its five staged rows, compared position by position.
 
+#include "core/frmMain.h"
 #include "core/princ.h"
 #include "printing/mancha.h"
 #include "printing/records_cm05.h"
 #include "staging_rows.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"
+
+#include <QApplication>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +106,23 @@ TEST_F(RecordCM05Test, FailedQueryReachesTheGenerationStep)
     const QStringList t = s.texts();
     ASSERT_GE(t.size(), 2);
     EXPECT_EQ(t[0], "Error. No se pudo generar el reporte. Cierre la Aplicacion y vuelva a intentar.!");
+}
+
+TEST_F(RecordCM05Test, BuildsWithNoMainWindowCreateNoneAndNoFolder)
+{
+    // The busy state of a builder run from the hidden import or a test reaches no window.
+    ASSERT_EQ(frmMain::Existente(), nullptr);
+    testsupport::DialogScript s;
+    staging::stageAddress(base());
+    const qint64 n = staging::stageCM05(base());
+    EXPECT_EQ(build(n).size(), 1132);
+    EXPECT_EQ(build(4711), "Error");  // the failure path ends the busy state itself
+    base().execute("DROP TABLE CNV_Padron5CM05");
+    VarNumForm = QString::number(n);
+    EXPECT_FALSE(Generar_Mancha());
+    EXPECT_EQ(frmMain::Existente(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(folder() + "Export"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(Bloque_JurisdiccionCM05, CoefficientsInTenThousandths)

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 
@@ -403,6 +405,19 @@ TEST_F(ActividadesTest, ArticleEightAsksFirst)
     EXPECT_TRUE(lineas[9].isEmpty());
     EXPECT_EQ(lineas[10], QStringLiteral("¿Confirma?"));
     EXPECT_EQ(s.trace().first(), QStringLiteral("beep"));
+    {
+        // The real box lays each written line out on one line on a 1280 x 800 screen.
+        std::unique_ptr<QMessageBox> box(ui::createMessageBox(m));
+        box->show();
+        QApplication::processEvents();
+        ASSERT_EQ(box->screen()->geometry().size(), QSize(1280, 800));
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        const QFontMetrics fm(label->font());
+        for (const QString& l : lineas)
+            EXPECT_LE(fm.horizontalAdvance(l), label->contentsRect().width()) << l.toStdString();
+        EXPECT_LE(box->width(), 1280 * 9 / 10);
+    }
     EXPECT_TRUE(f.grdRubro7->textMatrix(1, 0).isEmpty());
     EXPECT_EQ(f.grdRubro7->rows(), 2);
 

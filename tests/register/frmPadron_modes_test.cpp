@@ -251,6 +251,37 @@ TEST_F(frmPadronTest, AMissingAddressRowIsReportedAndLoadingGoesOn)
     EXPECT_FALSE(ocupado());
 }
 
+TEST_F(frmPadronTest, EnterPressesTheButtonThatHasTheFocus)
+{
+    // Real key events, as the program's start-up leaves the application (Enter on buttons).
+    tresContribuyentes();
+    DialogScript s;
+    frmPadron& f = abrir();
+    elegir(kAcme);
+    f.cmdEditar->setFocus();
+    QTest::keyClick(f.cmdEditar, Qt::Key_Return);
+    ASSERT_TRUE(f.cmdCancelar->isEnabled()) << "Ingresar took no Enter";
+    EXPECT_EQ(f.mskCRSoc->rawText(), QStringLiteral("ACME SRL"));
+
+    s.clear();
+    s.answer(ui::No);
+    f.cmdCancelar->setFocus();
+    QTest::keyClick(f.cmdCancelar, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(s.texts(), QStringList{QStringLiteral("¿Desea perder las Modificaciones?")});
+
+    s.clear();
+    s.answer(ui::No);
+    f.cmdCerrar->setFocus();
+    QTest::keyClick(f.cmdCerrar, Qt::Key_Return);
+    EXPECT_EQ(s.texts(), QStringList{QStringLiteral("¿Desea Salir?")});
+
+    // Enter in a text box keeps its own handling: no button is pressed.
+    s.clear();
+    QTest::keyClick(f.mskCRSoc, Qt::Key_Return);
+    EXPECT_FALSE(s.trace().contains(QStringLiteral("msg:¿Desea Salir?")));
+    EXPECT_TRUE(f.cmdCancelar->isEnabled());
+}
+
 TEST_F(frmPadronTest, CancelAsksAndReturnsToHeaderMode)
 {
     tresContribuyentes();

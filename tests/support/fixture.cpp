@@ -31,10 +31,16 @@ QString nomenclaturePath()
 {
     const QString env = qEnvironmentVariable("VZ_NOMENCLATURE");
     if (!env.isEmpty()) return env;
+    return QDir(sourceDir()).absoluteFilePath(QStringLiteral("data/nomenclatura.csv"));
+}
+
+QString publicNomenclaturePath()
+{
+    const QString env = qEnvironmentVariable("VZ_PUBLIC_NOMENCLATURE");
+    if (!env.isEmpty()) return env;
     const QString shared = QDir(sourceDir()).absoluteFilePath(
         QStringLiteral("../shared/data/activity-nomenclature/activity-nomenclature.csv"));
-    if (QFileInfo::exists(shared)) return QDir::cleanPath(shared);
-    return QDir(sourceDir()).absoluteFilePath(QStringLiteral("data/nomenclatura.csv"));
+    return QFileInfo::exists(shared) ? QDir::cleanPath(shared) : QString();
 }
 
 QString templateDatabase()

@@ -8,7 +8,7 @@
 //   TEST_F(frmPadronTest, SavesATaxpayer) { Base().execute(...); ... folder() ... }
 //
 // The database is a copy of one template built per test process (key derivation is slow), with
-// the public activity nomenclature when it is available, else the project's own file.
+// the project's activity nomenclature (data/nomenclatura.csv, or the file VZ_NOMENCLATURE names).
 // The restore window and the program's end are replaced by recorders: restoreCalls() and
 // terminations() tell whether the session asked for them.
 
@@ -28,6 +28,9 @@ namespace testsupport {
 
 // The nomenclature file the test databases load.
 QString nomenclaturePath();
+// The public activity classification data/nomenclatura.csv is generated from: VZ_PUBLIC_NOMENCLATURE,
+// else ../shared/data/activity-nomenclature/ beside the sources; "" when it is not there.
+QString publicNomenclaturePath();
 // The template database of this process (built on first use).
 QString templateDatabase();
 

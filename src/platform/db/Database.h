@@ -114,7 +114,7 @@ public:
     int fieldCount() const { return int(columns_.size()); }
     QString fieldName(int i) const { return columns_.value(i); }
     // The value of a column of the current row, the name matched without regard to case.
-    // Throws Exception (NoCurrentRow, UnknownField) as the old engine raised.
+    // Throws Exception (NoCurrentRow, UnknownField): callers catch these numbers like any database error.
     QVariant value(const QString& column) const;
     QVariant value(int index) const;
     bool isNull(const QString& column) const { return value(column).isNull(); }

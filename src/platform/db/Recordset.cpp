@@ -1,5 +1,5 @@
-// Snapshot record sets: values by column name, with the old engine's errors for a read with no
-// current row or of an unknown column.
+// Snapshot record sets: values by column name; a read with no current row or of an unknown column
+// raises the numbered database errors NoCurrentRow and UnknownField.
 
 #include "platform/db/DbInternal.h"
 

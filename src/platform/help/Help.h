@@ -1,5 +1,5 @@
 #pragma once
-// The help viewer of the old system, kept small: the program's current help file, the help
+// The help viewer, kept small: the program's current help file, the help
 // context of each window, the help key (F1) and the opening of a help file with the desktop's
 // viewer. The desktop viewer cannot jump to a context number; the number is handed to the opener
 // all the same, so a richer viewer can use it later.

@@ -1,5 +1,5 @@
 #pragma once
-// Our initialisation-file reader and writer, with the rules of the old profile functions:
+// Our initialisation-file reader and writer, with the rules the program's ini files were written by:
 // section and key names compare without regard to case and ignore surrounding blanks; values
 // are trimmed and lose one pair of enclosing quotes; the first matching section and key win;
 // a missing file, section or key gives the default. Files are read as UTF-8 when they are valid
@@ -10,7 +10,7 @@
 
 namespace ini {
 
-// The longest value returned (the old 1000-character buffer less its terminating null).
+// The longest value returned; longer stored values are cut to it.
 constexpr int kMaxValue = 999;
 
 // The value of `key` in `section` of `path`, cut to kMaxValue characters, or `defaultValue`.

@@ -1,5 +1,5 @@
 #pragma once
-// Our report engine in place of the old report control: a template (Template.h), the formulas set
+// Our report engine: a template (Template.h), the formulas set
 // by index, the staged rows of one report number, the PDF417 image file; printed page by page on
 // a QPrinter (a real printer, a PDF file, or the printer of a QPrintPreviewWidget).
 //

@@ -9,6 +9,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+
+#include <memory>
 
 namespace ui {
 namespace {
@@ -42,42 +47,89 @@ QList<int> answersOf(Buttons b)
     return {Ok};
 }
 
+// A message box that keeps each line of its text on one line up to 90 % of the screen's width.
+// The texts break their long lines themselves (about 85 characters); Qt's own sizing would wrap
+// them again at half the screen, into a staircase. Lines wider than the limit still wrap.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);  // Qt's sizing first
+        widen();
+    }
+
+private:
+    void widen()
+    {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QScreen* s = screen();
+        if (!label || !s || !layout()) return;
+        const int limit = s->availableGeometry().width() * 9 / 10;
+        const QFontMetrics fm(label->font());
+        int widest = 0;
+        for (const QString& line : label->text().split(QLatin1Char('\n')))
+            widest = qMax(widest, fm.horizontalAdvance(line));
+        layout()->activate();
+        const int around = width() - label->contentsRect().width();
+        const int wanted = qMin(widest + around + 2, limit);
+        if (wanted <= width()) return;
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(wanted)
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(wanted, height);
+        layout()->activate();
+    }
+};
+
+}  // namespace
+
+QMessageBox* createMessageBox(const Message& m, QWidget* parent)
+{
+    auto* box = new MessageBox(parent);
+    box->setWindowTitle(m.title);
+    // Lines break on CR as well as LF.
+    QString text = m.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    switch (m.icon) {
+    case Icon::None: box->setIcon(QMessageBox::NoIcon); break;
+    case Icon::Critical: box->setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box->setIcon(QMessageBox::Question); break;
+    case Icon::Warning: box->setIcon(QMessageBox::Warning); break;
+    case Icon::Information: box->setIcon(QMessageBox::Information); break;
+    }
+    const QList<int> answers = answersOf(m.buttons);
+    for (int a : answers) {
+        QAbstractButton* b = box->addButton(toStandard(a));
+        if (a == Yes) b->setText(QStringLiteral("&Sí"));
+        if (a == No) b->setText(QStringLiteral("&No"));
+        if (a == Cancel) b->setText(QStringLiteral("Cancelar"));
+        if (a == Ok) b->setText(QStringLiteral("Aceptar"));
+        if (a == Abort) b->setText(QStringLiteral("&Anular"));
+        if (a == Retry) b->setText(QStringLiteral("&Reintentar"));
+        if (a == Ignore) b->setText(QStringLiteral("&Omitir"));
+    }
+    const int def = qBound(1, m.defaultButton, int(answers.size()));
+    box->setDefaultButton(toStandard(answers[def - 1]));
+    if (answers.contains(Cancel)) box->setEscapeButton(QMessageBox::Cancel);
+    else if (answers.size() == 1) box->setEscapeButton(toStandard(answers[0]));
+    return box;
+}
+
+namespace {
+
 class QtHandler : public Handler {
 public:
     int message(const Message& m) override
     {
-        QMessageBox box(g_parent);
-        box.setWindowTitle(m.title);
-        // The old boxes broke lines on CR as well as LF.
-        QString text = m.text;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        box.setTextFormat(Qt::PlainText);
-        box.setText(text);
-        switch (m.icon) {
-        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        }
+        std::unique_ptr<QMessageBox> box(createMessageBox(m, g_parent));
         const QList<int> answers = answersOf(m.buttons);
-        for (int a : answers) {
-            QAbstractButton* b = box.addButton(toStandard(a));
-            if (a == Yes) b->setText(QStringLiteral("&Sí"));
-            if (a == No) b->setText(QStringLiteral("&No"));
-            if (a == Cancel) b->setText(QStringLiteral("Cancelar"));
-            if (a == Ok) b->setText(QStringLiteral("Aceptar"));
-            if (a == Abort) b->setText(QStringLiteral("&Anular"));
-            if (a == Retry) b->setText(QStringLiteral("&Reintentar"));
-            if (a == Ignore) b->setText(QStringLiteral("&Omitir"));
-        }
-        const int def = qBound(1, m.defaultButton, int(answers.size()));
-        box.setDefaultButton(toStandard(answers[def - 1]));
-        if (answers.contains(Cancel)) box.setEscapeButton(QMessageBox::Cancel);
-        else if (answers.size() == 1) box.setEscapeButton(toStandard(answers[0]));
-        box.exec();
+        box->exec();
         for (int a : answers)
-            if (box.clickedButton() == box.button(toStandard(a))) return a;
+            if (box->clickedButton() == box->button(toStandard(a))) return a;
         return answers.contains(Cancel) ? Cancel : answers.last();
     }
     void beep() override { QApplication::beep(); }

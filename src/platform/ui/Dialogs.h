@@ -9,12 +9,13 @@
 #include <functional>
 
 class QDialog;
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
 namespace ui {
 
-// Answers, with the values the old message box returned.
+// Answers: the number of the button pressed (stored and compared as these numbers).
 enum Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 enum class Icon { None, Critical, Question, Warning, Information };
@@ -44,7 +45,7 @@ public:
     virtual ~Handler() = default;
     virtual int message(const Message& m) = 0;
     virtual void beep() = 0;
-    // Returns the text entered, or an empty text on Cancel (as the old input box did).
+    // Returns the text entered, or an empty text on Cancel (callers cannot tell the two apart).
     virtual QString input(const QString& prompt, const QString& title, const QString& value) = 0;
     // Runs a window modally; returns its result code.
     virtual int modal(QDialog* dialog) = 0;
@@ -57,6 +58,11 @@ public:
 // Installs a handler (nullptr gives back the default). The caller keeps ownership.
 void setHandler(Handler* h);
 Handler& handler();
+
+// The box the default handler shows for `m`, not yet shown: its buttons in Spanish, its default
+// and escape buttons set, each written line of its text kept on one line up to 90 % of the
+// screen's width once shown. The caller owns it.
+QMessageBox* createMessageBox(const Message& m, QWidget* parent = nullptr);
 
 // Message box. Returns the Answer of the button pressed.
 int msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,

@@ -3,6 +3,8 @@
 #include "platform/ui/Twips.h"
 
 #include <QHeaderView>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -171,6 +173,7 @@ int FlexGrid::colWidth(int c) const
 void FlexGrid::setColWidth(int c, int twipsWidth)
 {
     if (c < 0 || c >= columnCount()) return;
+    fractions_.clear();
     if (twipsWidth == 0) {
         setColumnHidden(c, true);
         return;
@@ -186,9 +189,38 @@ int FlexGrid::widthTwips() const
 
 void FlexGrid::setColWidthFractions(const QList<double>& fractions)
 {
-    const int w = widthTwips();
-    for (int c = 0; c < fractions.size() && c < columnCount(); ++c)
-        setColWidth(c, int(std::lround(fractions[c] * w)));
+    fractions_ = fractions;
+    applyFractions(columnsRoom());
+}
+
+int FlexGrid::columnsRoom() const
+{
+    const int frame = 2 * frameWidth();
+    int room = width() - frame;
+    if (!verticalHeader()->isHidden()) room -= verticalHeader()->width();
+    const int headerHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    const bool bar = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+                     (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                      verticalHeader()->length() > height() - frame - headerHeight);
+    if (bar) room -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return qMax(0, room);
+}
+
+void FlexGrid::applyFractions(int room)
+{
+    for (int c = 0; c < fractions_.size() && c < columnCount(); ++c) {
+        // Rounded down: the columns together never pass the room.
+        const int px = int(fractions_[c] * room);
+        setColumnHidden(c, fractions_[c] <= 0);
+        if (fractions_[c] > 0) setColumnWidth(c, px);
+    }
+}
+
+bool FlexGrid::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::Resize && !fractions_.isEmpty())
+        applyFractions(static_cast<QResizeEvent*>(e)->size().width());
+    return QTableWidget::viewportEvent(e);
 }
 
 void FlexGrid::setFormatString(const QString& format)

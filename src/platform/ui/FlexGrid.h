@@ -1,5 +1,5 @@
 #pragma once
-// A grid of text cells over QTableWidget, read and written the old way: row 0 is the heading row,
+// A grid of text cells over QTableWidget, read and written by row and column: row 0 is the heading row,
 // data rows count from 1, columns from 0; rows() counts the heading row. The user cannot type
 // into cells (windows edit them through their own boxes). Widths are in twips; a column of width
 // 0 is hidden.
@@ -15,7 +15,7 @@
 
 namespace ui {
 
-// A colour written as the old 0x00BBGGRR number (&H0080FFFF is light yellow).
+// A colour written as a 0x00BBGGRR number, red in the low byte (&H0080FFFF is light yellow).
 QColor vbColor(quint32 bgr);
 
 class FlexGrid : public QTableWidget {
@@ -46,7 +46,10 @@ public:
     int colWidth(int c) const;
     void setColWidth(int c, int twipsWidth);
     int widthTwips() const;
-    // Each column's width as a fraction of the grid's width, rounded to whole twips.
+    // Each column's width as a fraction of the width inside the grid's frame and beside its
+    // vertical scroll bar, so the columns never call for a horizontal one. Kept: the widths follow
+    // when the grid is resized or the vertical scroll bar comes or goes. A width set with
+    // setColWidth ends that.
     void setColWidthFractions(const QList<double>& fractions);
     bool colHidden(int c) const { return isColumnHidden(c); }
 
@@ -99,12 +102,18 @@ signals:
     void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
 
 protected:
+    bool viewportEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    // The width the columns share, in pixels: the viewport's once laid out, else worked out from
+    // the frame, the rows' height and the scroll bar.
+    int columnsRoom() const;
+    void applyFractions(int room);
+    QList<double> fractions_;
     QTableWidgetItem* cell(int row, int col, bool create);
     void applyAlignment(int c);
     QString format_;

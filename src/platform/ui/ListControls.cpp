@@ -52,7 +52,7 @@ void ComboBox::insertItem(int index, const QString& text)
         const int before = currentIndex();
         QComboBox::insertItem(index, text);
         newIndex_ = qBound(0, index, count() - 1);
-        // An empty combo selects its first entry on its own: the old list does not.
+        // An empty combo selects its first entry on its own; ours selects nothing until chosen.
         if (before == -1 && currentIndex() != -1) QComboBox::setCurrentIndex(-1);
     });
 }

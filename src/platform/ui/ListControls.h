@@ -1,5 +1,5 @@
 #pragma once
-// Combo and list boxes with item data and the old list index: -1 for no entry. Adding entries
+// Combo and list boxes with item data and a list index of -1 for no entry. Adding entries
 // never selects one. A choice made by code (setListIndex) runs the click notification at once,
 // inside the call, exactly as a user's choice does.
 

@@ -2,8 +2,8 @@
 // A tab strip whose current tab code sets, whose single tabs can be made unavailable, and whose
 // click notification runs at once when the tab changes, by the user or by code (setTab).
 //
-// Two-level enabling: put each group of controls in a container (a QGroupBox or QFrame, the old
-// frames) on the tab's page(). A control is usable when its own flag, its group's and its page's
+// Two-level enabling: put each group of controls in a container (a QGroupBox or QFrame: the
+// window's frames) on the tab's page(). A control is usable when its own flag, its group's and its page's
 // all allow it: Qt combines the enabled state of a widget with that of every container above it,
 // and each level keeps its own flag, so enabling a group again restores its controls as they were
 // set. ui::usable() (Focus.h) tells whether a control can take the focus.

@@ -44,7 +44,7 @@ TEST_F(DbText, TextColumnsOrderTheSpanishWay)
     EXPECT_EQ(column(QStringLiteral("SELECT con_vc_RazonSoc FROM CNV_Contribuyentes ORDER BY con_vc_RazonSoc")),
               (QStringList{QStringLiteral("Ácido"), QStringLiteral("alfa"), QStringLiteral("Beta"), QStringLiteral("Nube"),
                            QStringLiteral("nz"), QStringLiteral("Ñandú SA"), QStringLiteral("Omega"), QStringLiteral("Zeta")}));
-    // Equality on such a column ignores case, as the old engine's did.
+    // Equality on such a column ignores case too.
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM CNV_Contribuyentes WHERE con_vc_RazonSoc = ?"), {QStringLiteral("ÑANDÚ sa")}).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM CNV_Contribuyentes WHERE con_vc_RazonSoc = ?"), {QStringLiteral("Nandu SA")}).toInt(), 0);
 }

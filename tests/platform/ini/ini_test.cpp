@@ -1,4 +1,4 @@
-// Our ini files: the old profile functions' rules.
+// Our ini files: how names, values and files are read and written.
 
 #include "platform/ini/Ini.h"
 

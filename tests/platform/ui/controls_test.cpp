@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -380,9 +381,9 @@ TEST(FlexGrid, UserNotificationsAndCellColours)
     grid->setRows(4);
     grid->setSelectionByRow(true);
     grid->setColWidthFractions({0.25, 0.5, 0.25});
-    EXPECT_EQ(grid->colWidth(1), grid->widthTwips() / 2);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(grid->columnWidth(1), grid->viewport()->width() / 2);
 
     const QColor yellow = ui::vbColor(0x0080FFFF);
     EXPECT_EQ(yellow, QColor(255, 255, 128));
@@ -625,4 +626,30 @@ TEST(Twips, FifteenToThePixelAndPlacedWindows)
     EXPECT_EQ(sub->pos(), QPoint(50, 40));
     ui::resizeTwips(child, 10470, 6375);
     EXPECT_EQ(sub->size(), QSize(698, 425));
+}
+
+TEST(FlexGrid, FractionsShareTheViewportSoNoHorizontalBarShows)
+{
+    // As the jurisdiction grid: 25 rows call for a vertical scroll bar, the fractions add up to
+    // almost the whole width.
+    QWidget w;
+    auto* grid = new ui::FlexGrid(&w);
+    grid->setGeometry(0, 0, 600, 200);
+    grid->setCols(7);
+    grid->setRows(2);
+    grid->setColWidthFractions({0.1, 0.16, 0.05, 0.38, 0.15, 0.15, 0});
+    grid->setRows(25);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(grid->colHidden(6));
+    EXPECT_GE(grid->columnWidth(3), int(0.38 * grid->viewport()->width()) - 1);
+
+    grid->setColWidth(3, 1500);  // an explicit width ends the fractions
+    grid->resize(500, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->colWidth(3), 1500);
 }
