@@ -247,10 +247,53 @@ void BM_TransaccionDeUnaFila(benchmark::State& state)
     }
 }
 
+// The form of a change with ten activities and 24 jurisdictions, as the window hands it over.
+padron::FormularioPadron formularioCM02(qint64 cuit, const QList<padron::FilaActividad>& filas)
+{
+    padron::FormularioPadron f;
+    f.motivo = 4;
+    f.motivoTexto = QStringLiteral("E - Modificaciones");
+    f.personeria = 230;
+    f.personeriaTexto = QStringLiteral("230 - Sociedad Anónima");
+    f.cuit = QString::number(cuit);
+    f.inscripcionCargada = QStringLiteral("9010000011");
+    f.razonSocialCargada = QStringLiteral("MEDIDO SA");
+    const padron::Contribuyente c = contribuyente(cuit);
+    f.inscripcion = c.inscripcion;
+    f.razonSocial = c.razonSocial;
+    f.igjNumero = c.igjNumero;
+    f.igjFecha = c.igjFecha;
+    f.duracion = c.duracion;
+    f.cierre = QStringLiteral("3112");
+    f.domicilios = domicilios();
+    for (const padron::FilaActividad& a : filas)
+        f.actividades << padron::ActividadRpt{a.articulo, a.codigo, QStringLiteral("Venta al por mayor de combustibles"),
+                                              a.alta, a.baja};
+    for (const padron::FilaJurisdiccion& j : veinticuatroJurisdicciones())
+        f.jurisdicciones << padron::JurisdiccionRpt{j.codigo, QStringLiteral("X"), j.domicilio, j.inicio, j.cese};
+    f.representantes = representantes();
+    f.local = {903, QStringLiteral("Catamarca"), QStringLiteral("123456"), QStringLiteral("01032001")};
+    return f;
+}
+
+// A change of a CM02 taxpayer: its save (representatives included), then the staging of its form.
+void BM_GuardarYPrepararCM02(benchmark::State& state)
+{
+    Base& b = base();
+    const auto filas = diezActividades(b.actividades);
+    padron::eliminarContrib(*b.d, kMedido);
+    guardar(*b.d, 0, kMedido, 0, filas);
+    const padron::FormularioPadron f = formularioCM02(kMedido, filas);
+    for (auto _ : state) {
+        guardar(*b.d, 4, kMedido, 0, filas);
+        benchmark::DoNotOptimize(padron::guardarReportePadron(*b.d, f));
+    }
+}
+
 }  // namespace
 
-// tables, a total cessation and its undo, the queries of one save-time validation, and a CM02
-// change saved and then staged for printing.
+BENCHMARK(BM_TransaccionDeUnaFila)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConsultasValidacion)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CeseTotal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeshacerCeseTotal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarInscripcion)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
