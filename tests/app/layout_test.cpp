@@ -188,8 +188,6 @@ TEST_F(WindowLayoutTest, Representatives) { expectWhole(registerWindow().Represe
 
 TEST_F(WindowLayoutTest, RepresentativesDocumentBoxesHoldADocumentNumber)
 {
-    // fixed with the annex window layout
-    GTEST_SKIP() << "fixed with the annex window layout";
     frmRepresentantes* r = registerWindow().Representantes();
     r->show();
     QApplication::processEvents();
@@ -201,8 +199,6 @@ TEST_F(WindowLayoutTest, RepresentativesDocumentBoxesHoldADocumentNumber)
 
 TEST_F(WindowLayoutTest, AnnexOnEveryTab)
 {
-    // fixed with the annex window layout: its tab captions overflow into scroll arrows.
-    GTEST_SKIP() << "fixed with the annex window layout";
     expectWhole(registerWindow().AnexoPadron());
 }
 
