@@ -2,6 +2,7 @@
 
 #include "core/entrypoints.h"
 #include "core/princ.h"
+#include "monthly/entrypoints.h"
 #include "printing/entrypoints.h"
 #include "register/frmPadron.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     core::EntryPoints& ep = core::entryPoints();
     ep.frmPadron = frmPadron_Ventana;
     printing::fillEntryPoints(ep);
+    monthly::fillEntryPoints(ep);
 
     if (!Main()) return 0;  // another copy runs
     return app.exec();
