@@ -11,9 +11,11 @@
 // frmDeclaraciones_header.cpp (taxpayer, CUIT, period and jurisdiction boxes),
 // frmDeclaraciones_commands.cpp (opening, Cargar, Cancelar, Cerrar, Consultas),
 // frmDeclaraciones_grid.cpp (the Rubro 1 grid and the kind of declaration),
-// frmDeclaraciones_checks.cpp (period, rectification and header checks).
+// frmDeclaraciones_checks.cpp (period, rectification and header checks),
+// frmDeclaraciones_storage.cpp (saving and deleting the declaration on screen).
 
 #include "core/controls.h"
+#include "monthly/declaracion.h"
 
 #include <QString>
 #include <QWidget>
@@ -207,6 +209,18 @@ public:
     bool Valida_Rectifica();
     bool Valida_Cabecera();
     int Cargar_DatosCont();
+
+    // --- Storage (frmDeclaraciones_storage.cpp) --------------------------------------------------
+    // The declaration on screen as it is saved; first the payment flag's step on chkPaga.
+    monthly::Declaracion Guardar_Dec();
+    // The period of the period box as "yyyymm".
+    QString Codigo_AnticipoAnio() const;
+    // Saves the declaration on screen, replacing its key's rows; false after its own messages.
+    bool Guardar_Info();
+    // Deletes the declaration on screen and, when asked, the staged form of VarNumRep.
+    void Eliminar_Declaracion();
+    // The key of the declaration on screen.
+    monthly::ClaveDeclaracion clave() const;
     bool Calcular_Creditos();
     void Cargar_SaldoFavor();
 
@@ -223,7 +237,7 @@ private:
     void buildLayout();
     void connectHandlers();
     // Shows a box, or logs the code while importing (the two forms of a check).
-    void refuse(int codigoLog, const QString& mensaje);
+    void refuse(int codigoLog, const QString& mensaje, int icono = -1);
 
     bool unloaded_ = false;
 };

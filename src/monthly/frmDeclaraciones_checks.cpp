@@ -1,8 +1,11 @@
 // The header checks: the period, the rectification number with the load mode, and the whole
-// header before a declaration is loaded.
+// header before a declaration is loaded. Each refusal has two forms: a message box with the focus
+// moved to the box at fault, or, while importing, an entry of the import log.
 
 #include "monthly/frmDeclaraciones.h"
 
+#include "core/clock.h"
+#include "core/session.h"
 #include "core/text.h"
 #include "monthly/codigos.h"
 #include "platform/ui/Dialogs.h"
@@ -10,12 +13,16 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 
+#include <QLabel>
 #include <QPushButton>
 
-void frmDeclaraciones::refuse(int codigoLog, const QString& mensaje)
+void frmDeclaraciones::refuse(int codigoLog, const QString& mensaje, int icono)
 {
-    if (VarImportacion) monthly::Registrar_Log(codigoLog, VarNumeroLinea, VarLogFileName);
-    else ui::msgBox(mensaje, ui::Buttons::Ok, ui::Icon::Information);
+    if (VarImportacion) {
+        monthly::Registrar_Log(codigoLog, VarNumeroLinea, VarLogFileName);
+        return;
+    }
+    ui::msgBox(mensaje, ui::Buttons::Ok, icono < 0 ? ui::Icon::Information : ui::Icon(icono));
 }
 
 bool frmDeclaraciones::Valida_Periodo()
@@ -43,18 +50,127 @@ bool frmDeclaraciones::Valida_Rectifica()
         monthly::Registrar_Log(monthly::LogJurisdiccionNoEncontrada, VarNumeroLinea, VarLogFileName);
     if (cmbCont->listIndex() < 0 || cmbJur->listIndex() < 0 || mskAAnio->rawText() == QStringLiteral("  /    "))
         return false;
-    // Until the stored declarations are read, every key is taken as having nothing stored.
+
+    const monthly::ClaveDeclaracion c = clave();
+    QList<monthly::Guardada> propias;
+    try {
+        // The due date of the period's latest declaration of another jurisdiction, as a default.
+        const auto otras = monthly::Declaraciones_Guardadas(Base(), c.cuit, c.anticipoAnio, c.tipo, c.jurisdiccion, true);
+        if (!otras.isEmpty()) mskFecVenc->setText(otras.last().vencimiento.toString(QStringLiteral("ddMMyyyy")));
+        else if (!VarImportacion) mskFecVenc->clear();
+        propias = monthly::Declaraciones_Guardadas(Base(), c.cuit, c.anticipoAnio, c.tipo, c.jurisdiccion);
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+        return false;
+    }
     if (!VarImportacion) mskFecVenc->setEnabled(true);
     mskACod->setEnabled(true);
     cmdCargar->setEnabled(true);
-    mskACod->setText(QStringLiteral("00"));
-    mskACod->setEnabled(false);
-    Boton_Ingresar(cmdCargar);
-    return true;
+
+    const monthly::Rectificacion r = monthly::Decidir_Rectificativa(propias, mskACod->rawText(), VarImportacion);
+    if (r.vencimiento) mskFecVenc->setText(r.vencimiento->toString(QStringLiteral("ddMMyyyy")));
+    if (r.vencimientoHabilitado && !VarImportacion) mskFecVenc->setEnabled(*r.vencimientoHabilitado);
+    if (r.numero) mskACod->setText(*r.numero);
+    if (r.numeroDeshabilitado) mskACod->setEnabled(false);
+    if (r.modo) {
+        switch (*r.modo) {
+        case monthly::Modo::Ingresar: Boton_Ingresar(cmdCargar); break;
+        case monthly::Modo::Editar: Boton_Editar(cmdCargar); break;
+        case monthly::Modo::Eliminar: Boton_Eliminar(cmdCargar); break;
+        }
+    }
+    if (r.codigoLog) monthly::Registrar_Log(r.codigoLog, VarNumeroLinea, VarLogFileName);
+    if (!r.mensaje.isEmpty()) {
+        ui::beep();
+        ui::msgBox(r.mensaje, ui::Buttons::Ok, ui::Icon::Information);
+    }
+    if (r.focoJurisdiccion) ui::setFocusIfUsable(cmbJur);
+    return r.resultado;
 }
 
 bool frmDeclaraciones::Valida_Cabecera()
 {
+    const auto foco = [this](QWidget* w) {
+        if (!VarImportacion) ui::setFocusIfUsable(w);
+    };
+    // 1. A taxpayer.
+    if (cmbCont->listIndex() < 0) {
+        ui::msgBox(QStringLiteral("Debe seleccionar la Razón Social o el Apellido y Nombres"), ui::Buttons::Ok,
+                   ui::Icon::Information);
+        foco(cmbCont);
+        return false;
+    }
+    // 2. With an inscription number (22, not assigned yet, is accepted).
+    const Datos_Cont d = contribuyente();
+    if (lblNumInsc->text().trimmed().isEmpty() && d.Insc.trimmed() != QStringLiteral("22")) {
+        refuse(monthly::LogSinInscripcion,
+               QStringLiteral("Este Contribuyente no posee Nº de Inscripción al Vavazera Zuvurudodoro"));
+        return false;
+    }
+    // 3. A complete period.
+    const QString periodoTexto = mskAAnio->rawText();
+    const auto periodo = monthly::Leer_Periodo(periodoTexto);
+    if (periodoTexto == QStringLiteral("  /    ") || !periodo) {
+        ui::msgBox(QStringLiteral("Debe ingresar un Período Correcto ! "), ui::Buttons::Ok, ui::Icon::Information);
+        foco(mskAAnio);
+        return false;
+    }
+    try {
+        // 4. Not after the taxpayer's cessation.
+        QString formateado = mskAAnio->formattedText();
+        if (Baja_Anterior(mskCuit->rawText(), formateado)) {
+            if (!VarImportacion) ui::beep();
+            refuse(monthly::LogContribuyenteDeBaja,
+                   QStringLiteral("Este Contribuyente fue dado de baja con anterioridad a este Período."));
+            foco(mskAAnio);
+            return false;
+        }
+        // 5. A rectification number.
+        if (mskACod->rawText().trimmed().isEmpty() || !isNumeric(mskACod->rawText())) {
+            ui::beep();
+            ui::msgBox(QStringLiteral("Ingrese un Número de Rectificativa. Cero si es Original."), ui::Buttons::Ok,
+                       ui::Icon::Information);
+            foco(mskACod);
+            return false;
+        }
+        // 6. Not later than the current month.
+        const QDate hoy = Ahora().date();
+        if (periodo->clave() > hoy.year() * 100 + hoy.month()) {
+            refuse(monthly::LogPeriodoPosterior, QStringLiteral("El Período no puede ser posterior a la Fecha Actual"));
+            foco(mskAAnio);
+            return false;
+        }
+        // 7. A jurisdiction.
+        if (cmbJur->listIndex() < 0) {
+            ui::msgBox(QStringLiteral("Debe ingresar la Jurisdicción correspondiente"), ui::Buttons::Ok,
+                       ui::Icon::Information);
+            foco(cmbJur);
+            return false;
+        }
+        // 8 to 10. A due date in the month after the period.
+        if (const int codigo = monthly::Verificar_Vencimiento(*periodo, mskFecVenc->rawText())) {
+            const QString mensaje =
+                codigo == monthly::LogVencimientoInvalido
+                    ? QStringLiteral("Debe ingresar una Fecha de Vencimiento Válida")
+                : codigo == monthly::LogVencimientoAnterior
+                    ? QStringLiteral("La fecha de vencimiento debe ser posterior al Período de la Declaración")
+                    : QStringLiteral("La fecha de vencimiento debe ser durante el mes siguiente del Período de la Declaración");
+            refuse(codigo, mensaje);
+            foco(mskFecVenc);
+            return false;
+        }
+        // 11. The jurisdiction had started by the end of the period.
+        if (monthly::Jurisdiccion_NoIniciada(Base(), mskCuit->rawText().toLongLong(), jurisdiccion(), *periodo)) {
+            refuse(monthly::LogJurisdiccionNoIniciada,
+                   QStringLiteral("La Jurisdicción seleccionada no se inició para el período indicado"),
+                   int(ui::Icon::None));
+            foco(cmbJur);
+            return false;
+        }
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+        return false;
+    }
     return true;
 }
 

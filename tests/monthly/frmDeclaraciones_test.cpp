@@ -147,6 +147,7 @@ TEST_F(frmDeclaracionesTest, JurisdictionsOfThePeriodFillTheList)
     EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
 
     // The focus entering the later header boxes lists the jurisdictions of a new period once.
+    w->mskAAnio->setFocus();
     w->mskAAnio->setText("01/2002");
     w->cmbJur->setFocus();
     EXPECT_EQ(entradas(w->cmbJur), (QStringList{"901 - Ciudad de Buenos Aires (Capital Federal)", "904 - Córdoba",
@@ -156,6 +157,7 @@ TEST_F(frmDeclaracionesTest, JurisdictionsOfThePeriodFillTheList)
         c->setFocus();
         EXPECT_EQ(w->cmbJur->listCount(), 3) << c->objectName().toStdString();
     }
+    w->mskAAnio->setFocus();
     w->mskAAnio->setText("02/2002");
     w->mskFecVenc->setFocus();
     EXPECT_EQ(w->cmbJur->listCount(), 4);
@@ -360,7 +362,7 @@ TEST_F(frmDeclaracionesTest, CargarOpensTheBodyAndTheCharacterFollowsTheNumber)
     DialogScript s;
     periodo("03/2001");
     ASSERT_EQ(w->mskACod->rawText(), "00");
-    w->cmdCargar->click();
+    cargar();
     for (QWidget* c : std::initializer_list<QWidget*>{w->cmbCont, w->mskCuit, w->mskAAnio, w->mskACod, w->cmbJur,
                                                       w->mskFecVenc, w->cmdCargar})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
@@ -379,7 +381,7 @@ TEST_F(frmDeclaracionesTest, CargarOpensTheBodyAndTheCharacterFollowsTheNumber)
     w->cmdCancelar->click();
     periodo("03/2001");
     w->mskACod->setText("01");
-    w->cmdCargar->click();
+    cargar();
     EXPECT_TRUE(w->optCaracter->isSelected(1));
     EXPECT_TRUE(w->optMotivo->isSelected(0));
     EXPECT_TRUE(w->optMotivo->button(0)->isEnabled());
@@ -405,7 +407,7 @@ TEST_F(frmDeclaracionesTest, TabStepsEnableOnlyThePageOnShow)
     contribuyenteBasico();
     abrir();
     periodo("03/2001");
-    w->cmdCargar->click();
+    cargar();
     w->SSTab1->setTab(1);
     for (QWidget* c : std::initializer_list<QWidget*>{w->sstDetalles, w->fraR2, w->frmPaga, w->fraDetallePNB})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
@@ -433,7 +435,7 @@ TEST_F(frmDeclaracionesTest, CancelarAsksAndGoesBackToHeaderEntry)
     abrir();
     periodo("03/2001");
     w->mskFecVenc->setText("10042001");
-    w->cmdCargar->click();
+    cargar();
     w->txtRetenciones->setText("12,00");
     const int jur = w->cmbJur->listIndex();
     {
@@ -529,6 +531,7 @@ TEST_F(frmDeclaracionesTest, HelpFileFollowsTheActiveWindow)
     DialogScript s;
     f->mskAAnio->setText("03/2001");
     f->Valida_Periodo();
+    f->mskFecVenc->setText("10042001");
     f->cmdCargar->click();
     ASSERT_EQ(help::helpFile(), "RV42.HLP");
 

@@ -47,6 +47,8 @@ protected:
     {
         ProgramFolderTest::SetUp();
         help::reset();
+        // No real box ever blocks a test: boxes nobody scripted are answered and recorded here.
+        guardia_ = std::make_unique<DialogScript>();
     }
     void TearDown() override
     {
@@ -58,6 +60,7 @@ protected:
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         QApplication::processEvents();
         help::reset();
+        guardia_.reset();
         ProgramFolderTest::TearDown();
     }
 
@@ -133,7 +136,17 @@ protected:
         return QString::fromLatin1(f.readAll());
     }
 
+    // Cargar pressed with a due date in the month after the period 03/2001.
+    void cargar(const QString& vencimiento = QStringLiteral("10042001"))
+    {
+        w->mskFecVenc->setText(vencimiento);
+        w->cmdCargar->click();
+    }
+
     std::unique_ptr<frmDeclaraciones> w;
+
+private:
+    std::unique_ptr<DialogScript> guardia_;
 };
 
 }  // namespace monthlytest
