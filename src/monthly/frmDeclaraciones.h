@@ -10,7 +10,8 @@
 // frmDeclaraciones_states.cpp (groups, resets, CM03/CM04 layout, tabs, help),
 // frmDeclaraciones_header.cpp (taxpayer, CUIT, period and jurisdiction boxes),
 // frmDeclaraciones_commands.cpp (opening, Cargar, Cancelar, Cerrar, Consultas),
-// frmDeclaraciones_grid.cpp (the Rubro 1 grid and the kind of declaration),
+// frmDeclaraciones_grid.cpp (the Rubro 1 grid, its edit row and the kind of declaration),
+// frmDeclaraciones_totals.cpp (the totals chain, the carried amounts and the amount boxes),
 // frmDeclaraciones_checks.cpp (period, rectification and header checks),
 // frmDeclaraciones_storage.cpp (saving and deleting the declaration on screen).
 
@@ -203,6 +204,29 @@ public:
     void Ini_Grillas();
     void Determinar_Tipo();
     bool Cargar_Actividades();
+    void Agregar_Fila(const QString& articulo, const QString& codigo, const QString& descripcion);
+    // The stored rows of the declaration on screen into the grid.
+    void Cargar_ActDec();
+    // The edit row: a row made current, the exempt check, the rate and base boxes.
+    void grdRubro1_Seleccion();
+    void chkExento_Click();
+    void txtAlicuota_Change();
+    void txtAlicuota_LostFocus();
+    void txtBase_Change();
+    void txtBase_GotFocus();
+
+    // --- Totals chain and carried amounts (frmDeclaraciones_totals.cpp) --------------------------
+    void Calcular_TotalRubro1();
+    void Calcular_Subtotales();
+    void Calcular_TotalRubro2();
+    void Calcular_MontoPagar();
+    void Calcular_Detalles();
+    void Calcular_Totales();
+    void Cargar_CredAnt();
+    // A click on the amounts beside "  Pagos No Bancarios", "  Otros Créditos", "  Otros Débitos".
+    void lblPagoNoBanc_Click();
+    void lblOtrosCreditos_Click();
+    void lblTotOtrosDeb_Click();
 
     // --- Checks and loading (frmDeclaraciones_checks.cpp) ----------------------------------------
     bool Valida_Periodo();
@@ -232,10 +256,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildLayout();
     void connectHandlers();
+    // The amount boxes' key filters, focus steps and recomputations.
+    void connectAmountBoxes();
     // Shows a box, or logs the code while importing (the two forms of a check).
     void refuse(int codigoLog, const QString& mensaje, int icono = -1);
 

@@ -179,9 +179,3 @@ int frmDeclaraciones::Cargar_DatosCont()
     return 3;
 }
 
-bool frmDeclaraciones::Calcular_Creditos()
-{
-    return true;
-}
-
-void frmDeclaraciones::Cargar_SaldoFavor() {}

@@ -15,6 +15,7 @@
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/TabStrip.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -59,6 +60,8 @@ void frmDeclaraciones::connectHandlers()
     connect(sstCM, &ui::TabStrip::click, this, [this](int previo) { sstCM_Click(previo); });
     connect(sstDetalles, &ui::TabStrip::click, this, [this](int previo) { sstDetalles_Click(previo); });
     connect(optCaracter, &ui::OptionGroup::clicked, this, [this](int i) { optCaracter_Click(i); });
+    connect(chkExento, &QCheckBox::toggled, this, [this] { chkExento_Click(); });
+    connectAmountBoxes();
     // The program's help file while this window is the active one.
     help::setActivationRule(this, [this] { Form_Activate(); });
 }
