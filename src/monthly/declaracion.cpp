@@ -132,6 +132,22 @@ void Guardar_Declaracion(db::Database& base, const Declaracion& d)
     t.commit();
 }
 
+db::Recordset Leer_Declaracion(db::Database& base, const ClaveDeclaracion& c)
+{
+    return base.query(QStringLiteral("select * from CNV_Declaraciones where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and "
+                                     "Dec_i_TipoDeclaracion = ? and Dec_i_JurisdiccionID = ? and Dec_i_NroRectifica = ?"),
+                      clave(c));
+}
+
+int Ultima_Rectificativa(db::Database& base, const ClaveDeclaracion& c)
+{
+    const db::Recordset rs = base.query(
+        QStringLiteral("select max(Dec_i_NroRectifica) as ultima from CNV_Declaraciones where Dec_i_Cuit = ? and "
+                       "Dec_i_JurisdiccionID = ? and Dec_i_TipoDeclaracion = ? and Dec_i_AnticipoAnio = ?"),
+        {c.cuit, c.jurisdiccion, c.tipo, c.anticipoAnio});
+    return int(rs.integer(QStringLiteral("ultima")));
+}
+
 QList<Guardada> Declaraciones_Guardadas(db::Database& base, qint64 cuit, int anticipoAnio, int tipo, int jurisdiccion,
                                         bool otrasJurisdicciones)
 {

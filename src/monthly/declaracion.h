@@ -83,6 +83,12 @@ struct Guardada {
 QList<Guardada> Declaraciones_Guardadas(db::Database& base, qint64 cuit, int anticipoAnio, int tipo, int jurisdiccion,
                                         bool otrasJurisdicciones = false);
 
+// The stored row of a key (empty when nothing is stored). Failures raise db::Exception.
+db::Recordset Leer_Declaracion(db::Database& base, const ClaveDeclaracion& clave);
+// The highest rectification number stored for the key's taxpayer, period, jurisdiction and kind
+// (0 when none). Failures raise db::Exception.
+int Ultima_Rectificativa(db::Database& base, const ClaveDeclaracion& clave);
+
 // The load modes of the load button.
 enum class Modo { Ingresar, Editar, Eliminar };
 

@@ -13,7 +13,7 @@
 // frmDeclaraciones_grid.cpp (the Rubro 1 grid, its edit row and the kind of declaration),
 // frmDeclaraciones_totals.cpp (the totals chain, the carried amounts and the amount boxes),
 // frmDeclaraciones_checks.cpp (period, rectification and header checks),
-// frmDeclaraciones_storage.cpp (saving and deleting the declaration on screen).
+// frmDeclaraciones_storage.cpp (saving, loading and deleting the declaration on screen).
 
 #include "core/controls.h"
 #include "monthly/declaracion.h"
@@ -233,6 +233,9 @@ public:
     bool Valida_Rectifica();
     bool Valida_Cabecera();
     int Cargar_DatosCont();
+    // The highest rectification number stored for the header's key without its number; -1 after
+    // its own failure messages.
+    int Contar_Rectificativas();
 
     // --- Storage (frmDeclaraciones_storage.cpp) --------------------------------------------------
     // The declaration on screen as it is saved; first the payment flag's step on chkPaga.

@@ -174,8 +174,4 @@ bool frmDeclaraciones::Valida_Cabecera()
     return true;
 }
 
-int frmDeclaraciones::Cargar_DatosCont()
-{
-    return 3;
-}
 
