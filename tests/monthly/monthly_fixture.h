@@ -140,7 +140,13 @@ protected:
     void cargar(const QString& vencimiento = QStringLiteral("10042001"))
     {
         w->mskFecVenc->setText(vencimiento);
-        w->cmdCargar->click();
+        pulsar(w->cmdCargar);
+    }
+    // A button pressed as a person does: it takes the focus, then it is clicked.
+    static void pulsar(QPushButton* b)
+    {
+        b->setFocus();
+        b->click();
     }
 
     std::unique_ptr<frmDeclaraciones> w;
