@@ -237,6 +237,12 @@ public:
     // its own failure messages.
     int Contar_Rectificativas();
 
+    // --- Closing checks (frmDeclaraciones_checks.cpp) -------------------------------------------
+    bool Valida_Cierre();
+    bool Valida_Coeficiente();
+    bool Valida_Actividades();
+    bool Valida_Importes();
+
     // --- Storage (frmDeclaraciones_storage.cpp) --------------------------------------------------
     // The declaration on screen as it is saved; first the payment flag's step on chkPaga.
     monthly::Declaracion Guardar_Dec();

@@ -5,13 +5,18 @@
 #include "monthly/frmDeclaraciones.h"
 
 #include "core/clock.h"
+#include "core/importlog.h"
+#include "core/numbers.h"
 #include "core/session.h"
 #include "core/text.h"
+#include "monthly/cierre.h"
 #include "monthly/codigos.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
+#include "platform/ui/TabStrip.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -175,3 +180,110 @@ bool frmDeclaraciones::Valida_Cabecera()
 }
 
 
+
+bool frmDeclaraciones::Valida_Cierre()
+{
+    try {
+        if (!Valida_Coeficiente()) return false;
+    } catch (const db::Exception&) {
+        // The closing stops: the other jurisdictions' coefficients could not be read.
+        Mostrar_Error();
+        return false;
+    }
+    return Valida_Actividades() && Valida_Importes();
+}
+
+bool frmDeclaraciones::Valida_Coeficiente()
+{
+    if (VarTipoDeclaracion == 4) return true;
+    const Decimal coeficiente = Valor_Numero(txtCoefUni->text());
+    if (txtTotIngPais->text().trimmed().isEmpty()) {
+        ui::beep();
+        ui::msgBox(QStringLiteral("Ingrese el Total de Ingresos de todo el Pais."), ui::Buttons::Ok, ui::Icon::Information);
+        ui::setFocusIfUsable(txtTotIngPais);
+        return false;
+    }
+    if (txtCoefUni->text().trimmed().isEmpty()) {
+        ui::beep();
+        ui::msgBox(QStringLiteral("Ingrese el Coeficiente Unificado."), ui::Buttons::Ok, ui::Icon::Information);
+        ui::setFocusIfUsable(txtCoefUni);
+        return false;
+    }
+    if (coeficiente > Decimal(1) || coeficiente < Decimal()) {
+        if (VarImportacion) {
+            monthly::Registrar_Log(monthly::LogCoeficienteInvalido, VarNumeroLinea, VarLogFileName);
+        } else {
+            ui::beep();
+            ui::msgBox(QStringLiteral("Ingrese un valor entre 0 y 1"), ui::Buttons::Ok, ui::Icon::Information);
+            ui::setFocusIfUsable(txtCoefUni);
+        }
+        return false;
+    }
+    const monthly::ClaveDeclaracion c = clave();
+    const auto otras = monthly::Coeficientes_Otras(Base(), c.cuit, c.anticipoAnio, c.jurisdiccion);
+    if (const auto aviso = monthly::Aviso_Coeficiente(otras, coeficiente, cmbJur->listCount())) {
+        if (VarImportacion) {
+            Grabar_Log(aviso->log, VarNumeroLinea, VarLogFileName, monthly::Tipo_Log(monthly::LogSumaCoeficientes));
+        } else {
+            ui::beep();
+            ui::msgBox(aviso->mensaje, ui::Buttons::Ok, ui::Icon::Information);
+            ui::setFocusIfUsable(txtCoefUni);
+        }
+    }
+    return true;
+}
+
+bool frmDeclaraciones::Valida_Actividades()
+{
+    for (int r = 1; r < grdRubro1->rows(); ++r) {
+        if (!grdRubro1->textMatrix(r, 3).trimmed().isEmpty() && !grdRubro1->textMatrix(r, 5).trimmed().isEmpty())
+            continue;
+        if (VarImportacion) {
+            monthly::Registrar_Log(monthly::LogActividadIncompleta, VarNumeroLinea, VarLogFileName,
+                                   QString::number(r) + QStringLiteral(" esta Incompleta."));
+        } else {
+            SSTab1->setTab(0);
+            ui::beep();
+            ui::msgBox(QStringLiteral("Debe completar esta Actividad (Base Imponible, Alícuota o Exento) !"), ui::Buttons::Ok,
+                       ui::Icon::Information);
+            grdRubro1->setRowCol(r, 0);
+            grdRubro1->setRangeSelected(QTableWidgetSelectionRange(r - 1, 0, r - 1, 5), true);
+            ui::setFocusIfUsable(txtBase);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool frmDeclaraciones::Valida_Importes()
+{
+    struct Requerido {
+        ui::MaskedEdit* caja;
+        const char* mensaje;
+        int pagina;
+    };
+    const Requerido requeridos[] = {
+        {txtSaldoFavor, "Ingrese el Saldo a Favor.", 1},
+        {txtRetenciones, "Ingrese las Retenciones.", 1},
+        {txtPercepciones, "Ingrese las Percepciones.", 1},
+        {txtIntereses, "Ingrese los Intereses.", 1},
+        {txt4Suma[0], "Ingrese la Sumatoria correspondiente a esta Jurisdicción.", 0},
+        {txt4Suma[1], "Ingrese la Sumatoria correspondiente al total de las Jurisdicciones.", 0},
+        {lbl4Base, "Ingrese la Base Imponible correspondiente a esta Jurisdicción.", 0},
+        {txt4Base, "Ingrese la Base Imponible correspondiente al total de las Jurisdicciones.", 0},
+        {lbl4Impuesto, "Ingrese el Impuesto correspondiente a esta Jurisdicción.", 0},
+        {txt4Impuesto, "Ingrese el Impuesto correspondiente al total de las Jurisdicciones.", 0},
+    };
+    int n = 0;
+    for (const Requerido& r : requeridos) {
+        // A CM03 needs only the four Rubro 2 boxes.
+        if (n++ == 4 && VarTipoDeclaracion != 4) return true;
+        if (!r.caja->text().trimmed().isEmpty()) continue;
+        ui::beep();
+        ui::msgBox(QString::fromUtf8(r.mensaje), ui::Buttons::Ok, ui::Icon::Information);
+        SSTab1->setTab(r.pagina);
+        ui::setFocusIfUsable(r.caja);
+        return false;
+    }
+    return true;
+}
