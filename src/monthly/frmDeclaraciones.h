@@ -13,7 +13,8 @@
 // frmDeclaraciones_grid.cpp (the Rubro 1 grid, its edit row and the kind of declaration),
 // frmDeclaraciones_totals.cpp (the totals chain, the carried amounts and the amount boxes),
 // frmDeclaraciones_checks.cpp (period, rectification and header checks),
-// frmDeclaraciones_storage.cpp (saving, loading and deleting the declaration on screen).
+// frmDeclaraciones_storage.cpp (saving, loading and deleting the declaration on screen),
+// frmDeclaraciones_closing.cpp (the print staging and the save button).
 
 #include "core/controls.h"
 #include "monthly/declaracion.h"
@@ -242,6 +243,12 @@ public:
     bool Valida_Coeficiente();
     bool Valida_Actividades();
     bool Valida_Importes();
+
+    // --- Print staging and the save button (frmDeclaraciones_closing.cpp) ------------------------
+    // Stages the printable form of the declaration on screen; the new report number (also in
+    // VarNumRep), or -1 after its own messages.
+    qint64 Guardar_Reporte();
+    void cmdGuardar_Click();
 
     // --- Storage (frmDeclaraciones_storage.cpp) --------------------------------------------------
     // The declaration on screen as it is saved; first the payment flag's step on chkPaga.

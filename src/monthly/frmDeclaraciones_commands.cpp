@@ -53,6 +53,7 @@ void frmDeclaraciones::connectHandlers()
     connect(mskFecVenc, &ui::MaskedEdit::keyPress, this, [this](int& k) { mskFecVenc_KeyPress(k); });
     connect(ui::focusWatcher(cmdCargar), &ui::FocusWatcher::gotFocus, this, [this] { cmdCargar_GotFocus(); });
     connect(cmdCargar, &QPushButton::clicked, this, [this] { cmdCargar_Click(); });
+    connect(cmdGuardar, &QPushButton::clicked, this, [this] { cmdGuardar_Click(); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
     connect(cmdCerrar, &QPushButton::clicked, this, [this] { cmdCerrar_Click(); });
     connect(cmdConsulta, &QPushButton::clicked, this, [this] { cmdConsulta_Click(); });

@@ -211,3 +211,18 @@ bool Imprimir_Formulario(bool imprimir, const QString& reporte, const QString& t
     ui::beep();
     return true;
 }
+
+namespace printing {
+
+PrintEntry& printEntry()
+{
+    static PrintEntry entrada = Imprimir_Formulario;
+    return entrada;
+}
+
+void resetPrintEntry()
+{
+    printEntry() = Imprimir_Formulario;
+}
+
+}  // namespace printing

@@ -61,6 +61,13 @@ using RecordBuilder = std::function<void()>;
 std::map<QString, RecordBuilder>& recordBuilders();
 void resetRecordBuilders();
 
+// The print entry the windows call to print a staged form: Imprimir_Formulario unless a test
+// replaced it (resetPrintEntry() gives it back).
+using PrintEntry = std::function<bool(bool imprimir, const QString& reporte, const QString& tipo,
+                                      const QString& numForm, bool impreso, int copias, bool anexo)>;
+PrintEntry& printEntry();
+void resetPrintEntry();
+
 // The record length of a family: 975 (CM01, CM02), 872 (CM03, CM04), 1132 (CM05); 0 for others.
 int recordLength(const QString& tipo);
 
