@@ -44,7 +44,7 @@ monthly::FormularioCM0304 formulario(const monthly::Declaracion& d)
     f.cabecera = {0, QStringLiteral("16/07/2001 09:05:07"), QStringLiteral("CONTRIBUYENTE 5000 SA"), 901,
                   QStringLiteral("03/2001-00"), QStringLiteral("10/04/2001"), QStringLiteral("901-000500-0"),
                   QStringLiteral("4.321,00")};
-    for (int i = 0; i < 15; ++i) f.cabecera << QStringLiteral("0,00");
+    for (int i = 0; i < 13; ++i) f.cabecera << QStringLiteral("0,00");
     f.cabecera << QStringLiteral("0,5000") << QStringLiteral("1.000.000,00")
                << QStringLiteral("901 - Ciudad de Buenos Aires (Capital Federal)") << 0 << 0
                << QStringLiteral("20-00000500-0");
