@@ -28,7 +28,7 @@
 #include "printing/mancha.h"
 #include "printing/records_common.h"
 
-#include "printing/staging_rows.h"
+#include "support/staging_rows.h"
 
 #include <sqlcipher/sqlite3.h>
 

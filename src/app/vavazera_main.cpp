@@ -5,6 +5,7 @@
 #include "core/entrypoints.h"
 #include "core/princ.h"
 #include "exchange/entrypoints.h"
+#include "monthly/entrypoints.h"
 #include "platform/ui/Desktop.h"
 #include "printing/entrypoints.h"
 #include "register/frmPadron.h"
@@ -34,6 +35,7 @@ void vzFillEntryPoints()
     core::EntryPoints& ep = core::entryPoints();
     ep.frmPadron = frmPadron_Ventana;
     printing::fillEntryPoints(ep);
+    monthly::fillEntryPoints(ep);
     annual::fillEntryPoints(ep);
     exchange::fillEntryPoints(ep);
 }

@@ -254,6 +254,9 @@ bool frmMain::MDIForm_Load()
 void frmMain::MDIForm_Activate()
 {
     help::setHelpFile(kHelpFile);
+    // An active child keeps its own rule for the help file.
+    if (mdi)
+        if (QMdiSubWindow* sub = mdi->activeSubWindow()) help::applyActivationRule(sub->widget());
 }
 
 bool frmMain::event(QEvent* e)

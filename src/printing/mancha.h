@@ -31,7 +31,7 @@ bool Imprimir_Formulario(bool imprimir, const QString& reporte, const QString& t
                          bool impreso, int copias, bool anexo = false);
 
 namespace printing {
-// The print road as its callers reach it (the print selection window, the register's print offer):
+// The print road as its callers reach it (the print selection window, the editors' print offers):
 // Imprimir_Formulario by default; tests replace it to observe the calls, and restore it with
 // resetPrintRoad().
 using PrintRoad = std::function<bool(bool imprimir, const QString& reporte, const QString& tipo,

@@ -1,6 +1,7 @@
 #include "printing/records_cm0102.h"
 
 #include "core/busy.h"
+#include "core/clock.h"
 #include "core/dates.h"
 #include "core/princ.h"
 #include "core/session.h"
@@ -20,7 +21,7 @@ std::function<QDateTime()>& reloj()
 
 QDateTime ahora()
 {
-    return reloj() ? reloj()() : QDateTime::currentDateTime();
+    return reloj() ? reloj()() : Ahora();
 }
 
 // Z(8) of a staged "dd/mm/yyyy" date as "ddmmyyyy"; a blank date gives eight zeros.

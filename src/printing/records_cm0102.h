@@ -17,5 +17,6 @@ QString Letra_ADigito(const QString& letra);
 // plus the seconds of the minute.
 qint64 Codigo_Tiempo(const QDateTime& momento);
 
-// The clock the time code reads. Tests set a fixed one; an empty function gives back the real clock.
+// The clock the time code reads. Tests set a fixed one; an empty function gives back the
+// program's clock (Ahora).
 void Fijar_RelojMancha(std::function<QDateTime()> reloj);

@@ -59,9 +59,8 @@ const Entry kEntries[] = {
 // The entries whose windows are still to be built. Take an entry off this list in the change
 // that fills it; when every window is built the list is empty.
 const QStringList kStillToBuild = {
-    // monthly editor and the query of advances
-    "frmDeclaraciones", "frmDeclaraciones_Ini_Combos", "frmDeclaraciones_VarImportacion", "frmConsulta34",
-    "frmConsulta34_Ini_Combos",
+    // the query of advances
+    "frmConsulta34", "frmConsulta34_Ini_Combos",
     // payments import and export
     "frmSeleccion", "Exportar_Pagos",
 };

@@ -1,6 +1,6 @@
 // The print road end to end: lock, copies, generation, report window, printed flag.
 
-#include "print_support.h"
+#include "support/print_support.h"
 
 #include "core/princ.h"
 #include "core/session.h"

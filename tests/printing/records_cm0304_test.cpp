@@ -5,7 +5,7 @@
 #include "printing/mancha.h"
 #include "printing/payment.h"
 #include "printing/records_cm0304.h"
-#include "staging_rows.h"
+#include "support/staging_rows.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"
 

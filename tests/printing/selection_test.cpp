@@ -8,7 +8,7 @@
 #include "printing/selection.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
-#include "staging_rows.h"
+#include "support/staging_rows.h"
 
 #include <QGroupBox>
 #include <QLabel>

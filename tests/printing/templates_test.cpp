@@ -5,12 +5,12 @@
 #include "core/princ.h"
 #include "core/session.h"
 #include "platform/report/Template.h"
-#include "print_support.h"
+#include "support/print_support.h"
 #include "printing/frmCristal.h"
 #include "printing/mancha.h"
 #include "printing/payment.h"
 #include "printing/records_cm0102.h"
-#include "staging_rows.h"
+#include "support/staging_rows.h"
 
 #include <QDir>
 #include <QFile>

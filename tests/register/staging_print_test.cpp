@@ -4,7 +4,7 @@
 #include "register/staging.h"
 
 #include "printing/mancha.h"
-#include "printing/print_support.h"
+#include "support/print_support.h"
 #include "printing/records_cm0102.h"
 #include "support/DialogScript.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/text.h"
 #include "platform/db/Database.h"
-#include "printing/staging_rows.h"
+#include "support/staging_rows.h"
 #include "support/fixture.h"
 
 #include <QLocale>

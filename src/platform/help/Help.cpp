@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QUrl>
@@ -19,6 +20,7 @@ const char* const kContextProperty = "vzHelpContext";
 QString g_folder;
 QString g_file = QStringLiteral("Rv42.hlp");
 Opener g_opener;
+QHash<const QWidget*, std::function<void()>> g_rules;
 
 bool desktopOpen(const QString& path, int)
 {
@@ -57,6 +59,24 @@ void setContext(QWidget* w, int context)
 int context(const QWidget* w)
 {
     return w ? w->property(kContextProperty).toInt() : 0;
+}
+
+void setActivationRule(QWidget* w, std::function<void()> rule)
+{
+    if (!w) return;
+    if (!g_rules.contains(w))
+        QObject::connect(w, &QObject::destroyed, [w] { g_rules.remove(w); });
+    if (rule) g_rules.insert(w, std::move(rule));
+    else g_rules.remove(w);
+}
+
+bool applyActivationRule(const QWidget* w)
+{
+    const auto it = g_rules.constFind(w);
+    if (it == g_rules.constEnd()) return false;
+    const std::function<void()> rule = it.value();
+    rule();
+    return true;
 }
 
 int contextFor(const QWidget* w)

@@ -28,6 +28,14 @@ int context(const QWidget* w);
 // The context the help key uses for `w`: its own, else the nearest of its parents'.
 int contextFor(const QWidget* w);
 
+// A window's own rule for the program's help file while it is the active window. The window runs
+// it when it is activated; the main window, which sets the program's file when it is activated
+// itself (also when a message box closes), runs the rule of its active child afterwards, so the
+// child's rule holds. The rule goes with the window.
+void setActivationRule(QWidget* w, std::function<void()> rule);
+// Runs the rule of `w`, when it has one; true when it ran.
+bool applyActivationRule(const QWidget* w);
+
 // A file of `folder` whose name equals `name` without regard to case; "" when there is none.
 QString findFile(const QString& folder, const QString& name);
 

@@ -1,4 +1,4 @@
-#include "staging_rows.h"
+#include "support/staging_rows.h"
 
 #include "core/princ.h"
 #include "core/text.h"

@@ -1,4 +1,4 @@
-#include "print_support.h"
+#include "support/print_support.h"
 
 #include "core/princ.h"
 #include "core/session.h"

@@ -1,0 +1,285 @@
+#include "monthly/declaracion.h"
+
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "core/text.h"
+#include "core/validators.h"
+#include "monthly/codigos.h"
+
+namespace monthly {
+
+namespace {
+
+QVariant importe(const QString& texto)
+{
+    return Importe_Guardado(texto).toVariant();
+}
+
+QVariant importeONulo(const QString& texto)
+{
+    return texto.trimmed().isEmpty() ? QVariant() : importe(texto);
+}
+
+[[noreturn]] void codigoIncompleto()
+{
+    const db::Error e{db::err::TypeMismatch, QStringLiteral("Código de actividad incompleto")};
+    db::setCurrentError(e);
+    throw db::Exception(e);
+}
+
+QList<QVariant> clave(const ClaveDeclaracion& c)
+{
+    return {c.cuit, c.anticipoAnio, c.tipo, c.jurisdiccion, c.rectifica};
+}
+
+}  // namespace
+
+Decimal Impuesto_Rubro1(const QList<FilaActividad>& filas)
+{
+    Decimal total;
+    for (const FilaActividad& f : filas) total += Valor_Numero(f.impuesto);
+    return total;
+}
+
+Decimal Importe_Guardado(const QString& texto)
+{
+    return Decimal::parse(Normalizar_Importe(texto).trimmed()).value_or(Decimal());
+}
+
+void Borrar_Declaracion(db::Database& base, const ClaveDeclaracion& c)
+{
+    base.execute(QStringLiteral("delete from CNV_Declaraciones where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and "
+                                "Dec_i_TipoDeclaracion = ? and Dec_i_JurisdiccionID = ? and Dec_i_NroRectifica = ?"),
+                 clave(c));
+    base.execute(QStringLiteral("delete from CNV_DecAct where Dac_i_Cuit = ? and Dac_i_AnticipoAnio = ? and "
+                                "Dac_i_TipoDeclaracion = ? and Dac_i_JurisdiccionID = ? and Dac_i_NroRectifica = ?"),
+                 clave(c));
+}
+
+void Borrar_Formulario(db::Database& base, qint64 numRep)
+{
+    base.execute(QStringLiteral("delete from CNV_PadronRptCM0304 where Prd_i_NumRep = ?"), {numRep});
+    base.execute(QStringLiteral("delete from CNV_PadronRpt2CM0304 where Prd_i_NumRep = ?"), {numRep});
+}
+
+void Guardar_Declaracion(db::Database& base, const Declaracion& d)
+{
+    db::Transaction t(base);
+    const ClaveDeclaracion& c = d.clave;
+    Borrar_Declaracion(base, c);
+    base.execute(
+        QStringLiteral(
+            "insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_vc_NroComp, Dec_i_AnticipoAnio, "
+            "Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada, Dec_dt_FecVenc, Dec_i_Caracter, Dec_i_Pago, "
+            "Dec_f_Anticipo04, Dec_f_RetYPers04, Dec_f_Otros04, Dec_f_SumaEsta04, Dec_f_SumaTodas04, "
+            "Dec_f_BaseTodas04, Dec_f_ImpTodas04, Dec_f_BonosPNB, Dec_f_CompensaPNB, Dec_f_OtrosPNB, "
+            "Dec_f_AdicionalOC, Dec_f_SaldoOC, Dec_f_OtrosOC, Dec_f_AdicionalOD, Dec_f_RecargosOD, Dec_f_OtrosOD, "
+            "Dec_f_Retensiones, Dec_f_Persepciones, Dec_f_SaldoFavor, Dec_f_Creditos, Dec_f_Intereses, "
+            "Dec_f_BaseEsta04, Dec_f_ImpEsta04, Dec_f_Impuesto, Dec_f_TotIngresos, Dec_f_CoefUnificado, "
+            "Dec_i_NumRep) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {c.cuit,
+         c.jurisdiccion,
+         d.nroComp,
+         c.anticipoAnio,
+         c.tipo,
+         c.rectifica,
+         d.cerrada,
+         db::dateValue(d.vencimiento),
+         d.caracter,
+         d.pago,
+         importe(d.anticipo04),
+         importe(d.retYPers04),
+         importeONulo(d.otros04),
+         importeONulo(d.sumaEsta04),
+         importeONulo(d.sumaTodas04),
+         importeONulo(d.baseTodas04),
+         importeONulo(d.impTodas04),
+         importe(d.bonosPNB),
+         importe(d.compensaPNB),
+         importe(d.otrosPNB),
+         importe(d.adicionalOC),
+         importe(d.saldoOC),
+         importe(d.otrosOC),
+         importe(d.adicionalOD),
+         importe(d.recargosOD),
+         importe(d.otrosOD),
+         importeONulo(d.retenciones),
+         importeONulo(d.percepciones),
+         importeONulo(d.saldoFavor),
+         importe(d.creditos),
+         importeONulo(d.intereses),
+         importeONulo(d.baseEsta04),
+         importeONulo(d.impEsta04),
+         Impuesto_Rubro1(d.actividades).toVariant(),
+         importe(d.totIngresos),
+         importe(d.coefUnificado),
+         d.numRep});
+    for (const FilaActividad& f : d.actividades) {
+        const QString codigo = f.codigo.trimmed();
+        if (codigo.size() < 3) codigoIncompleto();
+        const QString alicuota = f.alicuota.trimmed();
+        base.execute(QStringLiteral("insert into CNV_DecAct (Dac_i_JurisdiccionId, Dac_i_Cuit, Dac_i_AnticipoAnio, "
+                                    "Dac_i_TipoDeclaracion, Dac_i_NroRectifica, Dac_i_ActividadesID, Dac_i_CodArticulo, "
+                                    "Dac_i_ComercializacionID, Dac_f_Alicuota, Dac_f_BaseImp) "
+                                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {c.jurisdiccion, c.cuit, c.anticipoAnio, c.tipo, c.rectifica,
+                      codigo.left(codigo.size() - 2).toLongLong(), f.articulo.trimmed().toLongLong(),
+                      codigo.right(1).toLongLong(),
+                      alicuota.isEmpty() || alicuota == QStringLiteral("--") ? QVariant() : importe(f.alicuota),
+                      importeONulo(f.base)});
+    }
+    t.commit();
+}
+
+db::Recordset Leer_Declaracion(db::Database& base, const ClaveDeclaracion& c)
+{
+    return base.query(QStringLiteral("select * from CNV_Declaraciones where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and "
+                                     "Dec_i_TipoDeclaracion = ? and Dec_i_JurisdiccionID = ? and Dec_i_NroRectifica = ?"),
+                      clave(c));
+}
+
+int Ultima_Rectificativa(db::Database& base, const ClaveDeclaracion& c)
+{
+    const db::Recordset rs = base.query(
+        QStringLiteral("select max(Dec_i_NroRectifica) as ultima from CNV_Declaraciones where Dec_i_Cuit = ? and "
+                       "Dec_i_JurisdiccionID = ? and Dec_i_TipoDeclaracion = ? and Dec_i_AnticipoAnio = ?"),
+        {c.cuit, c.jurisdiccion, c.tipo, c.anticipoAnio});
+    return int(rs.integer(QStringLiteral("ultima")));
+}
+
+QList<Guardada> Declaraciones_Guardadas(db::Database& base, qint64 cuit, int anticipoAnio, int tipo, int jurisdiccion,
+                                        bool otrasJurisdicciones)
+{
+    const db::Recordset rs = base.query(
+        QStringLiteral("select Dec_i_NroRectifica, Dec_i_Cerrada, Dec_dt_FecVenc from CNV_Declaraciones "
+                       "where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and Dec_i_TipoDeclaracion = ? and "
+                       "Dec_i_JurisdiccionID %1 ? order by Dec_i_NroRectifica")
+            .arg(otrasJurisdicciones ? QStringLiteral("<>") : QStringLiteral("=")),
+        {cuit, anticipoAnio, tipo, jurisdiccion});
+    QList<Guardada> lista;
+    for (db::Recordset r = rs; !r.eof(); r.moveNext()) {
+        Guardada g;
+        g.numero = int(r.integer(QStringLiteral("Dec_i_NroRectifica")));
+        g.cerrada = r.integer(QStringLiteral("Dec_i_Cerrada")) == 1;
+        g.vencimiento = r.date(QStringLiteral("Dec_dt_FecVenc"));
+        lista.append(g);
+    }
+    return lista;
+}
+
+Rectificacion Decidir_Rectificativa(const QList<Guardada>& guardadas, const QString& numero, bool importando)
+{
+    Rectificacion r;
+    const QString tecleado = numero.trimmed();
+    const auto dos = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+
+    if (guardadas.isEmpty()) {
+        if (importando) {
+            if (tecleado.isEmpty() || tecleado.toInt() != 0) {
+                r.codigoLog = LogRectificativaInvalida;
+                return r;
+            }
+            r.numeroDeshabilitado = true;
+            r.resultado = true;
+            return r;
+        }
+        r.numero = QStringLiteral("00");
+        r.numeroDeshabilitado = true;
+        r.modo = Modo::Ingresar;
+        r.focoJurisdiccion = true;
+        r.resultado = true;
+        return r;
+    }
+
+    if (tecleado.isEmpty()) {
+        const Guardada& ultima = guardadas.last();
+        if (ultima.cerrada) {
+            if (importando) {
+                r.codigoLog = LogYaExisteAnticipo;
+                return r;
+            }
+            r.numero = dos(ultima.numero + 1);
+            r.modo = Modo::Ingresar;
+            r.resultado = true;
+            return r;
+        }
+        r.vencimiento = ultima.vencimiento;
+        if (!importando) {
+            r.numero = dos(ultima.numero);
+            r.modo = Modo::Editar;
+        }
+        r.resultado = true;
+        return r;
+    }
+
+    const int t = tecleado.toInt();
+    for (const Guardada& g : guardadas) {
+        if (g.numero == t) {
+            r.vencimiento = g.vencimiento;
+            if (importando) {
+                r.codigoLog = LogYaExisteAnticipo;
+                return r;
+            }
+            r.vencimientoHabilitado = !g.cerrada;
+            r.modo = g.cerrada ? Modo::Eliminar : Modo::Editar;
+            return r;
+        }
+        if (!g.cerrada) {
+            if (importando) {
+                r.codigoLog = LogDeclaracionNoCerrada;
+                r.numero = QStringLiteral("  ");
+                return r;
+            }
+            r.mensaje = QStringLiteral("No se puede ingresar una nueva rectificativa hasta que no cierre la que está abierta !");
+            r.numero = dos(g.numero);
+            r.vencimiento = g.vencimiento;
+            r.modo = Modo::Editar;
+            return r;
+        }
+        if (g.numero > t) {
+            if (importando) {
+                r.codigoLog = LogRectificativaInvalida;
+                return r;
+            }
+            r.modo = Modo::Ingresar;
+            r.vencimientoHabilitado = true;
+            r.mensaje = QStringLiteral("No puede ingresar una rectificativa anterior a la última generada");
+            return r;
+        }
+        if (!importando) {
+            r.modo = Modo::Ingresar;
+            r.vencimientoHabilitado = true;
+        }
+    }
+    if (!importando) r.modo = Modo::Ingresar;
+    r.resultado = true;
+    return r;
+}
+
+int Verificar_Vencimiento(const Periodo& periodo, const QString& ddmmyyyy)
+{
+    if (!Valida_FechaDigitos(ddmmyyyy)) return LogVencimientoInvalido;
+    const int dia = ddmmyyyy.left(2).toInt();
+    const int mes = ddmmyyyy.mid(2, 2).toInt();
+    const int anio = ddmmyyyy.mid(4, 4).toInt();
+    const qint64 venc = qint64(anio) * 10000 + mes * 100 + dia;
+    if (venc <= qint64(periodo.clave()) * 100 + 1) return LogVencimientoAnterior;
+    // The period must be the month before the due date's month.
+    const int mesAnterior = mes == 1 ? 12 : mes - 1;
+    const int anioAnterior = mes == 1 ? anio - 1 : anio;
+    if (periodo.mes != mesAnterior || periodo.anio != anioAnterior) return LogVencimientoFueraDeMes;
+    return 0;
+}
+
+bool Jurisdiccion_NoIniciada(db::Database& base, qint64 cuit, int jurisdiccion, const Periodo& periodo)
+{
+    const QDate ultimo(periodo.anio, periodo.mes, Dias_Mes(periodo.mes, periodo.anio));
+    const db::Recordset rs = base.query(
+        QStringLiteral("select coj_i_cuit from CNV_ContJur where coj_i_cuit = ? and coj_i_JurisdiccionID = ? and "
+                       "(coj_dt_fecbaja is null or coj_dt_fecbaja = '') and coj_dt_fecinic > ?"),
+        {cuit, jurisdiccion, db::dateValue(ultimo)});
+    return !rs.eof();
+}
+
+}  // namespace monthly

@@ -1,0 +1,290 @@
+#pragma once
+// The monthly declaration editor: one advance declaration (form CM03 or CM04) at a time. The user
+// names it in the header (taxpayer, period, jurisdiction, rectification number, due date), loads
+// it with cmdCargar, works in the body (Rubro 1 activities, Rubro 2 settlement, CM03 or CM04 panel,
+// character, open or closing save) and ends with cmdGuardar, cmdCancelar or cmdCerrar. The same
+// window runs hidden while the payments import drives it (VarImportacion); its refusals then go
+// to the import log.
+//
+// Members live in files by concern: frmDeclaraciones_layout.cpp (the controls),
+// frmDeclaraciones_states.cpp (groups, resets, CM03/CM04 layout, tabs, help),
+// frmDeclaraciones_header.cpp (taxpayer, CUIT, period and jurisdiction boxes),
+// frmDeclaraciones_commands.cpp (opening, Cargar, Cancelar, Cerrar, Consultas),
+// frmDeclaraciones_grid.cpp (the Rubro 1 grid, its edit row and the kind of declaration),
+// frmDeclaraciones_totals.cpp (the totals chain, the carried amounts and the amount boxes),
+// frmDeclaraciones_checks.cpp (period, rectification and header checks),
+// frmDeclaraciones_storage.cpp (saving, loading and deleting the declaration on screen),
+// frmDeclaraciones_closing.cpp (the print staging and the save button).
+
+#include "core/controls.h"
+#include "monthly/declaracion.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace ui {
+class ComboBox;
+class FlexGrid;
+class MaskedEdit;
+class OptionGroup;
+class TabStrip;
+class ValueLabel;
+}  // namespace ui
+
+class frmDeclaraciones : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmDeclaraciones(QWidget* parent = nullptr);
+    ~frmDeclaraciones() override;
+
+    // --- Public fields ---------------------------------------------------------------------------
+    QString VarLogFileName;       // the import log (set by the payments import)
+    qint32 VarNumeroLinea = 0;    // the payments file's line in process
+    QString VarImportFileName34;  // the payments file in process
+    bool VarImportacion = false;  // the payments import drives the hidden window
+
+    ColDatos colDatos;
+    ColCuit colCuit;
+    qint16 VarTipoDeclaracion = 0;  // 0 none yet, 3 CM03, 4 CM04
+    qint32 VarNumRep = 0;           // report number of the last staged form, or of one to delete
+    bool VarVeska = false;          // the chosen taxpayer is under the control body
+    QString periodoRecordado;       // the period whose jurisdictions cmbJur holds
+
+    // --- Header ----------------------------------------------------------------------------------
+    QFrame* fraEncabezado = nullptr;
+    QLabel* lblRazon = nullptr;
+    ui::ComboBox* cmbCont = nullptr;
+    QLabel* lblCUIT = nullptr;
+    ui::MaskedEdit* mskCuit = nullptr;
+    QLabel* lblAnticipo = nullptr;
+    ui::MaskedEdit* mskAAnio = nullptr;
+    ui::MaskedEdit* mskACod = nullptr;
+    QLabel* lblJur = nullptr;
+    ui::ComboBox* cmbJur = nullptr;
+    QLabel* lblVencimiento = nullptr;
+    ui::MaskedEdit* mskFecVenc = nullptr;
+    QLabel* lblComprobante = nullptr;
+    QLabel* lblNumInsc = nullptr;
+    QPushButton* cmdCargar = nullptr;
+
+    // --- SSTab1, tab 0: Rubro 1 ------------------------------------------------------------------
+    ui::TabStrip* SSTab1 = nullptr;
+    QFrame* fraR1 = nullptr;
+    QLabel* Label9 = nullptr;   // "Base Imponible"
+    ui::MaskedEdit* txtBase = nullptr;
+    QLabel* Label10 = nullptr;  // "Alícuota %"
+    ui::MaskedEdit* txtAlicuota = nullptr;
+    QCheckBox* chkExento = nullptr;
+    ui::FlexGrid* grdRubro1 = nullptr;
+    QGroupBox* fraTotal = nullptr;
+    ui::ValueLabel* lblTotal = nullptr;
+    QGroupBox* fraCm04 = nullptr;
+    ui::MaskedEdit* txtAnticipo04 = nullptr;
+    ui::MaskedEdit* txtRetYPers04 = nullptr;
+    ui::MaskedEdit* txtOtros04 = nullptr;
+    ui::ValueLabel* lblARPS = nullptr;
+
+    // --- SSTab1, tab 1: Rubro 2 ------------------------------------------------------------------
+    QFrame* fraR2 = nullptr;
+    ui::ValueLabel* lblTotalRub1 = nullptr;
+    ui::MaskedEdit* txtSaldoFavor = nullptr;
+    ui::MaskedEdit* txtRetenciones = nullptr;
+    ui::MaskedEdit* txtPercepciones = nullptr;
+    ui::ValueLabel* lblPagoNoBanc = nullptr;
+    ui::ValueLabel* lblOtrosCreditos = nullptr;
+    ui::ValueLabel* lblSubFavorDGR = nullptr;
+    ui::ValueLabel* lblSubFavorCont = nullptr;
+    ui::ValueLabel* lblTotOtrosDeb = nullptr;
+    ui::MaskedEdit* txtIntereses = nullptr;
+    ui::ValueLabel* lblSubRubro2 = nullptr;
+    ui::MaskedEdit* txtCredAnt = nullptr;
+    ui::ValueLabel* lblMontoPagar = nullptr;
+    ui::ValueLabel* lblTotFavCont = nullptr;
+    ui::TabStrip* sstDetalles = nullptr;
+    QGroupBox* fraDetallePNB = nullptr;
+    ui::MaskedEdit* txtBonosPNB = nullptr;
+    ui::MaskedEdit* txtCompensaPNB = nullptr;
+    ui::MaskedEdit* txtOtrosPNB = nullptr;
+    ui::ValueLabel* lblTPNB = nullptr;
+    QGroupBox* fraDetalleOC = nullptr;
+    ui::MaskedEdit* txtAdicionalOC = nullptr;
+    ui::MaskedEdit* txtSaldoOC = nullptr;
+    ui::MaskedEdit* txtOtrosOC = nullptr;
+    ui::ValueLabel* lblTOC = nullptr;
+    QGroupBox* fraDetalleOD = nullptr;
+    ui::MaskedEdit* txtAdicionalOD = nullptr;
+    ui::MaskedEdit* txtRecargosOD = nullptr;
+    ui::MaskedEdit* txtOtrosOD = nullptr;
+    ui::ValueLabel* lblTOD = nullptr;
+    QFrame* frmPaga = nullptr;
+    QCheckBox* chkPaga = nullptr;
+
+    // --- sstCM: CM03 and CM04 panels -------------------------------------------------------------
+    ui::TabStrip* sstCM = nullptr;
+    QFrame* SSFrame7 = nullptr;
+    QFrame* SSPanel1 = nullptr;
+    ui::MaskedEdit* txtTotIngPais = nullptr;
+    QFrame* SSPanel2 = nullptr;
+    ui::MaskedEdit* txtCoefUni = nullptr;
+    QFrame* SSFrame5 = nullptr;
+    QLabel* lblJurisdiccion = nullptr;
+    std::array<ui::MaskedEdit*, 2> txt4Suma{};
+    ui::MaskedEdit* lbl4Base = nullptr;
+    ui::MaskedEdit* lbl4Impuesto = nullptr;
+    ui::MaskedEdit* txt4Base = nullptr;
+    ui::MaskedEdit* txt4Impuesto = nullptr;
+
+    // --- Character, closing and buttons ----------------------------------------------------------
+    QGroupBox* fraCaracter = nullptr;
+    ui::OptionGroup* optCaracter = nullptr;  // 0 "&Anticipo Original", 1 "&Rectificativa"
+    QFrame* Frame1 = nullptr;
+    ui::OptionGroup* optMotivo = nullptr;    // 0 "&Por Autodeterminación", 1 "Aj&uste Inspección"
+    QFrame* sspCierre = nullptr;
+    ui::OptionGroup* optCierre = nullptr;    // 0 in process, 1 closing
+    QPushButton* cmdConsulta = nullptr;
+    QPushButton* cmdGuardar = nullptr;
+    QPushButton* cmdCancelar = nullptr;
+    QPushButton* cmdCerrar = nullptr;
+
+    // --- Opening, commands (frmDeclaraciones_commands.cpp) --------------------------------------
+    bool Ini_Combos();
+    void cmdCargar_Click();
+    void cmdCancelar_Click();
+    void cmdCerrar_Click();
+    void cmdConsulta_Click();
+    void Form_Unload();
+
+    // --- Groups, resets, layout, tabs, help (frmDeclaraciones_states.cpp) ------------------------
+    void Setear_Ayuda(int tipo);
+    void Habilitar_Botones(bool b);
+    void Habilitar_Encabezado(bool b);
+    void Habilitar_Declaracion();
+    void Deshabilitar_Declaracion();
+    void Habilitar_CM03(bool b);
+    void Habilitar_Rubro1(bool b);
+    void Habilitar_Caracter(bool b);
+    void Habilitar_Cierre(bool b);
+    void Limpiar_Todo();
+    void Limpiar_Declaracion();
+    void Preparar_Formulario();
+    void SSTab1_Click(int previousTab = 0);
+    void sstCM_Click(int previousTab = 0);
+    void sstDetalles_Click(int previousTab = 0);
+    void optCaracter_Click(int index);
+    // The window becomes the active one, or stops being it (help file rule).
+    void Form_Activate();
+    void Form_Deactivate();
+
+    // --- Header boxes (frmDeclaraciones_header.cpp) ----------------------------------------------
+    bool Busca_CmbCont(const ColCuit& colec, const QString& clave) const;
+    void cmbCont_Click();
+    void cmbCont_GotFocus();
+    void mskCuit_KeyPress(int& keyAscii);
+    void mskCuit_LostFocus();
+    void mskAAnio_Change();
+    void mskAAnio_LostFocus();
+    void Cargar_Jurisdicciones();
+    void cmbJur_Click();
+    void cmbJur_GotFocus();
+    void mskACod_GotFocus();
+    void mskACod_LostFocus();
+    void mskFecVenc_GotFocus();
+    void mskFecVenc_KeyPress(int& keyAscii);
+    void cmdCargar_GotFocus();
+
+    // --- Rubro 1 grid and kind (frmDeclaraciones_grid.cpp) ---------------------------------------
+    void Ini_Grillas();
+    void Determinar_Tipo();
+    bool Cargar_Actividades();
+    void Agregar_Fila(const QString& articulo, const QString& codigo, const QString& descripcion);
+    // The stored rows of the declaration on screen into the grid.
+    void Cargar_ActDec();
+    // The edit row: a row made current, the exempt check, the rate and base boxes.
+    void grdRubro1_Seleccion();
+    void chkExento_Click();
+    void txtAlicuota_Change();
+    void txtAlicuota_LostFocus();
+    void txtBase_Change();
+    void txtBase_GotFocus();
+
+    // --- Totals chain and carried amounts (frmDeclaraciones_totals.cpp) --------------------------
+    void Calcular_TotalRubro1();
+    void Calcular_Subtotales();
+    void Calcular_TotalRubro2();
+    void Calcular_MontoPagar();
+    void Calcular_Detalles();
+    void Calcular_Totales();
+    void Cargar_CredAnt();
+    // A click on the amounts beside "  Pagos No Bancarios", "  Otros Créditos", "  Otros Débitos".
+    void lblPagoNoBanc_Click();
+    void lblOtrosCreditos_Click();
+    void lblTotOtrosDeb_Click();
+
+    // --- Checks and loading (frmDeclaraciones_checks.cpp) ----------------------------------------
+    bool Valida_Periodo();
+    bool Valida_Rectifica();
+    bool Valida_Cabecera();
+    int Cargar_DatosCont();
+    // The highest rectification number stored for the header's key without its number; -1 after
+    // its own failure messages.
+    int Contar_Rectificativas();
+
+    // --- Closing checks (frmDeclaraciones_checks.cpp) -------------------------------------------
+    bool Valida_Cierre();
+    bool Valida_Coeficiente();
+    bool Valida_Actividades();
+    bool Valida_Importes();
+
+    // --- Print staging and the save button (frmDeclaraciones_closing.cpp) ------------------------
+    // Stages the printable form of the declaration on screen; the new report number (also in
+    // VarNumRep), or -1 after its own messages.
+    qint64 Guardar_Reporte();
+    void cmdGuardar_Click();
+
+    // --- Storage (frmDeclaraciones_storage.cpp) --------------------------------------------------
+    // The declaration on screen as it is saved; first the payment flag's step on chkPaga.
+    monthly::Declaracion Guardar_Dec();
+    // The period of the period box as "yyyymm".
+    QString Codigo_AnticipoAnio() const;
+    // Saves the declaration on screen, replacing its key's rows; false after its own messages.
+    bool Guardar_Info();
+    // Deletes the declaration on screen and, when asked, the staged form of VarNumRep.
+    void Eliminar_Declaracion();
+    // The key of the declaration on screen.
+    monthly::ClaveDeclaracion clave() const;
+    bool Calcular_Creditos();
+    void Cargar_SaldoFavor();
+
+    // The chosen taxpayer's record (an empty one when none is chosen).
+    Datos_Cont contribuyente() const;
+    // The chosen jurisdiction's id (0 when none is chosen).
+    int jurisdiccion() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildLayout();
+    void connectHandlers();
+    // The amount boxes' key filters, focus steps and recomputations.
+    void connectAmountBoxes();
+    // Shows a box, or logs the code while importing (the two forms of a check).
+    void refuse(int codigoLog, const QString& mensaje, int icono = -1);
+
+    bool unloaded_ = false;
+};
+
+// The editor for the main window's item "&Anticipos (Formularios CM03 y CM04)": the one instance,
+// created and loaded when there is none, not yet shown.
+QWidget* frmDeclaraciones_Ventana();

@@ -1,0 +1,64 @@
+#include "monthly/registro.h"
+
+#include "core/text.h"
+
+namespace monthly {
+
+QString Periodo::mesIso() const
+{
+    return QStringLiteral("%1-%2").arg(anio, 4, 10, QLatin1Char('0')).arg(mes, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<Periodo> Leer_Periodo(const QString& texto)
+{
+    if (texto.trimmed().size() < 7) return std::nullopt;
+    Periodo p;
+    p.mes = int(leadingNumber(texto.left(2)));
+    p.anio = int(leadingNumber(texto.right(4)));
+    return p;
+}
+
+QString Codigo_Periodo(const QString& mmyyyy)
+{
+    return mmyyyy.mid(2, 4) + mmyyyy.left(2);
+}
+
+QList<JurisdiccionPeriodo> Jurisdicciones_DelPeriodo(db::Database& base, qint64 cuit, const Periodo& periodo)
+{
+    // Dates are stored "yyyy-mm-dd": their first seven characters compare as year and month.
+    const QString mes = periodo.mesIso();
+    db::Recordset rs = base.query(
+        QStringLiteral("select B.jur_vc_descripcion, A.* from cnv_contjur A inner join cnv_jurisdiccion B "
+                       "on B.JUR_i_JurisdiccionID = A.coj_i_JurisdiccionID "
+                       "where A.coj_i_cuit = ? "
+                       "and (A.Coj_dt_FecBaja is null or A.Coj_dt_FecBaja = '' or substr(A.Coj_dt_FecBaja, 1, 7) >= ?) "
+                       "and substr(A.Coj_dt_FecInic, 1, 7) <= ? "
+                       "order by A.coj_i_jurisdiccionid"),
+        {cuit, mes, mes});
+    QList<JurisdiccionPeriodo> lista;
+    for (; !rs.eof(); rs.moveNext()) {
+        JurisdiccionPeriodo j;
+        j.id = int(rs.integer(QStringLiteral("coj_i_JurisdiccionID")));
+        j.descripcion = rs.text(QStringLiteral("jur_vc_descripcion")).trimmed();
+        lista.append(j);
+    }
+    return lista;
+}
+
+int Tipo_DelPeriodo(db::Database& base, qint64 cuit, const Periodo& periodo)
+{
+    const QString mes = periodo.mesIso();
+    db::Recordset rs = base.query(
+        QStringLiteral("select count(*) as cantidad, coalesce(max(articulo = 8), 0) as art8 from ("
+                       "select coa_i_codarticulo as articulo from CNV_ContAct "
+                       "where coa_i_cuit = ? and substr(coa_dt_fecinic, 1, 7) <= ? "
+                       "union all "
+                       "select coab_i_codarticulo from CNV_ContActBajas "
+                       "where coab_i_cuit = ? and substr(coab_dt_fecinic, 1, 7) <= ? "
+                       "and (coab_dt_fecbaja is null or coab_dt_fecbaja = '' or substr(coab_dt_fecbaja, 1, 7) >= ?))"),
+        {cuit, mes, cuit, mes, mes});
+    if (rs.integer(QStringLiteral("cantidad")) == 0) return 0;
+    return rs.integer(QStringLiteral("art8")) ? 4 : 3;
+}
+
+}  // namespace monthly

@@ -1,0 +1,562 @@
+// The monthly editor's window: opening, the header boxes, the jurisdictions of the period, the
+// CM03 and CM04 layouts, Cargar, the tabs, Cancelar, Cerrar and the help rules.
+
+#include "monthly_fixture.h"
+
+#include "core/entrypoints.h"
+#include "core/menu.h"
+#include "monthly/entrypoints.h"
+#include "platform/ui/Focus.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace monthlytest {
+namespace {
+
+class frmDeclaracionesTest : public MonthlyTest {
+protected:
+    // Every usable control of the window among these.
+    static bool usable(QWidget* c) { return ui::usable(c); }
+    // A control's own enabled flag, whatever its containers say.
+    static bool propio(QWidget* c) { return !c->testAttribute(Qt::WA_ForceDisabled); }
+
+    frmDeclaraciones* desdeMenu(frmMain* m)
+    {
+        monthly::fillEntryPoints(core::entryPoints());
+        m->mnuFormCM_Click();
+        for (QMdiSubWindow* s : m->mdi->subWindowList())
+            if (auto* f = qobject_cast<frmDeclaraciones*>(s->widget())) return f;
+        return nullptr;
+    }
+};
+
+TEST_F(frmDeclaracionesTest, MenuWithoutTaxpayersShowsTheMessageAndNoWindow)
+{
+    DialogScript s;
+    frmMain* m = frmMain::Cargar();
+    EXPECT_EQ(desdeMenu(m), nullptr);
+    EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:No se encontraron contribuyentes Activos"}));
+    EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
+    EXPECT_EQ(m->PanelText(0), "");
+    for (const QString& n : core::menuLockSet()) EXPECT_TRUE(m->Item(n)->isEnabled()) << n.toStdString();
+}
+
+TEST_F(frmDeclaracionesTest, MenuOpensTheWindowInHeaderEntry)
+{
+    contribuyente(kCuit, "PEREZ JUAN", 9011234563LL);
+    DialogScript s;
+    frmMain* m = frmMain::Cargar();
+    frmDeclaraciones* f = desdeMenu(m);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(s.trace().isEmpty());
+    EXPECT_EQ(qobject_cast<QMdiSubWindow*>(f->parentWidget())->pos(), QPoint(0, 0));
+    EXPECT_FALSE(f->VarImportacion);
+    for (const QString& n : core::menuLockSet()) EXPECT_FALSE(m->Item(n)->isEnabled()) << n.toStdString();
+    EXPECT_EQ(f->cmbCont->listIndex(), 0);
+    EXPECT_EQ(f->mskCuit->rawText(), kCuit);
+    EXPECT_EQ(f->lblNumInsc->text(), "901-123456-3");
+    EXPECT_EQ(f->cmbJur->listCount(), 0);
+    EXPECT_EQ(f->mskAAnio->rawText(), "  /    ");
+    EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
+    EXPECT_EQ(help::context(f), 4200);
+    EXPECT_EQ(f->windowTitle(), " Declaración Jurada Mensual");
+    for (QWidget* c : std::initializer_list<QWidget*>{f->cmbCont, f->mskCuit, f->mskAAnio, f->mskACod, f->cmbJur,
+                                                      f->mskFecVenc, f->cmdCargar, f->cmdCerrar})
+        EXPECT_TRUE(usable(c)) << c->objectName().toStdString();
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             f->cmdGuardar, f->cmdConsulta, f->cmdCancelar, f->txtBase, f->txtAlicuota, f->grdRubro1, f->chkExento,
+             f->txtSaldoFavor, f->txtTotIngPais, f->txtCoefUni, f->txt4Suma[0], f->optCaracter->button(0),
+             f->optCaracter->button(1), f->optMotivo->button(0), f->optCierre->button(1), f->chkPaga})
+        EXPECT_FALSE(usable(c)) << c->objectName().toStdString();
+    Habilitar_Menues(true);
+}
+
+TEST_F(frmDeclaracionesTest, InscriptionLabelBlankForNoneAndNotAssigned)
+{
+    contribuyente("20000000001", "A CERO", 0);
+    contribuyente("20000000028", "B VEINTIDOS", 22, 1);
+    contribuyente(kCuit, "C NUMERO", 9011234563LL);
+    abrir();
+    const QStringList esperado{"", "", "901-123456-3"};
+    for (int i = 0; i < 3; ++i) {
+        w->cmbCont->setListIndex(i);
+        EXPECT_EQ(w->lblNumInsc->text(), esperado[i]) << i;
+        EXPECT_EQ(w->VarVeska, i == 1);
+    }
+}
+
+TEST_F(frmDeclaracionesTest, PeriodBoxCompletesAOneDigitMonthAndEveryChangeUndoesTheHeader)
+{
+    contribuyenteBasico();
+    abrir();
+    w->mskAAnio->setFocus();
+    QTest::keyClicks(w->mskAAnio, "3/2001");
+    w->cmdCerrar->setFocus();
+    EXPECT_EQ(w->mskAAnio->rawText(), "03/2001");
+    w->mskAAnio->setText("12/2001");
+    w->mskAAnio->setFocus();
+    w->cmdCerrar->setFocus();
+    EXPECT_EQ(w->mskAAnio->rawText(), "12/2001");
+
+    DialogScript s;
+    periodo("03/2001");
+    ASSERT_EQ(w->cmbJur->listIndex(), 0);
+    EXPECT_EQ(w->mskACod->rawText(), "00");
+    EXPECT_FALSE(w->mskACod->isEnabled());
+    EXPECT_EQ(w->periodoRecordado, "03/2001");
+    w->mskAAnio->setText("04/2001");
+    EXPECT_EQ(w->mskACod->rawText(), "  ");
+    EXPECT_TRUE(w->mskACod->isEnabled());
+    EXPECT_EQ(w->cmbJur->listIndex(), -1);
+    EXPECT_EQ(w->periodoRecordado, "");
+
+    periodo("03/2001");
+    ASSERT_EQ(w->mskACod->rawText(), "00");
+    w->cmbCont->setFocus();
+    EXPECT_EQ(w->mskAAnio->rawText(), "  /    ");
+    EXPECT_EQ(w->mskACod->rawText(), "  ");
+    EXPECT_TRUE(w->mskACod->isEnabled());
+    EXPECT_EQ(w->cmbJur->listIndex(), -1);
+    EXPECT_EQ(w->periodoRecordado, "");
+    EXPECT_TRUE(s.trace().isEmpty());
+}
+
+TEST_F(frmDeclaracionesTest, JurisdictionsOfThePeriodFillTheList)
+{
+    contribuyente(kCuit, "PEREZ", 9011234563LL);
+    actividad(kCuit, 1, 2, QDate(2000, 1, 1));
+    const QDate antes(2000, 6, 1);
+    jurisdiccion(kCuit, 901, antes);
+    jurisdiccion(kCuit, 902, antes, QDate(2001, 3, 20));
+    jurisdiccion(kCuit, 903, antes, QDate(2001, 2, 28));
+    jurisdiccion(kCuit, 904, QDate(2001, 3, 5));
+    jurisdiccion(kCuit, 905, QDate(2001, 4, 2));
+    abrir();
+    DialogScript s;
+    periodo("03/2001");
+    EXPECT_EQ(entradas(w->cmbJur),
+              (QStringList{"901 - Ciudad de Buenos Aires (Capital Federal)", "902 - Buenos Aires", "904 - Córdoba"}));
+    EXPECT_EQ(w->cmbJur->itemData(2), 904);
+    EXPECT_EQ(w->cmbJur->listIndex(), 0);
+    EXPECT_EQ(w->mskACod->rawText(), "00");
+    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
+
+    // The focus entering the later header boxes lists the jurisdictions of a new period once.
+    w->mskAAnio->setFocus();
+    w->mskAAnio->setText("01/2002");
+    w->cmbJur->setFocus();
+    EXPECT_EQ(entradas(w->cmbJur), (QStringList{"901 - Ciudad de Buenos Aires (Capital Federal)", "904 - Córdoba",
+                                                "905 - Corrientes"}));
+    jurisdiccion(kCuit, 906, antes);
+    for (QWidget* c : std::initializer_list<QWidget*>{w->mskACod, w->mskFecVenc, w->cmdCargar, w->cmbJur}) {
+        c->setFocus();
+        EXPECT_EQ(w->cmbJur->listCount(), 3) << c->objectName().toStdString();
+    }
+    w->mskAAnio->setFocus();
+    w->mskAAnio->setText("02/2002");
+    w->mskFecVenc->setFocus();
+    EXPECT_EQ(w->cmbJur->listCount(), 4);
+
+    // An incomplete period lists nothing and says nothing.
+    w->mskAAnio->setText("03/20");
+    w->Cargar_Jurisdicciones();
+    EXPECT_EQ(w->cmbJur->listCount(), 0);
+    EXPECT_TRUE(s.trace().isEmpty());
+}
+
+TEST_F(frmDeclaracionesTest, NoJurisdictionInThePeriod)
+{
+    contribuyente(kCuit, "PEREZ", 9011234563LL);
+    actividad(kCuit, 1, 2, QDate(2000, 1, 1));
+    jurisdiccion(kCuit, 901, QDate(2001, 5, 1));
+    abrir();
+    {
+        DialogScript s;
+        periodo("03/2001");
+        EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + kSinJurisdicciones}));
+        EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
+        EXPECT_EQ(w->cmbJur->listCount(), 0);
+    }
+    {
+        DialogScript s;
+        w->VarImportacion = true;
+        w->VarNumeroLinea = 7;
+        w->VarLogFileName = folder() + "import.Log";
+        periodo("04/2001");
+        EXPECT_TRUE(s.trace().isEmpty());
+        EXPECT_EQ(leerLog(w->VarLogFileName),
+                  "Error en la línea : 7 del archivo de datos :\r\n1002 - Jurisdicción no encontrada\r\n \r\n");
+        // A found list chooses nothing while importing.
+        periodo("05/2001");
+        EXPECT_EQ(w->cmbJur->listCount(), 1);
+        EXPECT_EQ(w->cmbJur->listIndex(), -1);
+        EXPECT_TRUE(s.trace().isEmpty());
+    }
+}
+
+TEST_F(frmDeclaracionesTest, JurisdictionQueryFailureShowsTheErrorBox)
+{
+    contribuyenteBasico();
+    abrir();
+    base().execute("drop table CNV_ContJur");
+    DialogScript s;
+    periodo("03/2001");
+    ASSERT_GE(s.messages().size(), 1u);
+    EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
+    EXPECT_EQ(w->cmbJur->listCount(), 0);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(frmDeclaracionesTest, CuitBoxKeepsTheTaxpayerListInStep)
+{
+    contribuyenteBasico();
+    contribuyente(kOtro, "ACME", 9010000011LL);
+    actividad(kOtro, 1, 2, QDate(2000, 1, 1));
+    jurisdiccion(kOtro, 902, QDate(2000, 1, 1));
+    abrir();
+    DialogScript s;
+    w->cmbCont->setListIndex(w->colCuit.value(kCuit) - 1);
+    periodo("03/2001");
+    w->mskFecVenc->setText("10042001");
+    w->Habilitar_Declaracion();
+
+    w->mskCuit->setFocus();
+    QTest::keyClick(w->mskCuit, Qt::Key_1);
+    EXPECT_EQ(w->cmbCont->listIndex(), -1);
+    EXPECT_EQ(w->mskACod->rawText(), "  ");
+    EXPECT_EQ(w->mskFecVenc->rawText(), "");
+    EXPECT_FALSE(w->cmdGuardar->isEnabled());
+    EXPECT_FALSE(w->txtBase->isEnabled());
+
+    w->mskCuit->setText(kOtro);
+    w->cmdCerrar->setFocus();
+    EXPECT_EQ(w->cmbCont->listIndex(), w->colCuit.value(kOtro) - 1);
+    EXPECT_EQ(w->lblNumInsc->text(), "901-000001-1");
+
+    for (const QString& cuit : {QString(), kSinRegistro}) {
+        w->mskCuit->setFocus();
+        w->mskCuit->setText(cuit);
+        w->cmdCerrar->setFocus();
+        EXPECT_EQ(w->cmbCont->listIndex(), -1);
+        EXPECT_EQ(w->cmbJur->listIndex(), -1);
+    }
+    EXPECT_TRUE(s.trace().isEmpty());
+}
+
+TEST_F(frmDeclaracionesTest, KindOfDeclarationFromTheActivities)
+{
+    contribuyente(kCuit, "PEREZ", 9011234563LL);
+    jurisdiccion(kCuit, 901, QDate(2000, 1, 1));
+    abrir();
+    struct Caso {
+        QDate baja;
+        int tipo;
+    };
+    actividad(kCuit, 1, 2, QDate(2000, 6, 10));
+    for (const Caso& c : {Caso{QDate(2001, 3, 20), 4}, Caso{QDate(2001, 2, 28), 3}}) {
+        base().execute("delete from CNV_ContActBajas");
+        actividadBaja(kCuit, 2, 8, QDate(2000, 1, 1), c.baja);
+        w->VarTipoDeclaracion = 0;
+        w->mskAAnio->setText("03/2001");
+        w->Determinar_Tipo();
+        EXPECT_EQ(w->VarTipoDeclaracion, c.tipo) << c.baja.toString().toStdString();
+    }
+
+    // Nothing started by the period: the message, the kind kept.
+    DialogScript s;
+    w->mskAAnio->setText("12/1999");
+    w->Determinar_Tipo();
+    EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + kSinActividades}));
+    EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
+    EXPECT_EQ(w->VarTipoDeclaracion, 3);
+
+    // A failure: the error box, the kind kept.
+    s.clear();
+    base().execute("drop table CNV_ContActBajas");
+    w->mskAAnio->setText("03/2001");
+    w->Determinar_Tipo();
+    ASSERT_FALSE(s.messages().empty());
+    EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
+    EXPECT_EQ(w->VarTipoDeclaracion, 3);
+}
+
+TEST_F(frmDeclaracionesTest, TwelveActivitiesTheTwelfthUnderArticle8GiveCM04)
+{
+    contribuyente(kCuit, "PEREZ", 9011234563LL);
+    jurisdiccion(kCuit, 901, QDate(2000, 1, 1));
+    for (int t = 1; t <= 12; ++t) actividad(kCuit, t, t == 12 ? 8 : 2, QDate(2000, 1, 1), 11110 + t);
+    abrir();
+    periodo("03/2001");
+    EXPECT_EQ(w->VarTipoDeclaracion, 4);
+}
+
+TEST_F(frmDeclaracionesTest, LayoutsOfCM04AndCM03)
+{
+    contribuyenteBasico();
+    abrir();
+    periodo("03/2001");
+    w->cmbJur->setListIndex(1);
+    ASSERT_EQ(w->cmbJur->text(), "904 - Córdoba");
+
+    w->VarTipoDeclaracion = 4;
+    w->Preparar_Formulario();
+    EXPECT_EQ(w->windowTitle(), " CM04              Jurisdicción: 904 - Córdoba");
+    EXPECT_EQ(help::context(w.get()), 4220);
+    EXPECT_EQ(w->Label9->text(), "Base Imponible Acumulada");
+    EXPECT_EQ(w->grdRubro1->textMatrix(0, 3), "Base Imponible Acumulada");
+    EXPECT_EQ(w->SSTab1->tab(), 0);
+    EXPECT_EQ(w->SSTab1->tabText(0), "   Rubro 1 - Base Imponible Acumulada e Impuesto del Mes a &Liquidar   ");
+    EXPECT_FALSE(w->sstCM->tabAvailable(0));
+    EXPECT_TRUE(w->sstCM->tabAvailable(1));
+    EXPECT_EQ(w->sstCM->tab(), 1);
+    EXPECT_FALSE(w->fraCm04->isHidden());
+    EXPECT_TRUE(w->fraTotal->isHidden());
+    EXPECT_EQ(w->lblJurisdiccion->text(), "  904");
+    EXPECT_TRUE(w->SSFrame5->isEnabled());
+    EXPECT_FALSE(w->SSFrame7->isEnabled());
+
+    w->VarTipoDeclaracion = 3;
+    w->Preparar_Formulario();
+    EXPECT_EQ(w->windowTitle(), " CM03              Jurisdicción: 904 - Córdoba");
+    EXPECT_EQ(help::context(w.get()), 4210);
+    EXPECT_EQ(w->Label9->text(), "Base Imponible");
+    EXPECT_EQ(w->grdRubro1->textMatrix(0, 3), "Base Imponible");
+    EXPECT_EQ(w->SSTab1->tabText(0), "       Rubro 1 - Base Imponible e Impuesto del Mes a &Liquidar       ");
+    EXPECT_EQ(w->sstCM->tab(), 0);
+    EXPECT_TRUE(w->sstCM->tabAvailable(0));
+    EXPECT_FALSE(w->sstCM->tabAvailable(1));
+    EXPECT_FALSE(w->fraTotal->isHidden());
+    EXPECT_TRUE(w->fraCm04->isHidden());
+    EXPECT_TRUE(w->SSFrame7->isEnabled());
+    EXPECT_FALSE(w->SSFrame5->isEnabled());
+}
+
+TEST_F(frmDeclaracionesTest, GridStartsWithItsTitlesAndOneEmptyRow)
+{
+    contribuyenteBasico();
+    abrir();
+    ui::FlexGrid* g = w->grdRubro1;
+    EXPECT_EQ(g->rows(), 2);
+    EXPECT_EQ(g->cols(), 6);
+    const QStringList titulos{"Art.", "CUAVZ", "Descripción de Actividades", "Base Imponible", "Alícuota", "Impuesto"};
+    const QList<int> anchos{569, 797, 4554, 2471, 797, 2106};
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(g->textMatrix(0, c), titulos[c]);
+        EXPECT_EQ(g->textMatrix(1, c), "");
+        EXPECT_NEAR(g->colWidth(c), anchos[c], 15) << c;
+    }
+    EXPECT_EQ(g->colAlignment(3) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(g->colAlignment(2) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_EQ(g->toolTip(), "Seleccione una Actividad");
+}
+
+TEST_F(frmDeclaracionesTest, CargarOpensTheBodyAndTheCharacterFollowsTheNumber)
+{
+    contribuyenteBasico();
+    abrir();
+    DialogScript s;
+    periodo("03/2001");
+    ASSERT_EQ(w->mskACod->rawText(), "00");
+    cargar();
+    for (QWidget* c : std::initializer_list<QWidget*>{w->cmbCont, w->mskCuit, w->mskAAnio, w->mskACod, w->cmbJur,
+                                                      w->mskFecVenc, w->cmdCargar})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_EQ(help::helpFile(), "RV42.HLP");
+    for (QWidget* c : std::initializer_list<QWidget*>{w->cmdGuardar, w->cmdConsulta, w->cmdCancelar, w->txtBase,
+                                                      w->grdRubro1, w->optCaracter->button(0), w->optCierre->button(1)})
+        EXPECT_TRUE(usable(c)) << c->objectName().toStdString();
+    EXPECT_TRUE(w->optCaracter->isSelected(0));
+    EXPECT_FALSE(w->optCaracter->button(1)->isEnabled());
+    EXPECT_FALSE(w->optMotivo->button(0)->isEnabled());
+    EXPECT_FALSE(w->optMotivo->button(1)->isEnabled());
+    EXPECT_FALSE(propio(w->txtCredAnt));
+    EXPECT_EQ(w->windowTitle(), " CM03              Jurisdicción: 901 - Ciudad de Buenos Aires (Capital Federal)");
+
+    s.answer(ui::Yes);
+    w->cmdCancelar->click();
+    periodo("03/2001");
+    w->mskACod->setText("01");
+    cargar();
+    EXPECT_TRUE(w->optCaracter->isSelected(1));
+    EXPECT_TRUE(w->optMotivo->isSelected(0));
+    EXPECT_TRUE(w->optMotivo->button(0)->isEnabled());
+    EXPECT_TRUE(w->optMotivo->button(1)->isEnabled());
+    EXPECT_FALSE(w->optCaracter->button(0)->isEnabled());
+    EXPECT_TRUE(propio(w->txtCredAnt));
+
+    w->optMotivo->button(1)->click();
+    EXPECT_TRUE(w->optMotivo->isSelected(1));
+    w->optCaracter->setSelected(1);
+    w->optCaracter->button(1)->click();
+    EXPECT_TRUE(w->optMotivo->isSelected(1));
+    w->optCaracter->setSelected(0);
+    EXPECT_EQ(w->optMotivo->selected(), -1);
+    EXPECT_FALSE(w->optMotivo->button(0)->isChecked());
+    EXPECT_FALSE(w->optMotivo->button(1)->isChecked());
+    EXPECT_FALSE(w->optMotivo->button(0)->isEnabled());
+    EXPECT_FALSE(w->optMotivo->button(1)->isEnabled());
+}
+
+TEST_F(frmDeclaracionesTest, TabStepsEnableOnlyThePageOnShow)
+{
+    contribuyenteBasico();
+    abrir();
+    periodo("03/2001");
+    cargar();
+    w->SSTab1->setTab(1);
+    for (QWidget* c : std::initializer_list<QWidget*>{w->sstDetalles, w->fraR2, w->frmPaga, w->fraDetallePNB})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    for (QWidget* c : std::initializer_list<QWidget*>{w->fraR1, w->fraCm04, w->fraTotal, w->fraDetalleOC, w->fraDetalleOD})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    w->sstDetalles->setTab(2);
+    EXPECT_FALSE(w->fraDetallePNB->isEnabled());
+    EXPECT_FALSE(w->fraDetalleOC->isEnabled());
+    EXPECT_TRUE(w->fraDetalleOD->isEnabled());
+    w->SSTab1->setTab(0);
+    for (QWidget* c : std::initializer_list<QWidget*>{w->fraR1, w->fraCm04, w->fraTotal})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    for (QWidget* c : std::initializer_list<QWidget*>{w->sstDetalles, w->fraR2, w->frmPaga})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+
+    w->VarTipoDeclaracion = 4;
+    w->Preparar_Formulario();
+    EXPECT_TRUE(w->SSFrame5->isEnabled());
+    EXPECT_FALSE(w->SSFrame7->isEnabled());
+}
+
+TEST_F(frmDeclaracionesTest, CancelarAsksAndGoesBackToHeaderEntry)
+{
+    contribuyenteBasico();
+    abrir();
+    periodo("03/2001");
+    w->mskFecVenc->setText("10042001");
+    cargar();
+    w->txtRetenciones->setText("12,00");
+    const int jur = w->cmbJur->listIndex();
+    {
+        DialogScript s;
+        s.answer(ui::No);
+        w->cmdCancelar->click();
+        ASSERT_EQ(s.messages().size(), 1u);
+        EXPECT_EQ(s.messages().at(0).text, "Desea Cancelar esta Declaración Jurada ?");
+        EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Question);
+        EXPECT_EQ(s.messages().at(0).buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(s.messages().at(0).defaultButton, 2);
+        EXPECT_FALSE(w->cmbCont->isEnabled());
+        EXPECT_EQ(w->txtRetenciones->text(), "12,00");
+    }
+    DialogScript s;
+    s.answer(ui::Yes);
+    w->cmdCancelar->click();
+    EXPECT_EQ(w->windowTitle(), "Declaración Jurada");
+    EXPECT_EQ(w->mskACod->rawText(), "  ");
+    EXPECT_TRUE(w->mskACod->isEnabled());
+    EXPECT_EQ(w->mskFecVenc->formattedText(), "  /  /    ");
+    EXPECT_EQ(w->periodoRecordado, "");
+    EXPECT_EQ(w->cmbCont->listIndex(), 0);
+    EXPECT_EQ(w->mskAAnio->rawText(), "03/2001");
+    EXPECT_EQ(w->cmbJur->listIndex(), jur);
+    EXPECT_TRUE(w->cmdCargar->isEnabled());
+    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
+    EXPECT_FALSE(w->cmdGuardar->isEnabled());
+    EXPECT_FALSE(w->cmdConsulta->isEnabled());
+    EXPECT_FALSE(w->cmdCancelar->isEnabled());
+    EXPECT_EQ(w->txtRetenciones->text(), "");
+    EXPECT_EQ(w->txtCredAnt->text(), "0,00");
+    EXPECT_EQ(w->lblMontoPagar->text(), "0,00");
+    EXPECT_EQ(w->optCaracter->selected(), -1);
+    EXPECT_TRUE(w->optCierre->isSelected(0));
+    EXPECT_EQ(w->grdRubro1->rows(), 2);
+    EXPECT_EQ(help::context(w.get()), 4200);
+    EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
+    EXPECT_FALSE(w->sstCM->tabAvailable(0));
+    EXPECT_FALSE(w->sstCM->tabAvailable(1));
+    EXPECT_EQ(base().query("select count(*) as n from CNV_Declaraciones").integer("n"), 0);
+}
+
+TEST_F(frmDeclaracionesTest, CerrarAsksThenUnloadsAndUnlocksTheMenus)
+{
+    contribuyenteBasico();
+    abrir();
+    frmMain* m = frmMain::Cargar();
+    Habilitar_Menues(false);
+    {
+        DialogScript s;
+        s.answer(ui::No);
+        w->cmdCerrar->click();
+        ASSERT_EQ(s.messages().size(), 1u);
+        EXPECT_EQ(s.messages().at(0).text, "Desea Salir ?");
+        EXPECT_EQ(s.messages().at(0).defaultButton, 2);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(m->Item("mnuFormCM")->isEnabled());
+    }
+    help::setHelpFile("RV42.HLP");
+    DialogScript s;
+    s.answer(ui::Yes);
+    w->cmdCerrar->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
+    for (const QString& n : core::menuLockSet()) EXPECT_TRUE(m->Item(n)->isEnabled()) << n.toStdString();
+}
+
+TEST_F(frmDeclaracionesTest, UnloadingWhileImportingLeavesTheMenusLocked)
+{
+    contribuyenteBasico();
+    abrir();
+    frmMain* m = frmMain::Cargar();
+    Habilitar_Menues(false);
+    w->VarImportacion = true;
+    w->close();
+    for (const QString& n : core::menuLockSet()) EXPECT_FALSE(m->Item(n)->isEnabled()) << n.toStdString();
+    Habilitar_Menues(true);
+}
+
+TEST_F(frmDeclaracionesTest, HelpFileFollowsTheActiveWindow)
+{
+    contribuyenteBasico();
+    frmMain* m = frmMain::Cargar();
+    m->show();
+    QApplication::setActiveWindow(m);
+    frmDeclaraciones* f = desdeMenu(m);
+    ASSERT_NE(f, nullptr);
+    auto* otra = m->mdi->addSubWindow(new QWidget);
+    otra->show();
+    QMdiSubWindow* propia = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+
+    DialogScript s;
+    f->mskAAnio->setText("03/2001");
+    f->Valida_Periodo();
+    f->mskFecVenc->setText("10042001");
+    f->cmdCargar->click();
+    ASSERT_EQ(help::helpFile(), "RV42.HLP");
+
+    m->mdi->setActiveSubWindow(otra);
+    help::setHelpFile("otro.hlp");
+    m->mdi->setActiveSubWindow(propia);
+    EXPECT_EQ(help::helpFile(), "RV42.HLP");
+    help::setHelpFile("otro.hlp");
+    m->mdi->setActiveSubWindow(otra);
+    EXPECT_EQ(help::helpFile(), "RV42.HLP");
+    m->mdi->setActiveSubWindow(propia);
+    // The main window activated again (a message box closed): the child's rule holds.
+    QEvent activa(QEvent::WindowActivate);
+    QApplication::sendEvent(m, &activa);
+    EXPECT_EQ(help::helpFile(), "RV42.HLP");
+
+    s.answer(ui::Yes);
+    f->cmdCancelar->click();
+    m->mdi->setActiveSubWindow(otra);
+    m->mdi->setActiveSubWindow(propia);
+    EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
+    QApplication::sendEvent(m, &activa);
+    EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
+    Habilitar_Menues(true);
+}
+
+}  // namespace
+}  // namespace monthlytest

@@ -1,0 +1,353 @@
+// The header checks: the period, the rectification numbering with the load mode and due date, and
+// the eleven checks before a declaration is loaded, each in its interactive and importing form.
+
+#include "core/clock.h"
+#include "monthly_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace monthlytest {
+namespace {
+
+class HeaderChecksTest : public MonthlyTest {
+protected:
+    void SetUp() override
+    {
+        MonthlyTest::SetUp();
+        Fijar_Reloj([] { return QDateTime(QDate(2002, 2, 20), QTime(10, 0)); });
+    }
+    void TearDown() override
+    {
+        Fijar_Reloj({});
+        MonthlyTest::TearDown();
+    }
+
+    void guardada(int jur, int numero, bool cerrada, const QDate& venc, int tipo = 3, int anticipo = 200103)
+    {
+        base().execute("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_i_AnticipoAnio, "
+                       "Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada, Dec_dt_FecVenc) values (?, ?, ?, ?, ?, ?, ?)",
+                       {kCuit.toLongLong(), jur, anticipo, tipo, numero, cerrada ? 1 : 0, db::dateValue(venc)});
+    }
+    void importando(int linea = 1)
+    {
+        w->VarImportacion = true;
+        w->VarNumeroLinea = linea;
+        w->VarLogFileName = folder() + "import.Log";
+    }
+    // The message lines of the import log, in order.
+    QStringList log()
+    {
+        const QStringList lineas = leerLog(folder() + "import.Log").split("\r\n");
+        QStringList l;
+        for (int i = 1; i < lineas.size(); i += 3) l << lineas[i];
+        return l;
+    }
+    void borrarLog() { QFile::remove(folder() + "import.Log"); }
+
+    // Taxpayer, period 03/2001, jurisdiction 901 chosen: numbering ran on an empty box.
+    void listo()
+    {
+        contribuyenteBasico();
+        abrir();
+        periodo("03/2001");
+    }
+    bool numerar(const QString& numero)
+    {
+        w->mskACod->setText(numero);
+        return w->Valida_Rectifica();
+    }
+};
+
+TEST_F(HeaderChecksTest, PeriodCheck)
+{
+    listo();
+    DialogScript s;
+    jurisdiccion(kCuit, 902, QDate(2000, 1, 1));
+    EXPECT_TRUE(w->Valida_Periodo());
+    EXPECT_EQ(w->cmbJur->listCount(), 2);  // the remembered period: nothing reloaded
+
+    w->mskAAnio->setText("  /    ");
+    EXPECT_FALSE(w->Valida_Periodo());
+    EXPECT_TRUE(s.trace().isEmpty());
+
+    for (const char* p : {"13/2001", "00/2001"}) {
+        s.clear();
+        w->cmdCerrar->setFocus();
+        w->mskAAnio->setText(p);
+        EXPECT_FALSE(w->Valida_Periodo()) << p;
+        EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Período Incorrecto"})) << p;
+        EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
+        EXPECT_TRUE(w->mskAAnio->hasFocus()) << p;
+    }
+    s.clear();
+    importando(3);
+    w->mskAAnio->setText("13/2001");
+    EXPECT_FALSE(w->Valida_Periodo());
+    EXPECT_EQ(s.trace(), QStringList{"beep"});
+    EXPECT_EQ(log(), QStringList{"1001 - Período Incorrecto"});
+}
+
+TEST_F(HeaderChecksTest, NumberingWithNothingStored)
+{
+    listo();
+    DialogScript s;
+    EXPECT_TRUE(numerar("03"));
+    EXPECT_EQ(w->mskACod->rawText(), "00");
+    EXPECT_FALSE(w->mskACod->isEnabled());
+    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
+    importando();
+    EXPECT_FALSE(numerar("03"));
+    EXPECT_TRUE(numerar("00"));
+    EXPECT_EQ(log(), QStringList{"1005 - Rectificativa inválida"});
+    EXPECT_TRUE(s.trace().isEmpty());
+}
+
+TEST_F(HeaderChecksTest, NumberingWithAnOpenRectification)
+{
+    contribuyenteBasico();
+    guardada(901, 0, true, QDate(2001, 4, 10));
+    guardada(901, 1, false, QDate(2001, 4, 12));
+    abrir();
+    DialogScript s;
+    periodo("03/2001");
+    EXPECT_EQ(w->mskACod->rawText(), "01");
+    EXPECT_EQ(w->cmdCargar->text(), "  &Editar");
+    EXPECT_EQ(w->mskFecVenc->rawText(), "12042001");
+
+    EXPECT_FALSE(numerar("02"));
+    EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:No se puede ingresar una nueva rectificativa hasta que no cierre la que está abierta !"}));
+    EXPECT_EQ(w->mskACod->rawText(), "01");
+    EXPECT_EQ(w->mskFecVenc->rawText(), "12042001");
+    EXPECT_EQ(w->cmdCargar->text(), "  &Editar");
+
+    EXPECT_FALSE(numerar("00"));
+    EXPECT_EQ(w->cmdCargar->text(), "  &Eliminar");
+    EXPECT_EQ(w->mskFecVenc->rawText(), "10042001");
+    EXPECT_FALSE(w->mskFecVenc->isEnabled());
+
+    s.clear();
+    importando();
+    EXPECT_FALSE(numerar("02"));
+    EXPECT_EQ(w->mskACod->rawText(), "  ");
+    EXPECT_EQ(log(), QStringList{"1004 - Declaración no Cerrada"});
+    EXPECT_TRUE(s.trace().isEmpty());
+}
+
+TEST_F(HeaderChecksTest, NumberingAfterClosedVersions)
+{
+    contribuyenteBasico();
+    guardada(901, 0, true, QDate(2001, 4, 10));
+    guardada(901, 1, true, QDate(2001, 4, 11));
+    abrir();
+    DialogScript s;
+    periodo("03/2001");
+    EXPECT_EQ(w->mskACod->rawText(), "02");
+    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
+    EXPECT_TRUE(numerar("05"));
+    EXPECT_EQ(w->mskACod->rawText(), "05");
+    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
+    EXPECT_FALSE(numerar("01"));
+    EXPECT_EQ(w->cmdCargar->text(), "  &Eliminar");
+    EXPECT_TRUE(s.trace().isEmpty());
+
+    importando();
+    EXPECT_FALSE(numerar("01"));
+    EXPECT_FALSE(numerar("  "));
+    EXPECT_EQ(log(), (QStringList{"1003 - Ya existe este Anticipo", "1003 - Ya existe este Anticipo"}));
+}
+
+TEST_F(HeaderChecksTest, NumberingBelowTheLastClosedVersion)
+{
+    contribuyenteBasico();
+    guardada(901, 0, true, QDate(2001, 4, 10));
+    guardada(901, 2, true, QDate(2001, 4, 11));
+    abrir();
+    periodo("03/2001");
+    DialogScript s;
+    EXPECT_FALSE(numerar("01"));
+    EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:No puede ingresar una rectificativa anterior a la última generada"}));
+    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
+    EXPECT_TRUE(w->mskFecVenc->isEnabled());
+    importando();
+    EXPECT_FALSE(numerar("01"));
+    EXPECT_EQ(log(), QStringList{"1005 - Rectificativa inválida"});
+}
+
+TEST_F(HeaderChecksTest, DueDateFromTheOtherJurisdictions)
+{
+    contribuyenteBasico();
+    guardada(904, 0, true, QDate(2001, 4, 11));
+    guardada(904, 1, true, QDate(2001, 4, 18));
+    guardada(904, 2, true, QDate(2001, 4, 30), 4);  // another kind
+    abrir();
+    periodo("03/2001");
+    EXPECT_EQ(w->mskFecVenc->rawText(), "18042001");
+    importando();
+    w->mskFecVenc->setText("01012001");
+    EXPECT_TRUE(numerar("00"));
+    EXPECT_EQ(w->mskFecVenc->rawText(), "18042001");
+
+    base().execute("delete from CNV_Declaraciones");
+    w->mskFecVenc->setText("01052001");
+    EXPECT_TRUE(numerar("00"));
+    EXPECT_EQ(w->mskFecVenc->rawText(), "01052001");  // kept while importing
+    w->VarImportacion = false;
+    numerar("  ");
+    EXPECT_EQ(w->mskFecVenc->rawText(), "");
+
+    // Importing with no jurisdiction chosen.
+    importando();
+    w->cmbJur->setListIndex(-1);
+    EXPECT_FALSE(numerar("00"));
+    EXPECT_EQ(log(), QStringList{"1002 - Jurisdicción no encontrada"});
+
+    // A failure of its query.
+    w->VarImportacion = false;
+    w->cmbJur->setListIndex(0);
+    base().execute("drop table CNV_Declaraciones");
+    DialogScript s;
+    EXPECT_FALSE(numerar("00"));
+    ASSERT_FALSE(s.messages().empty());
+    EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
+}
+
+struct Caso {
+    const char* nombre;
+    std::function<void(HeaderChecksTest&, frmDeclaraciones&)> preparar;
+    QString mensaje;
+    QString entrada;          // the import log's entry; "" when the box shows also importing
+    ui::Icon icono = ui::Icon::Information;
+    bool beep = false;
+    const char* foco = nullptr;  // the control that gets the focus
+};
+
+TEST_F(HeaderChecksTest, HeaderValidationRefusesAtTheFirstFailingCheck)
+{
+    contribuyenteBasico();
+    contribuyente("20000000001", "A CERO", 0);
+    contribuyente("20000000028", "B VEINTIDOS", 22);
+    for (const QString& c : {QStringLiteral("20000000001"), QStringLiteral("20000000028")}) {
+        actividad(c, 1, 2, QDate(2000, 1, 10));
+        jurisdiccion(c, 901, QDate(2000, 1, 1));
+    }
+    abrir();
+    const auto poner = [&](const QString& cuit, const QString& per, const QString& venc) {
+        w->VarImportacion = false;
+        w->cmbCont->setListIndex(w->colCuit.value(cuit) - 1);
+        w->mskAAnio->setText(per);
+        w->Valida_Periodo();
+        w->mskFecVenc->setText(venc);
+    };
+    // Every check passes.
+    {
+        DialogScript s;
+        poner(kCuit, "03/2001", "10042001");
+        EXPECT_TRUE(w->Valida_Cabecera());
+        poner("20000000028", "03/2001", "10042001");
+        EXPECT_TRUE(w->Valida_Cabecera());
+        poner(kCuit, "02/2002", "10032002");
+        EXPECT_TRUE(w->Valida_Cabecera());
+        poner(kCuit, "06/2001", "10072001");
+        poner(kCuit, "05/2001", "10062001");
+        EXPECT_TRUE(w->Valida_Cabecera());
+        poner(kCuit, "12/2001", "10012002");
+        EXPECT_TRUE(w->Valida_Cabecera());
+        EXPECT_TRUE(s.trace().isEmpty());
+    }
+    const QString venc = QStringLiteral("Fecha de vencimiento inválida");
+    const std::vector<Caso> casos = {
+        {"sin contribuyente", [&](auto&, auto& f) { poner(kCuit, "03/2001", "10042001"); f.cmbCont->setListIndex(-1); },
+         "Debe seleccionar la Razón Social o el Apellido y Nombres", "", ui::Icon::Information, false, "cmbCont"},
+        {"sin inscripción", [&](auto&, auto&) { poner("20000000001", "03/2001", "10042001"); },
+         "Este Contribuyente no posee Nº de Inscripción al Vavazera Zuvurudodoro", "1007 - No posee Nro de Inscripción"},
+        {"sin período", [&](auto&, auto& f) { poner(kCuit, "03/2001", "10042001"); f.mskAAnio->setText("  /    "); f.mskACod->setText("00"); },
+         "Debe ingresar un Período Correcto ! ", "", ui::Icon::Information, false, "mskAAnio"},
+        // The number box disabled by the numbering ("00" of a key with nothing stored) keeps no focus.
+        {"de baja", [&](auto& t, auto&) { poner(kCuit, "03/2001", "10042001");
+             Base().execute("update CNV_ContJur set coj_dt_fecbaja = '2001-02-15' where coj_i_jurisdiccionid = 901"); },
+         "Este Contribuyente fue dado de baja con anterioridad a este Período.", "1008 - Contribuyente dado de baja",
+         ui::Icon::Information, true, "mskAAnio"},
+        {"sin número", [&](auto&, auto& f) { poner(kCuit, "03/2001", "10042001"); f.mskACod->setText("  "); },
+         "Ingrese un Número de Rectificativa. Cero si es Original.", "", ui::Icon::Information, true},
+        {"período futuro", [&](auto&, auto&) { poner(kCuit, "03/2002", "10042002"); },
+         "El Período no puede ser posterior a la Fecha Actual", "1009 - Período Incorrecto", ui::Icon::Information, false,
+         "mskAAnio"},
+        {"sin jurisdicción", [&](auto&, auto& f) { poner(kCuit, "03/2001", "10042001"); f.cmbJur->setListIndex(-1); f.mskACod->setText("00"); },
+         "Debe ingresar la Jurisdicción correspondiente", "", ui::Icon::Information, false, "cmbJur"},
+        {"fecha inválida", [&](auto&, auto&) { poner(kCuit, "01/2001", "31022001"); },
+         "Debe ingresar una Fecha de Vencimiento Válida", "1011 - " + venc, ui::Icon::Information, false, "mskFecVenc"},
+        {"vencimiento temprano", [&](auto&, auto&) { poner(kCuit, "05/2001", "01052001"); },
+         "La fecha de vencimiento debe ser posterior al Período de la Declaración", "1012 - " + venc,
+         ui::Icon::Information, false, "mskFecVenc"},
+        {"vencimiento fuera de mes", [&](auto&, auto&) { poner(kCuit, "05/2001", "15052001"); },
+         "La fecha de vencimiento debe ser durante el mes siguiente del Período de la Declaración", "1013 - " + venc,
+         ui::Icon::Information, false, "mskFecVenc"},
+        {"jurisdicción no iniciada", [&](auto& t, auto&) { poner(kCuit, "03/2001", "10042001");
+             Base().execute("update CNV_ContJur set coj_dt_fecinic = '2001-04-01' where coj_i_jurisdiccionid = 901"); },
+         "La Jurisdicción seleccionada no se inició para el período indicado", "1010 - Jurisdicción no encontrada",
+         ui::Icon::None, false, "cmbJur"},
+    };
+    for (const Caso& c : casos) {
+        for (bool importar : {false, true}) {
+            base().execute("update CNV_ContJur set coj_dt_fecbaja = null, coj_dt_fecinic = '2000-01-01'");
+            c.preparar(*this, *w);
+            w->cmdCerrar->setFocus();
+            borrarLog();
+            DialogScript s;
+            if (importar) importando();
+            EXPECT_FALSE(w->Valida_Cabecera()) << c.nombre << " " << importar;
+            QStringList esperado;
+            if (c.beep) esperado << "beep";
+            if (importar && !c.entrada.isEmpty()) {
+                if (c.beep && c.entrada.startsWith("1008")) esperado.clear();
+                EXPECT_EQ(log(), QStringList{c.entrada}) << c.nombre;
+            } else {
+                esperado << "msg:" + c.mensaje;
+                EXPECT_TRUE(log().isEmpty()) << c.nombre;
+            }
+            EXPECT_EQ(s.trace(), esperado) << c.nombre << " " << importar;
+            if (!importar && !s.messages().empty()) {
+                EXPECT_EQ(s.messages().back().icon, c.icono) << c.nombre;
+                EXPECT_EQ(s.messages().back().buttons, ui::Buttons::Ok) << c.nombre;
+                if (c.foco) {
+                    ASSERT_NE(QApplication::focusWidget(), nullptr) << c.nombre;
+                    EXPECT_EQ(QApplication::focusWidget()->objectName(), c.foco) << c.nombre;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(HeaderChecksTest, ImportingLogsTheDueDateRefusalExactly)
+{
+    listo();
+    w->mskAAnio->setText("01/2001");
+    w->Valida_Periodo();
+    w->mskFecVenc->setText("31022001");
+    DialogScript s;
+    importando(9);
+    EXPECT_FALSE(w->Valida_Cabecera());
+    EXPECT_EQ(leerLog(folder() + "import.Log"),
+              "Error en la línea : 9 del archivo de datos :\r\n1011 - Fecha de vencimiento inválida\r\n \r\n");
+    EXPECT_TRUE(s.trace().isEmpty());
+}
+
+TEST_F(HeaderChecksTest, AFailureInTheJurisdictionStartQueryStopsTheLoad)
+{
+    listo();
+    // The register table without the start date: the seat check still reads, the start check fails.
+    base().executeScript("alter table CNV_ContJur rename to viejo; "
+                         "create table CNV_ContJur (coj_i_cuit integer, coj_i_jurisdiccionid integer, coj_dt_fecbaja text); "
+                         "insert into CNV_ContJur select coj_i_cuit, coj_i_jurisdiccionid, coj_dt_fecbaja from viejo;");
+    DialogScript s;
+    cargar();
+    ASSERT_FALSE(s.messages().empty());
+    EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->cmbCont->isEnabled());
+    EXPECT_FALSE(w->cmdGuardar->isEnabled());
+    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
+}
+
+}  // namespace
+}  // namespace monthlytest

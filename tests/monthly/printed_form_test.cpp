@@ -1,0 +1,104 @@
+// A closed declaration printed for real through the print road: the PDF417 of the printed page
+// carries the record the CM03/CM04 builder makes from the staged rows, both activities included.
+// And the print road's hand-made activity lines agree with the staging's.
+
+#include "core/clock.h"
+#include "core/princ.h"
+#include "monthly/staging.h"
+#include "printing/mancha.h"
+#include "printing/records_cm0102.h"
+#include "support/print_support.h"
+#include "support/staging_rows.h"
+
+#include "monthly_fixture.h"
+
+#include <QDir>
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+namespace monthlytest {
+namespace {
+
+TEST(ActivityLineTest, ThePrintRoadFixturesBuildTheSameLines)
+{
+    const QStringList filas[] = {
+        {"02", "011110/1", "Cultivo", "1.234,50", "3,50", "43,21"},
+        {"13", "110211/2", QString(95, 'x'), "", "100,00", ""},
+        {"02", "515110/1", "Venta", "98.765,40", "--      ", "Exento             "},
+    };
+    for (const QStringList& f : filas)
+        EXPECT_EQ(monthly::Linea_Actividad(f[0], f[1], f[2], f[3], f[4], f[5]),
+                  staging::activityLine0304(f[0], f[1], f[2], f[3], f[4], f[5]));
+}
+
+class PrintedFormTest : public MonthlyTest {
+protected:
+    void SetUp() override
+    {
+        MonthlyTest::SetUp();
+        VarVersion = QStringLiteral("Versión 00201");
+        VarDPI = 300;
+        printing::resetRecordBuilders();
+        printing::resetPrintRoad();
+        Fijar_Reloj([] { return QDateTime(QDate(2001, 7, 16), QTime(9, 5, 7)); });
+        QPrinter& p = core::printer();
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(folder() + "salida.pdf");
+        // The build copies the templates into the program folder; else the sources hold them.
+        QString desde = QDir(qEnvironmentVariable("VZ_PROGRAM_DIR")).filePath("CM03.rpt");
+        if (qEnvironmentVariableIsEmpty("VZ_PROGRAM_DIR") || !QFile::exists(desde))
+            desde = QDir(qEnvironmentVariable("VZ_SOURCE_DIR")).filePath("templates/CM03.rpt");
+        ASSERT_TRUE(QFile::copy(desde, folder() + "CM03.rpt")) << desde.toStdString();
+    }
+    void TearDown() override
+    {
+        core::printer().setOutputFileName(QString());
+        Fijar_Reloj({});
+        MonthlyTest::TearDown();
+    }
+};
+
+TEST_F(PrintedFormTest, AClosedCM03PrintedCarriesItsRecord)
+{
+    contribuyente(kCuit, "PEREZ JUAN", 9011234563LL);
+    actividad(kCuit, 1, 2, QDate(2000, 1, 10), 11112, 0);
+    actividad(kCuit, 2, 2, QDate(2000, 1, 10), 110211, 2);
+    jurisdiccion(kCuit, 901, QDate(2000, 1, 1));
+    abrir();
+    periodo("03/2001");
+    cargar("15042001");
+    ASSERT_EQ(w->grdRubro1->rows(), 3);
+    w->txtAlicuota->setText("3,00");
+    w->txtBase->setText("10000");
+    w->grdRubro1->setRowCol(2, 0);
+    w->txtAlicuota->setText("1,50");
+    w->txtBase->setText("2000");
+    for (ui::MaskedEdit* c : {w->txtSaldoFavor, w->txtRetenciones, w->txtPercepciones, w->txtIntereses})
+        c->setText("0,00");
+    w->txtTotIngPais->setText("12.000,00");
+    w->txtCoefUni->setText("1,0000");
+    w->optCierre->setSelected(1);
+    DialogScript s;
+    s.answer(ui::Yes).answer(ui::Yes);
+    pulsar(w->cmdGuardar);
+    EXPECT_FALSE(s.texts().contains("No se imprimió el Formulario."));
+    const qint64 n = base().query("select max(Prd_i_NumRep) as n from CNV_PadronRptCM0304").integer("n");
+    ASSERT_GT(n, 0);
+
+    VarNumForm = QString::number(n);
+    VarTipoForm = "CM03";
+    Armar_ManchaCM0304();
+    ASSERT_EQ(VarMancha.size(), 872);
+    QString limpio = VarMancha;
+    Limpiar_Texto(limpio);
+    const QImage pagina = printtest::pdfPage(folder() + "salida.pdf", 1, 300);
+    ASSERT_FALSE(pagina.isNull());
+    const QString leido = QString::fromStdString(printtest::decodePdf417(pagina));
+    EXPECT_EQ(leido, limpio);
+    EXPECT_TRUE(leido.contains("0111120"));
+    EXPECT_TRUE(leido.contains("1102112"));
+}
+
+}  // namespace
+}  // namespace monthlytest

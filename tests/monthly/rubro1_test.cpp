@@ -1,0 +1,484 @@
+// Rubro 1 and the settlement: the activities of the period, the cell texts, the edit row, the
+// stored rows, the totals chain, the carried amounts and the amount boxes.
+
+#include "monthly/rubro1.h"
+
+#include "core/numbers.h"
+#include "monthly_fixture.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace monthlytest {
+namespace {
+
+using monthly::kExentoAlicuota;
+using monthly::kExentoImpuesto;
+
+class Rubro1Test : public MonthlyTest {
+protected:
+    QStringList fila(int r)
+    {
+        QStringList l;
+        for (int c = 0; c < 6; ++c) l << w->grdRubro1->textMatrix(r, c);
+        return l;
+    }
+    // A loaded new declaration of 03/2001 with the taxpayer's activities.
+    void nueva(int articulo = 2)
+    {
+        contribuyenteBasico(articulo);
+        abrir();
+        periodo("03/2001");
+        cargar();
+    }
+    void guardada(int numero, bool cerrada, int pago, double impuesto, std::initializer_list<std::pair<const char*, double>> otros,
+                  int anticipo = 200103, int tipo = 3)
+    {
+        base().execute("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_i_AnticipoAnio, "
+                       "Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada, Dec_i_Pago, Dec_dt_FecVenc, "
+                       "Dec_f_Impuesto, Dec_f_SaldoFavor, Dec_f_Retensiones, Dec_f_Persepciones, Dec_f_BonosPNB, "
+                       "Dec_f_CompensaPNB, Dec_f_OtrosPNB, Dec_f_AdicionalOC, Dec_f_SaldoOC, Dec_f_OtrosOC, "
+                       "Dec_f_AdicionalOD, Dec_f_RecargosOD, Dec_f_OtrosOD, Dec_f_Intereses, Dec_f_Creditos) "
+                       "values (?, 901, ?, ?, ?, ?, ?, '2001-04-10', ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+                       {kCuit.toLongLong(), anticipo, tipo, numero, cerrada ? 1 : 0, pago, impuesto});
+        for (const auto& [col, valor] : otros)
+            base().execute(QStringLiteral("update CNV_Declaraciones set %1 = ? where Dec_i_NroRectifica = ? and "
+                                          "Dec_i_AnticipoAnio = ?").arg(QLatin1String(col)),
+                           {valor == -1 ? QVariant() : QVariant(valor), numero, anticipo});
+    }
+    void celdas(int r, const QString& base, const QString& ali, const QString& imp)
+    {
+        w->grdRubro1->setTextMatrix(r, 3, base);
+        w->grdRubro1->setTextMatrix(r, 4, ali);
+        w->grdRubro1->setTextMatrix(r, 5, imp);
+    }
+};
+
+TEST_F(Rubro1Test, ActivitiesActiveInThePeriod)
+{
+    contribuyente(kCuit, "PEREZ", 9011234563LL);
+    const qint64 cuit = kCuit.toLongLong();
+    actividad(kCuit, 1, 2, QDate(2000, 6, 10), 11112, 0);
+    actividad(kCuit, 2, 2, QDate(2001, 3, 31), 11112, 1);
+    actividad(kCuit, 3, 2, QDate(2001, 4, 1), 11112, 2);
+    actividad(kCuit, 4, 2, QDate(2000, 1, 1), 11112, 9);  // a treatment with no reference row
+    actividadBaja(kCuit, 1, 8, QDate(2000, 1, 1), QDate(2001, 3, 15), 110211, 0);
+    actividadBaja(kCuit, 2, 8, QDate(2000, 1, 1), QDate(), 110211, 1);
+    actividadBaja(kCuit, 3, 8, QDate(2000, 1, 1), QDate(2001, 2, 28), 110211, 2);
+    actividadBaja(kCuit, 4, 2, QDate(2000, 1, 1), QDate(2001, 3, 15), 11112, 0);  // also current: once
+    QStringList codigos;
+    for (const auto& a : monthly::Actividades_DelPeriodo(base(), cuit, {3, 2001})) codigos << a.articulo + " " + a.codigo;
+    EXPECT_EQ(codigos, (QStringList{"02 011112/0", "02 011112/1", "08 110211/0", "08 110211/1"}));
+
+    // Twelve active: the first ten, current ones first.
+    base().execute("delete from CNV_ContAct");
+    base().execute("delete from CNV_ContActBajas");
+    for (int t = 0; t < 6; ++t) actividad(kCuit, t + 1, 2, QDate(2000, 1, 1), 11112, t);
+    for (int t = 0; t < 6; ++t) actividadBaja(kCuit, t + 1, 2, QDate(2000, 1, 1), QDate(), 110211, t);
+    const auto diez = monthly::Actividades_DelPeriodo(base(), cuit, {3, 2001});
+    ASSERT_EQ(diez.size(), 10);
+    EXPECT_EQ(diez.at(5).codigo, "011112/5");
+    EXPECT_EQ(diez.at(6).codigo, "110211/0");
+    EXPECT_EQ(diez.at(9).codigo, "110211/3");
+}
+
+TEST_F(Rubro1Test, CellTexts)
+{
+    const auto a = monthly::Celdas_Actividad(2, 11112, 0, "Cultivo de trigo ", "Sin Tratamiento Fiscal Particular");
+    EXPECT_EQ(a.articulo, "02");
+    EXPECT_EQ(a.codigo, "011112/0");
+    EXPECT_EQ(a.descripcion, "Cultivo de trigo");
+    const auto b = monthly::Celdas_Actividad(13, 110211, 2, "Elaboración de mosto", " Alícuota Reducida");
+    EXPECT_EQ(b.articulo, "13");
+    EXPECT_EQ(b.codigo, "110211/2");
+    EXPECT_EQ(b.descripcion, "Alícuota Reducida - Elaboración de mosto");
+    EXPECT_EQ(monthly::Texto_Impuesto("1,15", "50"), "0,58");
+    EXPECT_EQ(monthly::Texto_Impuesto("1234,5", "3,50"), "43,21");
+    EXPECT_EQ(kExentoAlicuota.size(), 8);
+    EXPECT_EQ(kExentoImpuesto.size(), 19);
+}
+
+TEST_F(Rubro1Test, NewDeclarationListsTheActivitiesAndSelectsRowOne)
+{
+    contribuyenteBasico();
+    actividad(kCuit, 2, 2, QDate(2000, 1, 1), 110211, 2);
+    abrir();
+    periodo("03/2001");
+    DialogScript s;
+    cargar();
+    EXPECT_TRUE(s.trace().isEmpty());
+    ASSERT_EQ(w->grdRubro1->rows(), 3);
+    EXPECT_EQ(fila(1), (QStringList{"02", "011112/0", "Cultivo de trigo", "", "", ""}));
+    EXPECT_EQ(fila(2), (QStringList{"02", "110211/2", "Alícuota Reducida - Elaboración de mosto", "", "", ""}));
+    EXPECT_EQ(w->grdRubro1->row(), 1);
+    const auto sel = w->grdRubro1->selectedRanges();
+    ASSERT_EQ(sel.size(), 1);
+    EXPECT_EQ(sel.at(0).leftColumn(), 0);
+    EXPECT_EQ(sel.at(0).rightColumn(), 5);
+
+    // Importing, new rows hold the zero amount.
+    w->VarImportacion = true;
+    w->grdRubro1->setRows(1);
+    w->Agregar_Fila("02", "011112/0", "Cultivo de trigo");
+    w->Agregar_Fila("02", "011112/0", "Cultivo de trigo");
+    EXPECT_EQ(w->grdRubro1->rows(), 2);
+    EXPECT_EQ(fila(1).mid(3), (QStringList{"0,00", "0,00", "0,00"}));
+}
+
+TEST_F(Rubro1Test, NoActivityOrAFailureStopsTheLoad)
+{
+    contribuyente(kCuit, "PEREZ", 9011234563LL);
+    jurisdiccion(kCuit, 901, QDate(2000, 1, 1));
+    actividad(kCuit, 1, 2, QDate(2001, 5, 1));
+    abrir();
+    w->mskAAnio->setText("03/2001");
+    w->grdRubro1->setTextMatrix(1, 2, "previa");
+    {
+        DialogScript s;
+        EXPECT_FALSE(w->Cargar_Actividades());
+        EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + kSinActividades}));
+        EXPECT_EQ(w->grdRubro1->textMatrix(1, 2), "previa");
+    }
+    base().execute("drop table CNV_ContActBajas");
+    DialogScript s;
+    EXPECT_FALSE(w->Cargar_Actividades());
+    ASSERT_GE(s.messages().size(), 2u);
+    EXPECT_EQ(s.messages().at(0).text, "Error. Error al cargar actividades !");
+    EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
+}
+
+TEST_F(Rubro1Test, EditRowComputesTheTax)
+{
+    nueva();
+    celdas(1, "", "3,50", "");
+    w->txtBase->setText("1234,5");
+    EXPECT_EQ(fila(1).mid(3), (QStringList{"1.234,50", "3,50", "43,21"}));
+    EXPECT_EQ(w->lblTotal->text(), "43,21");
+
+    celdas(1, "", "", "");
+    w->txtAlicuota->setText("");
+    w->txtBase->setText("1,15");
+    w->txtAlicuota->setText("50");
+    EXPECT_EQ(w->grdRubro1->textMatrix(1, 5), "0,58");
+
+    w->txtAlicuota->setText("350");
+    EXPECT_EQ(w->txtAlicuota->text(), "3,5");
+    EXPECT_EQ(w->grdRubro1->textMatrix(1, 4), "3,50");
+    w->txtAlicuota->setFocus();
+    w->cmdCerrar->setFocus();
+    EXPECT_EQ(w->txtAlicuota->text(), "3,50");
+
+    // Selecting a row shows its base without thousands marks.
+    celdas(1, "1.234,50", "3,50", "43,21");
+    w->grdRubro1_Seleccion();
+    EXPECT_EQ(w->txtBase->text(), "1234,50");
+    w->txtBase->setFocus();
+    w->cmdCerrar->setFocus();
+    EXPECT_EQ(w->txtBase->text(), "1234,50");
+
+    // Clearing the base of a taxed row.
+    w->txtBase->setText("");
+    EXPECT_EQ(fila(1).mid(3), (QStringList{"", "3,50", "0,00"}));
+}
+
+TEST_F(Rubro1Test, ExemptCheck)
+{
+    nueva();
+    w->txtAlicuota->setText("3,50");
+    w->txtBase->setText("1000");
+    ASSERT_EQ(w->lblTotal->text(), "35,00");
+    w->chkExento->setChecked(true);
+    EXPECT_EQ(w->txtAlicuota->text(), "");
+    EXPECT_EQ(fila(1).mid(3), (QStringList{"1.000,00", kExentoAlicuota, kExentoImpuesto}));
+    EXPECT_EQ(w->lblTotal->text(), "0,00");
+    w->chkExento->setChecked(false);
+    EXPECT_EQ(fila(1).mid(3), (QStringList{"1.000,00", "", ""}));
+
+    // Selecting an exempt row.
+    celdas(1, "1.500,00", kExentoAlicuota, kExentoImpuesto);
+    w->txtAlicuota->setText("2,00");
+    celdas(1, "1.500,00", kExentoAlicuota, kExentoImpuesto);
+    w->grdRubro1_Seleccion();
+    EXPECT_TRUE(w->chkExento->isChecked());
+    EXPECT_EQ(w->txtAlicuota->text(), "");
+    EXPECT_EQ(w->txtBase->text(), "1500,00");
+    EXPECT_EQ(fila(1).mid(3), (QStringList{"1.500,00", kExentoAlicuota, kExentoImpuesto}));
+}
+
+TEST_F(Rubro1Test, StoredRowsIntoTheGrid)
+{
+    nueva();
+    const QString ins = "insert into CNV_DecAct (Dac_i_JurisdiccionID, Dac_i_Cuit, Dac_i_AnticipoAnio, Dac_i_TipoDeclaracion, "
+                        "Dac_i_NroRectifica, Dac_i_ActividadesID, Dac_i_CodArticulo, Dac_i_ComercializacionID, "
+                        "Dac_f_Alicuota, Dac_f_BaseImp) values (901, ?, 200103, 3, 0, ?, 2, ?, ?, ?)";
+    base().execute(ins, {kCuit.toLongLong(), 11112, 0, 3.5, 1000.0});
+    base().execute(ins, {kCuit.toLongLong(), 11112, 1, QVariant(), 1500.0});
+    base().execute(ins, {kCuit.toLongLong(), 110211, 0, 2.0, QVariant()});
+    w->txtBonosPNB->setText("5,00");
+    DialogScript s;
+    w->Cargar_ActDec();
+    EXPECT_TRUE(s.trace().isEmpty());
+    ASSERT_EQ(w->grdRubro1->rows(), 4);
+    QList<QStringList> filas{fila(1).mid(1), fila(2).mid(1), fila(3).mid(1)};
+    std::sort(filas.begin(), filas.end());
+    EXPECT_EQ(filas.at(0).mid(2), (QStringList{"1.000,00", "3,50", "35,00"}));
+    EXPECT_EQ(filas.at(1).mid(2), (QStringList{"1.500,00", kExentoAlicuota, kExentoImpuesto}));
+    EXPECT_EQ(filas.at(2).mid(2), (QStringList{"", "", ""}));
+    EXPECT_EQ(w->lblTotal->text(), "35,00");
+    EXPECT_EQ(w->lblPagoNoBanc->text(), "5,00");
+    EXPECT_EQ(w->lblMontoPagar->text(), "30,00");
+
+    // Nothing stored under the key: the message and the grid kept.
+    base().execute("delete from CNV_DecAct");
+    w->Cargar_ActDec();
+    ASSERT_GE(s.messages().size(), 2u);
+    EXPECT_EQ(s.trace().at(0), "beep");
+    EXPECT_EQ(s.messages().at(0).text, "Error. Error al cargar datos del contribuyente (Cargar_ActDec)");
+    EXPECT_EQ(s.messages().at(0).icon, ui::Icon::None);
+    EXPECT_EQ(w->grdRubro1->rows(), 4);
+}
+
+TEST_F(Rubro1Test, TotalsChainOfACM03)
+{
+    nueva();
+    w->grdRubro1->setRows(4);
+    celdas(1, "1,00", "1,00", "100,00");
+    celdas(2, "1,00", kExentoAlicuota, kExentoImpuesto);
+    celdas(3, "", "", "");
+    w->Calcular_TotalRubro1();
+    EXPECT_EQ(w->lblTotal->text(), "100,00");
+    EXPECT_EQ(w->lblTotalRub1->text(), "100,00");
+    w->txtSaldoFavor->setText("150,00");
+    w->txtAdicionalOD->setText("20,00");
+    w->txtIntereses->setText("10,00");
+    EXPECT_EQ(w->lblSubFavorDGR->text(), "0,00");
+    EXPECT_EQ(w->lblSubFavorCont->text(), "50,00");
+    EXPECT_EQ(w->lblSubRubro2->text(), "-20,00");
+    EXPECT_EQ(w->lblMontoPagar->text(), "0,00");
+    EXPECT_EQ(w->lblTotFavCont->text(), "20,00");
+}
+
+TEST_F(Rubro1Test, TotalsChainDownToTheAmountToPay)
+{
+    nueva();
+    celdas(1, "", "3,00", "");
+    w->txtBase->setText("50000");
+    ASSERT_EQ(w->grdRubro1->textMatrix(1, 5), "1.500,00");
+    const std::pair<ui::MaskedEdit*, const char*> montos[] = {
+        {w->txtSaldoFavor, "200,00"}, {w->txtRetenciones, "100,00"}, {w->txtPercepciones, "50,00"},
+        {w->txtBonosPNB, "25,00"},    {w->txtAdicionalOC, "25,00"},  {w->txtRecargosOD, "12,50"},
+        {w->txtIntereses, "7,50"},    {w->txtCredAnt, "120,00"}};
+    for (const auto& [caja, texto] : montos) caja->setText(texto);
+    EXPECT_EQ(w->lblPagoNoBanc->text(), "25,00");
+    EXPECT_EQ(w->lblOtrosCreditos->text(), "25,00");
+    EXPECT_EQ(w->lblSubFavorDGR->text(), "1.100,00");
+    EXPECT_EQ(w->lblSubFavorCont->text(), "0,00");
+    EXPECT_EQ(w->lblTotOtrosDeb->text(), "12,50");
+    EXPECT_EQ(w->lblSubRubro2->text(), "1.120,00");
+    EXPECT_EQ(w->lblMontoPagar->text(), "1.000,00");
+    EXPECT_EQ(w->lblTotFavCont->text(), "0,00");
+    w->txtCredAnt->setText("1.120,00");
+    EXPECT_EQ(w->lblMontoPagar->text(), "0,00");
+    EXPECT_EQ(w->lblTotFavCont->text(), "0,00");
+}
+
+TEST_F(Rubro1Test, TotalsChainOfACM04)
+{
+    nueva(8);
+    ASSERT_EQ(w->VarTipoDeclaracion, 4);
+    celdas(1, "", "2,00", "");
+    w->txtBase->setText("4000");
+    w->txtAnticipo04->setText("50,00");
+    w->txtRetYPers04->setText("30,00");
+    w->txtOtros04->setText("25,00");
+    EXPECT_EQ(w->lblARPS->text(), "-25,00");
+    EXPECT_EQ(w->lblTotalRub1->text(), "-25,00");
+    EXPECT_EQ(w->lblSubFavorDGR->text(), "0,00");
+    EXPECT_EQ(w->lblSubFavorCont->text(), "25,00");
+    EXPECT_EQ(w->lblTotal->text(), "0,00");
+    w->txtRetenciones->setText("5,00");
+    EXPECT_EQ(w->lblSubFavorCont->text(), "30,00");
+    EXPECT_EQ(w->lblSubRubro2->text(), "-30,00");
+    EXPECT_EQ(w->lblMontoPagar->text(), "0,00");
+    EXPECT_EQ(w->lblTotFavCont->text(), "30,00");
+}
+
+TEST_F(Rubro1Test, CreditsOfEarlierVersions)
+{
+    contribuyenteBasico();
+    guardada(0, true, 1, 800, {{"Dec_f_Retensiones", 100}});
+    abrir();
+    periodo("03/2001");
+    ASSERT_EQ(w->mskACod->rawText(), "01");
+    cargar();
+    EXPECT_EQ(w->txtCredAnt->text(), "700,00");
+    DialogScript s;
+    s.answer(ui::Yes);
+    w->cmdCancelar->click();
+
+    base().execute("update CNV_Declaraciones set Dec_i_Pago = 0");
+    periodo("03/2001");
+    w->txtCredAnt->setText("9,00");
+    w->Calcular_Creditos();
+    EXPECT_EQ(w->txtCredAnt->text(), "9,00");
+
+    // Number 00 and importing fetch nothing.
+    base().execute("update CNV_Declaraciones set Dec_i_Pago = 1");
+    w->mskACod->setText("00");
+    EXPECT_TRUE(w->Calcular_Creditos());
+    EXPECT_EQ(w->txtCredAnt->text(), "9,00");
+    w->mskACod->setText("01");
+    w->VarImportacion = true;
+    EXPECT_TRUE(w->Calcular_Creditos());
+    EXPECT_EQ(w->txtCredAnt->text(), "9,00");
+    w->VarImportacion = false;
+
+    // A failure: the message, false, and the load stops with the body disabled.
+    base().execute("alter table CNV_Declaraciones rename to viejas");
+    s.clear();
+    EXPECT_FALSE(w->Calcular_Creditos());
+    ASSERT_GE(s.messages().size(), 2u);
+    EXPECT_EQ(s.trace().at(0), "beep");
+    EXPECT_EQ(s.messages().at(0).text, "Error. Error en Cálculos");
+    EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
+}
+
+TEST_F(Rubro1Test, CreditsOfACM04StartFromTheTax)
+{
+    contribuyenteBasico(8);
+    guardada(0, true, 1, 800, {{"Dec_f_Anticipo04", 300}}, 200103, 4);
+    EXPECT_EQ(monthly::Creditos_Anteriores(base(), kCuit.toLongLong(), 200103, 901, 4).value(), Decimal(800));
+}
+
+TEST_F(Rubro1Test, BalanceCarriedFromThePreviousMonth)
+{
+    contribuyenteBasico();
+    guardada(0, true, 1, 400, {}, 200112);
+    guardada(1, true, 0, 400, {{"Dec_f_SaldoFavor", 650}}, 200112);
+    abrir();
+    w->mskAAnio->setText("01/2002");
+    w->Valida_Periodo();
+    cargar("10022002");
+    EXPECT_EQ(w->txtSaldoFavor->text(), "250,00");
+    EXPECT_EQ(monthly::Saldo_Anterior(base(), kCuit.toLongLong(), 200201, 901, 3).value(), Decimal(250));
+
+    base().execute("update CNV_Declaraciones set Dec_f_Intereses = null where Dec_i_NroRectifica = 1");
+    EXPECT_EQ(monthly::Saldo_Anterior(base(), kCuit.toLongLong(), 200201, 901, 3).value(), Decimal(250));
+    base().execute("delete from CNV_Declaraciones where Dec_i_NroRectifica = 1");
+    EXPECT_EQ(monthly::Saldo_Anterior(base(), kCuit.toLongLong(), 200201, 901, 3).value(), Decimal(0));
+    base().execute("delete from CNV_Declaraciones");
+    EXPECT_FALSE(monthly::Saldo_Anterior(base(), kCuit.toLongLong(), 200201, 901, 3));
+
+    // A failure: the error box, the box unchanged.
+    w->txtSaldoFavor->setText("1,00");
+    base().execute("alter table CNV_Declaraciones rename to viejas");
+    DialogScript s;
+    w->Cargar_SaldoFavor();
+    ASSERT_FALSE(s.messages().empty());
+    EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
+    EXPECT_EQ(w->txtSaldoFavor->text(), "1,00");
+}
+
+TEST_F(Rubro1Test, AmountBoxes)
+{
+    contribuyenteBasico();
+    guardada(0, true, 1, 0, {});
+    abrir();
+    periodo("03/2001");
+    cargar();  // a rectification: every box usable
+    w->SSTab1->setTab(1);
+    DialogScript s;
+
+    w->txtRetenciones->setText("1.234,50");
+    w->txtRetenciones->setFocus();
+    EXPECT_EQ(w->txtRetenciones->text(), "1234,50");
+    EXPECT_EQ(w->txtRetenciones->selectedText(), "1234,50");
+    QTest::keyClicks(w->txtRetenciones, "1234,5");
+    w->txtPercepciones->setFocus();
+    EXPECT_EQ(w->txtRetenciones->text(), "1.234,50");
+
+    w->txtRetenciones->setFocus();
+    w->txtRetenciones->selectAll();
+    QTest::keyClick(w->txtRetenciones, Qt::Key_Backspace);
+    w->txtPercepciones->setFocus();
+    EXPECT_EQ(w->txtRetenciones->text(), "");
+    w->txtBonosPNB->setFocus();
+    w->txtBonosPNB->selectAll();
+    QTest::keyClick(w->txtBonosPNB, Qt::Key_Backspace);
+    w->txtPercepciones->setFocus();
+    EXPECT_EQ(w->txtBonosPNB->text(), "0,00");
+
+    // "." types ","; a second separator beeps.
+    w->txtIntereses->setFocus();
+    w->txtIntereses->selectAll();
+    QTest::keyClicks(w->txtIntereses, "12.5");
+    EXPECT_EQ(w->txtIntereses->text(), "12,5");
+    s.clear();
+    QTest::keyClick(w->txtIntereses, Qt::Key_Comma);
+    EXPECT_EQ(s.beeps(), 1);
+    EXPECT_EQ(w->txtIntereses->text(), "12,5");
+
+    // The coefficient: one integer digit, four decimals.
+    w->SSTab1->setTab(0);
+    w->txtCoefUni->setFocus();
+    w->txtCoefUni->selectAll();
+    QTest::keyClicks(w->txtCoefUni, "0,12345");
+    EXPECT_EQ(w->txtCoefUni->text(), "0,1234");
+    w->txtCoefUni->selectAll();
+    QTest::keyClicks(w->txtCoefUni, "12");
+    EXPECT_EQ(w->txtCoefUni->text(), "1");
+    w->txtCoefUni->selectAll();
+    QTest::keyClicks(w->txtCoefUni, "0,5");
+    w->txtTotIngPais->setFocus();
+    EXPECT_EQ(w->txtCoefUni->text(), "0,5000");
+
+    // The sign.
+    w->txtTotIngPais->selectAll();
+    QTest::keyClicks(w->txtTotIngPais, "100-");
+    EXPECT_EQ(w->txtTotIngPais->text(), "-100");
+    QTest::keyClick(w->txtTotIngPais, Qt::Key_Minus);
+    EXPECT_EQ(w->txtTotIngPais->text(), "100");
+    w->SSTab1->setTab(1);
+    w->txtSaldoFavor->setFocus();
+    w->txtSaldoFavor->selectAll();
+    s.clear();
+    QTest::keyClick(w->txtSaldoFavor, Qt::Key_Minus);
+    EXPECT_EQ(s.beeps(), 1);
+
+    // Integer digits.
+    const std::pair<ui::MaskedEdit*, int> limites[] = {
+        {w->txtSaldoFavor, 12}, {w->txtCredAnt, 12}, {w->txtRetenciones, 11}, {w->txtBonosPNB, 11}};
+    for (const auto& [caja, enteros] : limites) {
+        if (caja == w->txtBonosPNB) w->sstDetalles->setTab(0);
+        caja->setFocus();
+        caja->selectAll();
+        QTest::keyClicks(caja, QString(enteros + 1, QLatin1Char('1')));
+        EXPECT_EQ(caja->text(), QString(enteros, QLatin1Char('1'))) << caja->objectName().toStdString();
+    }
+
+    // A click on the amount beside "  Otros Débitos".
+    QTest::mouseClick(w->lblTotOtrosDeb, Qt::LeftButton);
+    EXPECT_EQ(w->sstDetalles->tab(), 2);
+    EXPECT_TRUE(w->txtAdicionalOD->hasFocus());
+
+    w->txtBonosPNB->setText("10,00");
+    w->txtCompensaPNB->setText("5,00");
+    w->txtOtrosPNB->setText("2,50");
+    EXPECT_EQ(w->lblTPNB->text(), "17,50");
+    EXPECT_EQ(w->lblPagoNoBanc->text(), "17,50");
+}
+
+TEST_F(Rubro1Test, ACodeWriteRecomputesAtOnce)
+{
+    nueva();
+    celdas(1, "", "10,00", "");
+    w->txtBase->setText("2000");
+    ASSERT_EQ(w->lblSubFavorDGR->text(), "200,00");
+    w->txtSaldoFavor->setText("150,00");
+    EXPECT_EQ(w->lblSubFavorDGR->text(), "50,00");
+    EXPECT_EQ(w->lblMontoPagar->text(), "50,00");
+}
+
+}  // namespace
+}  // namespace monthlytest

@@ -1,0 +1,309 @@
+// Saving and deleting a declaration: the stored columns, the key's rows replaced in one
+// transaction, the payment flag, and the failure paths.
+
+#include "monthly/declaracion.h"
+
+#include "core/numbers.h"
+#include "monthly_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace monthlytest {
+namespace {
+
+using monthly::Declaracion;
+using monthly::FilaActividad;
+
+const QString kExentoAli = QStringLiteral("--      ");
+const QString kExentoImp = QStringLiteral("Exento             ");
+
+class StorageTest : public MonthlyTest {
+protected:
+    Declaracion declaracion(QList<FilaActividad> filas = {})
+    {
+        Declaracion d;
+        d.clave = {kCuit.toLongLong(), 200103, 901, 3, 0};
+        d.nroComp = 9011234563LL;
+        d.vencimiento = QDate(2001, 4, 10);
+        d.actividades = std::move(filas);
+        return d;
+    }
+    qint64 contar(const QString& tabla)
+    {
+        return base().query("select count(*) as n from " + tabla).integer("n");
+    }
+    db::Recordset fila(const QString& sql) { return base().query(sql); }
+    void disparador(const QString& sql) { base().executeScript(sql); }
+
+    // The window in a loaded new CM03 of 03/2001, jurisdiction 901, number 00, due 10/04/2001.
+    void cargada()
+    {
+        contribuyenteBasico();
+        abrir();
+        periodo("03/2001");
+        w->VarTipoDeclaracion = 3;
+        cargar();
+    }
+    void filaGrilla(int r, const QStringList& celdas)
+    {
+        if (w->grdRubro1->rows() <= r) w->grdRubro1->setRows(r + 1);
+        for (int c = 0; c < celdas.size(); ++c) w->grdRubro1->setTextMatrix(r, c, celdas[c]);
+    }
+};
+
+TEST_F(StorageTest, SavingTheSameKeyTwiceKeepsOneDeclarationAndTheLastRows)
+{
+    monthly::Guardar_Declaracion(base(), declaracion({{"02", "011110/1", "", "", ""}, {"02", "011120/0", "", "", ""}}));
+    monthly::Guardar_Declaracion(
+        base(), declaracion({{"02", "011110/1", "", "", ""}, {"02", "011120/0", "", "", ""}, {"08", "011130/0", "", "", ""}}));
+    EXPECT_EQ(contar("CNV_Declaraciones"), 1);
+    EXPECT_EQ(contar("CNV_DecAct"), 3);
+    // Another key is left alone.
+    Declaracion otra = declaracion({{"02", "011110/1", "", "", ""}});
+    otra.clave.rectifica = 1;
+    monthly::Guardar_Declaracion(base(), otra);
+    EXPECT_EQ(contar("CNV_Declaraciones"), 2);
+    EXPECT_EQ(contar("CNV_DecAct"), 4);
+}
+
+TEST_F(StorageTest, ColumnsFromTheBoxTexts)
+{
+    Declaracion d = declaracion({{"02", "011110/1", "1.000,00", "3,50", "1.234,56"},
+                                 {"02", "011120/0", "1.500,00", kExentoAli, kExentoImp},
+                                 {"02", "011130/0", "", "", "10,00"},
+                                 {"13", "110211/2", "", "", ""}});
+    d.retenciones = "1.234,5";
+    d.bonosPNB = "";
+    d.percepciones = "   ";
+    d.anticipo04 = "";
+    d.retYPers04 = "";
+    d.totIngresos = "1.000.000,00";
+    d.coefUnificado = "0,1234";
+    monthly::Guardar_Declaracion(base(), d);
+
+    db::Recordset r = fila("select * from CNV_Declaraciones");
+    EXPECT_EQ(r.integer("Dec_i_AnticipoAnio"), 200103);
+    EXPECT_EQ(r.date("Dec_dt_FecVenc"), QDate(2001, 4, 10));
+    EXPECT_EQ(Decimal::fromDouble(r.real("Dec_f_Impuesto")), Decimal::parse("1244.56").value());
+    EXPECT_EQ(r.real("Dec_f_Retensiones"), 1234.5);
+    EXPECT_TRUE(r.isNull("Dec_f_Persepciones"));
+    EXPECT_FALSE(r.isNull("Dec_f_BonosPNB"));
+    EXPECT_EQ(r.real("Dec_f_BonosPNB"), 0.0);
+    EXPECT_EQ(r.real("Dec_f_Anticipo04"), 0.0);
+    EXPECT_FALSE(r.isNull("Dec_f_Anticipo04"));
+    for (const char* c : {"Dec_f_Otros04", "Dec_f_SumaEsta04", "Dec_f_SumaTodas04", "Dec_f_BaseTodas04",
+                          "Dec_f_ImpTodas04", "Dec_f_SaldoFavor", "Dec_f_Intereses", "Dec_f_BaseEsta04",
+                          "Dec_f_ImpEsta04"})
+        EXPECT_TRUE(r.isNull(c)) << c;
+    EXPECT_EQ(r.real("Dec_f_TotIngresos"), 1000000.0);
+    EXPECT_EQ(r.real("Dec_f_CoefUnificado"), 0.1234);
+    EXPECT_EQ(r.text("Dec_vc_NroComp"), "9011234563");
+
+    db::Recordset a = fila("select * from CNV_DecAct order by Dac_i_ActividadesID");
+    ASSERT_EQ(a.recordCount(), 4);
+    EXPECT_EQ(a.integer("Dac_i_AnticipoAnio"), 200103);
+    EXPECT_EQ(a.integer("Dac_i_CodArticulo"), 2);
+    EXPECT_EQ(a.integer("Dac_i_ActividadesID"), 11110);
+    EXPECT_EQ(a.integer("Dac_i_ComercializacionID"), 1);
+    EXPECT_EQ(a.real("Dac_f_Alicuota"), 3.5);
+    EXPECT_EQ(a.real("Dac_f_BaseImp"), 1000.0);
+    a.moveNext();  // the exempt row
+    EXPECT_TRUE(a.isNull("Dac_f_Alicuota"));
+    EXPECT_EQ(a.real("Dac_f_BaseImp"), 1500.0);
+    a.moveNext();  // base and rate blank
+    EXPECT_TRUE(a.isNull("Dac_f_Alicuota"));
+    EXPECT_TRUE(a.isNull("Dac_f_BaseImp"));
+    a.moveNext();
+    EXPECT_EQ(a.integer("Dac_i_ActividadesID"), 110211);
+    EXPECT_EQ(a.integer("Dac_i_CodArticulo"), 13);
+    EXPECT_EQ(a.integer("Dac_i_ComercializacionID"), 2);
+}
+
+TEST_F(StorageTest, AFailedSaveKeepsThePreviousRows)
+{
+    monthly::Guardar_Declaracion(base(), declaracion({{"02", "011110/1", "1,00", "", ""}}));
+    disparador("create trigger falla before insert on CNV_DecAct when new.Dac_i_ActividadesID = 11130 "
+               "begin select raise(abort, 'forzado'); end;");
+    EXPECT_THROW(monthly::Guardar_Declaracion(base(), declaracion({{"02", "011110/1", "", "", ""},
+                                                                   {"02", "011120/0", "", "", ""},
+                                                                   {"02", "011130/0", "", "", ""}})),
+                 db::Exception);
+    EXPECT_EQ(contar("CNV_Declaraciones"), 1);
+    EXPECT_EQ(contar("CNV_DecAct"), 1);
+    EXPECT_EQ(fila("select * from CNV_DecAct").real("Dac_f_BaseImp"), 1.0);
+    // A code that cannot be split into activity and treatment fails the same way.
+    EXPECT_THROW(monthly::Guardar_Declaracion(base(), declaracion({{"02", "7", "", "", ""}})), db::Exception);
+    EXPECT_EQ(contar("CNV_DecAct"), 1);
+    EXPECT_FALSE(base().inTransaction());
+}
+
+TEST_F(StorageTest, WindowSavesItsBoxesAndThePeriodKey)
+{
+    cargada();
+    filaGrilla(1, {"02", "011110/1", "Cultivo", "1.234,50", "3,50", "43,21"});
+    filaGrilla(2, {"02", "011120/0", "Otro", "", "", ""});
+    w->txtBonosPNB->setText("");
+    w->txtRetenciones->setText("1.234,5");
+    EXPECT_EQ(w->Codigo_AnticipoAnio(), "200103");
+    DialogScript s;
+    EXPECT_TRUE(w->Guardar_Info());
+    EXPECT_TRUE(s.trace().isEmpty());
+    db::Recordset r = fila("select * from CNV_Declaraciones");
+    EXPECT_EQ(r.integer("Dec_i_Cuit"), kCuit.toLongLong());
+    EXPECT_EQ(r.integer("Dec_i_JurisdiccionID"), 901);
+    EXPECT_EQ(r.integer("Dec_i_AnticipoAnio"), 200103);
+    EXPECT_EQ(r.integer("Dec_i_TipoDeclaracion"), 3);
+    EXPECT_EQ(r.integer("Dec_i_NroRectifica"), 0);
+    EXPECT_EQ(r.date("Dec_dt_FecVenc"), QDate(2001, 4, 10));
+    EXPECT_EQ(r.real("Dec_f_Retensiones"), 1234.5);
+    EXPECT_EQ(r.real("Dec_f_BonosPNB"), 0.0);
+    EXPECT_EQ(r.real("Dec_f_Impuesto"), 43.21);
+    // A CM03 after the reset: the CM04 boxes as the reset left them.
+    EXPECT_EQ(r.real("Dec_f_Anticipo04"), 0.0);
+    EXPECT_EQ(r.real("Dec_f_RetYPers04"), 0.0);
+    EXPECT_EQ(r.real("Dec_f_Otros04"), 0.0);
+    for (const char* c : {"Dec_f_SumaEsta04", "Dec_f_SumaTodas04", "Dec_f_BaseTodas04", "Dec_f_ImpTodas04",
+                          "Dec_f_BaseEsta04", "Dec_f_ImpEsta04"})
+        EXPECT_TRUE(r.isNull(c)) << c;
+    EXPECT_EQ(fila("select count(*) as n from CNV_DecAct where Dac_i_AnticipoAnio = 200103").integer("n"), 2);
+
+    // A CM04: the CM03 boxes as the reset left them.
+    w->VarTipoDeclaracion = 4;
+    w->txtTotIngPais->setText("");
+    w->txtCoefUni->setText("");
+    ASSERT_TRUE(w->Guardar_Info());
+    r = fila("select * from CNV_Declaraciones where Dec_i_TipoDeclaracion = 4");
+    EXPECT_EQ(r.real("Dec_f_TotIngresos"), 0.0);
+    EXPECT_EQ(r.real("Dec_f_CoefUnificado"), 0.0);
+    EXPECT_FALSE(r.isNull("Dec_f_CoefUnificado"));
+}
+
+TEST_F(StorageTest, PaymentCharacterAndClosingFlags)
+{
+    cargada();
+    struct Pago {
+        const char* monto;
+        const char* favor;
+        bool marcado;
+        bool marcadoDespues;
+        bool habilitado;
+        int pago;
+    };
+    const Pago casos[] = {
+        {"0,00", "0,00", false, true, false, 0},
+        {"150,00", "0,00", false, false, true, 1},
+        {"150,00", "0,00", true, true, true, 0},
+        {"0,00", "20,00", false, true, false, 0},
+        {"0,00", "0,00", true, true, true, 0},
+    };
+    for (const Pago& c : casos) {
+        w->lblMontoPagar->setText(c.monto);
+        w->lblTotFavCont->setText(c.favor);
+        w->chkPaga->setEnabled(true);
+        w->chkPaga->setChecked(c.marcado);
+        const monthly::Declaracion d = w->Guardar_Dec();
+        EXPECT_EQ(w->chkPaga->isChecked(), c.marcadoDespues) << c.monto << " " << c.favor << " " << c.marcado;
+        EXPECT_EQ(!w->chkPaga->testAttribute(Qt::WA_ForceDisabled), c.habilitado) << c.monto << " " << c.favor << " " << c.marcado;
+        EXPECT_EQ(d.pago, c.pago) << c.monto << " " << c.favor << " " << c.marcado;
+    }
+
+    w->optMotivo->setSelected(0);
+    w->optCaracter->setSelected(0);
+    w->optMotivo->setSelected(1);
+    EXPECT_EQ(w->Guardar_Dec().caracter, 1);
+    w->optCaracter->setSelected(1);
+    w->optMotivo->setSelected(0);
+    EXPECT_EQ(w->Guardar_Dec().caracter, 21);
+    w->optMotivo->setSelected(1);
+    EXPECT_EQ(w->Guardar_Dec().caracter, 22);
+
+    filaGrilla(1, {"02", "011110/1", "X", "1,00", "", ""});
+    w->VarNumRep = 57;
+    w->optCierre->setSelected(1);
+    ASSERT_TRUE(w->Guardar_Info());
+    db::Recordset r = fila("select * from CNV_Declaraciones");
+    EXPECT_EQ(r.integer("Dec_i_Cerrada"), 1);
+    EXPECT_EQ(r.integer("Dec_i_NumRep"), 57);
+    EXPECT_EQ(r.integer("Dec_i_Caracter"), 22);
+    w->optCierre->setSelected(0);
+    ASSERT_TRUE(w->Guardar_Info());
+    r = fila("select * from CNV_Declaraciones");
+    EXPECT_EQ(r.integer("Dec_i_Cerrada"), 0);
+    EXPECT_EQ(r.integer("Dec_i_NumRep"), 0);
+}
+
+TEST_F(StorageTest, WindowSaveFailureShowsItsMessagesAndKeepsThePreviousSave)
+{
+    cargada();
+    filaGrilla(1, {"02", "011110/1", "X", "1,00", "", ""});
+    ASSERT_TRUE(w->Guardar_Info());
+    disparador("create trigger falla before insert on CNV_DecAct when new.Dac_i_ActividadesID = 11130 "
+               "begin select raise(abort, 'forzado'); end;");
+    filaGrilla(2, {"02", "011120/0", "X", "2,00", "", ""});
+    filaGrilla(3, {"02", "011130/0", "X", "3,00", "", ""});
+    for (const char* codigo : {"011130/0", "7"}) {
+        w->grdRubro1->setTextMatrix(3, 1, codigo);
+        DialogScript s;
+        EXPECT_FALSE(w->Guardar_Info()) << codigo;
+        ASSERT_GE(s.trace().size(), 3) << codigo;
+        EXPECT_EQ(s.trace().mid(0, 2), (QStringList{"beep", "msg:Error. Error al guardar datos"}));
+        EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
+        EXPECT_EQ(s.messages().at(1).icon, ui::Icon::Critical);  // the database error box
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(contar("CNV_DecAct"), 1);
+        EXPECT_EQ(fila("select * from CNV_DecAct").real("Dac_f_BaseImp"), 1.0);
+    }
+}
+
+TEST_F(StorageTest, DeletionAsksAboutTheStagedForm)
+{
+    cargada();
+    const auto preparar = [&] {
+        ASSERT_TRUE(w->Guardar_Info());
+        base().execute("insert into CNV_PadronRptCM0304 (Prd_i_NumRep, Prd_i_Cuit) values (57, ?)", {kCuit.toLongLong()});
+        base().execute("insert into CNV_PadronRpt2CM0304 (Prd_i_NumRep, Prd_i_Cuit) values (57, ?)", {kCuit.toLongLong()});
+    };
+    filaGrilla(1, {"02", "011110/1", "X", "1,00", "", ""});
+    for (int respuesta : {int(ui::Yes), int(ui::No)}) {
+        preparar();
+        DialogScript s;
+        s.answer(respuesta);
+        w->VarNumRep = 57;
+        w->Eliminar_Declaracion();
+        ASSERT_EQ(s.messages().size(), 1u);
+        EXPECT_EQ(s.messages().at(0).text, "Desea Eliminar el formulario correspondiente a la Declaración eliminada ?");
+        EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Question);
+        EXPECT_EQ(s.messages().at(0).defaultButton, 1);
+        EXPECT_EQ(contar("CNV_Declaraciones"), 0);
+        EXPECT_EQ(contar("CNV_DecAct"), 0);
+        EXPECT_EQ(contar("CNV_PadronRptCM0304"), respuesta == ui::Yes ? 0 : 1);
+        EXPECT_EQ(contar("CNV_PadronRpt2CM0304"), respuesta == ui::Yes ? 0 : 1);
+        base().execute("delete from CNV_PadronRptCM0304");
+        base().execute("delete from CNV_PadronRpt2CM0304");
+    }
+    ASSERT_TRUE(w->Guardar_Info());
+    {
+        DialogScript s;
+        w->VarNumRep = 0;
+        w->Eliminar_Declaracion();
+        EXPECT_TRUE(s.trace().isEmpty());
+        EXPECT_EQ(contar("CNV_Declaraciones"), 0);
+    }
+
+    // A failure after the first delete: nothing deleted.
+    preparar();
+    disparador("create trigger falla before delete on CNV_DecAct begin select raise(abort, 'forzado'); end;");
+    DialogScript s;
+    w->VarNumRep = 57;
+    w->Eliminar_Declaracion();
+    EXPECT_EQ(contar("CNV_Declaraciones"), 1);
+    EXPECT_EQ(contar("CNV_DecAct"), 1);
+    EXPECT_EQ(contar("CNV_PadronRptCM0304"), 1);
+    ASSERT_GE(s.messages().size(), 2u);
+    EXPECT_EQ(s.messages().at(0).text, "Error. Eliminar declaración !");
+    EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace monthlytest
