@@ -33,6 +33,8 @@ namespace {
 QPointer<frmConsulta34> g_consulta;
 
 const QString kAyuda = QStringLiteral("RV42.HLP");
+// The grid's width on the window, in twips.
+constexpr double kAnchoGrilla = 10500;
 
 }  // namespace
 
@@ -155,7 +157,9 @@ void frmConsulta34::Ini_Grillas()
     for (int c = 2; c < 6; ++c) grdRubro1->setFixedAlignment(c, Qt::AlignCenter);
     for (int c = 0; c < 6; ++c) grdRubro1->setTextMatrix(1, c, QString());
     grdRubro1->setToolTip(QStringLiteral("Seleccione una Actividad"));
-    grdRubro1->setColWidthFractions({0.04, 0.11, 0.4, 0.187, 0.07, 0.185});
+    // Column widths as fractions of the grid's width on the fixed-size window.
+    const double fracciones[] = {0.04, 0.11, 0.4, 0.187, 0.07, 0.185};
+    for (int c = 0; c < 6; ++c) grdRubro1->setColWidth(c, qRound(kAnchoGrilla * fracciones[c]));
 }
 
 bool frmConsulta34::Busca_CmbCont(const ColCuit& colec, const QString& clave) const

@@ -138,7 +138,8 @@ void frmConsulta34::buildLayout()
     h->addWidget(Label3, 2, 0);
     h->addWidget(cmbFormularios, 3, 0, 1, 2);
     auto* clave = new QHBoxLayout;
-    for (QLabel* l : {lblTipo, lblMes, lblJur, lblRectificativa, lblFecVenc}) clave->addWidget(l);
+    for (QLabel* l : {lblTipo, lblMes, lblJur, lblRectificativa, lblFecVenc}) clave->addWidget(l, l == lblJur ? 3 : 1);
+    lblJur->setMinimumWidth(170);
     h->addLayout(clave, 3, 2, 1, 3);
     h->setColumnStretch(0, 3);
     raiz->addWidget(SSFrame1);
@@ -188,7 +189,8 @@ void frmConsulta34::buildLayout()
     fraR2 = nombrar(new QFrame(p1), "fraR2");
     {
         auto* g = new QGridLayout(fraR2);
-        g->setVerticalSpacing(1);
+        g->setVerticalSpacing(0);
+        g->setContentsMargins(2, 0, 2, 0);
         struct Linea {
             const char* titulo;
             const char* signo;
@@ -301,9 +303,11 @@ void frmConsulta34::buildLayout()
         g->addWidget(txt4Impuesto, 2, 3);
     }
     (new QVBoxLayout(c1))->addWidget(SSFrame5);
+    sstCM->setMaximumHeight(120);
     abajo->addWidget(sstCM, 3);
 
     fraCaracter = nombrar(new QGroupBox(QStringLiteral("Caracter de la Presentación"), this), "fraCaracter");
+    fraCaracter->setMaximumHeight(120);
     {
         auto* l = new QHBoxLayout(fraCaracter);
         fraOptCaracter = nombrar(new QFrame(fraCaracter), "fraOptCaracter");
@@ -338,10 +342,15 @@ void frmConsulta34::buildLayout()
     fondo.setColor(QPalette::Window, ui::vbColor(0x00800000));
     setPalette(fondo);
     setAutoFillBackground(true);
+    QPalette claro = QApplication::palette();
+    for (QPalette::ColorRole r : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text, QPalette::Button,
+                                  QPalette::ButtonText})
+        claro.setColor(r, claro.color(r));  // set explicitly, so the panels do not inherit the dark blue
     for (QWidget* w : {static_cast<QWidget*>(SSFrame1), static_cast<QWidget*>(SSTab1), static_cast<QWidget*>(sstCM),
-                       static_cast<QWidget*>(fraCaracter)}) {
+                       static_cast<QWidget*>(fraCaracter), static_cast<QWidget*>(cmdImprimir),
+                       static_cast<QWidget*>(cmdCerrar)}) {
         w->setAutoFillBackground(true);
-        w->setPalette(QApplication::palette());
+        w->setPalette(claro);
     }
     ui::resizeTwips(this, 11655, 7275);
     setFixedSize(size());

@@ -610,6 +610,40 @@ TEST_F(Consulta34Test, TabStrips)
     EXPECT_EQ(q->SSTab1->tabText(1), "              &Rubro 2 - Liquidación Mensual - Final             ");
 }
 
+TEST_F(Consulta34Test, DatabaseFailuresLeaveTheScreenAsItWas)
+{
+    contribuyente(kCuit, "ALVAREZ JUAN", 9011234563LL);
+    declaracion(3, 200103, 901, 0, true);
+    actividadDec(3, 200103, 901, 0, 1000.0, 2.0);
+    declaracion(3, 200104, 901, 0, false);
+    actividadDec(3, 200104, 901, 0, 500.0, 2.0);
+    frmConsulta34* q = conLista();
+    mostrar(q, "CM03    03/2001");
+    const QStringList antes = totales(q);
+    base().execute("drop table CNV_DecAct");
+    {
+        DialogScript s;
+        mostrar(q, "CM03    04/2001");
+        ASSERT_FALSE(s.messages().empty());
+        EXPECT_EQ(s.messages().front().icon, ui::Icon::Critical);
+        EXPECT_EQ(q->lblMes->text(), "Marzo");
+        EXPECT_EQ(totales(q), antes);
+        EXPECT_TRUE(q->cmdImprimir->isEnabled());
+    }
+    base().execute("drop table CNV_Declaraciones");
+    {
+        DialogScript s;
+        q->mskAnio->setText("2002");
+        q->mskAnio->setText("2001");
+        q->cmbFormularios_GotFocus();
+        ASSERT_FALSE(s.messages().empty());
+        EXPECT_EQ(s.messages().front().icon, ui::Icon::Critical);
+        EXPECT_FALSE(s.texts().contains("No se encontraron formularios."));
+        EXPECT_EQ(q->cmbFormularios->listCount(), 0);
+        EXPECT_EQ(q->lblMes->text(), "Marzo");
+    }
+}
+
 TEST(Consulta34Plain, YearAndTemplate)
 {
     EXPECT_TRUE(monthly::Anio_Valido("2001"));
