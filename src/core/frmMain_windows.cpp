@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Twips.h"
 
 #include <QAction>
 #include <QEvent>
@@ -173,17 +174,19 @@ void frmMain::mnuImpAnu_Click()
 
 void frmMain::mnuConsAnt_Click()
 {
-    // No busy state and no lock: the query window is placed again and refilled at every choice.
+    // No busy state and no lock. The query window is a top-level window of its own beside this
+    // one, placed on the screen and refilled at every choice.
     auto& ep = core::entryPoints();
     QWidget* w = ep.frmConsulta34 ? ep.frmConsulta34() : nullptr;
     if (!w) return;
-    QMdiSubWindow* sub = Colocar(w, 600, 15, false);
+    ui::moveTwips(w, 600, 15);
     if (!call(ep.frmConsulta34_Ini_Combos, w)) {
-        Cerrar(w);
+        w->close();
         return;
     }
-    sub->show();
     w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 // The data sheets show the hourglass themselves and take no lock.

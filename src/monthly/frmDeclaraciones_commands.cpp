@@ -3,6 +3,11 @@
 
 #include "monthly/frmDeclaraciones.h"
 
+#include "monthly/frmConsulta34.h"
+#include "platform/ui/Twips.h"
+
+#include <QLabel>
+
 #include "core/busy.h"
 #include "core/menu.h"
 #include "core/session.h"
@@ -145,7 +150,15 @@ void frmDeclaraciones::cmdCerrar_Click()
 
 void frmDeclaraciones::cmdConsulta_Click()
 {
-    // Opens the query screen preset to this taxpayer and year once that screen is there.
+    // The query screen preset to this taxpayer and the year of this period; this window keeps its
+    // state.
+    QWidget* w = frmConsulta34_Ventana();
+    ui::moveTwips(w, 600, 15);
+    if (auto* f = qobject_cast<frmConsulta34*>(w))
+        f->Preestablecer(mskCuit->rawText().trimmed(), cmbCont->text(), mskAAnio->rawText().mid(3, 4),
+                         lblNumInsc->text());
+    w->show();
+    w->raise();
 }
 
 void frmDeclaraciones::Form_Unload()

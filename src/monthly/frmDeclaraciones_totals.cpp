@@ -10,6 +10,7 @@
 #include "core/session.h"
 #include "core/text.h"
 #include "monthly/rubro1.h"
+#include "monthly/totales.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"
@@ -37,10 +38,12 @@ QString f(const Decimal& d)
 
 void frmDeclaraciones::Calcular_TotalRubro1()
 {
-    Decimal t;
-    for (int r = 1; r < grdRubro1->rows(); ++r) t += v(grdRubro1->textMatrix(r, 5));
+    QStringList impuestos;
+    for (int r = 1; r < grdRubro1->rows(); ++r) impuestos << grdRubro1->textMatrix(r, 5);
+    const Decimal t = monthly::Suma_Impuestos(impuestos);
     if (VarTipoDeclaracion == 4)
-        lblARPS->setText(f(t - ((v(txtAnticipo04->text()) + v(txtRetYPers04->text())) + v(txtOtros04->text()))));
+        lblARPS->setText(
+            f(monthly::Rubro1_CM04(t, v(txtAnticipo04->text()), v(txtRetYPers04->text()), v(txtOtros04->text()))));
     else
         lblTotal->setText(f(t));
     Calcular_Subtotales();
@@ -64,11 +67,8 @@ void frmDeclaraciones::Calcular_Subtotales()
 
 void frmDeclaraciones::Calcular_TotalRubro2()
 {
-    const Decimal dgr = v(lblSubFavorDGR->text());
-    const Decimal od = v(lblTotOtrosDeb->text());
-    const Decimal intereses = v(txtIntereses->text());
-    const Decimal r2 = dgr > Decimal() ? (dgr + od) + intereses : (od + intereses) - v(lblSubFavorCont->text());
-    lblSubRubro2->setText(f(r2));
+    lblSubRubro2->setText(f(monthly::Total_Rubro2(v(lblSubFavorDGR->text()), v(lblSubFavorCont->text()),
+                                                  v(lblTotOtrosDeb->text()), v(txtIntereses->text()))));
 }
 
 void frmDeclaraciones::Calcular_MontoPagar()
@@ -98,23 +98,14 @@ void frmDeclaraciones::Calcular_Totales()
     const Decimal c = v(txtSaldoFavor->text()) + v(txtRetenciones->text()) + v(txtPercepciones->text()) +
                       v(lblPagoNoBanc->text()) + v(lblOtrosCreditos->text());
     const Decimal s = v(lblTotalRub1->text()) - c;
-    if (s >= Decimal()) {
-        lblSubFavorDGR->setText(f(s));
-        lblSubFavorCont->setText(f(Decimal()));
-    } else {
-        lblSubFavorDGR->setText(f(Decimal()));
-        lblSubFavorCont->setText(f(s.abs()));
-    }
+    const monthly::Reparto sub = monthly::Repartir(s);
+    lblSubFavorDGR->setText(f(sub.aFavorDGR));
+    lblSubFavorCont->setText(f(sub.aFavorContribuyente));
     const Decimal r2 = (v(lblTotOtrosDeb->text()) + v(txtIntereses->text())) + s;
     lblSubRubro2->setText(f(r2));
-    const Decimal m = r2 - v(txtCredAnt->text());
-    if (m >= Decimal()) {
-        lblMontoPagar->setText(f(m));
-        lblTotFavCont->setText(f(Decimal()));
-    } else {
-        lblMontoPagar->setText(f(Decimal()));
-        lblTotFavCont->setText(f(m.abs()));
-    }
+    const monthly::Reparto fin = monthly::Repartir(r2 - v(txtCredAnt->text()));
+    lblMontoPagar->setText(f(fin.aFavorDGR));
+    lblTotFavCont->setText(f(fin.aFavorContribuyente));
 }
 
 bool frmDeclaraciones::Calcular_Creditos()

@@ -480,13 +480,15 @@ TEST_F(MainWindowTest, QueryWindowIsPlacedAgainAndRefilledWithoutBusyOrLock)
     m->show();
     m->Item("mnuConsAnt")->trigger();
     ASSERT_TRUE(query);
-    auto* sub = qobject_cast<QMdiSubWindow*>(query->parentWidget());
-    ASSERT_TRUE(sub);
-    sub->move(200, 150);
+    // A top-level window of its own beside the main window, not a child of its area.
+    EXPECT_TRUE(query->isWindow());
+    EXPECT_TRUE(query->isVisible());
+    EXPECT_TRUE(m->mdi->subWindowList().isEmpty());
+    query->move(200, 150);
     m->Item("mnuConsAnt")->trigger();
     EXPECT_EQ(fills, 2);
-    EXPECT_EQ(sub->pos(), QPoint(1, 40));  // left 15, top 600 twips
-    EXPECT_EQ(m->mdi->subWindowList().size(), 1);
+    EXPECT_EQ(query->pos(), QPoint(1, 40));  // left 15, top 600 twips of the screen
+    EXPECT_TRUE(m->mdi->subWindowList().isEmpty());
     EXPECT_EQ(panelDuring, "");
     for (const QString& n : allItemNames(m)) EXPECT_TRUE(enabled(n)) << n.toStdString();
 
@@ -494,7 +496,6 @@ TEST_F(MainWindowTest, QueryWindowIsPlacedAgainAndRefilledWithoutBusyOrLock)
     m->Item("mnuConsAnt")->trigger();
     settle();
     EXPECT_FALSE(query);
-    EXPECT_TRUE(m->mdi->subWindowList().isEmpty());
 }
 
 TEST_F(MainWindowTest, EmptyEntriesShowNothingAndLockNothing)

@@ -1,0 +1,317 @@
+// One stored declaration on the query screen: its row into the boxes, its activity rows into the
+// grid, every total recomputed from the shown texts with the editor's arithmetic (wired to this
+// screen's own recomputations), the reset and the detail frames.
+
+#include "monthly/frmConsulta34.h"
+
+#include "core/busy.h"
+#include "core/numbers.h"
+#include "core/princ.h"
+#include "core/session.h"
+#include "monthly/consulta34.h"
+#include "monthly/rubro1.h"
+#include "monthly/totales.h"
+#include "platform/help/Help.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/MaskedEdit.h"
+#include "platform/ui/OptionGroup.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/ValueLabel.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+Decimal v(const QString& texto)
+{
+    return Valor_Numero(texto);
+}
+
+QString f(const Decimal& d)
+{
+    return Formato_Numero(d, 2);
+}
+
+// A stored amount as its box shows it: empty for Null.
+QString monto(const db::Recordset& r, const char* columna, int decimales = 2)
+{
+    const QVariant x = r.value(QLatin1String(columna));
+    return x.isNull() ? QString() : Formato_Numero(x.toDouble(), decimales);
+}
+
+// A detail amount: Null shows as the zero amount.
+QString detalle(const db::Recordset& r, const char* columna)
+{
+    const QVariant x = r.value(QLatin1String(columna));
+    return x.isNull() ? Formato_Numero(QString(), 2) : Formato_Numero(x.toDouble(), 2);
+}
+
+}  // namespace
+
+void frmConsulta34::connectTotals()
+{
+    for (ui::ValueLabel* l : {lblTotal, lblARPS})
+        connect(l, &ui::ValueLabel::changed, this, [this] { Calcular_Subtotales(); });
+    for (ui::MaskedEdit* m : {txtAnticipo04, txtSaldoFavor, txtRetenciones, txtPercepciones})
+        connect(m, &ui::MaskedEdit::changed, this, [this] { Calcular_Subtotales(); });
+    for (ui::ValueLabel* l : {lblSubFavorDGR, lblSubFavorCont, lblSubRubro2})
+        connect(l, &ui::ValueLabel::changed, this, [this] { Calcular_TotalRubro2(); });
+}
+
+void frmConsulta34::Cargar_Declaracion(const QString& jurisdiccion, const QString& anticipo,
+                                       const QString& rectificativa, const QString& tipo)
+{
+    std::optional<db::Recordset> leida;
+    try {
+        leida = monthly::Leer_DeclaracionConsulta(Base(), cuit().toLongLong(), anticipo.toInt(), jurisdiccion.toInt(),
+                                                  tipo.toInt(), rectificativa.toInt());
+    } catch (const db::Exception&) {
+        Mostrar_Error();
+        return;
+    }
+    if (!leida) return;
+    const db::Recordset& r = *leida;
+    const bool cm04 = tipo.toInt() == 4;
+
+    // The lower tab strip for the kind.
+    if (!cm04) {
+        sstCM->setTabAvailable(0, true);
+        sstCM->setTabAvailable(1, false);
+        sstCM->setTab(0);
+        fraCm04->setVisible(false);
+        sstCM_Click();
+        fraTotal->setVisible(true);
+    } else {
+        sstCM->setTabAvailable(0, false);
+        sstCM->setTabAvailable(1, true);
+        sstCM->setTab(1);
+        fraCm04->setVisible(true);
+        fraTotal->setVisible(false);
+        sstCM_Click();
+    }
+
+    // The character of the presentation.
+    const qint64 caracter = r.isNull(QStringLiteral("Dec_i_Caracter")) ? 0 : r.integer(QStringLiteral("Dec_i_Caracter"));
+    if (caracter == 21 || caracter == 22) {
+        optCaracter->button(0)->setEnabled(false);
+        optCaracter->button(1)->setEnabled(true);
+        optCaracter->setSelected(1);
+        const int motivo = caracter == 21 ? 0 : 1;
+        optMotivo->button(motivo)->setEnabled(true);
+        optMotivo->button(1 - motivo)->setEnabled(false);
+        optMotivo->setSelected(motivo);
+    } else {
+        optCaracter->button(0)->setEnabled(true);
+        optCaracter->setSelected(0);
+        optCaracter->button(1)->setEnabled(false);
+        optMotivo->clear();
+        optMotivo->button(0)->setEnabled(false);
+        optMotivo->button(1)->setEnabled(false);
+    }
+
+    // The block of the kind, the details, the other Rubro 2 amounts (their recomputations run).
+    if (cm04) {
+        txtAnticipo04->setText(monto(r, "Dec_f_Anticipo04"));
+        txtRetYPers04->setText(monto(r, "Dec_f_RetYPers04"));
+        txtOtros04->setText(monto(r, "Dec_f_Otros04"));
+        txt4Suma[0]->setText(monto(r, "Dec_f_SumaEsta04"));
+        txt4Suma[1]->setText(monto(r, "Dec_f_SumaTodas04"));
+        txt4Base->setText(monto(r, "Dec_f_BaseTodas04"));
+        txt4Impuesto->setText(monto(r, "Dec_f_ImpTodas04"));
+        lbl4Base->setText(monto(r, "Dec_f_BaseEsta04"));
+        lbl4Impuesto->setText(monto(r, "Dec_f_ImpEsta04"));
+    } else {
+        txtTotIngPais->setText(monto(r, "Dec_f_TotIngresos"));
+        txtCoefUni->setText(monto(r, "Dec_f_CoefUnificado", 4));
+    }
+    txtBonosPNB->setText(detalle(r, "Dec_f_BonosPNB"));
+    txtCompensaPNB->setText(detalle(r, "Dec_f_CompensaPNB"));
+    txtOtrosPNB->setText(detalle(r, "Dec_f_OtrosPNB"));
+    txtAdicionalOC->setText(detalle(r, "Dec_f_AdicionalOC"));
+    txtSaldoOC->setText(detalle(r, "Dec_f_SaldoOC"));
+    txtOtrosOC->setText(detalle(r, "Dec_f_OtrosOC"));
+    txtAdicionalOD->setText(detalle(r, "Dec_f_AdicionalOD"));
+    txtRecargosOD->setText(detalle(r, "Dec_f_RecargosOD"));
+    txtOtrosOD->setText(detalle(r, "Dec_f_OtrosOD"));
+    txtRetenciones->setText(monto(r, "Dec_f_Retensiones"));
+    txtPercepciones->setText(monto(r, "Dec_f_Persepciones"));
+    txtSaldoFavor->setText(monto(r, "Dec_f_SaldoFavor"));
+    txtCredAnt->setText(monto(r, "Dec_f_Creditos"));
+    txtIntereses->setText(monto(r, "Dec_f_Intereses"));
+
+    Cargar_ActDec(jurisdiccion, anticipo, tipo, rectificativa);
+
+    // "No deposita Importe": only an amount to pay leaves the choice stored with the declaration.
+    if (v(lblMontoPagar->text()) > Decimal()) {
+        chkPaga->setEnabled(true);
+        chkPaga->setChecked(r.integer(QStringLiteral("Dec_i_Pago")) == 0);
+    } else {
+        chkPaga->setChecked(true);
+        chkPaga->setEnabled(false);
+    }
+}
+
+void frmConsulta34::Cargar_ActDec(const QString& jurisdiccion, const QString& anticipo, const QString& tipo,
+                                  const QString& rectificativa)
+{
+    Mostrar_Espera();
+    QList<monthly::FilaGuardada> filas;
+    bool fallo = false;
+    try {
+        filas = monthly::Actividades_Guardadas(Base(), cuit().toLongLong(), anticipo.toInt(), jurisdiccion.toInt(),
+                                               tipo.toInt(), rectificativa.toInt());
+    } catch (const db::Exception&) {
+        fallo = true;
+    }
+    if (fallo || filas.isEmpty()) {
+        Quitar_Espera();
+        ui::beep();
+        ui::msgBox(QStringLiteral("Error. Error al cargar datos del contribuyente (Cargar_ActDec)"), ui::Buttons::Ok,
+                   ui::Icon::None);
+        if (fallo) Mostrar_Error();
+        // No stale rows or totals of the previous declaration beside this one's amounts.
+        Ini_Grillas();
+        Calcular_TotalRubro1();
+        Calcular_Detalles();
+        return;
+    }
+    grdRubro1->setRows(1);
+    for (const monthly::FilaGuardada& fila : filas) {
+        const int n = grdRubro1->rows();
+        grdRubro1->setRows(n + 1);
+        grdRubro1->setTextMatrix(n, 0, fila.celdas.articulo);
+        grdRubro1->setTextMatrix(n, 1, fila.celdas.codigo);
+        grdRubro1->setTextMatrix(n, 2, fila.celdas.descripcion);
+        grdRubro1->setTextMatrix(n, 3, fila.base);
+        grdRubro1->setTextMatrix(n, 4, fila.alicuota);
+        grdRubro1->setTextMatrix(n, 5, fila.impuesto);
+    }
+    Calcular_TotalRubro1();
+    Calcular_Detalles();
+    Quitar_Espera();
+}
+
+void frmConsulta34::Calcular_TotalRubro1()
+{
+    QStringList impuestos;
+    for (int r = 1; r < grdRubro1->rows(); ++r) impuestos << grdRubro1->textMatrix(r, 5);
+    const Decimal t = monthly::Suma_Impuestos(impuestos);
+    if (VarTipoDeclaracion == 4) {
+        lblARPS->setText(f(monthly::Rubro1_CM04(t, v(txtAnticipo04->text()), v(txtRetYPers04->text()),
+                                                v(txtOtros04->text()))));
+    } else {
+        lblTotal->setText(f(t));
+        lblTotalRub1->setText(lblTotal->text());
+    }
+    Calcular_Subtotales();
+}
+
+void frmConsulta34::Calcular_Subtotales()
+{
+    lblTotalRub1->setText(VarTipoDeclaracion == 4 ? lblARPS->text() : lblTotal->text());
+    const auto subtotal = [this] {
+        return v(lblTotalRub1->text()) - v(txtSaldoFavor->text()) - v(txtRetenciones->text()) -
+               v(txtPercepciones->text()) - v(lblPagoNoBanc->text()) - v(lblOtrosCreditos->text());
+    };
+    lblSubFavorDGR->setText(f(subtotal()));
+    lblSubFavorCont->setText(f(Decimal()));
+    if (v(lblSubFavorDGR->text()) < Decimal()) {
+        lblSubFavorCont->setText(f(subtotal().abs()));
+        lblSubFavorDGR->setText(f(Decimal()));
+    }
+    Calcular_MontoPagar();
+}
+
+void frmConsulta34::Calcular_MontoPagar()
+{
+    lblTotFavCont->setText(f(Decimal()));
+    const Decimal m = v(lblSubRubro2->text()) - v(txtCredAnt->text());
+    lblMontoPagar->setText(f(m));
+    if (m > Decimal()) {
+        chkPaga->setEnabled(true);
+        return;
+    }
+    lblTotFavCont->setText(f(m.abs()));
+    lblMontoPagar->setText(f(Decimal()));
+    chkPaga->setEnabled(false);
+}
+
+void frmConsulta34::Calcular_TotalRubro2()
+{
+    // Blank while the screen is reset: the chain stops here.
+    if (lblSubFavorDGR->text().trimmed().isEmpty()) return;
+    lblSubRubro2->setText(f(monthly::Total_Rubro2(v(lblSubFavorDGR->text()), v(lblSubFavorCont->text()),
+                                                  v(lblTotOtrosDeb->text()), v(txtIntereses->text()))));
+}
+
+void frmConsulta34::Calcular_Detalles()
+{
+    lblTPNB->setText(f(monthly::Suma_Detalle(v(txtBonosPNB->text()), v(txtCompensaPNB->text()), v(txtOtrosPNB->text()))));
+    lblPagoNoBanc->setText(lblTPNB->text());
+    lblTOC->setText(f(monthly::Suma_Detalle(v(txtAdicionalOC->text()), v(txtSaldoOC->text()), v(txtOtrosOC->text()))));
+    lblOtrosCreditos->setText(lblTOC->text());
+    lblTOD->setText(
+        f(monthly::Suma_Detalle(v(txtAdicionalOD->text()), v(txtRecargosOD->text()), v(txtOtrosOD->text()))));
+    lblTotOtrosDeb->setText(lblTOD->text());
+    Calcular_Totales();
+}
+
+void frmConsulta34::Calcular_Totales()
+{
+    const Decimal creditos = v(txtSaldoFavor->text()) + v(txtRetenciones->text()) + v(txtPercepciones->text()) +
+                             v(lblPagoNoBanc->text()) + v(lblOtrosCreditos->text());
+    const Decimal d = v(lblTotalRub1->text()) - creditos;
+    const monthly::Reparto sub = monthly::Repartir(d);
+    lblSubFavorDGR->setText(f(sub.aFavorDGR));
+    lblSubFavorCont->setText(f(sub.aFavorContribuyente));
+    const Decimal s = (v(lblTotOtrosDeb->text()) + v(txtIntereses->text())) + d;
+    lblSubRubro2->setText(f(s));
+    const monthly::Reparto fin = monthly::Repartir(s - v(txtCredAnt->text()));
+    lblMontoPagar->setText(f(fin.aFavorDGR));
+    lblTotFavCont->setText(f(fin.aFavorContribuyente));
+}
+
+void frmConsulta34::Limpiar_Pantalla()
+{
+    help::setContext(this, 4500);
+    Cargar_Imagen(this, QStringLiteral("consultas4.ico"));
+    cmdImprimir->setEnabled(false);
+    VarTipoDeclaracion = 0;
+    lblFecVenc->setText(QStringLiteral("  /  /    "));
+    lblNumInsc->setText(QString());
+    lblTotal->setText(QString());
+    for (ui::MaskedEdit* m : {txtTotIngPais, txtCoefUni, txtAnticipo04, txtRetYPers04, txtOtros04}) m->setText(QString());
+    lblARPS->setText(QString());
+    for (ui::MaskedEdit* m : {txt4Suma[0], txt4Suma[1]}) m->setText(QString());
+    lbl4Base->setText(QString());
+    txt4Base->setText(QString());
+    lbl4Impuesto->setText(QString());
+    txt4Impuesto->setText(QString());
+    optCaracter->clear();
+    optMotivo->clear();
+    const QList<QWidget*> orden = {txtBonosPNB,     txtCompensaPNB, txtOtrosPNB,      lblTPNB,        txtAdicionalOC,
+                                   txtSaldoOC,      txtOtrosOC,     lblTOC,           txtAdicionalOD, txtRecargosOD,
+                                   txtOtrosOD,      lblTOD,         txtSaldoFavor,    txtRetenciones, txtPercepciones,
+                                   lblPagoNoBanc,   lblSubFavorDGR, lblOtrosCreditos, lblSubFavorCont, lblTotOtrosDeb,
+                                   txtIntereses,    txtCredAnt,     lblMontoPagar,    lblTotFavCont,  lblTotalRub1,
+                                   lblSubRubro2};
+    for (QWidget* w : orden) {
+        if (auto* m = qobject_cast<ui::MaskedEdit*>(w)) m->setText(QString());
+        else if (auto* l = qobject_cast<ui::ValueLabel*>(w)) l->setText(QString());
+    }
+    chkPaga->setChecked(false);
+    Ini_Grillas();
+}
+
+void frmConsulta34::sstDetalles_Click(int)
+{
+    const int t = sstDetalles->tab();
+    fraDetallePNB->setEnabled(t == 0);
+    fraDetalleOC->setEnabled(t == 1);
+    fraDetalleOD->setEnabled(t == 2);
+}
