@@ -1,7 +1,6 @@
 #include "monthly/consulta34.h"
 
 #include "core/text.h"
-#include "printing/mancha.h"
 
 namespace monthly {
 
@@ -84,29 +83,6 @@ QString Inscripcion_Mostrada(const QString& insc)
     if (t.isEmpty() || t == QStringLiteral("0") || t == QStringLiteral("22")) return QString();
     const QString d = Completar_Ceros(t, 10);
     return d.left(3) + QLatin1Char('-') + d.mid(3, 6) + QLatin1Char('-') + d.mid(9, 1);
-}
-
-namespace {
-
-ImpresionFormulario impresionPorDefecto()
-{
-    return [](bool imprimir, const QString& reporte, const QString& tipo, const QString& numForm, bool impreso,
-              int copias, bool anexo) {
-        return Imprimir_Formulario(imprimir, reporte, tipo, numForm, impreso, copias, anexo);
-    };
-}
-
-}  // namespace
-
-ImpresionFormulario& impresionFormulario()
-{
-    static ImpresionFormulario f = impresionPorDefecto();
-    return f;
-}
-
-void restablecerImpresion()
-{
-    impresionFormulario() = impresionPorDefecto();
 }
 
 }  // namespace monthly

@@ -43,11 +43,4 @@ QString Plantilla_Formulario(int tipo);
 // The inscription number as the screens show it, "###-######-#"; blank for 0 (none) and 22.
 QString Inscripcion_Mostrada(const QString& insc);
 
-// The print entry the reprint calls (the print road's Imprimir_Formulario); tests replace it and
-// put it back with restablecerImpresion().
-using ImpresionFormulario = std::function<bool(bool imprimir, const QString& reporte, const QString& tipo,
-                                               const QString& numForm, bool impreso, int copias, bool anexo)>;
-ImpresionFormulario& impresionFormulario();
-void restablecerImpresion();
-
 }  // namespace monthly

@@ -19,6 +19,7 @@
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/ValueLabel.h"
+#include "printing/mancha.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -377,7 +378,7 @@ bool frmConsulta34::Reimprimir_Formulario()
         }
         Mostrar_Espera();
         const bool impreso =
-            monthly::impresionFormulario()(true, plantilla, tipo, QString::number(*numero), false, 1, false);
+            printing::printRoad()(true, plantilla, tipo, QString::number(*numero), false, 1, false);
         Quitar_Espera();
         if (impreso) return true;
         return noImpreso();

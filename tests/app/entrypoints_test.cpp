@@ -59,8 +59,6 @@ const Entry kEntries[] = {
 // The entries whose windows are still to be built. Take an entry off this list in the change
 // that fills it; when every window is built the list is empty.
 const QStringList kStillToBuild = {
-    // the query of advances
-    "frmConsulta34", "frmConsulta34_Ini_Combos",
     // payments import and export
     "frmSeleccion", "Exportar_Pagos",
 };

@@ -9,6 +9,7 @@
 #include "monthly/frmConsulta34.h"
 #include "core/menu.h"
 #include "platform/ui/Twips.h"
+#include "printing/mancha.h"
 
 #include <QMdiArea>
 
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         MonthlyTest::SetUp();
-        monthly::impresionFormulario() = [this](bool imp, const QString& rep, const QString& tipo, const QString& num,
+        printing::printRoad() = [this](bool imp, const QString& rep, const QString& tipo, const QString& num,
                                                 bool impreso, int copias, bool anexo) {
             impresiones.push_back({imp, rep, tipo, num, impreso, copias, anexo, QApplication::overrideCursor() != nullptr});
             return respuestaImpresion;
@@ -41,7 +42,7 @@ protected:
     {
         for (QWidget* t : QApplication::topLevelWidgets())
             if (qobject_cast<frmConsulta34*>(t)) delete t;
-        monthly::restablecerImpresion();
+        printing::resetPrintRoad();
         MonthlyTest::TearDown();
     }
 
