@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(qt6-base-dev libsqlcipher-dev libzint-dev libzxing-dev libzip-dev libgtest-dev libbenchmark-dev
       pkg-config cmake g++ ninja-build xvfb xauth fonts-dejavu-core imagemagick poppler-utils
-      qt6-translations-l10n)
+      qt6-translations-l10n locales)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -12,4 +12,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# A locale with a decimal comma: the tests check that numbers written to files never follow the
+# machine's settings.
+if ! locale -a 2>/dev/null | grep -qiE '^es_AR\.utf-?8$'; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO localedef -i es_AR -f UTF-8 es_AR.UTF-8 || echo "deps.sh: no es_AR.UTF-8 locale; its test will be skipped"
 fi

@@ -122,7 +122,7 @@ void frmDJAnu::cmdAgregar_Click()
                                      QString::number(copias) + QStringLiteral(" copias."),
                                  ui::Buttons::YesNo, ui::Icon::Question);
         if (r == ui::Yes && NumRepDeclaracion >= 0) {
-            if (!Imprimir(true, QStringLiteral("CM05.rpt"), QStringLiteral("CM05"), QString::number(NumRepDeclaracion), false,
+            if (!printing::printRoad()(true, QStringLiteral("CM05.rpt"), QStringLiteral("CM05"), QString::number(NumRepDeclaracion), false,
                           copias, false))
                 aviso(QStringLiteral("No se imprimió el Formulario"));
         }

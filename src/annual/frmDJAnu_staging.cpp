@@ -6,6 +6,7 @@
 #include "annual/cells.h"
 #include "annual/frmObs.h"
 #include "annual/staging.h"
+#include "core/clock.h"
 #include "core/session.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
@@ -40,7 +41,7 @@ void frmDJAnu::Guardar_ReporteCM05()
     f.actividades = &celdasAct();
     f.jurisdicciones = &celdasJur();
     f.observacion = TextoObservacion;
-    const qint64 k = annual::Guardar_ReporteCM05(Base(), f, ahora());
+    const qint64 k = annual::Guardar_ReporteCM05(Base(), f, Ahora());
     if (k < 0) {
         ui::beep();
         ui::msgBox(QStringLiteral("No se encontraron datos sobre el contribuyente"), ui::Buttons::Ok, ui::Icon::Critical);

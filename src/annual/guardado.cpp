@@ -14,12 +14,6 @@ namespace annual {
 
 namespace {
 
-Impresora& impresora()
-{
-    static Impresora i;
-    return i;
-}
-
 QList<QVariant> clave(const ClaveDJ& k)
 {
     return {k.cuit, k.anio, k.numero};
@@ -187,18 +181,6 @@ void Borrar_FormularioCM05(db::Database& d, qint64 numRep)
 {
     for (const char* t : {"CNV_Padron1CM05", "CNV_Padron2CM05", "CNV_Padron3CM05", "CNV_Padron4CM05", "CNV_Padron5CM05"})
         d.execute(QStringLiteral("delete from %1 where Prd_i_NumRep = ?").arg(QLatin1String(t)), {numRep});
-}
-
-void setImpresora(Impresora i)
-{
-    impresora() = std::move(i);
-}
-
-bool Imprimir(bool imprimir, const QString& reporte, const QString& tipo, const QString& numForm, bool impreso, int copias,
-              bool anexo)
-{
-    if (impresora()) return impresora()(imprimir, reporte, tipo, numForm, impreso, copias, anexo);
-    return Imprimir_Formulario(imprimir, reporte, tipo, numForm, impreso, copias, anexo);
 }
 
 }  // namespace annual

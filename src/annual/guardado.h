@@ -82,12 +82,4 @@ void Borrar_FilasDeclaracion(db::Database& d, const ClaveDJ& k);
 // Deletes the five staging rows of a CM05 form.
 void Borrar_FormularioCM05(db::Database& d, qint64 numRep);
 
-// The print road for a staged form (Imprimir_Formulario of the printing library unless a test
-// replaced it; an empty one gives it back).
-using Impresora = std::function<bool(bool imprimir, const QString& reporte, const QString& tipo, const QString& numForm,
-                                     bool impreso, int copias, bool anexo)>;
-void setImpresora(Impresora impresora);
-bool Imprimir(bool imprimir, const QString& reporte, const QString& tipo, const QString& numForm, bool impreso, int copias,
-              bool anexo = false);
-
 }  // namespace annual

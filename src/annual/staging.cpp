@@ -10,12 +10,6 @@ namespace annual {
 
 namespace {
 
-std::function<QDateTime()>& reloj()
-{
-    static std::function<QDateTime()> r;
-    return r;
-}
-
 QString izq(const QString& t, int n)
 {
     return Completar_Espacios(t, n, true);
@@ -43,16 +37,6 @@ QString placeholders(int n)
 }
 
 }  // namespace
-
-QDateTime ahora()
-{
-    return reloj() ? reloj()() : QDateTime::currentDateTime();
-}
-
-void setReloj(std::function<QDateTime()> r)
-{
-    reloj() = std::move(r);
-}
 
 QString Linea_DIBNG(const QString& nai, const QString& desgrab, const QString& alicuota, const QString& total)
 {

@@ -66,9 +66,4 @@ QString Linea_Domicilio(const QString& calle, const QString& numero, const QStri
 // address or abbreviation of its jurisdiction for the taxpayer (nothing is written then).
 qint64 Guardar_ReporteCM05(db::Database& d, const FormularioCM05& f, const QDateTime& momento);
 
-// The program's clock for what it stamps (replaceable by tests; an empty one gives back the
-// system clock).
-QDateTime ahora();
-void setReloj(std::function<QDateTime()> reloj);
-
 }  // namespace annual

@@ -2,6 +2,7 @@
 
 #include "installer/frmOpcion.h"
 #include "installer/package.h"
+#include "platform/ui/Desktop.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("revamo"));
+    ui::installDesktopConventions();  // before any window
     if (!installer::claimInstance()) return 0;
     frmOpcion ventana;
     ventana.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, ventana.size(),

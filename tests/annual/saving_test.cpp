@@ -5,6 +5,8 @@
 
 #include "annual/guardado.h"
 #include "annual/staging.h"
+#include "core/clock.h"
+#include "printing/mancha.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -57,17 +59,17 @@ protected:
     void SetUp() override
     {
         AnualTest::SetUp();
-        annual::setImpresora([this](bool imprimir, const QString& reporte, const QString& tipo, const QString& numForm,
+        printing::printRoad() = ([this](bool imprimir, const QString& reporte, const QString& tipo, const QString& numForm,
                                     bool impreso, int copias, bool anexo) {
             impresiones.push_back({imprimir, reporte, tipo, numForm, impreso, copias, anexo});
             return imprimeBien;
         });
-        annual::setReloj([] { return QDateTime(QDate(2002, 3, 15), QTime(10, 20, 30)); });
+        Fijar_Reloj([] { return QDateTime(QDate(2002, 3, 15), QTime(10, 20, 30)); });
     }
     void TearDown() override
     {
-        annual::setImpresora({});
-        annual::setReloj({});
+        printing::resetPrintRoad();
+        Fijar_Reloj({});
         AnualTest::TearDown();
     }
 

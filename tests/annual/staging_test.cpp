@@ -6,6 +6,7 @@
 
 #include "annual/frmObs.h"
 #include "annual/staging.h"
+#include "core/clock.h"
 #include "core/session.h"
 #include "printing/mancha.h"
 
@@ -58,11 +59,11 @@ protected:
     void SetUp() override
     {
         AnualTest::SetUp();
-        annual::setReloj([] { return QDateTime(QDate(2002, 3, 15), QTime(10, 20, 30)); });
+        Fijar_Reloj([] { return QDateTime(QDate(2002, 3, 15), QTime(10, 20, 30)); });
     }
     void TearDown() override
     {
-        annual::setReloj({});
+        Fijar_Reloj({});
         AnualTest::TearDown();
     }
 
