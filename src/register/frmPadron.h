@@ -387,6 +387,7 @@ public:
     void cmdAgregar_Guardar();
     // The window's values as the staging reads them.
     padron::FormularioPadron leerFormulario();
+    padron::Domicilio leerDomicilio(int i) const;
     // Stages the CM01/CM02 of what the window shows and sets VarNumRep; on failure shows the
     // database error box, keeps VarNumRep and answers false.
     bool Guardar_ReportePadron();

@@ -22,23 +22,24 @@ qint64 cuitDe(const ui::MaskedEdit* caja)
     return padron::valorNumerico(caja->rawText());
 }
 
-padron::Domicilio domicilioDe(const frmPadron& f, int i)
+}  // namespace
+
+// The address boxes of block i (0 fiscal, 1 main activities) as a record, the province by code.
+padron::Domicilio frmPadron::leerDomicilio(int i) const
 {
     padron::Domicilio d;
-    d.calle = f.mskCCalle[i]->rawText();
-    d.numero = f.mskCCallenum[i]->rawText();
-    d.cdp = f.mskCCdp[i]->rawText();
-    d.localidad = f.mskCLocalidad[i]->rawText();
-    const int p = f.cmbCProv[i]->listIndex();
-    d.provincia = p < 0 ? 0 : f.cmbCProv[i]->itemData(p);
-    d.piso = f.mskCPiso[i]->rawText();
-    d.oficina = f.mskCOficina[i]->rawText();
-    d.codZona = f.mskCCodZona[i]->rawText();
-    d.telefono = f.mskCTel[i]->rawText();
+    d.calle = mskCCalle[i]->rawText();
+    d.numero = mskCCallenum[i]->rawText();
+    d.cdp = mskCCdp[i]->rawText();
+    d.localidad = mskCLocalidad[i]->rawText();
+    const int p = cmbCProv[i]->listIndex();
+    d.provincia = p < 0 ? 0 : cmbCProv[i]->itemData(p);
+    d.piso = mskCPiso[i]->rawText();
+    d.oficina = mskCOficina[i]->rawText();
+    d.codZona = mskCCodZona[i]->rawText();
+    d.telefono = mskCTel[i]->rawText();
     return d;
 }
-
-}  // namespace
 
 bool frmPadron::Cargar_Contrib()
 {
@@ -136,7 +137,7 @@ bool frmPadron::Guardar_Contrib()
 
 bool frmPadron::Guardar_Domicilio()
 {
-    padron::guardarDomicilio(Base(), motivo(), cuitDe(mskCuit), {domicilioDe(*this, 0), domicilioDe(*this, 1)});
+    padron::guardarDomicilio(Base(), motivo(), cuitDe(mskCuit), {leerDomicilio(0), leerDomicilio(1)});
     return true;
 }
 

@@ -23,26 +23,6 @@
 
 #include <exception>
 
-namespace {
-
-padron::Domicilio domicilioRpt(const frmPadron& f, int i)
-{
-    padron::Domicilio d;
-    d.calle = f.mskCCalle[i]->rawText();
-    d.numero = f.mskCCallenum[i]->rawText();
-    d.cdp = f.mskCCdp[i]->rawText();
-    d.localidad = f.mskCLocalidad[i]->rawText();
-    const int p = f.cmbCProv[i]->listIndex();
-    d.provincia = p < 0 ? 0 : f.cmbCProv[i]->itemData(p);
-    d.piso = f.mskCPiso[i]->rawText();
-    d.oficina = f.mskCOficina[i]->rawText();
-    d.codZona = f.mskCCodZona[i]->rawText();
-    d.telefono = f.mskCTel[i]->rawText();
-    return d;
-}
-
-}  // namespace
-
 padron::FormularioPadron frmPadron::leerFormulario()
 {
     padron::FormularioPadron f;
@@ -61,7 +41,7 @@ padron::FormularioPadron frmPadron::leerFormulario()
     f.igjFecha = mskC6FecIns->rawText();
     f.duracion = mskC6Anio->rawText();
     f.cierre = mskC6FecCierre->rawText();
-    f.domicilios = {domicilioRpt(*this, 0), domicilioRpt(*this, 1)};
+    f.domicilios = {leerDomicilio(0), leerDomicilio(1)};
     for (int r = 1; r < grdRubro7->rows(); ++r)
         f.actividades << padron::ActividadRpt{grdRubro7->textMatrix(r, 0), grdRubro7->textMatrix(r, 1),
                                               grdRubro7->textMatrix(r, 3), grdRubro7->textMatrix(r, 5),
