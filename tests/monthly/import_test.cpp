@@ -202,10 +202,11 @@ protected:
     // the menus locked, the log named from the clock in "Logs", the payments file written.
     void iniciar(const QByteArray& contenido)
     {
-        frmMain::Cargar();
+        frmMain* m = frmMain::Cargar();
         Mostrar_Espera();
         w = std::make_unique<frmDeclaraciones>();
         ASSERT_TRUE(w->Ini_Combos());
+        m->Colocar(w.get(), 0, 0, false);
         w->VarImportacion = true;
         Habilitar_Menues(false);
         Quitar_Espera();
@@ -274,6 +275,7 @@ TEST_F(ImportTest, UnknownTaxpayerAndTheSameTaxpayerTwice)
     const Registro r;
     iniciar(archivo({r.l, r.l, desconocido.l}));
     EXPECT_EQ(w->VarLogFileName, folder() + "Logs/16072001_090507.Log");
+    EXPECT_FALSE(w->isVisible());
     const Resultado a = importar(desconocido, 3);
     EXPECT_EQ(a.paso, 1);
     EXPECT_EQ(log(), entrada(3, "1000 - No se encuentra el CUIT : 30500010912"));
