@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <cstring>
+
 namespace monthly {
 
 namespace {
@@ -150,18 +152,29 @@ BusquedaPagos Buscar_Registro_Pagos(QIODevice& archivo, const ClavePagos& clave)
         ++numero;
         return false;
     };
+    // Whole segments up to each line end are copied at once: the search reads the file at the
+    // speed of memchr, and only a matching line is decoded.
     char buf[65536];
     qint64 n = 0;
     while ((n = archivo.read(buf, sizeof buf)) > 0) {
-        for (qint64 i = 0; i < n; ++i) {
-            const char c = buf[i];
-            if (c == '\n') {
-                if (cerrar()) return res;
-                larga = false;
-            } else if (!larga) {
-                if (linea.size() < kTope) linea.append(c);
-                else larga = true;
+        const char* p = buf;
+        const char* const fin = buf + n;
+        while (p < fin) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(fin - p)));
+            const qint64 tramo = (nl ? nl : fin) - p;
+            if (!larga) {
+                const qint64 cabe = kTope - linea.size();
+                if (tramo > cabe) {
+                    linea.append(p, cabe);
+                    larga = true;
+                } else {
+                    linea.append(p, tramo);
+                }
             }
+            if (!nl) break;
+            if (cerrar()) return res;
+            larga = false;
+            p = nl + 1;
         }
     }
     if ((!linea.isEmpty() || larga) && cerrar()) return res;
@@ -173,7 +186,7 @@ BusquedaPagos Buscar_Registro_Pagos(QIODevice& archivo, const ClavePagos& clave)
 BusquedaPagos Buscar_Registro_Pagos(const QString& archivo, const ClavePagos& clave)
 {
     QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         BusquedaPagos res;
         res.estado = BusquedaPagos::NoSeAbre;
         return res;

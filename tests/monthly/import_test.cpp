@@ -52,7 +52,6 @@ struct Registro {
         l.replace(pagos::kPrimerBloque - 1 + pagos::kLargoBloque * k, pagos::kLargoBloque, v);
         return *this;
     }
-    QByteArray clave() const { return l.mid(11, 8); }
     ClavePagos busqueda() const { return {l.left(11), l.mid(11, 8), l.mid(19, 3).toLongLong()}; }
 };
 
@@ -608,7 +607,6 @@ TEST_F(ImportTest, DueDateGivesWayToAnotherJurisdiction)
     Registro r;
     r.campo(pagos::Vencimiento, "20042001");
     iniciar(archivo({r.l}));
-    QString visto;
     w->VarNumeroLinea = 1;
     w->mskCuit->setText(kCuit);
     ASSERT_TRUE(w->Importar_Buscar_Cont());
