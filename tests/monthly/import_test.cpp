@@ -146,6 +146,10 @@ TEST(RegistroPagos, SearchFromTheFirstLine)
         {"no match", archivo({otra.l}), BusquedaPagos::NoEncontrado, 0},
         {"empty file", QByteArray(), BusquedaPagos::NoEncontrado, 0},
         {"same key twice", archivo({segunda.l, r.l}), BusquedaPagos::Encontrado, 1},
+        // Lines across the reader's 64 KiB blocks.
+        {"after 120 lines", archivo(QList<QByteArray>(120, otra.l) << r.l), BusquedaPagos::Encontrado, 121},
+        {"long line across blocks", archivo(QList<QByteArray>(99, otra.l) << QByteArray(70000, '1') << r.l),
+         BusquedaPagos::LargoIncorrecto, 100},
     };
     for (const Caso& c : casos) {
         const BusquedaPagos b = buscar(c.contenido, r.busqueda());
