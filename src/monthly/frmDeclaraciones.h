@@ -14,7 +14,8 @@
 // frmDeclaraciones_totals.cpp (the totals chain, the carried amounts and the amount boxes),
 // frmDeclaraciones_checks.cpp (period, rectification and header checks),
 // frmDeclaraciones_storage.cpp (saving, loading and deleting the declaration on screen),
-// frmDeclaraciones_closing.cpp (the print staging and the save button).
+// frmDeclaraciones_closing.cpp (the print staging and the save button),
+// frmDeclaraciones_import.cpp (the payments import's entry points and record reader).
 
 #include "core/controls.h"
 #include "monthly/declaracion.h"
@@ -264,6 +265,16 @@ public:
     bool Calcular_Creditos();
     void Cargar_SaldoFavor();
 
+    // --- Import entry points (frmDeclaraciones_import.cpp) ---------------------------------------
+    // The payments import drives the hidden window record by record: it writes the record's key
+    // into the header boxes and calls these in turn, stopping at the first refusal.
+    bool Importar_Buscar_Cont();
+    bool Importar_Jur();
+    bool Importar_Importar();
+    // Closes and saves the declaration on screen with its staged form; the four arguments are
+    // written back (bHuboError false only when it was saved with its form).
+    void Importar_Guardar(bool& bHuboError, qint32& lNumRep, bool& bVeska, qint16& iTipoForm);
+
     // The chosen taxpayer's record (an empty one when none is chosen).
     Datos_Cont contribuyente() const;
     // The chosen jurisdiction's id (0 when none is chosen).
@@ -281,6 +292,9 @@ private:
     void connectAmountBoxes();
     // Shows a box, or logs the code while importing (the two forms of a check).
     void refuse(int codigoLog, const QString& mensaje, int icono = -1);
+    // Finds the header's record in the payments file and writes its amounts and activities into
+    // the window; false after its log entries.
+    bool Leer_Registro();
 
     bool unloaded_ = false;
 };

@@ -1,0 +1,146 @@
+#pragma once
+// The payments interchange record: one line of exactly 657 characters, fixed-width fields, amounts
+// in hundredths. The table of its fields (1-based positions, widths, codings) and the decoders are
+// plain functions so that both the monthly editor and the payment import's file scanner read the
+// record the same way.
+
+#include "core/numbers.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class QIODevice;
+
+namespace monthly {
+
+inline constexpr int kLargoRegistroPagos = 657;
+
+// How a field's characters are read.
+enum class Codificacion {
+    Texto,        // kept as written (a character that is not printable shows as "?")
+    Numero,       // whole number from its digits
+    Importe,      // digits in hundredths
+    ImporteSigno, // "0" positive or "1" negative, then digits in hundredths
+    Alicuota,     // percent in hundredths
+    Coeficiente,  // ten-thousandths
+    Fecha,        // "ddmmyyyy"
+};
+
+struct CampoPagos {
+    const char* nombre;
+    int posicion;  // 1-based; within an activity block, 0-based offset from the block's start
+    int ancho;
+    Codificacion codificacion;
+};
+
+namespace pagos {
+inline constexpr CampoPagos Cuit{"CUIT", 1, 11, Codificacion::Texto};
+inline constexpr CampoPagos Mes{"mes", 12, 2, Codificacion::Numero};
+inline constexpr CampoPagos Anio{"año", 14, 4, Codificacion::Numero};
+inline constexpr CampoPagos Rectifica{"rectificativa", 18, 2, Codificacion::Numero};
+inline constexpr CampoPagos Jurisdiccion{"jurisdicción", 20, 3, Codificacion::Numero};
+inline constexpr CampoPagos Vencimiento{"vencimiento", 23, 8, Codificacion::Fecha};
+inline constexpr CampoPagos Caracter{"carácter", 31, 2, Codificacion::Texto};
+inline constexpr CampoPagos Paga{"pago", 33, 1, Codificacion::Texto};
+inline constexpr CampoPagos Anticipo04{"anticipos CM04", 34, 13, Codificacion::Importe};
+inline constexpr CampoPagos RetYPers04{"retenciones y percepciones CM04", 47, 13, Codificacion::Importe};
+inline constexpr CampoPagos Otros04{"otros pagos CM04", 60, 13, Codificacion::Importe};
+inline constexpr CampoPagos Suma04{"suma de la jurisdicción CM04", 73, 14, Codificacion::ImporteSigno};
+inline constexpr CampoPagos Base04{"base de la jurisdicción CM04", 87, 14, Codificacion::ImporteSigno};
+inline constexpr CampoPagos Impuesto04{"impuesto de la jurisdicción CM04", 101, 14, Codificacion::ImporteSigno};
+inline constexpr CampoPagos SumaTodas04{"suma de las jurisdicciones CM04", 115, 14, Codificacion::ImporteSigno};
+inline constexpr CampoPagos BaseTodas04{"base de las jurisdicciones CM04", 129, 14, Codificacion::ImporteSigno};
+inline constexpr CampoPagos ImpuestoTodas04{"impuesto de las jurisdicciones CM04", 143, 14, Codificacion::ImporteSigno};
+inline constexpr CampoPagos TotIngPais{"ingresos del país CM03", 157, 14, Codificacion::ImporteSigno};
+inline constexpr CampoPagos CoefUni{"coeficiente unificado CM03", 171, 5, Codificacion::Coeficiente};
+// The fourteen Rubro 2 amounts, 13 digits each from position 176, in the record's order.
+inline constexpr int kPrimerRubro2 = 176;
+inline constexpr int kCantRubro2 = 14;
+inline constexpr CampoPagos Rubro2(int i)
+{
+    return {"rubro 2", kPrimerRubro2 + 13 * i, 13, Codificacion::Importe};
+}
+// Ten activity blocks of 30 characters from position 358.
+inline constexpr int kPrimerBloque = 358;
+inline constexpr int kLargoBloque = 30;
+inline constexpr int kCantBloques = 10;
+namespace bloque {
+inline constexpr CampoPagos Actividad{"actividad", 0, 6, Codificacion::Texto};
+inline constexpr CampoPagos Articulo{"artículo", 6, 2, Codificacion::Texto};
+inline constexpr CampoPagos Tratamiento{"tratamiento fiscal", 8, 1, Codificacion::Texto};
+inline constexpr CampoPagos Numero{"número de renglón", 9, 2, Codificacion::Numero};
+inline constexpr CampoPagos Alicuota{"alícuota", 11, 4, Codificacion::Alicuota};
+inline constexpr CampoPagos Base{"base imponible", 15, 14, Codificacion::ImporteSigno};
+inline constexpr CampoPagos Exento{"exento", 29, 1, Codificacion::Texto};
+}  // namespace bloque
+}  // namespace pagos
+
+// The field's characters in `linea` (empty when the line is too short for it).
+QByteArray Campo(const QByteArray& linea, const CampoPagos& campo);
+// Decoders. A field holding any character that is not a digit (sign aside) reads 0; a sign other
+// than "1" reads positive.
+Decimal Leer_Importe(const QByteArray& campo);        // digits ÷ 100
+Decimal Leer_ImporteSigno(const QByteArray& campo);   // (1 − 2 × sign) × digits ÷ 100
+Decimal Leer_Alicuota(const QByteArray& campo);       // digits ÷ 100
+Decimal Leer_Coeficiente(const QByteArray& campo);    // digits ÷ 10000
+// A whole number from digits only; nothing for an empty field or any other character.
+std::optional<qint64> Leer_Numero(const QByteArray& campo);
+// The field as text, each character that is not printable ASCII shown as "?".
+QString Leer_Texto(const QByteArray& campo);
+
+// One activity block decoded.
+struct ActividadPagos {
+    QString actividad;    // six characters
+    QString articulo;     // two characters
+    QString tratamiento;  // one character
+    Decimal alicuota;
+    Decimal base;
+    bool exento = false;
+    // An empty block holds an activity id of zero.
+    bool vacia() const;
+};
+
+// A payments record decoded into typed values.
+struct RegistroPagos {
+    QString cuit;
+    QString clave;  // "mmyyyyrr"
+    int jurisdiccion = 0;
+    QString caracter;          // positions 31-32
+    bool noDeposita = false;   // position 33 is "0"
+    Decimal anticipo04, retYPers04, otros04;
+    Decimal suma04, base04, impuesto04, sumaTodas04, baseTodas04, impuestoTodas04;
+    Decimal totIngPais, coefUni;
+    std::array<Decimal, pagos::kCantRubro2> rubro2{};
+    std::array<ActividadPagos, pagos::kCantBloques> actividades{};
+};
+
+// Decodes a line of kLargoRegistroPagos characters.
+RegistroPagos Decodificar_Registro(const QByteArray& linea);
+
+// The key of a record: the CUIT's eleven digits, "mmyyyyrr" and the jurisdiction id.
+struct ClavePagos {
+    QByteArray cuit;
+    QByteArray periodoRectifica;
+    qint64 jurisdiccion = 0;
+};
+bool Coincide_Clave(const QByteArray& linea, const ClavePagos& clave);
+
+// The outcome of a search in the payments file.
+struct BusquedaPagos {
+    enum Estado { Encontrado, LargoIncorrecto, NoEncontrado, NoSeAbre };
+    Estado estado = NoEncontrado;
+    qint64 linea = 0;  // 1-based line of the record found or of the wrong-length line
+    RegistroPagos registro;
+};
+
+// Reads the file from its first line and stops at the first line whose length (without its LF
+// and one CR before it) is not kLargoRegistroPagos, or at the first line that matches `clave`.
+// The last line may end the file without its line end. A line is never held beyond
+// kLargoRegistroPagos + 1 characters: a longer one is a wrong length, whatever its size.
+BusquedaPagos Buscar_Registro_Pagos(QIODevice& archivo, const ClavePagos& clave);
+BusquedaPagos Buscar_Registro_Pagos(const QString& archivo, const ClavePagos& clave);
+
+}  // namespace monthly
