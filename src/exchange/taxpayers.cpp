@@ -9,8 +9,8 @@
 namespace exchange {
 namespace {
 
-// The Part's order of the 22 per-taxpayer tables, by name; the CUIT columns come from the
-// register's list of the same tables.
+// The order in which the 22 per-taxpayer tables are linked and merged, by name; the CUIT columns
+// come from the register's list of the same tables.
 constexpr std::array<const char*, 22> kOrden = {
     "CNV_Contribuyentes", "CNV_ContAct",        "CNV_ContActBajas", "CNV_ContJur",          "CNV_Declaraciones",
     "CNV_DecAct",         "CNV_DecAnual",       "CNV_DecAnualAct",  "CNV_DecAnualJur",      "CNV_Domicilio",
