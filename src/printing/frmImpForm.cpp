@@ -57,7 +57,7 @@ void frmImpForm::buildLayout()
 {
     resize(tw(kWidth), tw(2940));
 
-    caption(QStringLiteral("Contribuyente"), this, 120, 150, 1260);
+    caption(QStringLiteral("Contribuyente"), this, 120, 150, 1320);
     cmbContribuyentes = new ui::ComboBox(this);
     cmbContribuyentes->setObjectName(QStringLiteral("cmbContribuyentes"));
     cmbContribuyentes->setGeometry(tw(1440), tw(105), tw(5100), tw(315));
@@ -69,12 +69,12 @@ void frmImpForm::buildLayout()
     mskCuit->setGeometry(tw(8220), tw(105), tw(2100), tw(315));
     mskCuit->setToolTip(QStringLiteral("##-########-#"));
 
-    caption(QStringLiteral("Nº de Inscripción"), this, 120, 570, 1320);
+    caption(QStringLiteral("Nº de Inscripción"), this, 120, 570, 1590);
     lblNumInsc = new QLabel(this);
     lblNumInsc->setObjectName(QStringLiteral("lblNumInsc"));
     lblNumInsc->setFrameShape(QFrame::Box);
     lblNumInsc->setAlignment(Qt::AlignCenter);
-    lblNumInsc->setGeometry(tw(1440), tw(525), tw(2100), tw(315));
+    lblNumInsc->setGeometry(tw(1740), tw(525), tw(2100), tw(315));
 
     auto side = [this](bool impresos, int left) {
         auto* f = new QGroupBox(impresos ? QStringLiteral("&Formularios Impresos del Contribuyente")
@@ -82,12 +82,12 @@ void frmImpForm::buildLayout()
                                 this);
         f->setObjectName(impresos ? QStringLiteral("fraI") : QStringLiteral("fraNI"));
         f->setGeometry(tw(left), tw(960), tw(kFrameWidth), tw(1125));
-        auto* lblAnt = caption(QStringLiteral("Anticipo"), f, 120, 300, 900);
+        auto* lblAnt = caption(QStringLiteral("Anticipo"), f, 120, 300, 1050);
         auto* ant = new ui::ComboBox(f);
-        ant->setGeometry(tw(1080), tw(255), tw(1800), tw(315));
-        auto* lblJur = caption(QStringLiteral("Jurisdicción"), f, 120, 630, 960);
+        ant->setGeometry(tw(1200), tw(255), tw(1800), tw(315));
+        auto* lblJur = caption(QStringLiteral("Jurisdicción"), f, 120, 630, 1050);
         auto* jur = new ui::ComboBox(f);
-        jur->setGeometry(tw(1080), tw(585), tw(4800), tw(315));
+        jur->setGeometry(tw(1200), tw(585), tw(4680), tw(315));
         auto* heading = new QLabel(QStringLiteral("Información del Formulario."), f);
         heading->setGeometry(tw(120), tw(300), tw(kFrameWidth - 240), tw(255));
         auto* fecha = new ui::ComboBox(f);

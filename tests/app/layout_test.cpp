@@ -5,6 +5,7 @@
 
 #include "annexes/frmAnexoPadron.h"
 #include "annexes/frmRepresentantes.h"
+#include "core/entrypoints.h"
 #include "core/frmMain.h"
 #include "core/frmSplash.h"
 #include "core/frmUnidades.h"
@@ -31,6 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
+
+void vzFillEntryPoints();
 
 namespace {
 
@@ -211,4 +215,26 @@ TEST_F(WindowLayoutTest, DensityDriveChooserAndReportWindow)
         expectWhole(w);
         w->hide();
     }
+}
+
+// The windows built after the register, each as its menu item's entry gives it (loaded, not yet
+// filled with a taxpayer). The query screen of advances is not here yet: at its fixed size its
+// padded tab captions, its country-total panel and one option are cut.
+TEST_F(WindowLayoutTest, LaterWindows)
+{
+    core::resetEntryPoints();
+    vzFillEntryPoints();
+    const core::EntryPoints& ep = core::entryPoints();
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.emplace_back(ep.frmImpForm());
+    windows.emplace_back(ep.frmDeclaraciones());
+    windows.emplace_back(ep.frmDJAnu());
+    windows.emplace_back(ep.frmBackUp());
+    windows.emplace_back(ep.frmExportImport());
+    for (const auto& w : windows) {
+        ASSERT_NE(w, nullptr);
+        expectWhole(w.get());
+        w->hide();
+    }
+    core::resetEntryPoints();
 }
