@@ -176,6 +176,7 @@ public:
     void Habilitar_Cierre(bool b);
     void Limpiar_Todo();
     void Limpiar_Declaracion();
+    void Limpiar_Importes();
     void Preparar_Formulario();
     void SSTab1_Click(int previousTab = 0);
     void sstCM_Click(int previousTab = 0);

@@ -112,18 +112,9 @@ void cmSinTabs(ui::TabStrip* sst)
 
 }  // namespace
 
-void frmDeclaraciones::Limpiar_Todo()
+// Empties the entry boxes and puts 0,00 in the amounts and the totals chain, in that order.
+void frmDeclaraciones::Limpiar_Importes()
 {
-    Setear_Ayuda(0);
-    optCierre->setSelected(0);
-    cmSinTabs(sstCM);
-    VarTipoDeclaracion = 0;
-    mskAAnio->setText(QStringLiteral("  /    "));
-    mskFecVenc->setText(QStringLiteral("  /  /    "));
-    lblNumInsc->clear();
-    optCaracter->clear();
-    optMotivo->clear();
-    chkExento->setChecked(false);
     for (ui::MaskedEdit* m : {txtBase, txtAlicuota, txtTotIngPais, txtCoefUni, txtSaldoFavor, txtRetenciones,
                               txtPercepciones, txtIntereses, txt4Suma[0], txt4Suma[1], lbl4Base, txt4Base,
                               lbl4Impuesto, txt4Impuesto})
@@ -137,6 +128,21 @@ void frmDeclaraciones::Limpiar_Todo()
                               lblSubFavorDGR, lblSubFavorCont, lblTotOtrosDeb, lblSubRubro2, lblMontoPagar,
                               lblTotFavCont})
         l->setText(cero);
+}
+
+void frmDeclaraciones::Limpiar_Todo()
+{
+    Setear_Ayuda(0);
+    optCierre->setSelected(0);
+    cmSinTabs(sstCM);
+    VarTipoDeclaracion = 0;
+    mskAAnio->setText(QStringLiteral("  /    "));
+    mskFecVenc->setText(QStringLiteral("  /  /    "));
+    lblNumInsc->clear();
+    optCaracter->clear();
+    optMotivo->clear();
+    chkExento->setChecked(false);
+    Limpiar_Importes();
 }
 
 void frmDeclaraciones::Limpiar_Declaracion()
@@ -157,19 +163,7 @@ void frmDeclaraciones::Limpiar_Declaracion()
     lblJurisdiccion->clear();
     grdRubro1->setRows(1);
     Ini_Grillas();
-    for (ui::MaskedEdit* m : {txtBase, txtAlicuota, txtTotIngPais, txtCoefUni, txtSaldoFavor, txtRetenciones,
-                              txtPercepciones, txtIntereses, txt4Suma[0], txt4Suma[1], lbl4Base, txt4Base,
-                              lbl4Impuesto, txt4Impuesto})
-        m->setText(QString());
-    const QString cero = Formato_Numero(0, 2);
-    for (ui::MaskedEdit* m : {txtAnticipo04, txtRetYPers04, txtOtros04, txtBonosPNB, txtCompensaPNB, txtOtrosPNB,
-                              txtAdicionalOC, txtSaldoOC, txtOtrosOC, txtAdicionalOD, txtRecargosOD, txtOtrosOD,
-                              txtCredAnt})
-        m->setText(cero);
-    for (ui::ValueLabel* l : {lblTotal, lblARPS, lblTPNB, lblTOC, lblTOD, lblPagoNoBanc, lblOtrosCreditos,
-                              lblSubFavorDGR, lblSubFavorCont, lblTotOtrosDeb, lblSubRubro2, lblMontoPagar,
-                              lblTotFavCont})
-        l->setText(cero);
+    Limpiar_Importes();
     txtCredAnt->setEnabled(true);
     chkPaga->setChecked(false);
     chkPaga->setEnabled(true);

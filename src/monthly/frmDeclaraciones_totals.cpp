@@ -84,11 +84,12 @@ void frmDeclaraciones::Calcular_MontoPagar()
 
 void frmDeclaraciones::Calcular_Detalles()
 {
-    lblTPNB->setText(f((v(txtBonosPNB->text()) + v(txtCompensaPNB->text())) + v(txtOtrosPNB->text())));
+    lblTPNB->setText(f(monthly::Suma_Detalle(v(txtBonosPNB->text()), v(txtCompensaPNB->text()), v(txtOtrosPNB->text()))));
     lblPagoNoBanc->setText(lblTPNB->text());
-    lblTOC->setText(f((v(txtAdicionalOC->text()) + v(txtSaldoOC->text())) + v(txtOtrosOC->text())));
+    lblTOC->setText(f(monthly::Suma_Detalle(v(txtAdicionalOC->text()), v(txtSaldoOC->text()), v(txtOtrosOC->text()))));
     lblOtrosCreditos->setText(lblTOC->text());
-    lblTOD->setText(f((v(txtAdicionalOD->text()) + v(txtRecargosOD->text())) + v(txtOtrosOD->text())));
+    lblTOD->setText(
+        f(monthly::Suma_Detalle(v(txtAdicionalOD->text()), v(txtRecargosOD->text()), v(txtOtrosOD->text()))));
     lblTotOtrosDeb->setText(lblTOD->text());
     Calcular_Totales();
 }
