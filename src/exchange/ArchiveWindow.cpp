@@ -17,6 +17,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 namespace exchange {
 namespace {
 int tw(int twips) { return twips / 15; }
@@ -179,6 +183,22 @@ void ArchiveWindow::Mostrar_ErrorEjecucion(const RuntimeError& e)
         texto = QStringLiteral("Error Nº: %1\n%2").arg(e.number).arg(e.description);
     ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Critical);
     ui::msgBox(QStringLiteral("No se pudo realizar la Copia de Archivos"), ui::Buttons::Ok, ui::Icon::Warning);
+}
+
+void ArchiveWindow::Crear_Carpeta(const QString& carpeta)
+{
+    if (!QFileInfo(QFileInfo(carpeta).path()).isDir()) throw runtimeError(archive::err::MediumNotReady);
+    if (!QFileInfo(carpeta).isDir() && ::mkdir(QFile::encodeName(carpeta).constData(), 0755) != 0)
+        throw runtimeError(archive::fromErrno(errno));
+}
+
+bool ArchiveWindow::Hay_Archivo(const QString& archivo)
+{
+    if (QFileInfo(archivo).isFile()) return true;
+    ui::beep();
+    ui::msgBox(QStringLiteral("No se encuentra ningún backup disponible en la Unidad seleccionada !"), ui::Buttons::Ok,
+               ui::Icon::Warning);
+    return false;
 }
 
 void ArchiveWindow::Cerrar_Base() { dbVorudiva.reset(); }

@@ -12,7 +12,6 @@
 
 #include <cerrno>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -86,10 +85,7 @@ void frmBackUp::respaldar(const QString& destino)
 {
     // The earlier archive is not deleted first: the new one replaces it once complete.
     const QString carpeta = QDir::cleanPath(destino);
-    const QString raiz = QFileInfo(carpeta).path();
-    if (!QFileInfo(raiz).isDir()) throw exchange::runtimeError(archive::err::MediumNotReady);
-    if (!QFileInfo(carpeta).isDir() && ::mkdir(QFile::encodeName(carpeta).constData(), 0755) != 0)
-        throw exchange::runtimeError(archive::fromErrno(errno));
+    Crear_Carpeta(carpeta);
     cmdVolver->setEnabled(false);
     cmdBackUp->setEnabled(false);
     if (Comprimir(carpeta + u'/' + kArchivo, AppPath(), QStringLiteral("*.mdb"))) {
@@ -106,12 +102,7 @@ void frmBackUp::respaldar(const QString& destino)
 void frmBackUp::restaurar(const QString& origen, const QString& destino)
 {
     const QString archivo = QDir(origen).filePath(kArchivo);
-    if (!QFileInfo(archivo).isFile()) {
-        ui::beep();
-        ui::msgBox(QStringLiteral("No se encuentra ningún backup disponible en la Unidad seleccionada !"), ui::Buttons::Ok,
-                   ui::Icon::Warning);
-        return;
-    }
+    if (!Hay_Archivo(archivo)) return;
     cmdVolver->setEnabled(false);
     cmdRestore->setEnabled(false);
     // A folder left by a restore that was cut short holds nothing anyone needs.

@@ -12,7 +12,6 @@
 
 #include <cerrno>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -132,9 +131,7 @@ bool frmExportImport::Copiar_Archivos(const QString& origen, const QString& dest
 bool frmExportImport::exportar(const QString& destino)
 {
     const QString carpeta = QDir::cleanPath(destino);
-    if (!QFileInfo(QFileInfo(carpeta).path()).isDir()) throw exchange::runtimeError(archive::err::MediumNotReady);
-    if (!QFileInfo(carpeta).isDir() && ::mkdir(QFile::encodeName(carpeta).constData(), 0755) != 0)
-        throw exchange::runtimeError(archive::fromErrno(errno));
+    Crear_Carpeta(carpeta);
     cmdVolver->setEnabled(false);
     cmdBackUp->setEnabled(false);
     const bool ok = Comprimir(carpeta + u'/' + kArchivo, AppPath(), kBase);
@@ -150,12 +147,7 @@ bool frmExportImport::exportar(const QString& destino)
 bool frmExportImport::extraer(const QString& origen, const QString& destino)
 {
     const QString archivo = QDir(origen).filePath(kArchivo);
-    if (!QFileInfo(archivo).isFile()) {
-        ui::beep();
-        ui::msgBox(QStringLiteral("No se encuentra ningún backup disponible en la Unidad seleccionada !"), ui::Buttons::Ok,
-                   ui::Icon::Warning);
-        return false;
-    }
+    if (!Hay_Archivo(archivo)) return false;
     cmdVolver->setEnabled(false);
     cmdRestore->setEnabled(false);
     // Only the database is taken from the archive.

@@ -303,6 +303,21 @@ sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Erro
     return db;
 }
 
+int readPragmaInt(sqlite3* db, const char* pragma, int& value)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, pragma, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            value = sqlite3_column_int(st, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
 }  // namespace detail
 
 // ---- Database ------------------------------------------------------------------------------
@@ -317,17 +332,8 @@ std::atomic<int> g_wholeChecks{0};
 // The application_id of the main file, or the engine's error code in rc.
 int applicationId(sqlite3* db, int& rc)
 {
-    sqlite3_stmt* st = nullptr;
     int id = 0;
-    rc = sqlite3_prepare_v2(db, "PRAGMA main.application_id", -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            id = sqlite3_column_int(st, 0);
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(st);
+    rc = detail::readPragmaInt(db, "PRAGMA main.application_id", id);
     return id;
 }
 

@@ -36,6 +36,10 @@ void registerText(sqlite3* db);
 // itself failed, or SQLITE_CORRUPT when it reported problems.
 int runCheck(sqlite3* db, bool quick);
 
+// Reads a whole-number PRAGMA (as "PRAGMA main.user_version") into `value`, left as it was when
+// no row comes back. Returns the engine's code (SQLITE_OK on success).
+int readPragmaInt(sqlite3* db, const char* pragma, int& value);
+
 // Sets the in-use mark of the main file, so its next open reads the whole file.
 void markInUse(sqlite3* db);
 

@@ -91,20 +91,7 @@ int runOnce(sqlite3* db, const QString& sql)
     return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
 }
 
-int userVersion(sqlite3* db, int& version)
-{
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA main.user_version", -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            version = sqlite3_column_int(st, 0);
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(st);
-    return rc;
-}
+int userVersion(sqlite3* db, int& version) { return readPragmaInt(db, "PRAGMA main.user_version", version); }
 
 // Opens `path` with the key and runs a check on it.
 bool verify(const QString& path, const QString& key, bool quick, Error& why)
