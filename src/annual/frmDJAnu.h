@@ -264,6 +264,8 @@ private:
     void conectarActividades();
     void conectarRubros();
     void vigilarActivacion();
+    // A beep and an information box: what every refused step of the editor says.
+    static void aviso(const QString& texto);
 
     std::unique_ptr<annual::CeldasGrilla> celdasJur_;
     std::unique_ptr<annual::CeldasGrilla> celdasAct_;

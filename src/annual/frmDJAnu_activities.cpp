@@ -26,12 +26,6 @@ using namespace annual;
 
 namespace {
 
-void aviso(const QString& texto)
-{
-    ui::beep();
-    ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Information);
-}
-
 // A control's own enabled flag, whatever its containers say.
 bool propio(const QWidget* w)
 {

@@ -32,12 +32,6 @@
 
 namespace {
 
-void aviso(const QString& texto)
-{
-    ui::beep();
-    ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Information);
-}
-
 void habilitar(std::initializer_list<QWidget*> controles, bool h)
 {
     for (QWidget* c : controles) c->setEnabled(h);
@@ -56,6 +50,12 @@ QString inscripcionMostrada(const QString& insc)
 }
 
 }  // namespace
+
+void frmDJAnu::aviso(const QString& texto)
+{
+    ui::beep();
+    ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Information);
+}
 
 QWidget* frmDJAnu_Ventana()
 {

@@ -24,16 +24,6 @@
 
 using namespace annual;
 
-namespace {
-
-void aviso(const QString& texto)
-{
-    ui::beep();
-    ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Information);
-}
-
-}  // namespace
-
 // ---- Writers ------------------------------------------------------------------------------------
 
 static ClaveDJ claveDe(const frmDJAnu& f)

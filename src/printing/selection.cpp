@@ -3,18 +3,13 @@
 #include "core/text.h"
 #include "platform/db/Database.h"
 #include "printing/mancha.h"
+#include "printing/records_common.h"
 
 #include <algorithm>
 
 namespace printing {
 
 namespace {
-
-// Characters a to b (1-based) of a text, as far as it reaches.
-QString mid(const QString& s, int a, int b)
-{
-    return s.mid(a - 1, b - a + 1);
-}
 
 // A numeric piece with at least two digits ("5" -> "05"); any other text as it stands.
 QString twoDigits(const QString& s)
@@ -141,8 +136,8 @@ QList<FormaListada> formsOfTaxpayer(db::Database& d, int tipoForm, qint64 cuit, 
             const QString anioRec = r.text(QStringLiteral("AnioRec"));
             f.datos.NumForm = QString::number(r.integer(QStringLiteral("Prd_i_NumRep")));
             f.datos.Tipo = typeDigit(r.value(QStringLiteral("Prd_i_Tipo")));
-            f.datos.Año = mid(anioRec, 1, 4);
-            f.datos.Rectificativa = twoDigits(mid(anioRec, 6, 7));
+            f.datos.Año = records::cut(anioRec, 1, 4);
+            f.datos.Rectificativa = twoDigits(records::cut(anioRec, 6, 7));
             f.impreso = r.integer(QStringLiteral("Prd_i_Impreso")) == 1;
             f.copias = copias;
             f.texto = comboEntryText(f.datos, r.text(QStringLiteral("Prd_vc_Fecha")));
@@ -180,9 +175,9 @@ QList<FormaListada> forms34(db::Database& d, const Filtro34& filtro)
         f.datos.NumForm = QString::number(r.integer(QStringLiteral("Prd_i_NumRep")));
         f.datos.Tipo = typeDigit(r.value(QStringLiteral("Prd_i_Tipo")));
         f.datos.Jurisdiccion = r.text(QStringLiteral("Prd_vc_Juris"));
-        f.datos.Anticipo = twoDigits(mid(antAnioRec, 1, 2));
-        f.datos.Año = mid(antAnioRec, 4, 7);
-        f.datos.Rectificativa = twoDigits(mid(antAnioRec, 9, 10));
+        f.datos.Anticipo = twoDigits(records::cut(antAnioRec, 1, 2));
+        f.datos.Año = records::cut(antAnioRec, 4, 7);
+        f.datos.Rectificativa = twoDigits(records::cut(antAnioRec, 9, 10));
         f.impreso = r.integer(QStringLiteral("Prd_i_Impreso")) == 1;
         f.copias = Cant_Copias(34, r.integer(QStringLiteral("Prd_i_Veska")) == 1);
         f.texto = listEntryText(f.datos, r.text(QStringLiteral("Prd_i_Cuit")), r.text(QStringLiteral("Prd_vc_Fecha")));
