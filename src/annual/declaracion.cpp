@@ -28,8 +28,7 @@ QString importe(const db::Recordset& rs, const QString& columna, int decimales =
 
 QString fecha(const db::Recordset& rs, const QString& columna)
 {
-    const QDate d = rs.date(columna);
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return Texto_Fecha(rs.date(columna));
 }
 
 const QList<QVariant> clave(const QString& cuit, int anio, int numero)

@@ -1,16 +1,13 @@
 #include "annual/registro.h"
 
+#include "core/dates.h"
+
 #include "core/text.h"
 #include "platform/db/Database.h"
 
 namespace annual {
 
 namespace {
-
-QString fecha(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
 
 // The year of a stored date column as a whole number (Null when the date is Null or blank).
 QString anioDe(const char* columna)
@@ -46,7 +43,7 @@ QStringList Fila_Jurisdiccion(const JurisdiccionPadron& j)
 {
     const QString cero2 = QStringLiteral("0,00"), cero4 = QStringLiteral("0,0000");
     return {QString::number(j.codigo), j.descripcion, cero4, cero2, cero2, cero2, cero2, cero2,
-            fecha(j.inicio), fecha(j.cese), cero2, cero4, cero2, cero4, cero4};
+            Texto_Fecha(j.inicio), Texto_Fecha(j.cese), cero2, cero4, cero2, cero4, cero4};
 }
 
 QString Descripcion_Actividad(int tratamiento, const QString& descTratamiento, const QString& descActividad)

@@ -61,3 +61,8 @@ void Separar_Fecha(const QString& texto, int& dia, int& mes, int& anio)
     mes = toInt16(texto.mid(3, 2));
     anio = toInt16(texto.mid(6, 4));
 }
+
+QString Texto_Fecha(const QDate& fecha)
+{
+    return fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}

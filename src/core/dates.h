@@ -9,6 +9,9 @@
 // "Enero" .. "Diciembre" for 1 to 12; "" for any other number.
 QString Nombre_Mes(int mes);
 
+// "dd/mm/yyyy" of a date; "" for a null or invalid one (a stored Null date shows blank).
+QString Texto_Fecha(const QDate& fecha);
+
 // The date of a "ddmmyyyy" text. Does not validate: a month or day out of range rolls into the
 // neighbouring months and years (month 13 is January of the next year, day 0 the last day of the
 // month before). A year below 100 is completed as 2000-2029 for 0-29 and 1930-1999 for 30-99.

@@ -1,5 +1,6 @@
 #include "monthly/consulta34.h"
 
+#include "core/dates.h"
 #include "core/text.h"
 
 namespace monthly {
@@ -30,7 +31,7 @@ QList<FormularioListado> Formularios_DelAnio(db::Database& base, qint64 cuit, in
         FormularioListado e;
         Datos_Form& d = e.datos;
         const QDate venc = rs.date(QStringLiteral("Dec_dt_FecVenc"));
-        d.NumForm = venc.isValid() ? venc.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        d.NumForm = Texto_Fecha(venc);
         d.Motivo = rs.text(QStringLiteral("JUR_vc_Descripcion"));
         d.Tipo = qint16(rs.integer(QStringLiteral("Dec_i_TipoDeclaracion")));
         d.Jurisdiccion = QString::number(rs.integer(QStringLiteral("Dec_i_JurisdiccionID")));

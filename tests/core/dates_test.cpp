@@ -54,3 +54,9 @@ TEST(SepararFecha, Parts)
     EXPECT_EQ(m, 0);
     EXPECT_EQ(a, 0);
 }
+
+TEST(TextoFecha, ShownFormOrBlank)
+{
+    EXPECT_EQ(Texto_Fecha(QDate(2001, 3, 7)), "07/03/2001");
+    EXPECT_EQ(Texto_Fecha(QDate()), "");
+}
