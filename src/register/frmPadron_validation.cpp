@@ -46,6 +46,16 @@ QString inscripcionMostrada(qint64 inscripcion)
     return d.left(3) + QStringLiteral(" - ") + d.mid(3, 6) + QStringLiteral(" - ") + d.mid(9);
 }
 
+// A refused check of the first page: that page is shown, the message given and the box focused.
+bool rechazoEnPrimeraPagina(ui::TabStrip* paginas, const QString& texto, QWidget* foco)
+{
+    paginas->setTab(0);
+    ui::beep();
+    ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Information);
+    ui::setFocusIfUsable(foco);
+    return false;
+}
+
 // A label padded so that the colons of a list align.
 QString etiqueta(const QString& texto, int ancho)
 {
@@ -103,13 +113,7 @@ bool frmPadron::Validacion()
 
 bool frmPadron::Valida_Contribuyente()
 {
-    auto falla = [this](const QString& texto, QWidget* foco) {
-        SSTab1->setTab(0);
-        ui::beep();
-        ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Information);
-        ui::setFocusIfUsable(foco);
-        return false;
-    };
+    auto falla = [this](const QString& texto, QWidget* foco) { return rechazoEnPrimeraPagina(SSTab1, texto, foco); };
     const QString sedeTexto = QStringLiteral("El Nº de Inscripción no corresponde a la Jurisdicción Sede");
     const int m = motivo();
     const QString raw = mskNumInsc->rawText();
@@ -185,13 +189,7 @@ bool frmPadron::Valida_Contribuyente()
 
 bool frmPadron::Valida_NatJur()
 {
-    auto falla = [this](const QString& texto, QWidget* foco) {
-        SSTab1->setTab(0);
-        ui::beep();
-        ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Information);
-        ui::setFocusIfUsable(foco);
-        return false;
-    };
+    auto falla = [this](const QString& texto, QWidget* foco) { return rechazoEnPrimeraPagina(SSTab1, texto, foco); };
     const int i = cmbNatJur->listIndex();
     if (i < 0) return falla(QStringLiteral("Seleccione la Naturaleza Jurídica"), cmbNatJur);
     if (padron::exigeDatosIgj(cmbNatJur->itemData(i))) {

@@ -4,38 +4,9 @@
 #include "core/text.h"
 #include "platform/db/Database.h"
 #include "register/motivo.h"
+#include "register/persistence.h"
 
 namespace padron {
-
-namespace {
-
-// A "dd/mm/yyyy" grid cell: Null when blank, else the date it reads.
-QVariant fechaDeCelda(const QString& texto)
-{
-    if (texto.trimmed().isEmpty()) return QVariant();
-    return db::dateValue(Fecha_DeTexto(texto));
-}
-
-QString fechaMostrada(const db::Recordset& rs, const QString& columna)
-{
-    const QDate f = rs.date(columna);
-    return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-// A whole-number cell; a cell that is no number fails the save as the engine would.
-qint64 numeroDeCelda(const QString& texto)
-{
-    bool ok = false;
-    const qint64 n = texto.trimmed().toLongLong(&ok);
-    if (!ok) {
-        const db::Error e{db::err::TypeMismatch, QStringLiteral("Un valor no es del tipo que espera la columna")};
-        db::setCurrentError(e);
-        throw db::Exception(e);
-    }
-    return n;
-}
-
-}  // namespace
 
 void guardarJurisdicciones(db::Database& d, int motivo, qint64 cuit, const QList<FilaJurisdiccion>& filas)
 {
@@ -43,8 +14,8 @@ void guardarJurisdicciones(db::Database& d, int motivo, qint64 cuit, const QList
     d.execute(QStringLiteral("delete from CNV_ContJur where coj_i_cuit = ?"), {cuit});
     for (const FilaJurisdiccion& f : filas) {
         if (f.domicilio.trimmed().isEmpty()) continue;
-        const QVariant inicio = fechaDeCelda(f.inicio);
-        const QVariant cese = fechaDeCelda(f.cese);
+        const QVariant inicio = fechaDeTexto(f.inicio);
+        const QVariant cese = fechaDeTexto(f.cese);
         if (inicio == cese) continue;
         d.execute(QStringLiteral("insert into CNV_ContJur (coj_i_cuit, coj_i_jurisdiccionid, coj_dt_fecinic, "
                                  "coj_vc_domicilio, coj_dt_fecbaja) values (?, ?, ?, ?, ?)"),

@@ -18,32 +18,6 @@ QVariant fechaDeDigitos(const QString& raw)
     return db::dateValue(Fecha_DeDigitos(raw));
 }
 
-// A "dd/mm/yyyy" grid cell: Null when blank, else the date it reads.
-QVariant fechaDeTexto(const QString& texto)
-{
-    if (texto.trimmed().isEmpty()) return QVariant();
-    return db::dateValue(Fecha_DeTexto(texto));
-}
-
-QString fechaMostrada(const db::Recordset& rs, const QString& columna, const QString& vacia)
-{
-    const QDate f = rs.date(columna);
-    return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy")) : vacia;
-}
-
-// A whole-number cell of the grid; a cell that is no number fails the save as the engine would.
-qint64 numeroDeCelda(const QString& texto)
-{
-    bool ok = false;
-    const qint64 n = texto.trimmed().toLongLong(&ok);
-    if (!ok) {
-        const db::Error e{db::err::TypeMismatch, QStringLiteral("Un valor no es del tipo que espera la columna")};
-        db::setCurrentError(e);
-        throw db::Exception(e);
-    }
-    return n;
-}
-
 // The nine values of one address in the column order of the table.
 QList<QVariant> valoresDomicilio(const Domicilio& d)
 {
@@ -84,6 +58,30 @@ const std::array<TablaContribuyente, 22> kTablas = {{
 }};
 
 }  // namespace
+
+QVariant fechaDeTexto(const QString& texto)
+{
+    if (texto.trimmed().isEmpty()) return QVariant();
+    return db::dateValue(Fecha_DeTexto(texto));
+}
+
+QString fechaMostrada(const db::Recordset& rs, const QString& columna, const QString& vacia)
+{
+    const QDate f = rs.date(columna);
+    return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy")) : vacia;
+}
+
+qint64 numeroDeCelda(const QString& texto)
+{
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok);
+    if (!ok) {
+        const db::Error e{db::err::TypeMismatch, QStringLiteral("Un valor no es del tipo que espera la columna")};
+        db::setCurrentError(e);
+        throw db::Exception(e);
+    }
+    return n;
+}
 
 bool sinDatosIgj(qint64 personeria)
 {

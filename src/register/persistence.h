@@ -22,6 +22,7 @@
 
 namespace db {
 class Database;
+class Recordset;
 }
 
 namespace padron {
@@ -140,6 +141,15 @@ std::optional<Domicilios> cargarDomicilio(db::Database& d, qint64 cuit);
 // The current activities of `cuit` that have their activity and treatment in the reference
 // tables, by order number.
 QList<ActividadCargada> cargarActividades(db::Database& d, qint64 cuit);
+
+// Grid cell readings shared by the register's savers and loaders.
+// A "dd/mm/yyyy" grid cell: Null when blank, else the date it reads.
+QVariant fechaDeTexto(const QString& texto);
+// The date of `columna` as "dd/mm/yyyy", or `vacia` when the column holds no date.
+QString fechaMostrada(const db::Recordset& rs, const QString& columna, const QString& vacia = QString());
+// A whole-number grid cell; a cell that is no number fails the save as the engine would
+// (sets the current database error and throws db::Exception).
+qint64 numeroDeCelda(const QString& texto);
 
 // Number readings of box texts used before binding.
 // The numeric value of a text ("" or not numeric gives 0).
