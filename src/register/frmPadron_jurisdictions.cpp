@@ -40,11 +40,6 @@ int filaDeProvincia(const ui::ComboBox* provincia)
     return p < 0 ? -1 : padron::filaJurisdiccion(provincia->itemData(p));
 }
 
-QString fechaMostrada(const QDate& f)
-{
-    return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
 void aviso(const QString& texto)
 {
     ui::beep();
@@ -234,7 +229,7 @@ void frmPadron::mskJFecIni_Change()
         grdRubro8->setTextMatrix(r, 2, kTocada);
         grdRubro8->setTextMatrix(r, 6, QStringLiteral("1"));
     }
-    grdRubro8->setTextMatrix(r, columna, fechaMostrada(Fecha_DeDigitos(raw)));
+    grdRubro8->setTextMatrix(r, columna, Texto_Fecha(Fecha_DeDigitos(raw)));
 }
 
 void frmPadron::Propagar_FechaCese()
@@ -253,7 +248,7 @@ void frmPadron::Propagar_FechaCese()
         grdRubro8->setTextMatrix(r, 2, valida ? kTocada : kMarca);
         grdRubro8->setTextMatrix(r, 6, QStringLiteral("1"));
     }
-    VarFechaCese = fechaMostrada(Fecha_DeDigitos(raw));
+    VarFechaCese = Texto_Fecha(Fecha_DeDigitos(raw));
     for (int r = 1; r < grdRubro7->rows(); ++r) grdRubro7->setTextMatrix(r, 6, fecha);
 }
 

@@ -313,8 +313,7 @@ QList<ActividadCargada> cargarActividades(db::Database& d, qint64 cuit)
                             ? r.text(QStringLiteral("COM_vc_Descripcion")).trimmed() + QStringLiteral(" - ") + actividad
                             : actividad;
         a.articulo = Completar_Ceros(r.text(QStringLiteral("coa_i_codarticulo")), 2);
-        const QDate alta = r.date(QStringLiteral("coa_dt_fecinic"));
-        a.alta = alta.isValid() ? alta.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        a.alta = Texto_Fecha(r.date(QStringLiteral("coa_dt_fecinic")));
         lista << a;
     }
     return lista;
