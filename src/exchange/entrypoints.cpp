@@ -4,11 +4,13 @@
 #include "exchange/Export.h"
 #include "exchange/frmBackUp.h"
 #include "exchange/frmExportImport.h"
+#include "exchange/frmSeleccion.h"
 
 namespace exchange {
 
 void fillEntryPoints(core::EntryPoints& ep)
 {
+    ep.frmSeleccion = frmSeleccion_Ventana;
     ep.frmBackUp = []() -> QDialog* { return new frmBackUp; };
     ep.frmBackUp_SetearBackup = [](QDialog* w, bool backUp) {
         if (auto* f = qobject_cast<frmBackUp*>(w)) f->SetearBackup(backUp);

@@ -1,0 +1,108 @@
+#pragma once
+// The payments import window: a payments file chosen with "Examinar" is scanned into three
+// filters (CUIT, period, jurisdiction); "&Buscar" lists its records that pass them, one check box
+// each; "      &Importar" stores the ticked records as closed CM03/CM04 declarations through the
+// monthly editor, loaded hidden for the run, which reads each record, checks it, stages its form
+// and writes its refusals to the run's log. The run ends with the counts, the offer to show the
+// log in `frmLog` and the offer to print every form it generated.
+//
+// Reading the file is plain functions (exchange/pagos_archivo.h). Files: frmSeleccion.cpp
+// (controls, loading, filters, listing, closing), frmSeleccion_run.cpp (the import run, the log
+// and the print offer).
+
+#include "core/controls.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class frmDeclaraciones;
+class frmLog;
+
+namespace ui {
+class ComboBox;
+class ListBox;
+}  // namespace ui
+
+class frmSeleccion : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSeleccion(QWidget* parent = nullptr);
+    ~frmSeleccion() override;
+
+    // --- Controls --------------------------------------------------------------------------------
+    QLineEdit* txtArchivo = nullptr;
+    QPushButton* cmdExaminar = nullptr;
+    ui::ComboBox* cmbCUIT = nullptr;
+    ui::ComboBox* cmbAnticipo = nullptr;
+    ui::ComboBox* cmbJur = nullptr;
+    QPushButton* cmdBuscar = nullptr;
+    ui::ListBox* lstSeleccion = nullptr;
+    QPushButton* cmdTodosNI = nullptr;
+    QPushButton* cmdNingunoNI = nullptr;
+    QPushButton* cmdInvertirNI = nullptr;
+    QLabel* lblSeleccionados = nullptr;
+    QLabel* lblIncorporados = nullptr;
+    QLabel* lblNoIncorporados = nullptr;
+    QProgressBar* prgImportacion = nullptr;  // records processed of those ticked, during a run
+    QPushButton* cmdCargar = nullptr;
+    QPushButton* cmdCerrar = nullptr;
+
+    // The file dialog's file name: the path read at load or the last one chosen.
+    QString CommonDialog1_FileName;
+    // The data file of the run: the file last scanned or listed.
+    QString archivoDatos() const { return archivoDatos_; }
+    // The forms the run generated, in import order (emptied when the run ends).
+    const QList<Datos_Form>& formularios() const { return formularios_; }
+
+    // --- Operations ------------------------------------------------------------------------------
+    void Form_Load();
+    void cmdExaminar_Click();
+    bool Cargar_Filtros();
+    void Habilitar_Filtros(bool habilitar);
+    void Buscar_Declaraciones();
+    void cmdBuscar_Click();
+    void cmdTodosNI_Click();
+    void cmdNingunoNI_Click();
+    void cmdInvertirNI_Click();
+    void cmdCargar_Click();
+    void Incorporar_Declaraciones();
+    void cmdCerrar_Click();
+    void Form_Activate();
+    void Form_Deactivate();
+    void Form_Unload();
+
+    // The import log of a run started at `inicio`: the folder "Logs" of the program folder, the
+    // start as "ddmmyyyy_hhmmss" and ".Log".
+    static QString Log_Importacion(const QDateTime& inicio);
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildLayout();
+    // The monthly editor loaded hidden for a run (none when its loading failed outright).
+    bool Preparar_Editor();
+    // Unloads the hidden editor, keeping the menus locked.
+    void Descargar_Editor();
+    // One ticked record through the editor's import routines; true when it was imported.
+    bool Incorporar(int item);
+    void Mostrar_Log(const QString& archivoLog);
+    void Imprimir_Formularios();
+    void Habilitar_Botones(bool habilitar);
+
+    QPointer<frmDeclaraciones> editor_;
+    QString archivoDatos_;
+    QList<Datos_Form> formularios_;
+    bool cerrando_ = false;
+    QPointer<QWidget> marco_;
+};
+
+namespace exchange {
+// The payments import window for the main menu: the one instance, loaded, not yet shown.
+QWidget* frmSeleccion_Ventana();
+}  // namespace exchange

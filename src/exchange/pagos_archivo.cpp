@@ -1,0 +1,190 @@
+#include "exchange/pagos_archivo.h"
+
+#include "monthly/registro_pagos.h"
+#include "platform/db/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cstring>
+#include <functional>
+
+namespace exchange {
+namespace {
+
+using monthly::kLargoRegistroPagos;
+
+// Reads `f` line by line: a line ends at LF (one CR before it is dropped), the last one may end
+// the file without its line end; a line is never held beyond the record's length and one CR, a
+// longer one is only marked `larga`. `cada` gets the line number from 1 and returns false to stop.
+// False when reading failed.
+bool leerLineas(QIODevice& f, const std::function<bool(qint64, const QByteArray&, bool)>& cada)
+{
+    constexpr int kTope = kLargoRegistroPagos + 1;
+    QByteArray linea;
+    linea.reserve(kTope);
+    bool larga = false;
+    qint64 numero = 1;
+    const auto cerrar = [&] {
+        if (!larga && linea.endsWith('\r')) linea.chop(1);
+        const bool seguir = cada(numero, linea, larga);
+        linea.clear();
+        larga = false;
+        ++numero;
+        return seguir;
+    };
+    char buf[65536];
+    qint64 n = 0;
+    while ((n = f.read(buf, sizeof buf)) > 0) {
+        const char* p = buf;
+        const char* const fin = buf + n;
+        while (p < fin) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(fin - p)));
+            const qint64 tramo = (nl ? nl : fin) - p;
+            if (!larga) {
+                const qint64 cabe = kTope - linea.size();
+                if (tramo > cabe) {
+                    linea.append(p, cabe);
+                    larga = true;
+                } else {
+                    linea.append(p, tramo);
+                }
+            }
+            if (!nl) break;
+            if (!cerrar()) return true;
+            p = nl + 1;
+        }
+    }
+    if (n < 0) return false;
+    if (!linea.isEmpty() || larga) cerrar();
+    return true;
+}
+
+bool esRegistro(const QByteArray& linea, bool larga)
+{
+    if (larga || linea.size() != kLargoRegistroPagos) return false;
+    for (char c : linea)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Opens the data file; false after recording why it cannot be read.
+bool abrir(QFile& f)
+{
+    if (f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return true;
+    const QFileInfo info(f.fileName());
+    const QString motivo = !info.exists()     ? QStringLiteral("no existe")
+                           : info.isDir()     ? QStringLiteral("es una carpeta")
+                           : !info.isReadable() ? QStringLiteral("no tiene permiso de lectura")
+                                              : f.errorString();
+    db::recordError({db::err::CannotOpen,
+                     QStringLiteral("No se puede abrir el archivo de datos %1: %2").arg(f.fileName(), motivo)});
+    return false;
+}
+
+void errorDeLectura(const QFile& f)
+{
+    db::recordError({db::err::Io,
+                     QStringLiteral("No se pudo leer el archivo de datos %1: %2").arg(f.fileName(), f.errorString())});
+}
+
+QString texto(const QByteArray& linea, int desde, int ancho)
+{
+    return QString::fromLatin1(linea.constData() + desde - 1, ancho);
+}
+
+}  // namespace
+
+QString Texto_Periodo(const QByteArray& linea)
+{
+    return texto(linea, 12, 2) + u'/' + texto(linea, 14, 4) + u'-' + texto(linea, 18, 2);
+}
+
+QString Item_Pagos(const QByteArray& linea)
+{
+    const QChar tab(u'\t');
+    return texto(linea, 1, 11) + tab + Texto_Periodo(linea) + tab + texto(linea, 20, 3) + tab + texto(linea, 23, 2) +
+           u'/' + texto(linea, 25, 2) + u'/' + texto(linea, 27, 4) + tab +
+           (linea.at(32) == '1' ? QStringLiteral("Con Ingresos") : QStringLiteral("Sin Ingresos"));
+}
+
+FiltrosPagos Escanear_Pagos(const QString& archivo)
+{
+    FiltrosPagos r;
+    QFile f(archivo);
+    if (!abrir(f)) {
+        r.estado = LecturaPagos::Error;
+        return r;
+    }
+    QSet<QByteArray> cuits, periodos;
+    bool marcas[kPosicionesJurisdiccion + 1] = {};
+    const bool leido = leerLineas(f, [&](qint64 numero, const QByteArray& linea, bool larga) {
+        if (!esRegistro(linea, larga)) {
+            r.estado = LecturaPagos::FormatoInvalido;
+            r.linea = numero;
+            return false;
+        }
+        const int posicion = (linea.at(20) - '0') * 10 + (linea.at(21) - '0');
+        if (posicion < 1 || posicion > kPosicionesJurisdiccion) {
+            db::recordError({db::err::Other, QStringLiteral("La línea %1 del archivo de datos nombra la jurisdicción "
+                                                            "%2, que no existe")
+                                                 .arg(numero)
+                                                 .arg(texto(linea, 20, 3))});
+            r.estado = LecturaPagos::Error;
+            r.linea = numero;
+            return false;
+        }
+        marcas[posicion] = true;
+        const QByteArray cuit = linea.left(11);
+        if (!cuits.contains(cuit)) {
+            cuits.insert(cuit);
+            r.cuits << QString::fromLatin1(cuit);
+        }
+        const QByteArray periodo = linea.mid(11, 8);
+        if (!periodos.contains(periodo)) {
+            periodos.insert(periodo);
+            r.periodos << Texto_Periodo(linea);
+        }
+        return true;
+    });
+    if (!leido) {
+        errorDeLectura(f);
+        r.estado = LecturaPagos::Error;
+        return r;
+    }
+    for (int n = 1; n <= kPosicionesJurisdiccion; ++n)
+        if (marcas[n]) r.posiciones << n;
+    return r;
+}
+
+ListadoPagos Listar_Pagos(const QString& archivo, const SeleccionPagos& filtro)
+{
+    ListadoPagos r;
+    QFile f(archivo);
+    if (!abrir(f)) {
+        r.estado = LecturaPagos::Error;
+        return r;
+    }
+    const QByteArray cuit = filtro.cuit.toLatin1();
+    const QByteArray jurisdiccion = filtro.jurisdiccion.toLatin1();
+    const bool leido = leerLineas(f, [&](qint64 numero, const QByteArray& linea, bool larga) {
+        if (!esRegistro(linea, larga)) {
+            r.estado = LecturaPagos::FormatoInvalido;
+            r.linea = numero;
+            return false;
+        }
+        if (!cuit.isEmpty() && linea.left(11) != cuit) return true;
+        if (!filtro.periodo.isEmpty() && Texto_Periodo(linea) != filtro.periodo) return true;
+        if (!jurisdiccion.isEmpty() && linea.mid(19, 3) != jurisdiccion) return true;
+        r.items.append({Item_Pagos(linea), numero});
+        return true;
+    });
+    if (!leido) {
+        errorDeLectura(f);
+        r.estado = LecturaPagos::Error;
+    }
+    return r;
+}
+
+}  // namespace exchange

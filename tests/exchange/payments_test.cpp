@@ -1,0 +1,573 @@
+// The payments import window over a real payments file and the real monthly editor, with printing
+// recorded: the scan and its filters, the listing, the ticks, the run with its counts, log and
+// print offer.
+
+#include "exchange/frmLog.h"
+#include "exchange/frmSeleccion.h"
+#include "exchange/pagos_archivo.h"
+
+#include "core/clock.h"
+#include "core/entrypoints.h"
+#include "core/menu.h"
+#include "monthly/entrypoints.h"
+#include "monthly/monthly_fixture.h"
+#include "platform/ini/Ini.h"
+#include "printing/mancha.h"
+
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using monthlytest::kCuit;
+using testsupport::DialogScript;
+
+const QString kFormato = QStringLiteral("El archivo de datos posee un formato inválido !");
+const QString kNoRegistrado = QStringLiteral("20111111112");
+
+// A payments record: key, due date and payment flag as given, a CM03 country total and coefficient,
+// and one activity block for the taxpayer's article 2 activity "011112/0"; every other digit 0.
+QByteArray registro(const QString& cuit = kCuit, const char* periodo = "032001", const char* rect = "00",
+                    const char* jur = "902", const char* vencimiento = "15042001", char paga = '1')
+{
+    QByteArray l(657, '0');
+    l.replace(0, 11, cuit.toLatin1());
+    l.replace(11, 6, periodo);
+    l.replace(17, 2, rect);
+    l.replace(19, 3, jur);
+    l.replace(22, 8, vencimiento);
+    l.replace(30, 2, QByteArray(rect) == "00" ? "01" : "21");
+    l[32] = paga;
+    l.replace(156, 14, "00000010000000");
+    l.replace(170, 5, "10000");
+    l.replace(357, 30, "011112" "02" "0" "01" "0200" "0" "0000003200000" "0");
+    return l;
+}
+
+QByteArray unir(const QList<QByteArray>& lineas, bool ultimaTerminada = true)
+{
+    QByteArray a = lineas.join("\r\n");
+    if (ultimaTerminada && !lineas.isEmpty()) a += "\r\n";
+    return a;
+}
+
+struct Impresion {
+    QString reporte, tipo, numForm;
+    bool impreso;
+    int copias;
+    bool anexo;
+};
+
+class PaymentsImportTest : public monthlytest::MonthlyTest {
+protected:
+    void SetUp() override
+    {
+        MonthlyTest::SetUp();
+        guardado_ = core::entryPoints();
+        monthly::fillEntryPoints(core::entryPoints());
+        Fijar_Reloj([] { return QDateTime(QDate(2001, 3, 5), QTime(14, 7, 9)); });
+        printing::printRoad() = [this](bool imprimir, const QString& reporte, const QString& tipo,
+                                       const QString& numForm, bool impreso, int copias, bool anexo) {
+            EXPECT_TRUE(imprimir);
+            impresiones.push_back({reporte, tipo, numForm, impreso, copias, anexo});
+            return imprime;
+        };
+    }
+    void TearDown() override
+    {
+        if (v) {
+            v->close();
+            delete v.data();
+        }
+        if (auto* log = exchange::frmLog_Ventana()) delete log;
+        printing::resetPrintRoad();
+        Fijar_Reloj({});
+        Habilitar_Menues(true);
+        core::entryPoints() = guardado_;
+        MonthlyTest::TearDown();
+    }
+
+    // The importable taxpayer: activity 011112 of article 2 (and its treatment 1 twin),
+    // jurisdictions 901 and 902 since 2000.
+    void registrado(int veska = 0)
+    {
+        contribuyente(kCuit, "PEREZ JUAN", 9011234563LL, veska);
+        actividad(kCuit, 1, 2, QDate(2000, 1, 10), 11112, 0);
+        actividad(kCuit, 2, 2, QDate(2000, 1, 10), 11112, 1);
+        jurisdiccion(kCuit, 901, QDate(2000, 1, 1));
+        jurisdiccion(kCuit, 902, QDate(2000, 1, 1));
+    }
+
+    QString escribir(const QString& nombre, const QByteArray& contenido)
+    {
+        const QString ruta = folder() + nombre;
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenido);
+        return ruta;
+    }
+
+    // The three lines of the fixture file q.txt: importable, unknown taxpayer, another period and
+    // jurisdiction.
+    QString fixture()
+    {
+        return escribir("q.txt", unir({registro(), registro(kNoRegistrado),
+                                       registro(kCuit, "042001", "00", "901", "15052001", '0')}));
+    }
+
+    frmSeleccion& abrir()
+    {
+        v = static_cast<frmSeleccion*>(exchange::frmSeleccion_Ventana());
+        return *v;
+    }
+    // "Examinar" choosing `ruta`.
+    void examinar(const QString& ruta)
+    {
+        DialogScript s;
+        s.file(ruta);
+        v->cmdExaminar->click();
+        guion = s.trace();
+    }
+    void marcar(std::initializer_list<int> items)
+    {
+        for (int i : items) v->lstSeleccion->setSelected(i, true);
+    }
+    QStringList entradas(ui::ComboBox* c) const { return monthlytest::MonthlyTest::entradas(c); }
+    qint64 contar(const QString& sql) { return base().query(sql).integer("n"); }
+    bool filtrosHabilitados() const
+    {
+        return v->cmdBuscar->isEnabled() && v->cmbCUIT->isEnabled() && v->cmbAnticipo->isEnabled() &&
+               v->cmbJur->isEnabled();
+    }
+    bool filtrosVacios() const
+    {
+        return v->cmbCUIT->listCount() == 0 && v->cmbAnticipo->listCount() == 0 && v->cmbJur->listCount() == 0;
+    }
+
+    QPointer<frmSeleccion> v;
+    std::vector<Impresion> impresiones;
+    bool imprime = true;
+    QStringList guion;
+    const QString kLog = "Logs/05032001_140709.Log";
+
+private:
+    core::EntryPoints guardado_;
+};
+
+TEST_F(PaymentsImportTest, LoadingReadsTheRememberedPathAndKeepsTheFiltersOff)
+{
+    abrir();
+    EXPECT_EQ(v->windowTitle(), "Importación de datos");
+    EXPECT_EQ(help::context(v), 4250);
+    EXPECT_TRUE(v->txtArchivo->text().isEmpty());
+    delete v.data();
+
+    escribir("vorudiva.ini", "[GENERAL]\r\nArchivoDatos=" + (folder() + "p.txt").toUtf8() + "\r\n");
+    abrir();
+    EXPECT_EQ(v->txtArchivo->text(), folder() + "p.txt");
+    EXPECT_EQ(v->CommonDialog1_FileName, folder() + "p.txt");
+    EXPECT_FALSE(v->cmdBuscar->isEnabled());
+    EXPECT_FALSE(v->cmbCUIT->isEnabled() || v->cmbAnticipo->isEnabled() || v->cmbJur->isEnabled());
+    EXPECT_TRUE(filtrosVacios());
+    EXPECT_TRUE(v->cmdExaminar->isEnabled() && v->cmdCargar->isEnabled() && v->cmdCerrar->isEnabled());
+}
+
+TEST_F(PaymentsImportTest, ExaminarRemembersTheFileAndFillsTheFilters)
+{
+    escribir("vorudiva.ini", "[GENERAL]\r\nOtra=1\r\nArchivoDatos=viejo.txt\r\n[OTRA]\r\nx=2\r\n");
+    const QString q = escribir("q.txt", unir({registro(), registro(kNoRegistrado),
+                                              registro(kCuit, "042001", "00", "901", "15052001", '0'),
+                                              registro(kNoRegistrado, "032001", "00", "924")}));
+    abrir();
+    examinar(q);
+    EXPECT_EQ(guion, QStringList{"file:Archivo de Datos"});
+    EXPECT_EQ(v->txtArchivo->text(), q);
+    const QString ini = folder() + "vorudiva.ini";
+    EXPECT_EQ(ini::readString(ini, "GENERAL", "ArchivoDatos", ""), q);
+    EXPECT_EQ(ini::readString(ini, "GENERAL", "Otra", ""), "1");
+    EXPECT_EQ(ini::readString(ini, "OTRA", "x", ""), "2");
+    EXPECT_EQ(entradas(v->cmbCUIT), (QStringList{"Todos", kCuit, kNoRegistrado}));
+    EXPECT_EQ(entradas(v->cmbAnticipo), (QStringList{"Todos", "03/2001-00", "04/2001-00"}));
+    EXPECT_EQ(entradas(v->cmbJur), (QStringList{"Todos", "901 - Ciudad de Buenos Aires (Capital Federal)", "902 - Buenos Aires",
+                                                "924 - Tucumán"}));
+    for (ui::ComboBox* c : {v->cmbCUIT, v->cmbAnticipo, v->cmbJur}) EXPECT_EQ(c->listIndex(), 0);
+    EXPECT_TRUE(filtrosHabilitados());
+
+    // A cancelled dialog changes nothing and says nothing.
+    DialogScript s;
+    s.file("");
+    v->cmdExaminar->click();
+    EXPECT_EQ(s.trace(), QStringList{"file:Archivo de Datos"});
+    EXPECT_EQ(v->txtArchivo->text(), q);
+    EXPECT_EQ(v->cmbCUIT->listCount(), 3);
+    EXPECT_EQ(ini::readString(ini, "GENERAL", "ArchivoDatos", ""), q);
+}
+
+TEST_F(PaymentsImportTest, FilesThatAreRefused)
+{
+    QByteArray letra = registro();
+    letra[299] = 'A';
+    QByteArray jur25 = registro();
+    jur25.replace(19, 3, "925");
+    struct Caso {
+        const char* nombre;
+        QByteArray contenido;
+        QStringList trace;
+    };
+    const QString errorJur = "msg:3000 - La línea 2 del archivo de datos nombra la jurisdicción 925, que no existe";
+    const QList<Caso> casos{
+        {"656 characters", unir({registro(), registro().left(656)}), {"beep", "msg:" + kFormato}},
+        {"empty last line", unir({registro(), QByteArray()}), {"beep", "msg:" + kFormato}},
+        {"658 characters", unir({registro() + "0"}), {"beep", "msg:" + kFormato}},
+        {"a letter at 300", unir({registro(), letra}), {"beep", "msg:" + kFormato}},
+        {"LF inside a record", unir({registro().left(300) + "\n" + registro().mid(300)}), {"beep", "msg:" + kFormato}},
+        {"jurisdiction 925", unir({registro(), jur25}),
+         {"beep", errorJur, "msg:Error Nro.:3000\nLa línea 2 del archivo de datos nombra la jurisdicción 925, que "
+                            "no existe"}},
+    };
+    abrir();
+    for (const Caso& c : casos) {
+        const QString ruta = escribir("malo.txt", c.contenido);
+        examinar(ruta);
+        EXPECT_EQ(guion, QStringList{"file:Archivo de Datos"} + c.trace) << c.nombre;
+        EXPECT_FALSE(filtrosHabilitados()) << c.nombre;
+        EXPECT_TRUE(filtrosVacios()) << c.nombre;
+    }
+    // A file that is not there: the error box.
+    examinar(folder() + "no-existe.txt");
+    ASSERT_GE(guion.size(), 3);
+    EXPECT_EQ(guion.at(2), "msg:3044 - No se puede abrir el archivo de datos " + folder() + "no-existe.txt: no existe");
+    EXPECT_FALSE(filtrosHabilitados());
+    // The last line without its line end is read like the others.
+    examinar(escribir("bueno.txt", unir({registro(), registro(kNoRegistrado)}, false)));
+    EXPECT_EQ(guion, QStringList{"file:Archivo de Datos"});
+    EXPECT_EQ(entradas(v->cmbCUIT), (QStringList{"Todos", kCuit, kNoRegistrado}));
+}
+
+TEST_F(PaymentsImportTest, SearchListsTheRecordsThatPassTheFilters)
+{
+    abrir();
+    examinar(fixture());
+    v->cmdBuscar->click();
+    ASSERT_EQ(v->lstSeleccion->listCount(), 3);
+    EXPECT_EQ(v->lstSeleccion->list(0), "20123456786\t03/2001-00\t902\t15/04/2001\tCon Ingresos");
+    EXPECT_EQ(v->lstSeleccion->list(2), "20123456786\t04/2001-00\t901\t15/05/2001\tSin Ingresos");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(v->lstSeleccion->itemData(i), i + 1);
+        EXPECT_FALSE(v->lstSeleccion->selected(i));
+    }
+    EXPECT_EQ(v->lblSeleccionados->text(), "3");
+
+    struct Caso {
+        ui::ComboBox* frmSeleccion::*filtro;
+        QString entrada;
+        QList<qint64> lineas;
+    };
+    for (const Caso& c : {Caso{&frmSeleccion::cmbJur, "902 - Buenos Aires", {1, 2}},
+                          Caso{&frmSeleccion::cmbAnticipo, "04/2001-00", {3}},
+                          Caso{&frmSeleccion::cmbCUIT, kNoRegistrado, {2}}}) {
+        for (ui::ComboBox* f : {v->cmbCUIT, v->cmbAnticipo, v->cmbJur}) f->setListIndex(0);
+        ui::ComboBox* f = v.data()->*c.filtro;
+        f->setListIndex(f->findText(c.entrada));
+        v->cmdBuscar->click();
+        QList<qint64> lineas;
+        for (int i = 0; i < v->lstSeleccion->listCount(); ++i) lineas << v->lstSeleccion->itemData(i);
+        EXPECT_EQ(lineas, c.lineas) << c.entrada.toStdString();
+        EXPECT_EQ(v->lblSeleccionados->text(), QString::number(c.lineas.size()));
+    }
+
+    // A bad line met after good ones: those stay listed, the count stays as it was.
+    escribir("q.txt", unir({registro(), registro(kNoRegistrado), QByteArray("corta")}));
+    for (ui::ComboBox* f : {v->cmbCUIT, v->cmbAnticipo, v->cmbJur}) f->setListIndex(0);
+    DialogScript s;
+    v->cmdBuscar->click();
+    EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + kFormato}));
+    EXPECT_EQ(v->lstSeleccion->listCount(), 2);
+    EXPECT_EQ(v->lblSeleccionados->text(), "1");
+    EXPECT_FALSE(filtrosHabilitados());
+}
+
+TEST_F(PaymentsImportTest, TickAllNoneAndInvert)
+{
+    abrir();
+    examinar(fixture());
+    v->cmdBuscar->click();
+    const auto ticks = [&] {
+        QString t;
+        for (int i = 0; i < v->lstSeleccion->listCount(); ++i) t += v->lstSeleccion->selected(i) ? '1' : '0';
+        return t;
+    };
+    v->cmdInvertirNI->click();
+    EXPECT_EQ(ticks(), "111");
+    EXPECT_EQ(v->lstSeleccion->listIndex(), 0);
+    v->cmdNingunoNI->click();
+    EXPECT_EQ(ticks(), "000");
+    v->lstSeleccion->setSelected(1, true);
+    v->lstSeleccion->setListIndex(2);
+    v->cmdInvertirNI->click();
+    EXPECT_EQ(ticks(), "101");
+    EXPECT_EQ(v->lstSeleccion->listIndex(), 0);
+    v->cmdTodosNI->click();
+    EXPECT_EQ(ticks(), "111");
+    EXPECT_EQ(v->lblSeleccionados->text(), "3");
+    EXPECT_EQ(v->lblIncorporados->text(), "0");
+}
+
+TEST_F(PaymentsImportTest, ImportWithNothingToImportLeavesNoEditor)
+{
+    registrado();
+    abrir();
+    {
+        DialogScript s;
+        v->cmdCargar->click();
+        EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:No se encuentra ninguna declaración jurada en la selección !"}));
+    }
+    examinar(fixture());
+    v->cmdBuscar->click();
+    {
+        DialogScript s;
+        v->cmdCargar->click();
+        EXPECT_EQ(s.trace(), QStringList{"msg:Debe seleccionar, por lo menos, una declaración Jurada"});
+    }
+    // The monthly menu item next gets an editor of its own, not one left importing.
+    QApplication::processEvents();
+    auto* editor = qobject_cast<frmDeclaraciones*>(frmDeclaraciones_Ventana());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->VarImportacion);
+    delete editor;
+}
+
+TEST_F(PaymentsImportTest, ARunCountsLogsAndOffersTheLog)
+{
+    registrado();
+    abrir();
+    examinar(fixture());
+    v->cmdBuscar->click();
+    marcar({0, 1});
+    DialogScript s;
+    s.answer(ui::No).answer(ui::No);
+    v->cmdCargar->click();
+    EXPECT_EQ(v->lblIncorporados->text(), "1");
+    EXPECT_EQ(v->lblNoIncorporados->text(), "1");
+    EXPECT_EQ(v->prgImportacion->value(), 2);
+    EXPECT_EQ(v->prgImportacion->maximum(), 2);
+    QFile log(folder() + kLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("Error en la l\xednea : 2 del archivo de datos :\r\n1000 - No se encuentra el CUIT : "
+                                        "20111111112\r\n \r\n"));
+    const std::vector<ui::Message> m = s.messages();
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[0].text, "Cantidad de declaraciones incorporadas : 1\rCantidad de declaraciones No incorporadas : "
+                         "1\rCantidad Total : 2\rDesea ver el Log ?");
+    EXPECT_EQ(m[0].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(m[1].text, "¿Desea imprimir TODOS los formularios generados?");
+    EXPECT_EQ(m[2].text, "Si desea aplicar criterios de selección diríjase al menú 'Impresión de Formularios'");
+    EXPECT_EQ(m[2].icon, ui::Icon::None);
+    EXPECT_TRUE(impresiones.empty());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(v->lstSeleccion->selected(i));
+    for (QPushButton* b : {v->cmdCerrar, v->cmdCargar, v->cmdBuscar, v->cmdExaminar}) EXPECT_TRUE(b->isEnabled());
+    EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones where Dec_i_Cerrada = 1"), 1);
+    EXPECT_TRUE(v->formularios().isEmpty());
+
+    // A run whose every ticked record is imported: the summary alone, and no log file.
+    base().execute("delete from CNV_Declaraciones");
+    QFile::remove(folder() + kLog);
+    Fijar_Reloj([] { return QDateTime(QDate(2001, 3, 5), QTime(14, 8, 0)); });
+    marcar({0});
+    DialogScript s2;
+    s2.answer(ui::No);
+    v->cmdCargar->click();
+    EXPECT_EQ(s2.texts().at(0), "Cantidad de declaraciones incorporadas : 1\rCantidad de declaraciones No "
+                                "incorporadas : 0\rCantidad Total : 1");
+    EXPECT_EQ(s2.messages().at(0).icon, ui::Icon::Information);
+    EXPECT_EQ(v->lblNoIncorporados->text(), "0");
+    EXPECT_TRUE(QDir(folder() + "Logs").entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PaymentsImportTest, TheLogWindowAndItsLimits)
+{
+    registrado();
+    abrir();
+    examinar(fixture());
+    v->cmdBuscar->click();
+    const QString ruta = folder() + kLog;
+    // The first record is imported and its log written beforehand at a given size: the second
+    // record's entry adds its 94 bytes.
+    const QByteArray entrada = "Error en la l\xednea : 2 del archivo de datos :\r\n1000 - No se encuentra el CUIT : "
+                               "20111111112\r\n \r\n";
+    for (qint64 total : {qint64(63000), qint64(63001)}) {
+        base().execute("delete from CNV_Declaraciones");
+        ASSERT_TRUE(QDir().mkpath(folder() + "Logs"));
+        QByteArray relleno;
+        while (relleno.size() < total - entrada.size()) relleno += "linea de relleno\r\n";
+        relleno.truncate(total - entrada.size() - 2);
+        relleno += "\r\n";
+        escribir(kLog, relleno);
+        marcar({0, 1});
+        DialogScript s;
+        s.answer(ui::Yes).answer(ui::No);
+        v->cmdCargar->click();
+        ASSERT_EQ(QFileInfo(ruta).size(), total);
+        if (total == 63000) {
+            frmLog* log = exchange::frmLog_Ventana();
+            EXPECT_EQ(log->windowTitle(), "Log - Importación");
+            EXPECT_EQ(help::context(log), 4250);
+            EXPECT_TRUE(log->isVisible());
+            EXPECT_TRUE(log->txtLog->toPlainText().endsWith("1000 - No se encuentra el CUIT : 20111111112\n \n"));
+            EXPECT_EQ(s.messages().size(), 3u);
+        } else {
+            EXPECT_EQ(s.texts().at(1), "El archivo de log es demasiado grande para mostrarlo desde el RV42.\rSi desea "
+                                       "verlo puede abrirlo con un editor de texto, el archivo se encuentra en : " +
+                                           ruta);
+        }
+    }
+
+    // A refusal that wrote no entry: the editor's own box, then the log offered finds no file.
+    QFile::remove(ruta);
+    base().execute("delete from CNV_ContAct");
+    marcar({0});
+    DialogScript s;
+    s.answer(ui::Yes);
+    v->cmdCargar->click();
+    EXPECT_EQ(s.texts(), (QStringList{monthlytest::kSinActividades, monthlytest::kSinActividades,
+                                      "Cantidad de declaraciones incorporadas : 0\rCantidad de declaraciones No "
+                                      "incorporadas : 1\rCantidad Total : 1\rDesea ver el Log ?",
+                                      "El archivo de log no contiene registros"}));
+}
+
+TEST_F(PaymentsImportTest, ALogsFolderThatCannotBeMade)
+{
+    registrado();
+    abrir();
+    examinar(fixture());
+    v->cmdBuscar->click();
+    escribir("Logs", "un archivo donde iría la carpeta");
+    marcar({0});
+    DialogScript s;
+    v->cmdCargar->click();
+    EXPECT_EQ(s.texts(), QStringList{"No se pudo crear la carpeta " + folder() + "Logs"});
+    EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 0);
+    EXPECT_EQ(v->lblIncorporados->text(), "0");
+    EXPECT_TRUE(v->lstSeleccion->selected(0));
+}
+
+TEST_F(PaymentsImportTest, PrintingEveryGeneratedForm)
+{
+    // A CM03 of a taxpayer outside the control body, then a CM04 of one under it.
+    registrado();
+    const QString cm04 = QStringLiteral("30700000016");
+    contribuyente(cm04, "SA CUATRO", 9017654321LL, 1);
+    actividad(cm04, 1, 8, QDate(2000, 1, 10));
+    jurisdiccion(cm04, 901, QDate(2000, 1, 1));
+    QByteArray r4 = registro(cm04, "032001", "00", "901");
+    r4.replace(357, 30, "011112" "08" "0" "01" "0200" "0" "0000003200000" "0");
+    abrir();
+    examinar(escribir("q.txt", unir({registro(), r4})));
+    for (bool falla : {false, true}) {
+        base().execute("delete from CNV_Declaraciones");
+        impresiones.clear();
+        imprime = !falla;
+        v->cmdBuscar->click();
+        marcar({0, 1});
+        DialogScript s;
+        s.answer(ui::Yes);  // print them all
+        if (falla) s.answer(ui::No);  // after the first failure: do not go on
+        v->cmdCargar->click();
+        const db::Recordset d = base().query("select Dec_i_NumRep from CNV_Declaraciones order by Dec_i_Cuit");
+        const QString n1 = d.text("Dec_i_NumRep");
+        ASSERT_EQ(impresiones.size(), falla ? 1u : 2u);
+        EXPECT_EQ(impresiones[0].reporte + impresiones[0].tipo + impresiones[0].numForm, "CM03.rptCM03" + n1);
+        EXPECT_EQ(impresiones[0].copias, 3);
+        EXPECT_FALSE(impresiones[0].impreso || impresiones[0].anexo);
+        if (!falla) {
+            EXPECT_EQ(impresiones[1].reporte + impresiones[1].tipo, "CM04.rptCM04");
+            EXPECT_EQ(impresiones[1].copias, 2);
+            EXPECT_EQ(s.trace().size(), 2);
+        } else {
+            EXPECT_EQ(s.trace().mid(2), (QStringList{"beep", "msg:Hubo un error al intentar imprimir el reporte\r"
+                                                              "¿Desea continuar?"}));
+            EXPECT_EQ(s.messages().back().icon, ui::Icon::Critical);
+            EXPECT_EQ(s.messages().back().buttons, ui::Buttons::YesNo);
+        }
+    }
+}
+
+TEST_F(PaymentsImportTest, TheRunReadsTheFileLastListed)
+{
+    registrado();
+    abrir();
+    examinar(fixture());
+    QByteArray otra = registro();
+    otra.replace(331, 13, "0000000001111");  // interest 11,11 in r.txt only
+    const QString r = escribir("r.txt", unir({otra}));
+    v->txtArchivo->setText(r);
+    v->cmdBuscar->click();
+    EXPECT_EQ(v->archivoDatos(), r);
+    marcar({0});
+    DialogScript s;
+    s.answer(ui::No);
+    v->cmdCargar->click();
+    EXPECT_EQ(v->lblIncorporados->text(), "1");
+    EXPECT_EQ(base().query("select Dec_f_Intereses as n from CNV_Declaraciones").text("n").toDouble(), 11.11);
+}
+
+TEST_F(PaymentsImportTest, AFailedSaveIsNotImported)
+{
+    registrado();
+    abrir();
+    examinar(fixture());
+    v->cmdBuscar->click();
+    base().executeScript("create trigger falla before insert on CNV_DecAct begin select raise(abort, 'forzado'); end;");
+    marcar({0});
+    DialogScript s;
+    s.answer(ui::No);
+    v->cmdCargar->click();
+    EXPECT_EQ(v->lblIncorporados->text(), "0");
+    EXPECT_EQ(v->lblNoIncorporados->text(), "1");
+    EXPECT_EQ(contar("select count(*) as n from CNV_PadronRptCM0304"), 0);
+    EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 0);
+    for (const QString& t : s.texts()) EXPECT_NE(t, "¿Desea imprimir TODOS los formularios generados?");
+}
+
+TEST_F(PaymentsImportTest, OpenedFromTheMenuAndClosedWithItsButton)
+{
+    registrado();
+    core::entryPoints().frmSeleccion = exchange::frmSeleccion_Ventana;
+    frmMain* m = frmMain::Cargar();
+    m->Item("mnuImport34")->trigger();
+    v = qobject_cast<frmSeleccion*>(exchange::frmSeleccion_Ventana());
+    ASSERT_TRUE(v);
+    auto* marco = qobject_cast<QMdiSubWindow*>(v->parentWidget());
+    ASSERT_NE(marco, nullptr);
+    EXPECT_EQ(marco->pos(), QPoint(0, 0));
+    // No control box: the close button is the only way out.
+    EXPECT_FALSE(marco->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(marco->windowFlags().testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(m->Item("mnuFormCM")->isEnabled());
+
+    // A run keeps the menus locked; the editor it loaded is gone afterwards.
+    examinar(fixture());
+    v->cmdBuscar->click();
+    marcar({1});
+    {
+        DialogScript s;
+        s.answer(ui::No);
+        v->cmdCargar->click();
+    }
+    EXPECT_FALSE(m->Item("mnuFormCM")->isEnabled());
+    EXPECT_EQ(m->findChildren<frmDeclaraciones*>().size(), 0);
+
+    help::setHelpFile("RV42.HLP");
+    v->cmdCerrar->click();
+    EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
+    EXPECT_TRUE(m->Item("mnuFormCM")->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(v.isNull());
+}
+
+}  // namespace
