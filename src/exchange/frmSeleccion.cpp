@@ -38,7 +38,6 @@ const QString kFormatoInvalido = QStringLiteral("El archivo de datos posee un fo
 // The list's columns, in twips from the left of the list's text: CUIT, period, jurisdiction, due
 // date, deposit. The captions above the list stand at the same places.
 constexpr int kColumnas[] = {0, 1500, 2760, 3480, 4800};
-constexpr int kListaIzquierda = 240;
 
 // Draws each TAB-separated field of an entry at its column, after the check box.
 class Columnas : public QStyledItemDelegate {
@@ -109,10 +108,10 @@ frmSeleccion::~frmSeleccion()
 
 void frmSeleccion::buildLayout()
 {
-    etiqueta(QStringLiteral("Archivo de datos"), this, 120, 180, 1500);
+    etiqueta(QStringLiteral("Archivo de datos"), this, 120, 180, 1620);
     txtArchivo = new QLineEdit(this);
     txtArchivo->setObjectName(QStringLiteral("txtArchivo"));
-    txtArchivo->setGeometry(ui::twips(1680), ui::twips(120), ui::twips(6240), ui::twips(315));
+    txtArchivo->setGeometry(ui::twips(1800), ui::twips(120), ui::twips(6120), ui::twips(315));
     cmdExaminar = boton(QStringLiteral("Examinar"), this, 8040, 90, 1320);
     cmdExaminar->setObjectName(QStringLiteral("cmdExaminar"));
 
@@ -138,12 +137,14 @@ void frmSeleccion::buildLayout()
     const char* titulos[] = {"CUIT", "Anticipo", "Juris.", "Fec. Venc.", "Dep. Importe"};
     for (int i = 0; i < int(std::size(kColumnas)); ++i) {
         const int ancho = i + 1 < int(std::size(kColumnas)) ? kColumnas[i + 1] - kColumnas[i] : 1500;
-        etiqueta(QString::fromUtf8(titulos[i]), seleccion, 120 + kListaIzquierda + 360 + kColumnas[i], 300, ancho);
+        // The list's text starts after its frame and the check box.
+        etiqueta(QString::fromUtf8(titulos[i]), seleccion, 540 + kColumnas[i], 300, ancho);
     }
     lstSeleccion = new ui::ListBox(seleccion);
     lstSeleccion->setObjectName(QStringLiteral("lstSeleccion"));
     lstSeleccion->setCheckBoxes(true);
     lstSeleccion->setItemDelegate(new Columnas(lstSeleccion));
+    lstSeleccion->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstSeleccion->setGeometry(ui::twips(120), ui::twips(570), ui::twips(6840), ui::twips(3000));
     cmdTodosNI = boton(QStringLiteral("Todos"), seleccion, 120, 3690, 1200);
     cmdTodosNI->setObjectName(QStringLiteral("cmdTodosNI"));
@@ -176,6 +177,7 @@ void frmSeleccion::buildLayout()
     prgImportacion->setRange(0, 1);
     prgImportacion->setValue(0);
     prgImportacion->setFormat(QStringLiteral("%v de %m"));
+    prgImportacion->setTextVisible(false);  // until the first run
 
     cmdCargar = boton(QStringLiteral("      &Importar"), this, 6480, 6000, 1380, 420);
     cmdCargar->setObjectName(QStringLiteral("cmdCargar"));

@@ -111,6 +111,7 @@ void frmSeleccion::Incorporar_Declaraciones()
     formularios_.clear();
     prgImportacion->setRange(0, int(marcados.size()));
     prgImportacion->setValue(0);
+    prgImportacion->setTextVisible(true);
 
     const QString archivoLog = Log_Importacion(Ahora());
     editor_->VarLogFileName = archivoLog;

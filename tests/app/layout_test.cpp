@@ -9,6 +9,7 @@
 #include "core/frmMain.h"
 #include "core/frmSplash.h"
 #include "core/frmUnidades.h"
+#include "exchange/frmLog.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MaskedEdit.h"
 #include "printing/FormDPI.h"
@@ -231,6 +232,8 @@ TEST_F(WindowLayoutTest, LaterWindows)
     windows.emplace_back(ep.frmDJAnu());
     windows.emplace_back(ep.frmBackUp());
     windows.emplace_back(ep.frmExportImport());
+    windows.emplace_back(ep.frmSeleccion());
+    windows.emplace_back(exchange::frmLog_Ventana());
     for (const auto& w : windows) {
         ASSERT_NE(w, nullptr);
         expectWhole(w.get());

@@ -342,6 +342,22 @@ TEST_F(PaymentsImportTest, ImportWithNothingToImportLeavesNoEditor)
     delete editor;
 }
 
+TEST_F(PaymentsImportTest, WithNoActiveTaxpayerEveryTickedRecordIsRefused)
+{
+    abrir();
+    examinar(fixture());
+    v->cmdBuscar->click();
+    marcar({0, 2});
+    DialogScript s;
+    s.answer(ui::No);
+    v->cmdCargar->click();
+    EXPECT_EQ(s.texts().at(0), "No se encontraron contribuyentes Activos");
+    EXPECT_EQ(v->lblNoIncorporados->text(), "2");
+    QFile log(folder() + kLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("1000 - No se encuentra el CUIT : 20123456786"), 2);
+}
+
 TEST_F(PaymentsImportTest, ARunCountsLogsAndOffersTheLog)
 {
     registrado();
