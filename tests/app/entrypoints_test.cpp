@@ -60,7 +60,7 @@ const Entry kEntries[] = {
 // that fills it; when every window is built the list is empty.
 const QStringList kStillToBuild = {
     // payments import and export
-    "frmSeleccion", "Exportar_Pagos",
+    "frmSeleccion",
 };
 
 class EntryPointsTest : public ::testing::Test {
