@@ -2,6 +2,7 @@
 
 #include "core/entrypoints.h"
 #include "exchange/Export.h"
+#include "exchange/exportar_pagos.h"
 #include "exchange/frmBackUp.h"
 #include "exchange/frmExportImport.h"
 #include "exchange/frmSeleccion.h"
@@ -27,6 +28,7 @@ void fillEntryPoints(core::EntryPoints& ep)
     ep.mnuactctrib_Click = mnuactctrib_Click;
     ep.mnuAnticipos_Click = mnuAnticipos_Click;
     ep.mnuDepura_Click = mnuDepura_Click;
+    ep.Exportar_Pagos = Exportar_Pagos;
 }
 
 }  // namespace exchange

@@ -58,10 +58,7 @@ const Entry kEntries[] = {
 
 // The entries whose windows are still to be built. Take an entry off this list in the change
 // that fills it; when every window is built the list is empty.
-const QStringList kStillToBuild = {
-    // payments import and export
-    "Exportar_Pagos",
-};
+const QStringList kStillToBuild = {};
 
 class EntryPointsTest : public ::testing::Test {
 protected:
