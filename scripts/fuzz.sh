@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang 14 (address and undefined-behaviour sanitizers)
 # into build-fuzz/ and runs one of them over a copy of its seeds.
-#   scripts/fuzz.sh [target (registro_pagos)] [seconds (600)]
+#   scripts/fuzz.sh [target (registro_pagos, pagos_archivo)] [seconds (600)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 objetivo=${1:-registro_pagos}

@@ -83,10 +83,11 @@ bool abrir(QFile& f)
     return false;
 }
 
-void errorDeLectura(const QFile& f)
+void errorDeLectura(const QIODevice& f)
 {
-    db::recordError({db::err::Io,
-                     QStringLiteral("No se pudo leer el archivo de datos %1: %2").arg(f.fileName(), f.errorString())});
+    const auto* archivo = qobject_cast<const QFile*>(&f);
+    db::recordError({db::err::Io, QStringLiteral("No se pudo leer el archivo de datos %1: %2")
+                                      .arg(archivo ? archivo->fileName() : QString(), f.errorString())});
 }
 
 QString texto(const QByteArray& linea, int desde, int ancho)
@@ -111,12 +112,18 @@ QString Item_Pagos(const QByteArray& linea)
 
 FiltrosPagos Escanear_Pagos(const QString& archivo)
 {
-    FiltrosPagos r;
     QFile f(archivo);
     if (!abrir(f)) {
+        FiltrosPagos r;
         r.estado = LecturaPagos::Error;
         return r;
     }
+    return Escanear_Pagos(f);
+}
+
+FiltrosPagos Escanear_Pagos(QIODevice& f)
+{
+    FiltrosPagos r;
     QSet<QByteArray> cuits, periodos;
     bool marcas[kPosicionesJurisdiccion + 1] = {};
     const bool leido = leerLineas(f, [&](qint64 numero, const QByteArray& linea, bool larga) {
@@ -160,12 +167,18 @@ FiltrosPagos Escanear_Pagos(const QString& archivo)
 
 ListadoPagos Listar_Pagos(const QString& archivo, const SeleccionPagos& filtro)
 {
-    ListadoPagos r;
     QFile f(archivo);
     if (!abrir(f)) {
+        ListadoPagos r;
         r.estado = LecturaPagos::Error;
         return r;
     }
+    return Listar_Pagos(f, filtro);
+}
+
+ListadoPagos Listar_Pagos(QIODevice& f, const SeleccionPagos& filtro)
+{
+    ListadoPagos r;
     const QByteArray cuit = filtro.cuit.toLatin1();
     const QByteArray jurisdiccion = filtro.jurisdiccion.toLatin1();
     const bool leido = leerLineas(f, [&](qint64 numero, const QByteArray& linea, bool larga) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 namespace exchange {
 
 // How a reading of the payments file ended.
@@ -40,6 +42,7 @@ struct FiltrosPagos {
 // Reads the whole file: every line must be a record, and positions 21-22 of each must be a
 // jurisdiction position from 1 to 24.
 FiltrosPagos Escanear_Pagos(const QString& archivo);
+FiltrosPagos Escanear_Pagos(QIODevice& archivo);
 
 // The filters of a listing; an empty one lets every record pass ("Todos").
 struct SeleccionPagos {
@@ -60,5 +63,6 @@ struct ListadoPagos {
 };
 
 ListadoPagos Listar_Pagos(const QString& archivo, const SeleccionPagos& filtro);
+ListadoPagos Listar_Pagos(QIODevice& archivo, const SeleccionPagos& filtro);
 
 }  // namespace exchange

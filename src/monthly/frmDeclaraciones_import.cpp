@@ -126,6 +126,16 @@ bool frmDeclaraciones::Leer_Registro()
     opcion(optMotivo, 1, r.caracter == QStringLiteral("22"));
     chkPaga->setChecked(r.noDeposita);
 
+    // The record carries only its own kind's panel: the other one is emptied as a new declaration
+    // has it, so that what a previous record of the run left there is not stored with this one.
+    if (VarTipoDeclaracion == 4) {
+        txtTotIngPais->setText(QString());
+        txtCoefUni->setText(QString());
+    } else {
+        for (ui::MaskedEdit* m : {txtAnticipo04, txtRetYPers04, txtOtros04}) m->setText(Formato_Numero(0, 2));
+        for (ui::MaskedEdit* m : {txt4Suma[0], txt4Suma[1], lbl4Base, txt4Base, lbl4Impuesto, txt4Impuesto})
+            m->setText(QString());
+    }
     if (VarTipoDeclaracion == 4) {
         escribir(txtAnticipo04, r.anticipo04);
         escribir(txtRetYPers04, r.retYPers04);

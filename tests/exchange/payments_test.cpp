@@ -2,6 +2,7 @@
 // recorded: the scan and its filters, the listing, the ticks, the run with its counts, log and
 // print offer.
 
+#include "exchange/exportar_pagos.h"
 #include "exchange/frmLog.h"
 #include "exchange/frmSeleccion.h"
 #include "exchange/pagos_archivo.h"
@@ -584,6 +585,81 @@ TEST_F(PaymentsImportTest, OpenedFromTheMenuAndClosedWithItsButton)
     EXPECT_TRUE(m->Item("mnuFormCM")->isEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(v.isNull());
+}
+
+// Every row of a table but the named columns, one text per row, in key order.
+QStringList filas(db::Database& base, const QString& sql, const QString& sin = QString())
+{
+    QStringList l;
+    for (db::Recordset rs = base.query(sql); !rs.eof(); rs.moveNext()) {
+        QStringList campos;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            if (rs.fieldName(i).compare(sin, Qt::CaseInsensitive) != 0) campos << rs.value(i).toString();
+        l << campos.join(u'|');
+    }
+    return l;
+}
+
+TEST_F(PaymentsImportTest, ExportedPaymentsImportAgainIntoTheSameRows)
+{
+    registrado();
+    const QString cm04 = QStringLiteral("30700000016");
+    contribuyente(cm04, "SA CUATRO", 9017654321LL, 1);
+    actividad(cm04, 1, 8, QDate(2000, 1, 10));
+    jurisdiccion(cm04, 901, QDate(2000, 1, 1));
+    QByteArray r4 = registro(cm04, "032001", "00", "901", "15042001", '0');
+    r4.replace(33, 13, "0000000015000");   // advances 150,00
+    r4.replace(86, 14, "10000000200000");  // base of the jurisdiction -2.000,00
+    r4.replace(357, 30, "011112" "08" "0" "01" "0350" "0" "0000003200000" "0");
+    QByteArray rect = registro(kCuit, "032001", "01", "902");
+    rect.replace(30, 2, "22");
+    rect.replace(357, 60, "011112" "02" "0" "01" "0000" "1" "0000000012345" "1"
+                          "011112" "02" "1" "02" "0125" "0" "0000000500000" "0");
+    abrir();
+    examinar(escribir("q.txt", unir({registro(), r4, rect})));
+    v->cmdBuscar->click();
+    v->cmdTodosNI->click();
+    {
+        DialogScript s;
+        s.answer(ui::No);
+        v->cmdCargar->click();
+        ASSERT_EQ(v->lblIncorporados->text(), "3") << s.texts().join("\n").toStdString();
+    }
+    // An open declaration is not exported.
+    base().execute("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_i_AnticipoAnio, "
+                   "Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada) values (20123456786, 901, 200105, 3, 0, 0)");
+    const QString declaraciones = "select * from CNV_Declaraciones where Dec_i_Cerrada = 1 order by Dec_i_Cuit, "
+                                  "Dec_i_AnticipoAnio, Dec_i_JurisdiccionID, Dec_i_NroRectifica";
+    const QString actividades = "select * from CNV_DecAct order by Dac_i_Cuit, dac_i_anticipoanio, "
+                                "dac_i_jurisdiccionid, dac_i_nrorectifica, Dac_i_ActividadesID, "
+                                "Dac_i_ComercializacionID";
+    const QStringList antes = filas(base(), declaraciones, "Dec_i_NumRep");
+    const QStringList actAntes = filas(base(), actividades);
+    ASSERT_EQ(antes.size(), 3);
+
+    {
+        DialogScript s;
+        exchange::Exportar_Pagos();
+        EXPECT_TRUE(s.texts().isEmpty()) << s.texts().join("\n").toStdString();
+    }
+    QFile f(folder() + "RV42Import.txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray escrito = f.readAll();
+    EXPECT_EQ(escrito.count("\r\n"), 3);
+
+    base().execute("delete from CNV_DecAct");
+    base().execute("delete from CNV_Declaraciones where Dec_i_Cerrada = 1");
+    examinar(folder() + "RV42Import.txt");
+    v->cmdBuscar->click();
+    v->cmdTodosNI->click();
+    {
+        DialogScript s;
+        s.answer(ui::No);
+        v->cmdCargar->click();
+        ASSERT_EQ(v->lblIncorporados->text(), "3") << s.texts().join("\n").toStdString();
+    }
+    EXPECT_EQ(filas(base(), declaraciones, "Dec_i_NumRep").join(u'\n').toStdString(), antes.join(u'\n').toStdString());
+    EXPECT_EQ(filas(base(), actividades).join(u'\n').toStdString(), actAntes.join(u'\n').toStdString());
 }
 
 }  // namespace

@@ -489,8 +489,9 @@ TEST_F(ImportTest, CM04PanelFromItsFields)
     for (const Caso& c : casos) EXPECT_EQ((w.get()->*c.caja)->text(), c.texto) << c.campo.nombre;
     EXPECT_EQ(w->txt4Suma[0]->text(), "10.000,00");
     EXPECT_EQ(w->txt4Suma[1]->text(), "-600,00");
-    // The CM03 block is not read for a CM04.
-    EXPECT_EQ(w->txtCoefUni->text(), "0,1234");
+    // The CM03 block is not read for a CM04, and what the panel held before is not kept.
+    EXPECT_EQ(w->txtCoefUni->text(), "");
+    EXPECT_EQ(w->txtTotIngPais->text(), "");
 }
 
 TEST_F(ImportTest, RubroTwoFieldsAndCarriedCredits)
