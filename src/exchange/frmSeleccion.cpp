@@ -3,7 +3,6 @@
 
 #include "exchange/frmSeleccion.h"
 
-#include "core/busy.h"
 #include "core/menu.h"
 #include "core/session.h"
 #include "core/text.h"
@@ -315,7 +314,6 @@ void frmSeleccion::Buscar_Declaraciones()
 
 void frmSeleccion::cmdBuscar_Click()
 {
-    core::Espera espera;
     Buscar_Declaraciones();
 }
 
