@@ -19,6 +19,7 @@
 
 #include "core/controls.h"
 #include "monthly/declaracion.h"
+#include "monthly/registro_pagos.h"
 
 #include <QString>
 #include <QWidget>
@@ -298,6 +299,8 @@ private:
     bool Leer_Registro();
 
     bool unloaded_ = false;
+    // The payments file's index for Leer_Registro: it lives as long as the window, one import run.
+    monthly::IndicePagos indicePagos_;
 };
 
 // The editor for the main window's item "&Anticipos (Formularios CM03 y CM04)": the one instance,

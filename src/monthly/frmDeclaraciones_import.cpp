@@ -79,7 +79,7 @@ bool frmDeclaraciones::Leer_Registro()
     clave.cuit = mskCuit->rawText().toLatin1();
     clave.periodoRectifica = (QString(mskAAnio->rawText()).remove(QLatin1Char('/')) + mskACod->rawText()).toLatin1();
     clave.jurisdiccion = jurisdiccion();
-    const monthly::BusquedaPagos b = monthly::Buscar_Registro_Pagos(VarImportFileName34, clave);
+    const monthly::BusquedaPagos b = indicePagos_.buscar(VarImportFileName34, clave);
     switch (b.estado) {
     case monthly::BusquedaPagos::NoEncontrado:
     case monthly::BusquedaPagos::NoSeAbre:
