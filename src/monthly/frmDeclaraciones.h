@@ -33,6 +33,10 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
+namespace monthly {
+struct FormularioCM0304;
+}
+
 namespace ui {
 class ComboBox;
 class FlexGrid;
@@ -248,9 +252,12 @@ public:
     bool Valida_Importes();
 
     // --- Print staging and the save button (frmDeclaraciones_closing.cpp) ------------------------
-    // Stages the printable form of the declaration on screen; the new report number (also in
-    // VarNumRep), or -1 after its own messages.
+    // Stages the printable form of the declaration on screen in its own transaction; the new
+    // report number (also in VarNumRep), or -1 after its own messages.
     qint64 Guardar_Reporte();
+    // The printable form of the declaration on screen, as Guardar_Reporte stages it (VarNumRep
+    // set to -1); false after its own messages when the taxpayer's address cannot be read.
+    bool Armar_Reporte(monthly::FormularioCM0304& f);
     void cmdGuardar_Click();
 
     // --- Storage (frmDeclaraciones_storage.cpp) --------------------------------------------------
@@ -260,6 +267,9 @@ public:
     QString Codigo_AnticipoAnio() const;
     // Saves the declaration on screen, replacing its key's rows; false after its own messages.
     bool Guardar_Info();
+    // The failure messages of the staging and of the save (the busy state ended).
+    void Error_Reporte();
+    void Error_Info();
     // Deletes the declaration on screen and, when asked, the staged form of VarNumRep.
     void Eliminar_Declaracion();
     // The key of the declaration on screen.
