@@ -784,19 +784,47 @@ TEST_F(ImportTest, DueDateGivesWayToAnotherJurisdiction)
     EXPECT_EQ(w->mskFecVenc->rawText(), "11042001");
 }
 
-TEST_F(ImportTest, AFailedSaveLeavesNoStagedForm)
+TEST_F(ImportTest, AFailedSaveLeavesNothingOfTheRecord)
 {
     contribuyenteImport();
     const Registro r;
-    iniciar(archivo({r.l}));
-    base().executeScript("create trigger falla before insert on CNV_DecAct begin select raise(abort, 'forzado'); end;");
-    const Resultado res = importar(r, 1);
-    ASSERT_EQ(res.paso, 5);
-    EXPECT_TRUE(res.hubo);
-    EXPECT_EQ(contar("select count(*) as n from CNV_PadronRptCM0304"), 0);
-    EXPECT_EQ(contar("select count(*) as n from CNV_PadronRpt2CM0304"), 0);
-    EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 0);
-    EXPECT_EQ(w->mskAAnio->rawText(), "  /    ");
+    Registro siguiente(kCuit, "042001");
+    siguiente.campo(pagos::Vencimiento, "15052001");
+    iniciar(archivo({r.l, siguiente.l}));
+    // The staging and the declaration are written in one transaction: a failure of either write
+    // rolls both back and shows the box of the write that failed.
+    struct Caso {
+        const char* nombre;
+        const char* tabla;
+        const char* caja;
+        bool numero;  // lNumRep holds the number the form was staged under before the rollback
+    };
+    for (const Caso& c : {Caso{"declaration", "CNV_DecAct", "Error. Error al guardar datos", true},
+                          Caso{"staging", "CNV_PadronRpt2CM0304", "Error. No se pudo guardar el reporte !", false}}) {
+        base().executeScript(QStringLiteral("create trigger falla before insert on %1 begin select raise(abort, "
+                                            "'forzado'); end;")
+                                 .arg(c.tabla));
+        DialogScript s;
+        const Resultado res = importar(r, 1);
+        ASSERT_EQ(res.paso, 5) << c.nombre;
+        EXPECT_TRUE(res.hubo) << c.nombre;
+        EXPECT_EQ(res.numRep > 0, c.numero) << c.nombre;
+        if (!c.numero) EXPECT_EQ(res.numRep, -1) << c.nombre;
+        EXPECT_EQ(res.tipo, 3) << c.nombre;
+        EXPECT_EQ(w->VarNumRep, -1) << c.nombre;
+        ASSERT_FALSE(s.texts().isEmpty()) << c.nombre;
+        EXPECT_EQ(s.texts().at(0), c.caja) << c.nombre;
+        for (const char* tabla : {"CNV_PadronRptCM0304", "CNV_PadronRpt2CM0304", "CNV_Declaraciones", "CNV_DecAct"})
+            EXPECT_EQ(contar(QStringLiteral("select count(*) as n from %1").arg(tabla)), 0) << c.nombre << tabla;
+        EXPECT_EQ(w->mskAAnio->rawText(), "  /    ");
+        base().executeScript("drop trigger falla;");
+    }
+    // The run goes on: the next record is stored with its form.
+    const Resultado res = importar(siguiente, 2);
+    ASSERT_EQ(res.paso, 5) << log().toStdString();
+    EXPECT_FALSE(res.hubo);
+    EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones where Dec_i_NumRep = " + QString::number(res.numRep)), 1);
+    EXPECT_EQ(contar("select count(*) as n from CNV_PadronRpt2CM0304 where Prd_i_NumRep = " + QString::number(res.numRep)), 1);
 }
 
 TEST_F(ImportTest, NoActivityInThePeriodShowsItsBox)
