@@ -109,7 +109,6 @@ void frmDeclaraciones::Error_Reporte()
     Quitar_Espera();
     ui::msgBox(QStringLiteral("Error. No se pudo guardar el reporte !"), ui::Buttons::Ok, ui::Icon::Critical);
     Mostrar_Error();
-    VarNumRep = -1;
 }
 
 qint64 frmDeclaraciones::Guardar_Reporte()
@@ -121,6 +120,7 @@ qint64 frmDeclaraciones::Guardar_Reporte()
         VarNumRep = qint32(monthly::Guardar_Formulario(Base(), f));
     } catch (const db::Exception&) {
         Error_Reporte();
+        VarNumRep = -1;
         return -1;
     }
     Quitar_Espera();
