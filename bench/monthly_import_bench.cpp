@@ -1,13 +1,42 @@
-// The payments file search: a file of 1,000 records, each record found again by its key with a
-// read from the first line, as the editor does once per imported record; beside it the bare work
-// of reading the file once.
+// The payments import through the hidden monthly editor.
+//
+// BM_BuscarCadaRegistro: a file of 1,000 records, each record found again by its key with a read
+// from the first line; BM_BuscarConIndice: the same keys through the run's index; beside them the
+// bare work of reading the file once.
+//
+// BM_ImportarPorElEditor: 10,000 payment records (1,000 taxpayers of the shared populated database,
+// ten monthly periods each) driven through the real hidden editor exactly as the import window
+// does it, record by record: the CUIT box and Importar_Buscar_Cont, the period and rectification
+// boxes and Importar_Jur, the jurisdiction chosen by its item data and the due date,
+// Valida_Rectifica, Importar_Importar, Importar_Guardar. Counters: each call's share in
+// microseconds per record; with the argument 1 the run has an index on the nomenclature's activity
+// id. Beside it BM_CommitDesnudo: one small row written and committed,
+// the durable commit each imported record needs at least once.
 
+#include "core/busy.h"
+#include "core/controls.h"
+#include "core/frmMain.h"
+#include "core/menu.h"
+#include "core/session.h"
+#include "monthly/frmDeclaraciones.h"
 #include "monthly/registro_pagos.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+#include "poblada.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -33,6 +62,14 @@ struct Archivo {
     }
 };
 
+// The index trusts a file's signature only once the file has aged past its margin.
+void esperarQueEnvejezca(const QString& ruta)
+{
+    const qint64 edad = QFileInfo(ruta).lastModified().msecsTo(QDateTime::currentDateTime());
+    const qint64 falta = monthly::IndicePagos::kMargenFirmaNs / 1'000'000 + 50 - edad;
+    if (falta > 0) QThread::msleep(quint64(falta));
+}
+
 void BM_BuscarCadaRegistro(benchmark::State& state)
 {
     Archivo a;
@@ -41,6 +78,21 @@ void BM_BuscarCadaRegistro(benchmark::State& state)
             const monthly::ClavePagos clave{QByteArray::number(20000000000LL + i), "03200100", 901};
             benchmark::DoNotOptimize(monthly::Buscar_Registro_Pagos(a.ruta, clave));
         }
+    }
+    state.SetItemsProcessed(state.iterations() * kRegistros);
+}
+
+void BM_BuscarConIndice(benchmark::State& state)
+{
+    Archivo a;
+    esperarQueEnvejezca(a.ruta);
+    for (auto _ : state) {
+        monthly::IndicePagos indice;  // one run
+        for (int i = 0; i < kRegistros; ++i) {
+            const monthly::ClavePagos clave{QByteArray::number(20000000000LL + i), "03200100", 901};
+            benchmark::DoNotOptimize(indice.buscar(a.ruta, clave));
+        }
+        if (indice.construcciones() != 1) state.SkipWithError("the index was not kept for the run");
     }
     state.SetItemsProcessed(state.iterations() * kRegistros);
 }
@@ -55,8 +107,240 @@ void BM_LeerArchivoUnaVez(benchmark::State& state)
     }
 }
 
+// --- The hidden editor over 10,000 records ----------------------------------------------------
+
+constexpr int kContribuyentesImport = 1000;
+constexpr int kPeriodos = 10;
+constexpr int kJurisdiccion = 902;
+constexpr int kAnio = 2025;  // the populated database holds 2024's declarations
+
+// Answers every box with its default button, counting them: a hidden run shows a few.
+struct Cajas : ui::Handler {
+    int vistas = 0;
+    QString ultima;
+    int message(const ui::Message& m) override
+    {
+        ++vistas;
+        ultima = m.text;
+        return m.buttons == ui::Buttons::YesNo ? (m.defaultButton == 1 ? ui::Yes : ui::No) : ui::Ok;
+    }
+    void beep() override {}
+    QString input(const QString&, const QString&, const QString& v) override { return v; }
+    int modal(QDialog*) override { return 0; }
+    QString file(const ui::FileRequest&) override { return QString(); }
+    bool printer(QPrinter*) override { return false; }
+};
+
+// Record of taxpayer `t` (0-based among the populated ones) for month `m` of kAnio: CM03 with a
+// coefficient, its three activities with base and rate.
+QByteArray registroImport(int t, int m, const QList<qint64>& act)
+{
+    QByteArray l(monthly::kLargoRegistroPagos, '0');
+    const auto poner = [&](const monthly::CampoPagos& c, const QByteArray& v) { l.replace(c.posicion - 1, c.ancho, v); };
+    poner(monthly::pagos::Cuit, QByteArray::number(benchdb::kPrimera + t));
+    poner(monthly::pagos::Mes, QByteArray::number(m).rightJustified(2, '0'));
+    poner(monthly::pagos::Anio, QByteArray::number(kAnio));
+    poner(monthly::pagos::Rectifica, "00");
+    poner(monthly::pagos::Jurisdiccion, QByteArray::number(kJurisdiccion));
+    const QDate venc = QDate(kAnio, m, 15).addMonths(1);
+    poner(monthly::pagos::Vencimiento, venc.toString(QStringLiteral("ddMMyyyy")).toLatin1());
+    poner(monthly::pagos::Caracter, "01");
+    poner(monthly::pagos::Paga, "1");
+    poner(monthly::pagos::TotIngPais, "00000100000000");
+    poner(monthly::pagos::CoefUni, "00400");
+    poner(monthly::pagos::Rubro2(12), "0000000001500");
+    for (int a = 0; a < 3; ++a) {
+        const QByteArray bloque = QByteArray::number(act.at((t + a) % act.size())).rightJustified(6, '0') + "02" + "0" +
+                                  QByteArray::number(a + 1).rightJustified(2, '0') + "0350" + "0" +
+                                  QByteArray::number(100000 + 1000 * a).rightJustified(13, '0') + "0";
+        l.replace(monthly::pagos::kPrimerBloque - 1 + monthly::pagos::kLargoBloque * a, monthly::pagos::kLargoBloque, bloque);
+    }
+    return l;
+}
+
+struct Import {
+    QString carpeta;
+    QString ruta;
+    QList<QByteArray> lineas;
+    qint64 primerFormulario = 0;
+};
+
+Import* preparado = nullptr;
+
+Import& preparar()
+{
+    static Import* x = [] {
+        auto* i = new Import;
+        benchdb::Base& b = benchdb::base();
+        i->carpeta = b.dir.path();
+        // The session on the populated file: the editor reaches the database through Base().
+        Set_Ruta_Aplicacion(i->carpeta);
+        VarAccesoBase = benchdb::kKey;
+        dbVorudiva = std::move(b.d);
+        i->primerFormulario =
+            Base().query(QStringLiteral("select coalesce(max(Prd_i_NumRep), 0) as n from CNV_PadronRptCM0304")).integer(QStringLiteral("n"));
+        i->ruta = QDir(i->carpeta).filePath(QStringLiteral("pagos.txt"));
+        QFile f(i->ruta);
+        f.open(QIODevice::WriteOnly);
+        for (int t = 0; t < kContribuyentesImport; ++t)
+            for (int m = 1; m <= kPeriodos; ++m) {
+                i->lineas << registroImport(t, m, b.actividades);
+                f.write(i->lineas.last() + "\r\n");
+            }
+        f.close();
+        QDir(i->carpeta).mkpath(QStringLiteral("Logs"));
+        esperarQueEnvejezca(i->ruta);
+        return i;
+    }();
+    preparado = x;
+    return *x;
+}
+
+void borrarImportados(const Import& x)
+{
+    db::Database& d = Base();
+    db::Transaction t(d);
+    d.execute(QStringLiteral("delete from CNV_Declaraciones where Dec_i_AnticipoAnio between ? and ?"),
+              {qint64(kAnio * 100 + 1), qint64(kAnio * 100 + 12)});
+    d.execute(QStringLiteral("delete from CNV_DecAct where Dac_i_AnticipoAnio between ? and ?"),
+              {qint64(kAnio * 100 + 1), qint64(kAnio * 100 + 12)});
+    d.execute(QStringLiteral("delete from CNV_PadronRptCM0304 where Prd_i_NumRep > ?"), {x.primerFormulario});
+    d.execute(QStringLiteral("delete from CNV_PadronRpt2CM0304 where Prd_i_NumRep > ?"), {x.primerFormulario});
+    t.commit();
+}
+
+void BM_ImportarPorElEditor(benchmark::State& state)
+{
+    Import& x = preparar();
+    // Argument 1: the same run with an index on the activity id of the nomenclature, which the
+    // schema lacks (its key starts with the section letter), for the activity joins of the period.
+    const bool conIndice = state.range(0) == 1;
+    if (conIndice)
+        Base().execute(QStringLiteral("create index if not exists BenchActividadesId on CNV_Actividades (act_i_actividadesid)"));
+    Cajas cajas;
+    ui::setHandler(&cajas);
+    frmMain* principal = frmMain::Cargar();
+    enum { Cont, Jur, Rect, Importar, Guardar, Ventana, kPasos };
+    qint64 ns[kPasos] = {};
+    int importados = 0, rondas = 0;
+    const auto medir = [&](int paso, auto&& f) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ns[paso] += t.nsecsElapsed();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        borrarImportados(x);
+        QFile::remove(QDir(x.carpeta).filePath(QStringLiteral("Logs/import.Log")));
+        state.ResumeTiming();
+        ++rondas;
+        importados = 0;
+
+        // The import window's part before the first record.
+        std::unique_ptr<frmDeclaraciones> w;
+        medir(Ventana, [&] {
+            Mostrar_Espera();
+            w = std::make_unique<frmDeclaraciones>();
+            w->Ini_Combos();
+            principal->Colocar(w.get(), 0, 0, false);
+            w->VarImportacion = true;
+            Habilitar_Menues(false);
+            Quitar_Espera();
+            w->VarLogFileName = QDir(x.carpeta).filePath(QStringLiteral("Logs/import.Log"));
+            w->VarImportFileName34 = x.ruta;
+        });
+        for (int n = 0; n < x.lineas.size(); ++n) {
+            const QByteArray& l = x.lineas.at(n);
+            w->VarNumeroLinea = n + 1;
+            bool ok = false;
+            medir(Cont, [&] {
+                w->mskCuit->setText(QString::fromLatin1(l.left(11)));
+                ok = w->Importar_Buscar_Cont();
+            });
+            if (!ok) continue;
+            medir(Jur, [&] {
+                w->mskAAnio->setText(QString::fromLatin1(l.mid(11, 2) + "/" + l.mid(13, 4)));
+                w->mskACod->setText(QString::fromLatin1(l.mid(17, 2)));
+                ok = w->Importar_Jur();
+            });
+            if (!ok) continue;
+            medir(Rect, [&] {
+                w->cmbJur->setListIndex(Buscar_EnCombo(w->cmbJur, l.mid(19, 3).toLongLong()));
+                const QByteArray v = l.mid(22, 8);
+                w->mskFecVenc->setText(QString::fromLatin1(v.left(2) + "/" + v.mid(2, 2) + "/" + v.mid(4)));
+                ok = w->Valida_Rectifica();
+            });
+            if (!ok) continue;
+            medir(Importar, [&] { ok = w->Importar_Importar(); });
+            if (!ok) continue;
+            bool hubo = true, veska = false;
+            qint32 numRep = 0;
+            qint16 tipo = 0;
+            medir(Guardar, [&] { w->Importar_Guardar(hubo, numRep, veska, tipo); });
+            if (!hubo) ++importados;
+        }
+        medir(Ventana, [&] {
+            w->Form_Unload();
+            w.reset();
+            Habilitar_Menues(true);
+        });
+        if (importados != x.lineas.size()) {
+            QFile log(QDir(x.carpeta).filePath(QStringLiteral("Logs/import.Log")));
+            log.open(QIODevice::ReadOnly);
+            std::fprintf(stderr, "%d of %d imported, %d boxes (last: %s)\n%s\n", importados, int(x.lineas.size()),
+                         cajas.vistas, qPrintable(cajas.ultima), log.read(2000).constData());
+            state.SkipWithError("not every record was imported");
+            break;
+        }
+    }
+    ui::setHandler(nullptr);
+    if (conIndice) Base().execute(QStringLiteral("drop index if exists BenchActividadesId"));
+    const double registros = double(rondas) * double(x.lineas.size());
+    state.SetItemsProcessed(qint64(registros));
+    const char* nombres[kPasos] = {"us_Buscar_Cont", "us_Jur", "us_Valida_Rectifica", "us_Importar",
+                                   "us_Guardar", "us_ventana"};
+    for (int p = 0; p < kPasos; ++p) state.counters[nombres[p]] = double(ns[p]) / 1000.0 / registros;
+    state.counters["cajas"] = cajas.vistas;
+}
+
+// The durable commit of one small row on the same file: the least work a saved record costs.
+void BM_CommitDesnudo(benchmark::State& state)
+{
+    preparar();
+    db::Database& d = Base();
+    d.execute(QStringLiteral("create table if not exists BenchCommit (x integer)"));
+    qint64 i = 0;
+    for (auto _ : state) {
+        db::Transaction t(d);
+        d.execute(QStringLiteral("insert into BenchCommit (x) values (?)"), {++i});
+        t.commit();
+    }
+    d.execute(QStringLiteral("drop table BenchCommit"));
+    state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(BM_BuscarCadaRegistro)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuscarConIndice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeerArchivoUnaVez)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_ImportarPorElEditor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CommitDesnudo)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Vavazera"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    frmMain::Descartar();
+    if (preparado) {
+        dbVorudiva.reset();
+        QDir(preparado->carpeta).removeRecursively();
+    }
+    return 0;
+}

@@ -62,9 +62,8 @@ void Borrar_Formulario(db::Database& base, qint64 numRep)
     base.execute(QStringLiteral("delete from CNV_PadronRpt2CM0304 where Prd_i_NumRep = ?"), {numRep});
 }
 
-void Guardar_Declaracion(db::Database& base, const Declaracion& d)
+void Escribir_Declaracion(db::Database& base, const Declaracion& d)
 {
-    db::Transaction t(base);
     const ClaveDeclaracion& c = d.clave;
     Borrar_Declaracion(base, c);
     base.execute(
@@ -129,6 +128,12 @@ void Guardar_Declaracion(db::Database& base, const Declaracion& d)
                       alicuota.isEmpty() || alicuota == QStringLiteral("--") ? QVariant() : importe(f.alicuota),
                       importeONulo(f.base)});
     }
+}
+
+void Guardar_Declaracion(db::Database& base, const Declaracion& d)
+{
+    db::Transaction t(base);
+    Escribir_Declaracion(base, d);
     t.commit();
 }
 

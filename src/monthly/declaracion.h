@@ -66,6 +66,8 @@ Decimal Importe_Guardado(const QString& texto);
 // row inserted, in one transaction: on any failure nothing changes and db::Exception is raised
 // (a grid row whose code text cannot be split into activity and treatment is such a failure).
 void Guardar_Declaracion(db::Database& base, const Declaracion& d);
+// The same rows within the caller's transaction (the caller rolls back on db::Exception).
+void Escribir_Declaracion(db::Database& base, const Declaracion& d);
 
 // Within the caller's transaction: the key's rows of both tables deleted.
 void Borrar_Declaracion(db::Database& base, const ClaveDeclaracion& clave);

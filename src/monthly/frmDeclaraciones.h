@@ -19,6 +19,7 @@
 
 #include "core/controls.h"
 #include "monthly/declaracion.h"
+#include "monthly/registro_pagos.h"
 
 #include <QString>
 #include <QWidget>
@@ -31,6 +32,10 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+
+namespace monthly {
+struct FormularioCM0304;
+}
 
 namespace ui {
 class ComboBox;
@@ -247,9 +252,12 @@ public:
     bool Valida_Importes();
 
     // --- Print staging and the save button (frmDeclaraciones_closing.cpp) ------------------------
-    // Stages the printable form of the declaration on screen; the new report number (also in
-    // VarNumRep), or -1 after its own messages.
+    // Stages the printable form of the declaration on screen in its own transaction; the new
+    // report number (also in VarNumRep), or -1 after its own messages.
     qint64 Guardar_Reporte();
+    // The printable form of the declaration on screen, as Guardar_Reporte stages it (VarNumRep
+    // set to -1); false after its own messages when the taxpayer's address cannot be read.
+    bool Armar_Reporte(monthly::FormularioCM0304& f);
     void cmdGuardar_Click();
 
     // --- Storage (frmDeclaraciones_storage.cpp) --------------------------------------------------
@@ -259,6 +267,9 @@ public:
     QString Codigo_AnticipoAnio() const;
     // Saves the declaration on screen, replacing its key's rows; false after its own messages.
     bool Guardar_Info();
+    // The failure messages of the staging and of the save (the busy state ended).
+    void Error_Reporte();
+    void Error_Info();
     // Deletes the declaration on screen and, when asked, the staged form of VarNumRep.
     void Eliminar_Declaracion();
     // The key of the declaration on screen.
@@ -298,6 +309,8 @@ private:
     bool Leer_Registro();
 
     bool unloaded_ = false;
+    // The payments file's index for Leer_Registro: it lives as long as the window, one import run.
+    monthly::IndicePagos indicePagos_;
 };
 
 // The editor for the main window's item "&Anticipos (Formularios CM03 y CM04)": the one instance,

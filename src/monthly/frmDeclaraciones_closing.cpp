@@ -23,9 +23,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-qint64 frmDeclaraciones::Guardar_Reporte()
+bool frmDeclaraciones::Armar_Reporte(monthly::FormularioCM0304& f)
 {
-    Mostrar_Espera();
     const qint64 cuit = mskCuit->rawText().toLongLong();
     qint64 sede = 0;
     try {
@@ -35,14 +34,12 @@ qint64 frmDeclaraciones::Guardar_Reporte()
             ui::beep();
             ui::msgBox(QStringLiteral("No se encontro el domicilio del contribuyente"), ui::Buttons::Ok, ui::Icon::Critical);
             Quitar_Espera();
-            return -1;
+            return false;
         }
         sede = rs.integer(QStringLiteral("Dom_i_Provincia"));
     } catch (const db::Exception&) {
-        Quitar_Espera();
-        ui::msgBox(QStringLiteral("Error. No se pudo guardar el reporte !"), ui::Buttons::Ok, ui::Icon::Critical);
-        Mostrar_Error();
-        return -1;
+        Error_Reporte();
+        return false;
     }
     VarNumRep = -1;
 
@@ -51,7 +48,7 @@ qint64 frmDeclaraciones::Guardar_Reporte()
     const bool cm04 = VarTipoDeclaracion == 4;
     const QString cuitMostrado = mskCuit->formattedText();
 
-    monthly::FormularioCM0304 f;
+    f = monthly::FormularioCM0304();
     f.cuit = cuit;
     f.tipo = VarTipoDeclaracion;
     f.cabecera = {0,
@@ -104,12 +101,25 @@ qint64 frmDeclaraciones::Guardar_Reporte()
         f.lineas << monthly::Linea_Actividad(grdRubro1->textMatrix(r, 0), grdRubro1->textMatrix(r, 1),
                                              grdRubro1->textMatrix(r, 2), grdRubro1->textMatrix(r, 3),
                                              grdRubro1->textMatrix(r, 4), grdRubro1->textMatrix(r, 5));
+    return true;
+}
+
+void frmDeclaraciones::Error_Reporte()
+{
+    Quitar_Espera();
+    ui::msgBox(QStringLiteral("Error. No se pudo guardar el reporte !"), ui::Buttons::Ok, ui::Icon::Critical);
+    Mostrar_Error();
+}
+
+qint64 frmDeclaraciones::Guardar_Reporte()
+{
+    Mostrar_Espera();
+    monthly::FormularioCM0304 f;
+    if (!Armar_Reporte(f)) return -1;
     try {
         VarNumRep = qint32(monthly::Guardar_Formulario(Base(), f));
     } catch (const db::Exception&) {
-        Quitar_Espera();
-        ui::msgBox(QStringLiteral("Error. No se pudo guardar el reporte !"), ui::Buttons::Ok, ui::Icon::Critical);
-        Mostrar_Error();
+        Error_Reporte();
         VarNumRep = -1;
         return -1;
     }

@@ -5,11 +5,14 @@
 
 #include "monthly/frmDeclaraciones.h"
 
+#include "core/busy.h"
 #include "core/importlog.h"
 #include "core/numbers.h"
 #include "core/session.h"
 #include "monthly/codigos.h"
+#include "monthly/declaracion.h"
 #include "monthly/registro_pagos.h"
+#include "monthly/staging.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
@@ -79,7 +82,7 @@ bool frmDeclaraciones::Leer_Registro()
     clave.cuit = mskCuit->rawText().toLatin1();
     clave.periodoRectifica = (QString(mskAAnio->rawText()).remove(QLatin1Char('/')) + mskACod->rawText()).toLatin1();
     clave.jurisdiccion = jurisdiccion();
-    const monthly::BusquedaPagos b = monthly::Buscar_Registro_Pagos(VarImportFileName34, clave);
+    const monthly::BusquedaPagos b = indicePagos_.buscar(VarImportFileName34, clave);
     switch (b.estado) {
     case monthly::BusquedaPagos::NoEncontrado:
     case monthly::BusquedaPagos::NoSeAbre:
@@ -165,26 +168,36 @@ void frmDeclaraciones::Importar_Guardar(bool& bHuboError, qint32& lNumRep, bool&
     optCierre->setSelected(1);
     bHuboError = true;
     if (Valida_Cierre()) {
-        const qint64 numRep = Guardar_Reporte();
+        // The form staged and the declaration saved closed in one transaction: a declaration is
+        // saved only with its staged form, and when either write fails nothing of the record
+        // stays (a form whose declaration was not saved never becomes printable).
+        qint64 numRep = -1;
+        Mostrar_Espera();
+        monthly::FormularioCM0304 f;
+        if (Armar_Reporte(f)) {
+            bool escrito = false;
+            try {
+                db::Database& base = Base();
+                db::Transaction t(base);
+                numRep = monthly::Escribir_Formulario(base, f);
+                escrito = true;
+                VarNumRep = qint32(numRep);
+                if (numRep > 0) {
+                    monthly::Escribir_Declaracion(base, Guardar_Dec());
+                    t.commit();
+                    bHuboError = false;
+                }
+            } catch (const db::Exception&) {
+                // Rolled back already: the same messages as the two separate writes give.
+                if (escrito) Error_Info();
+                else Error_Reporte();
+            }
+            if (bHuboError) VarNumRep = -1;
+            Quitar_Espera();
+        }
         lNumRep = qint32(numRep);
         bVeska = contribuyente().Veska == 1;
         iTipoForm = VarTipoDeclaracion;
-        // A declaration is saved only with its staged form, and a form whose declaration could
-        // not be saved does not stay printable: the record is then not imported.
-        if (numRep > 0) {
-            if (Guardar_Info()) {
-                bHuboError = false;
-            } else {
-                try {
-                    db::Transaction t(Base());
-                    monthly::Borrar_Formulario(Base(), numRep);
-                    t.commit();
-                } catch (const db::Exception&) {
-                    Mostrar_Error();
-                }
-                VarNumRep = -1;
-            }
-        }
     }
     mskAAnio->setText(QStringLiteral("  /    "));
     QCoreApplication::processEvents();

@@ -96,14 +96,19 @@ bool frmDeclaraciones::Guardar_Info()
     try {
         monthly::Guardar_Declaracion(Base(), Guardar_Dec());
     } catch (const db::Exception&) {
-        ui::beep();
-        ui::msgBox(QStringLiteral("Error. Error al guardar datos"), ui::Buttons::Ok, ui::Icon::Critical);
-        Quitar_Espera();
-        Mostrar_Error();
+        Error_Info();
         return false;
     }
     Quitar_Espera();
     return true;
+}
+
+void frmDeclaraciones::Error_Info()
+{
+    ui::beep();
+    ui::msgBox(QStringLiteral("Error. Error al guardar datos"), ui::Buttons::Ok, ui::Icon::Critical);
+    Quitar_Espera();
+    Mostrar_Error();
 }
 
 void frmDeclaraciones::Eliminar_Declaracion()

@@ -1,9 +1,13 @@
 #include "monthly/registro_pagos.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIODevice>
 
 #include <cstring>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace monthly {
 
@@ -125,35 +129,31 @@ bool Coincide_Clave(const QByteArray& linea, const ClavePagos& clave)
     return jur && *jur == clave.jurisdiccion;
 }
 
-BusquedaPagos Buscar_Registro_Pagos(QIODevice& archivo, const ClavePagos& clave)
+bool Leer_Lineas(QIODevice& archivo, const LectorLineasPagos& cada)
 {
-    BusquedaPagos res;
-    // Up to the record's length and one CR; anything longer is only counted as too long.
-    constexpr int kTope = kLargoRegistroPagos + 1;
+    // The line so far, up to kTopeLineaPagos characters and one CR that may come just before its
+    // LF; anything longer is only known to be too long.
+    constexpr qint64 kCabida = kTopeLineaPagos + 1;
     QByteArray linea;
-    linea.reserve(kTope);
+    linea.reserve(int(kCabida));
     bool larga = false;
     qint64 numero = 1;
-    // True when the line ends the search.
+    qint64 inicio = 0;   // offset of the line's first character
+    qint64 leidos = 0;   // offset of the block's first byte
+    // Hands the line over; false when the reading stops.
     const auto cerrar = [&]() {
         if (!larga && linea.endsWith('\r')) linea.chop(1);
-        if (larga || linea.size() != kLargoRegistroPagos) {
-            res.estado = BusquedaPagos::LargoIncorrecto;
-            res.linea = numero;
-            return true;
+        if (linea.size() > kTopeLineaPagos) {
+            larga = true;
+            linea.truncate(kTopeLineaPagos);
         }
-        if (Coincide_Clave(linea, clave)) {
-            res.estado = BusquedaPagos::Encontrado;
-            res.linea = numero;
-            res.registro = Decodificar_Registro(linea);
-            return true;
-        }
+        if (!cada(numero, inicio, linea, larga)) return false;
         linea.clear();
+        larga = false;
         ++numero;
-        return false;
+        return true;
     };
-    // Whole segments up to each line end are copied at once: the search reads the file at the
-    // speed of memchr, and only a matching line is decoded.
+    // Whole segments up to each line end are copied at once, at the speed of memchr.
     char buf[65536];
     qint64 n = 0;
     while ((n = archivo.read(buf, sizeof buf)) > 0) {
@@ -163,7 +163,7 @@ BusquedaPagos Buscar_Registro_Pagos(QIODevice& archivo, const ClavePagos& clave)
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(fin - p)));
             const qint64 tramo = (nl ? nl : fin) - p;
             if (!larga) {
-                const qint64 cabe = kTope - linea.size();
+                const qint64 cabe = kCabida - linea.size();
                 if (tramo > cabe) {
                     linea.append(p, cabe);
                     larga = true;
@@ -172,14 +172,32 @@ BusquedaPagos Buscar_Registro_Pagos(QIODevice& archivo, const ClavePagos& clave)
                 }
             }
             if (!nl) break;
-            if (cerrar()) return res;
-            larga = false;
+            if (!cerrar()) return false;
             p = nl + 1;
+            inicio = leidos + (p - buf);
         }
+        leidos += n;
     }
-    if ((!linea.isEmpty() || larga) && cerrar()) return res;
+    if (!linea.isEmpty() || larga) return cerrar();
+    return true;
+}
+
+BusquedaPagos Buscar_Registro_Pagos(QIODevice& archivo, const ClavePagos& clave)
+{
+    BusquedaPagos res;
     res.estado = BusquedaPagos::NoEncontrado;
-    res.linea = 0;
+    Leer_Lineas(archivo, [&](qint64 numero, qint64, const QByteArray& linea, bool larga) {
+        if (larga || linea.size() != kLargoRegistroPagos) {
+            res.estado = BusquedaPagos::LargoIncorrecto;
+            res.linea = numero;
+            return false;
+        }
+        if (!Coincide_Clave(linea, clave)) return true;
+        res.estado = BusquedaPagos::Encontrado;
+        res.linea = numero;
+        res.registro = Decodificar_Registro(linea);
+        return false;
+    });
     return res;
 }
 
@@ -188,6 +206,117 @@ BusquedaPagos Buscar_Registro_Pagos(const QString& archivo, const ClavePagos& cl
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         BusquedaPagos res;
+        res.estado = BusquedaPagos::NoSeAbre;
+        return res;
+    }
+    return Buscar_Registro_Pagos(f, clave);
+}
+
+namespace {
+
+// The index's key of a record line (or of a search): the CUIT's eleven characters, the eight of
+// "mmyyyyrr" and the jurisdiction's number; nothing when no line of the record's length can
+// match it (Coincide_Clave).
+std::optional<QByteArray> claveIndice(const QByteArray& cuit, const QByteArray& periodo, std::optional<qint64> jur)
+{
+    if (cuit.size() != pagos::Cuit.ancho || periodo.size() != 8 || !jur) return std::nullopt;
+    return cuit + periodo + QByteArray::number(*jur);
+}
+
+qint64 nanos(const struct timespec& t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
+void IndicePagos::olvidar()
+{
+    ruta_.clear();
+    firma_.reset();
+    primera_.clear();
+    primeraIncorrecta_ = 0;
+}
+
+void IndicePagos::construir(QIODevice& archivo)
+{
+    olvidar();
+    ++construcciones_;
+    // Only the lines before the first one of a wrong length: every search stops there.
+    Leer_Lineas(archivo, [&](qint64 numero, qint64 offset, const QByteArray& linea, bool larga) {
+        if (larga || linea.size() != kLargoRegistroPagos) {
+            primeraIncorrecta_ = numero;
+            return false;
+        }
+        const auto k = claveIndice(Campo(linea, pagos::Cuit), linea.mid(pagos::Mes.posicion - 1, 8),
+                                   Leer_Numero(Campo(linea, pagos::Jurisdiccion)));
+        if (k && !primera_.contains(*k)) primera_.insert(*k, Posicion{numero, offset});
+        return true;
+    });
+}
+
+BusquedaPagos IndicePagos::buscar(const QString& archivo, const ClavePagos& clave)
+{
+    BusquedaPagos res;
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        olvidar();
+        res.estado = BusquedaPagos::NoSeAbre;
+        return res;
+    }
+    // The time before any reading, then the signature of the file opened.
+    struct timespec ahora {};
+    clock_gettime(CLOCK_REALTIME, &ahora);
+    struct stat st {};
+    if (fstat(f.handle(), &st) != 0) {
+        olvidar();
+        return Buscar_Registro_Pagos(f, clave);
+    }
+    const Firma firma{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanos(st.st_mtim),
+                      nanos(st.st_ctim)};
+    // A file changed within the margin may change again without its times moving: it is read from
+    // its first line, as long as it stays that young.
+    const qint64 limite = nanos(ahora) - margen_;
+    if (firma.modificado >= limite || firma.cambiado >= limite) {
+        olvidar();
+        return Buscar_Registro_Pagos(f, clave);
+    }
+    const auto k = claveIndice(clave.cuit, clave.periodoRectifica, clave.jurisdiccion);
+    for (int intento = 0; intento < 2; ++intento) {
+        if (intento > 0 || !firma_ || *firma_ != firma || ruta_ != archivo) {
+            if (!f.seek(0)) break;
+            construir(f);
+            ruta_ = archivo;
+            firma_ = firma;
+        }
+        const auto it = k ? primera_.constFind(*k) : primera_.constEnd();
+        if (it == primera_.constEnd()) {
+            res.estado = primeraIncorrecta_ > 0 ? BusquedaPagos::LargoIncorrecto : BusquedaPagos::NoEncontrado;
+            res.linea = primeraIncorrecta_;
+            return res;
+        }
+        // The record's line read again where the index puts it: a record, its line end and one
+        // character more, split by the same rules.
+        QByteArray trozo;
+        if (f.seek(it->offset)) trozo = f.read(kLargoRegistroPagos + 3);
+        QBuffer b(&trozo);
+        b.open(QIODevice::ReadOnly);
+        QByteArray linea;
+        Leer_Lineas(b, [&](qint64, qint64, const QByteArray& l, bool larga) {
+            if (!larga) linea = l;
+            return false;
+        });
+        if (linea.size() == kLargoRegistroPagos && Coincide_Clave(linea, clave)) {
+            res.estado = BusquedaPagos::Encontrado;
+            res.linea = it->numero;
+            res.registro = Decodificar_Registro(linea);
+            return res;
+        }
+        // The file is not the one indexed: built again from its first line.
+    }
+    // The file keeps changing under the reading: the search from the first line answers.
+    olvidar();
+    if (!f.seek(0)) {
         res.estado = BusquedaPagos::NoSeAbre;
         return res;
     }

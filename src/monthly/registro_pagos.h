@@ -7,9 +7,11 @@
 #include "core/numbers.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -136,11 +138,77 @@ struct BusquedaPagos {
     RegistroPagos registro;
 };
 
+// The longest line the payments readers hold: a record and one character more, so that a line
+// one character too long is still told from a record.
+inline constexpr int kTopeLineaPagos = kLargoRegistroPagos + 1;
+
+// One line of the payments file, as Leer_Lineas hands it over: `numero` is 1-based (every line
+// counts), `offset` the byte offset of its first character from where the reading began, `linea`
+// its characters without the line end, at most kTopeLineaPagos of them, and `larga` true when
+// the line (without its line end) was longer than that, its characters beyond being skipped
+// unread. Answers false to stop the reading.
+using LectorLineasPagos =
+    std::function<bool(qint64 numero, qint64 offset, const QByteArray& linea, bool larga)>;
+
+// Splits `archivo`, from where it stands, into the lines of a payments file and hands each to
+// `cada` in order: a line ends at LF, one CR just before the LF is dropped, and the last line may
+// end the file without its line end (a file ending in LF has no empty line after it). A line is
+// never held whole beyond kTopeLineaPagos characters, whatever its size. True when the end of
+// the file was reached, false when `cada` stopped the reading.
+bool Leer_Lineas(QIODevice& archivo, const LectorLineasPagos& cada);
+
 // Reads the file from its first line and stops at the first line whose length (without its LF
-// and one CR before it) is not kLargoRegistroPagos, or at the first line that matches `clave`.
-// The last line may end the file without its line end. A line is never held beyond
-// kLargoRegistroPagos + 1 characters: a longer one is a wrong length, whatever its size.
+// and one CR before it) is not kLargoRegistroPagos, or at the first line that matches `clave`,
+// with the line rules of Leer_Lineas.
 BusquedaPagos Buscar_Registro_Pagos(QIODevice& archivo, const ClavePagos& clave);
 BusquedaPagos Buscar_Registro_Pagos(const QString& archivo, const ClavePagos& clave);
+
+// The first line of each key in one payments file, so that a run importing n records of a file
+// of m lines reads the file once instead of n times. Only line numbers and byte offsets are
+// kept: for each key the first good-length line holding it, and the first line of a wrong
+// length (the lines after it are not indexed, as no search reaches them). Every answer of
+// buscar() is what Buscar_Registro_Pagos from the first line answers on the file as it is at
+// that moment:
+// - the file's signature (device, inode, size, modification and change times in nanoseconds)
+//   is read at each search, and the index rebuilt when it changed or the path is another;
+// - a signature is trusted only for a file left unchanged for kMargenFirmaNs before the search:
+//   a file changed again within a filesystem's time granularity may keep its times, so such a
+//   young file is searched from its first line, without the index, until it has aged;
+// - a record found is read again at its offset and decoded from the file; when the line there
+//   is no longer that record, the index is rebuilt.
+class IndicePagos {
+public:
+    // Two seconds: the coarsest time granularity of the filesystems a payments file may sit on.
+    static constexpr qint64 kMargenFirmaNs = 2'000'000'000;
+
+    // A smaller margin only for tests that index files they have just written and never
+    // rewrite with the same size.
+    explicit IndicePagos(qint64 margenFirmaNs = kMargenFirmaNs) : margen_(margenFirmaNs) {}
+
+    BusquedaPagos buscar(const QString& archivo, const ClavePagos& clave);
+    // Drops the index; the next search builds it again.
+    void olvidar();
+    // How many times the index was built (for tests and measurements).
+    int construcciones() const { return construcciones_; }
+
+private:
+    struct Firma {
+        quint64 dispositivo = 0, inodo = 0;
+        qint64 tamanio = 0, modificado = 0, cambiado = 0;  // times in nanoseconds since the epoch
+        bool operator==(const Firma&) const = default;
+    };
+    struct Posicion {
+        qint64 numero = 0;
+        qint64 offset = 0;
+    };
+    void construir(QIODevice& archivo);
+
+    qint64 margen_;
+    QString ruta_;
+    std::optional<Firma> firma_;  // set while the index may be trusted
+    QHash<QByteArray, Posicion> primera_;
+    qint64 primeraIncorrecta_ = 0;  // 0: every indexed line has the record's length
+    int construcciones_ = 0;
+};
 
 }  // namespace monthly

@@ -21,7 +21,7 @@ qint64 Binario_Jurisdicciones(const QList<int>& jurisdicciones)
     return suma;
 }
 
-qint64 Guardar_Formulario(db::Database& base, const FormularioCM0304& f)
+qint64 Escribir_Formulario(db::Database& base, const FormularioCM0304& f)
 {
     static const char* const comunes[] = {
         "Prd_i_Impreso", "Prd_vc_Fecha", "Prd_vc_RazSoc", "Prd_vc_JurSede", "Prd_vc_AntAnioRec", "Prd_vc_FecVto",
@@ -51,7 +51,6 @@ qint64 Guardar_Formulario(db::Database& base, const FormularioCM0304& f)
     QStringList marcas;
     for (int i = 0; i < columnas.size(); ++i) marcas << QStringLiteral("?");
 
-    db::Transaction t(base);
     base.execute(QStringLiteral("insert into CNV_PadronRptCM0304 (%1) values (%2)")
                      .arg(columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
                  valores);
@@ -65,6 +64,13 @@ qint64 Guardar_Formulario(db::Database& base, const FormularioCM0304& f)
                                 "Prd_vc_Act3, Prd_vc_Act4, Prd_vc_Act5, Prd_vc_Act6, Prd_vc_Act7, Prd_vc_Act8, "
                                 "Prd_vc_Act9, Prd_vc_Act10) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  detalle);
+    return numero;
+}
+
+qint64 Guardar_Formulario(db::Database& base, const FormularioCM0304& f)
+{
+    db::Transaction t(base);
+    const qint64 numero = Escribir_Formulario(base, f);
     t.commit();
     return numero;
 }

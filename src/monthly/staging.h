@@ -32,5 +32,7 @@ struct FormularioCM0304 {
 // Writes the header and detail rows in one transaction and returns the new report number;
 // failures raise db::Exception and leave nothing behind.
 qint64 Guardar_Formulario(db::Database& base, const FormularioCM0304& f);
+// The same rows within the caller's transaction (the caller rolls back on db::Exception).
+qint64 Escribir_Formulario(db::Database& base, const FormularioCM0304& f);
 
 }  // namespace monthly

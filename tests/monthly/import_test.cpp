@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,165 @@ TEST(RegistroPagos, SearchFromTheFirstLine)
     clave.jurisdiccion = 901;
     EXPECT_EQ(buscar(archivo({jur.l}), clave).estado, BusquedaPagos::Encontrado);
     EXPECT_EQ(Buscar_Registro_Pagos(QStringLiteral("/nonexistent/pagos.txt"), clave).estado, BusquedaPagos::NoSeAbre);
+}
+
+TEST(RegistroPagos, LineSplitter)
+{
+    struct Linea {
+        qint64 numero, offset;
+        QByteArray linea;
+        bool larga;
+        bool operator==(const Linea&) const = default;
+    };
+    const auto partir = [](QByteArray contenido, int hasta = -1) {
+        QBuffer b(&contenido);
+        b.open(QIODevice::ReadOnly);
+        QList<Linea> l;
+        const bool fin = Leer_Lineas(b, [&](qint64 n, qint64 o, const QByteArray& t, bool larga) {
+            l << Linea{n, o, t, larga};
+            return n != hasta;
+        });
+        return std::pair{l, fin};
+    };
+    const auto [l, fin] = partir("ab\r\ncd\n\nef\r\r\ngh");
+    EXPECT_TRUE(fin);
+    EXPECT_EQ(l, (QList<Linea>{{1, 0, "ab", false}, {2, 4, "cd", false}, {3, 7, "", false},
+                               {4, 8, "ef\r", false}, {5, 13, "gh", false}}));
+    EXPECT_EQ(partir("ab\n").first.size(), 1);
+    EXPECT_TRUE(partir("").first.isEmpty());
+    EXPECT_EQ(partir("\r").first, (QList<Linea>{{1, 0, "", false}}));
+    // Stopped by the reader.
+    const auto [parado, finParado] = partir("a\nb\nc\n", 2);
+    EXPECT_FALSE(finParado);
+    EXPECT_EQ(parado.size(), 2);
+    // Lines capped at 658 characters: a record and one more.
+    const QByteArray r658(kTopeLineaPagos, '1');
+    for (const auto& [contenido, largo, larga] :
+         {std::tuple{r658 + "\r\n", kTopeLineaPagos, false}, std::tuple{r658 + "2\r\n", kTopeLineaPagos, true},
+          std::tuple{r658 + "2", kTopeLineaPagos, true},
+          std::tuple{QByteArray(70000, '3') + "\r\nx", kTopeLineaPagos, true}}) {
+        const QList<Linea> p = partir(contenido).first;
+        ASSERT_FALSE(p.isEmpty());
+        EXPECT_EQ(p.at(0).linea.size(), largo);
+        EXPECT_EQ(p.at(0).larga, larga) << contenido.size();
+    }
+    EXPECT_EQ(partir(QByteArray(70000, '3') + "\r\nx").first.at(1), (Linea{2, 70002, "x", false}));
+}
+
+// The index answers what a search from the first line answers, file by file and key by key.
+class IndicePagosTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    int n = 0;
+
+    QString escribir(const QByteArray& contenido, QString ruta = QString())
+    {
+        if (ruta.isEmpty()) ruta = dir.filePath(QStringLiteral("pagos%1.txt").arg(++n));
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenido);
+        return ruta;
+    }
+    static std::string texto(const BusquedaPagos& b)
+    {
+        QString t = QString::number(b.estado) + " " + QString::number(b.linea);
+        if (b.estado == BusquedaPagos::Encontrado)
+            t += " " + b.registro.cuit + " " + b.registro.clave + " " + QString::number(b.registro.jurisdiccion) + " " +
+                 Formato_Numero(b.registro.coefUni, 4) + " " + Formato_Numero(b.registro.rubro2[12]);
+        return t.toStdString();
+    }
+};
+
+TEST_F(IndicePagosTest, AgreesWithTheSearchFromTheFirstLine)
+{
+    const Registro r;
+    const Registro otra(kOtro);
+    Registro segunda = r, tercera = r;
+    segunda.campo(pagos::CoefUni, "05000");
+    tercera.campo(pagos::Rubro2(12), "0000000009999");
+    Registro jurTexto = r;
+    jurTexto.campo(pagos::Jurisdiccion, "0A1");
+    Registro jurCeros = otra;
+    jurCeros.campo(pagos::Jurisdiccion, "000");
+    const QList<QByteArray> archivos{
+        archivo({otra.l, r.l}),
+        otra.l + "\n" + r.l + "\n",
+        archivo({otra.l, r.l}, false),
+        archivo({otra.l, QByteArray(600, '0'), r.l}),
+        archivo({QByteArray(100000, '7'), r.l}),
+        archivo({r.l + "0", r.l}),
+        otra.l + "\r\r\n" + r.l,
+        archivo({otra.l, "", r.l}),
+        archivo({r.l, "corta"}),
+        archivo({r.l, "corta", otra.l}),
+        archivo({otra.l}),
+        QByteArray(),
+        "\r\n",
+        archivo({segunda.l, r.l, tercera.l}),
+        archivo({jurTexto.l, otra.l, r.l}),
+        archivo({jurCeros.l, r.l, segunda.l}, false),
+        archivo(QList<QByteArray>(120, otra.l) << r.l << segunda.l),
+        archivo(QList<QByteArray>(99, otra.l) << QByteArray(70000, '1') << r.l),
+        r.l + "\r",
+    };
+    ClavePagos jurCero = r.busqueda();
+    jurCero.jurisdiccion = 0;
+    ClavePagos corta = r.busqueda();
+    corta.cuit.chop(1);
+    const QList<ClavePagos> claves{r.busqueda(), otra.busqueda(), Registro(kSinRegistro).busqueda(), jurCero, corta};
+    // One index across every file, as a run that changes files; one of a young file's kind.
+    IndicePagos indice(0), joven;
+    for (const QByteArray& contenido : archivos) {
+        const QString ruta = escribir(contenido);
+        for (int vuelta = 0; vuelta < 2; ++vuelta)
+            for (const ClavePagos& c : claves) {
+                const std::string esperado = texto(Buscar_Registro_Pagos(ruta, c));
+                EXPECT_EQ(texto(indice.buscar(ruta, c)), esperado) << n << " " << c.cuit.toStdString();
+                EXPECT_EQ(texto(joven.buscar(ruta, c)), esperado) << n << " " << c.cuit.toStdString();
+            }
+    }
+    // Each file built once; a young file is never indexed.
+    EXPECT_EQ(indice.construcciones(), archivos.size());
+    EXPECT_EQ(joven.construcciones(), 0);
+
+    // Rewritten with the same size between two searches: [otra, r] and then [r, r] keeps the
+    // line at the indexed offset a match, and its times may not move within the same instant.
+    const QString ruta = escribir(archivo({otra.l, r.l}));
+    EXPECT_EQ(texto(joven.buscar(ruta, r.busqueda())), texto(Buscar_Registro_Pagos(ruta, r.busqueda())));
+    escribir(archivo({tercera.l, r.l}), ruta);
+    EXPECT_EQ(texto(joven.buscar(ruta, r.busqueda())), texto(Buscar_Registro_Pagos(ruta, r.busqueda())));
+    EXPECT_EQ(joven.buscar(ruta, r.busqueda()).linea, 1);
+
+    // A file deleted.
+    QFile::remove(ruta);
+    EXPECT_EQ(indice.buscar(ruta, r.busqueda()).estado, BusquedaPagos::NoSeAbre);
+    EXPECT_EQ(joven.buscar(ruta, r.busqueda()).estado, BusquedaPagos::NoSeAbre);
+}
+
+TEST_F(IndicePagosTest, RebuiltWhenTheFileChanges)
+{
+    const Registro r;
+    const Registro otra(kOtro);
+    IndicePagos indice(0);
+    const QString ruta = escribir(archivo({otra.l, r.l}));
+    EXPECT_EQ(indice.buscar(ruta, r.busqueda()).linea, 2);
+    EXPECT_EQ(indice.buscar(ruta, otra.busqueda()).linea, 1);
+    EXPECT_EQ(indice.construcciones(), 1);
+    // Another size: the signature changed.
+    escribir(archivo({otra.l, "corta", r.l}), ruta);
+    const BusquedaPagos b = indice.buscar(ruta, r.busqueda());
+    EXPECT_EQ(b.estado, BusquedaPagos::LargoIncorrecto);
+    EXPECT_EQ(b.linea, 2);
+    EXPECT_EQ(indice.construcciones(), 2);
+    // The same size with the lines swapped: either the times moved or the line at the indexed
+    // offset is no longer the record; rebuilt once either way.
+    escribir(archivo({otra.l, r.l}), ruta);
+    EXPECT_EQ(indice.buscar(ruta, r.busqueda()).linea, 2);
+    EXPECT_EQ(indice.construcciones(), 3);
+    escribir(archivo({r.l, otra.l}), ruta);
+    EXPECT_EQ(indice.buscar(ruta, r.busqueda()).linea, 1);
+    EXPECT_EQ(indice.buscar(ruta, otra.busqueda()).linea, 2);
+    EXPECT_EQ(indice.construcciones(), 4);
 }
 
 class ImportTest : public MonthlyTest {
@@ -625,19 +785,47 @@ TEST_F(ImportTest, DueDateGivesWayToAnotherJurisdiction)
     EXPECT_EQ(w->mskFecVenc->rawText(), "11042001");
 }
 
-TEST_F(ImportTest, AFailedSaveLeavesNoStagedForm)
+TEST_F(ImportTest, AFailedSaveLeavesNothingOfTheRecord)
 {
     contribuyenteImport();
     const Registro r;
-    iniciar(archivo({r.l}));
-    base().executeScript("create trigger falla before insert on CNV_DecAct begin select raise(abort, 'forzado'); end;");
-    const Resultado res = importar(r, 1);
-    ASSERT_EQ(res.paso, 5);
-    EXPECT_TRUE(res.hubo);
-    EXPECT_EQ(contar("select count(*) as n from CNV_PadronRptCM0304"), 0);
-    EXPECT_EQ(contar("select count(*) as n from CNV_PadronRpt2CM0304"), 0);
-    EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 0);
-    EXPECT_EQ(w->mskAAnio->rawText(), "  /    ");
+    Registro siguiente(kCuit, "042001");
+    siguiente.campo(pagos::Vencimiento, "15052001");
+    iniciar(archivo({r.l, siguiente.l}));
+    // The staging and the declaration are written in one transaction: a failure of either write
+    // rolls both back and shows the box of the write that failed.
+    struct Caso {
+        const char* nombre;
+        const char* tabla;
+        const char* caja;
+        bool numero;  // lNumRep holds the number the form was staged under before the rollback
+    };
+    for (const Caso& c : {Caso{"declaration", "CNV_DecAct", "Error. Error al guardar datos", true},
+                          Caso{"staging", "CNV_PadronRpt2CM0304", "Error. No se pudo guardar el reporte !", false}}) {
+        base().executeScript(QStringLiteral("create trigger falla before insert on %1 begin select raise(abort, "
+                                            "'forzado'); end;")
+                                 .arg(c.tabla));
+        DialogScript s;
+        const Resultado res = importar(r, 1);
+        ASSERT_EQ(res.paso, 5) << c.nombre;
+        EXPECT_TRUE(res.hubo) << c.nombre;
+        EXPECT_EQ(res.numRep > 0, c.numero) << c.nombre;
+        if (!c.numero) EXPECT_EQ(res.numRep, -1) << c.nombre;
+        EXPECT_EQ(res.tipo, 3) << c.nombre;
+        EXPECT_EQ(w->VarNumRep, -1) << c.nombre;
+        ASSERT_FALSE(s.texts().isEmpty()) << c.nombre;
+        EXPECT_EQ(s.texts().at(0), c.caja) << c.nombre;
+        for (const char* tabla : {"CNV_PadronRptCM0304", "CNV_PadronRpt2CM0304", "CNV_Declaraciones", "CNV_DecAct"})
+            EXPECT_EQ(contar(QStringLiteral("select count(*) as n from %1").arg(tabla)), 0) << c.nombre << tabla;
+        EXPECT_EQ(w->mskAAnio->rawText(), "  /    ");
+        base().executeScript("drop trigger falla;");
+    }
+    // The run goes on: the next record is stored with its form.
+    const Resultado res = importar(siguiente, 2);
+    ASSERT_EQ(res.paso, 5) << log().toStdString();
+    EXPECT_FALSE(res.hubo);
+    EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones where Dec_i_NumRep = " + QString::number(res.numRep)), 1);
+    EXPECT_EQ(contar("select count(*) as n from CNV_PadronRpt2CM0304 where Prd_i_NumRep = " + QString::number(res.numRep)), 1);
 }
 
 TEST_F(ImportTest, NoActivityInThePeriodShowsItsBox)
