@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <cstring>
 #include <functional>
 
 namespace exchange {
@@ -15,50 +14,15 @@ namespace {
 
 using monthly::kLargoRegistroPagos;
 
-// Reads `f` line by line: a line ends at LF (one CR before it is dropped), the last one may end
-// the file without its line end; a line is never held beyond the record's length and one CR, a
-// longer one is only marked `larga`. `cada` gets the line number from 1 and returns false to stop.
-// False when reading failed.
+// Reads `f` with the payments file's line rules (monthly::Leer_Lineas); false when the file
+// could not be read to its end.
 bool leerLineas(QIODevice& f, const std::function<bool(qint64, const QByteArray&, bool)>& cada)
 {
-    constexpr int kTope = kLargoRegistroPagos + 1;
-    QByteArray linea;
-    linea.reserve(kTope);
-    bool larga = false;
-    qint64 numero = 1;
-    const auto cerrar = [&] {
-        if (!larga && linea.endsWith('\r')) linea.chop(1);
-        const bool seguir = cada(numero, linea, larga);
-        linea.clear();
-        larga = false;
-        ++numero;
-        return seguir;
-    };
-    char buf[65536];
-    qint64 n = 0;
-    while ((n = f.read(buf, sizeof buf)) > 0) {
-        const char* p = buf;
-        const char* const fin = buf + n;
-        while (p < fin) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(fin - p)));
-            const qint64 tramo = (nl ? nl : fin) - p;
-            if (!larga) {
-                const qint64 cabe = kTope - linea.size();
-                if (tramo > cabe) {
-                    linea.append(p, cabe);
-                    larga = true;
-                } else {
-                    linea.append(p, tramo);
-                }
-            }
-            if (!nl) break;
-            if (!cerrar()) return true;
-            p = nl + 1;
-        }
-    }
-    if (n < 0) return false;
-    if (!linea.isEmpty() || larga) cerrar();
-    return true;
+    monthly::Leer_Lineas(f, [&](qint64 numero, qint64, const QByteArray& linea, bool larga) {
+        return cada(numero, linea, larga);
+    });
+    const auto* archivo = qobject_cast<const QFileDevice*>(&f);
+    return !archivo || archivo->error() == QFileDevice::NoError;
 }
 
 bool esRegistro(const QByteArray& linea, bool larga)
