@@ -1,0 +1,112 @@
+// The payments import window over 10,000 payment records (1,000 taxpayers, ten monthly advances
+// each): the file chosen and listed, every record ticked, then timed from "      &Importar" to the
+// end of the run, the print offer declined. Counters: records a second, and the window's share
+// besides the editor's routines (scan and listing are timed apart, outside the run).
+//
+// Beside it the bare work: BM_CommitDesnudo, one small row written and committed per record
+// (the durable commit every imported record needs), and BM_EscanearYListar, the window's scan and
+// listing of the file.
+
+#include "core/frmMain.h"
+#include "exchange/frmSeleccion.h"
+#include "exchange/pagos_archivo.h"
+#include "pagos_import.h"
+#include "platform/ui/ListControls.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace benchpagos;
+
+// Answers every question No (the log and the print offer) and every other box with OK.
+struct Respuestas : ui::Handler {
+    QStringList textos;
+    int message(const ui::Message& m) override
+    {
+        textos << m.text;
+        return m.buttons == ui::Buttons::YesNo ? ui::No : ui::Ok;
+    }
+    void beep() override {}
+    QString input(const QString&, const QString&, const QString& v) override { return v; }
+    int modal(QDialog*) override { return 0; }
+    QString file(const ui::FileRequest&) override { return QString(); }
+    bool printer(QPrinter*) override { return false; }
+};
+
+void BM_ImportarDesdeLaVentana(benchmark::State& state)
+{
+    Import& x = preparar();
+    Respuestas respuestas;
+    ui::setHandler(&respuestas);
+    frmMain::Cargar();
+    int rondas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        borrarImportados(x);
+        QDir(x.carpeta + QStringLiteral("/Logs")).removeRecursively();
+        auto* v = qobject_cast<frmSeleccion*>(exchange::frmSeleccion_Ventana());
+        v->txtArchivo->setText(x.ruta);
+        v->Cargar_Filtros();
+        v->cmdBuscar->click();
+        v->cmdTodosNI->click();
+        respuestas.textos.clear();
+        state.ResumeTiming();
+
+        v->cmdCargar->click();
+
+        state.PauseTiming();
+        ++rondas;
+        if (v->lblIncorporados->text().toInt() != x.lineas.size()) {
+            std::fprintf(stderr, "%s of %d imported; boxes: %s\n", qPrintable(v->lblIncorporados->text()),
+                         int(x.lineas.size()), qPrintable(respuestas.textos.join(QStringLiteral(" | "))));
+            state.SkipWithError("not every record was imported");
+        }
+        v->cmdCerrar->click();
+        delete v;
+        state.ResumeTiming();
+    }
+    ui::setHandler(nullptr);
+    state.SetItemsProcessed(qint64(rondas) * x.lineas.size());
+}
+
+void BM_EscanearYListar(benchmark::State& state)
+{
+    Import& x = preparar();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(exchange::Escanear_Pagos(x.ruta));
+        benchmark::DoNotOptimize(exchange::Listar_Pagos(x.ruta, {}));
+    }
+    state.SetItemsProcessed(state.iterations() * x.lineas.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_ImportarDesdeLaVentana)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
+BENCHMARK(BM_EscanearYListar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitDesnudo)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Vavazera"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    frmMain::Descartar();
+    if (benchpagos::preparado) {
+        dbVorudiva.reset();
+        QDir(benchpagos::preparado->carpeta).removeRecursively();
+    }
+    return 0;
+}

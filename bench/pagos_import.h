@@ -1,0 +1,148 @@
+#pragma once
+// The payments import the benchmarks share: 10,000 payment records (1,000 taxpayers of the shared
+// populated database, ten monthly periods of 2025 each, CM03 with three activities) written to
+// one payments file in the populated database's folder, with the session open on that database;
+// the removal of what a run imported; a dialog handler that answers every box.
+
+#include "core/session.h"
+#include "monthly/registro_pagos.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "poblada.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+namespace benchpagos {
+
+// The index trusts a file's signature only once the file has aged past its margin.
+inline void esperarQueEnvejezca(const QString& ruta)
+{
+    const qint64 edad = QFileInfo(ruta).lastModified().msecsTo(QDateTime::currentDateTime());
+    const qint64 falta = monthly::IndicePagos::kMargenFirmaNs / 1'000'000 + 50 - edad;
+    if (falta > 0) QThread::msleep(quint64(falta));
+}
+
+constexpr int kContribuyentesImport = 1000;
+constexpr int kPeriodos = 10;
+constexpr int kJurisdiccion = 902;
+constexpr int kAnio = 2025;  // the populated database holds 2024's declarations
+
+// Answers every box with its default button, counting them: a hidden run shows a few.
+struct Cajas : ui::Handler {
+    int vistas = 0;
+    QString ultima;
+    int message(const ui::Message& m) override
+    {
+        ++vistas;
+        ultima = m.text;
+        return m.buttons == ui::Buttons::YesNo ? (m.defaultButton == 1 ? ui::Yes : ui::No) : ui::Ok;
+    }
+    void beep() override {}
+    QString input(const QString&, const QString&, const QString& v) override { return v; }
+    int modal(QDialog*) override { return 0; }
+    QString file(const ui::FileRequest&) override { return QString(); }
+    bool printer(QPrinter*) override { return false; }
+};
+
+// Record of taxpayer `t` (0-based among the populated ones) for month `m` of kAnio: CM03 with a
+// coefficient, its three activities with base and rate.
+inline QByteArray registroImport(int t, int m, const QList<qint64>& act)
+{
+    QByteArray l(monthly::kLargoRegistroPagos, '0');
+    const auto poner = [&](const monthly::CampoPagos& c, const QByteArray& v) { l.replace(c.posicion - 1, c.ancho, v); };
+    poner(monthly::pagos::Cuit, QByteArray::number(benchdb::kPrimera + t));
+    poner(monthly::pagos::Mes, QByteArray::number(m).rightJustified(2, '0'));
+    poner(monthly::pagos::Anio, QByteArray::number(kAnio));
+    poner(monthly::pagos::Rectifica, "00");
+    poner(monthly::pagos::Jurisdiccion, QByteArray::number(kJurisdiccion));
+    const QDate venc = QDate(kAnio, m, 15).addMonths(1);
+    poner(monthly::pagos::Vencimiento, venc.toString(QStringLiteral("ddMMyyyy")).toLatin1());
+    poner(monthly::pagos::Caracter, "01");
+    poner(monthly::pagos::Paga, "1");
+    poner(monthly::pagos::TotIngPais, "00000100000000");
+    poner(monthly::pagos::CoefUni, "00400");
+    poner(monthly::pagos::Rubro2(12), "0000000001500");
+    for (int a = 0; a < 3; ++a) {
+        const QByteArray bloque = QByteArray::number(act.at((t + a) % act.size())).rightJustified(6, '0') + "02" + "0" +
+                                  QByteArray::number(a + 1).rightJustified(2, '0') + "0350" + "0" +
+                                  QByteArray::number(100000 + 1000 * a).rightJustified(13, '0') + "0";
+        l.replace(monthly::pagos::kPrimerBloque - 1 + monthly::pagos::kLargoBloque * a, monthly::pagos::kLargoBloque, bloque);
+    }
+    return l;
+}
+
+struct Import {
+    QString carpeta;
+    QString ruta;
+    QList<QByteArray> lineas;
+    qint64 primerFormulario = 0;
+};
+
+inline Import* preparado = nullptr;
+
+inline Import& preparar()
+{
+    static Import* x = [] {
+        auto* i = new Import;
+        benchdb::Base& b = benchdb::base();
+        i->carpeta = b.dir.path();
+        // The session on the populated file: the editor reaches the database through Base().
+        Set_Ruta_Aplicacion(i->carpeta);
+        VarAccesoBase = benchdb::kKey;
+        dbVorudiva = std::move(b.d);
+        i->primerFormulario =
+            Base().query(QStringLiteral("select coalesce(max(Prd_i_NumRep), 0) as n from CNV_PadronRptCM0304")).integer(QStringLiteral("n"));
+        i->ruta = QDir(i->carpeta).filePath(QStringLiteral("pagos.txt"));
+        QFile f(i->ruta);
+        f.open(QIODevice::WriteOnly);
+        for (int t = 0; t < kContribuyentesImport; ++t)
+            for (int m = 1; m <= kPeriodos; ++m) {
+                i->lineas << registroImport(t, m, b.actividades);
+                f.write(i->lineas.last() + "\r\n");
+            }
+        f.close();
+        QDir(i->carpeta).mkpath(QStringLiteral("Logs"));
+        esperarQueEnvejezca(i->ruta);
+        return i;
+    }();
+    preparado = x;
+    return *x;
+}
+
+inline void borrarImportados(const Import& x)
+{
+    db::Database& d = Base();
+    db::Transaction t(d);
+    d.execute(QStringLiteral("delete from CNV_Declaraciones where Dec_i_AnticipoAnio between ? and ?"),
+              {qint64(kAnio * 100 + 1), qint64(kAnio * 100 + 12)});
+    d.execute(QStringLiteral("delete from CNV_DecAct where Dac_i_AnticipoAnio between ? and ?"),
+              {qint64(kAnio * 100 + 1), qint64(kAnio * 100 + 12)});
+    d.execute(QStringLiteral("delete from CNV_PadronRptCM0304 where Prd_i_NumRep > ?"), {x.primerFormulario});
+    d.execute(QStringLiteral("delete from CNV_PadronRpt2CM0304 where Prd_i_NumRep > ?"), {x.primerFormulario});
+    t.commit();
+}
+
+// The durable commit of one small row on the same file: the least work a saved record costs.
+inline void BM_CommitDesnudo(benchmark::State& state)
+{
+    preparar();
+    db::Database& d = Base();
+    d.execute(QStringLiteral("create table if not exists BenchCommit (x integer)"));
+    qint64 i = 0;
+    for (auto _ : state) {
+        db::Transaction t(d);
+        d.execute(QStringLiteral("insert into BenchCommit (x) values (?)"), {++i});
+        t.commit();
+    }
+    d.execute(QStringLiteral("drop table BenchCommit"));
+    state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace benchpagos
