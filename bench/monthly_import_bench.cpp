@@ -206,17 +206,5 @@ BENCHMARK(BM_CommitDesnudo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Vavazera"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    frmMain::Descartar();
-    if (benchpagos::preparado) {
-        dbVorudiva.reset();
-        QDir(benchpagos::preparado->carpeta).removeRecursively();
-    }
-    return 0;
+    return benchpagos::correr(argc, argv);
 }

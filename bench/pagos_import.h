@@ -4,12 +4,14 @@
 // one payments file in the populated database's folder, with the session open on that database;
 // the removal of what a run imported; a dialog handler that answers every box.
 
+#include "core/frmMain.h"
 #include "core/session.h"
 #include "monthly/registro_pagos.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "poblada.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -143,6 +145,25 @@ inline void BM_CommitDesnudo(benchmark::State& state)
     }
     d.execute(QStringLiteral("drop table BenchCommit"));
     state.SetItemsProcessed(state.iterations());
+}
+
+// The benchmark program's main: an offscreen application, the benchmarks, then the main window
+// and the populated database removed.
+inline int correr(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Vavazera"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    frmMain::Descartar();
+    if (preparado) {
+        dbVorudiva.reset();
+        QDir(preparado->carpeta).removeRecursively();
+    }
+    return 0;
 }
 
 }  // namespace benchpagos

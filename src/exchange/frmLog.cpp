@@ -1,6 +1,7 @@
 #include "exchange/frmLog.h"
 
 #include "platform/help/Help.h"
+#include "platform/ui/Mdi.h"
 #include "platform/ui/Twips.h"
 
 #include <QCloseEvent>
@@ -62,18 +63,11 @@ void frmLog::Form_Deactivate()
 bool frmLog::event(QEvent* e)
 {
     if (e->type() == QEvent::ParentChange) {
-        if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget()); marco && marco != marco_) {
-            marco_ = marco;
+        if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) {
             // Fixed dialog border: no minimise or maximise box.
             marco->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-            connect(marco, &QMdiSubWindow::windowStateChanged, this,
-                    [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
-                        const bool activa = ahora.testFlag(Qt::WindowActive);
-                        if (activa == antes.testFlag(Qt::WindowActive)) return;
-                        if (activa) Form_Activate();
-                        else Form_Deactivate();
-                    });
+            ui::followMdiActivation(this, [this] { Form_Activate(); }, [this] { Form_Deactivate(); });
         }
     } else if (e->type() == QEvent::WindowActivate) {
         Form_Activate();

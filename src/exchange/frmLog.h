@@ -26,7 +26,6 @@ protected:
 
 private:
     bool cerrando_ = false;
-    QPointer<QWidget> marco_;
 };
 
 namespace exchange {

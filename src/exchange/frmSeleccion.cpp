@@ -11,7 +11,9 @@
 #include "platform/help/Help.h"
 #include "platform/ini/Ini.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
+#include "platform/ui/Mdi.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
@@ -65,20 +67,6 @@ public:
     }
 };
 
-QLabel* etiqueta(const QString& texto, QWidget* parent, int left, int top, int width)
-{
-    auto* l = new QLabel(texto, parent);
-    l->setGeometry(ui::twips(left), ui::twips(top), ui::twips(width), ui::twips(255));
-    return l;
-}
-
-QPushButton* boton(const QString& texto, QWidget* parent, int left, int top, int width, int height = 375)
-{
-    auto* b = new QPushButton(texto, parent);
-    b->setGeometry(ui::twips(left), ui::twips(top), ui::twips(width), ui::twips(height));
-    return b;
-}
-
 QLabel* contador(QWidget* parent, int left, int top)
 {
     auto* l = new QLabel(QStringLiteral("0"), parent);
@@ -107,28 +95,28 @@ frmSeleccion::~frmSeleccion()
 
 void frmSeleccion::buildLayout()
 {
-    etiqueta(QStringLiteral("Archivo de datos"), this, 120, 180, 1620);
+    ui::labelAt(QStringLiteral("Archivo de datos"), this, 120, 180, 1620);
     txtArchivo = new QLineEdit(this);
     txtArchivo->setObjectName(QStringLiteral("txtArchivo"));
     txtArchivo->setGeometry(ui::twips(1800), ui::twips(120), ui::twips(6120), ui::twips(315));
-    cmdExaminar = boton(QStringLiteral("Examinar"), this, 8040, 90, 1320);
+    cmdExaminar = ui::buttonAt(QStringLiteral("Examinar"), this, 8040, 90, 1320);
     cmdExaminar->setObjectName(QStringLiteral("cmdExaminar"));
 
     auto* filtros = new QGroupBox(this);
     filtros->setGeometry(ui::twips(120), ui::twips(540), ui::twips(9240), ui::twips(1020));
-    etiqueta(QStringLiteral("Nro. CUIT"), filtros, 120, 210, 1140);
+    ui::labelAt(QStringLiteral("Nro. CUIT"), filtros, 120, 210, 1140);
     cmbCUIT = new ui::ComboBox(filtros);
     cmbCUIT->setObjectName(QStringLiteral("cmbCUIT"));
     cmbCUIT->setGeometry(ui::twips(1260), ui::twips(165), ui::twips(1800), ui::twips(315));
-    etiqueta(QStringLiteral("Anticipo"), filtros, 3300, 210, 900);
+    ui::labelAt(QStringLiteral("Anticipo"), filtros, 3300, 210, 900);
     cmbAnticipo = new ui::ComboBox(filtros);
     cmbAnticipo->setObjectName(QStringLiteral("cmbAnticipo"));
     cmbAnticipo->setGeometry(ui::twips(4200), ui::twips(165), ui::twips(1680), ui::twips(315));
-    etiqueta(QStringLiteral("Jurisdicción"), filtros, 120, 630, 1140);
+    ui::labelAt(QStringLiteral("Jurisdicción"), filtros, 120, 630, 1140);
     cmbJur = new ui::ComboBox(filtros);
     cmbJur->setObjectName(QStringLiteral("cmbJur"));
     cmbJur->setGeometry(ui::twips(1260), ui::twips(585), ui::twips(4620), ui::twips(315));
-    cmdBuscar = boton(QStringLiteral("&Buscar"), filtros, 7800, 360, 1320);
+    cmdBuscar = ui::buttonAt(QStringLiteral("&Buscar"), filtros, 7800, 360, 1320);
     cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
 
     auto* seleccion = new QGroupBox(QStringLiteral("Selección de declaraciones a incorporar"), this);
@@ -137,7 +125,7 @@ void frmSeleccion::buildLayout()
     for (int i = 0; i < int(std::size(kColumnas)); ++i) {
         const int ancho = i + 1 < int(std::size(kColumnas)) ? kColumnas[i + 1] - kColumnas[i] : 1500;
         // The list's text starts after its frame and the check box.
-        etiqueta(QString::fromUtf8(titulos[i]), seleccion, 540 + kColumnas[i], 300, ancho);
+        ui::labelAt(QString::fromUtf8(titulos[i]), seleccion, 540 + kColumnas[i], 300, ancho);
     }
     lstSeleccion = new ui::ListBox(seleccion);
     lstSeleccion->setObjectName(QStringLiteral("lstSeleccion"));
@@ -145,17 +133,17 @@ void frmSeleccion::buildLayout()
     lstSeleccion->setItemDelegate(new Columnas(lstSeleccion));
     lstSeleccion->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstSeleccion->setGeometry(ui::twips(120), ui::twips(570), ui::twips(6840), ui::twips(3000));
-    cmdTodosNI = boton(QStringLiteral("Todos"), seleccion, 120, 3690, 1200);
+    cmdTodosNI = ui::buttonAt(QStringLiteral("Todos"), seleccion, 120, 3690, 1200);
     cmdTodosNI->setObjectName(QStringLiteral("cmdTodosNI"));
-    cmdNingunoNI = boton(QStringLiteral("Ninguno"), seleccion, 1440, 3690, 1200);
+    cmdNingunoNI = ui::buttonAt(QStringLiteral("Ninguno"), seleccion, 1440, 3690, 1200);
     cmdNingunoNI->setObjectName(QStringLiteral("cmdNingunoNI"));
-    cmdInvertirNI = boton(QStringLiteral("Invertir"), seleccion, 2760, 3690, 1200);
+    cmdInvertirNI = ui::buttonAt(QStringLiteral("Invertir"), seleccion, 2760, 3690, 1200);
     cmdInvertirNI->setObjectName(QStringLiteral("cmdInvertirNI"));
 
-    etiqueta(QStringLiteral("Seleccionados"), seleccion, 7200, 600, 1920);
+    ui::labelAt(QStringLiteral("Seleccionados"), seleccion, 7200, 600, 1920);
     lblSeleccionados = contador(seleccion, 7200, 870);
     lblSeleccionados->setObjectName(QStringLiteral("lblSeleccionados"));
-    etiqueta(QStringLiteral("Incorporados"), seleccion, 7200, 1350, 1920);
+    ui::labelAt(QStringLiteral("Incorporados"), seleccion, 7200, 1350, 1920);
     lblIncorporados = contador(seleccion, 7200, 1620);
     lblIncorporados->setObjectName(QStringLiteral("lblIncorporados"));
     QFont negrita = lblIncorporados->font();
@@ -166,7 +154,7 @@ void frmSeleccion::buildLayout()
     verde.setColor(QPalette::Window, QColor(0, 192, 0));
     verde.setColor(QPalette::WindowText, Qt::black);
     lblIncorporados->setPalette(verde);
-    etiqueta(QStringLiteral("No Incorporados"), seleccion, 7200, 2100, 1920);
+    ui::labelAt(QStringLiteral("No Incorporados"), seleccion, 7200, 2100, 1920);
     lblNoIncorporados = contador(seleccion, 7200, 2370);
     lblNoIncorporados->setObjectName(QStringLiteral("lblNoIncorporados"));
 
@@ -178,9 +166,9 @@ void frmSeleccion::buildLayout()
     prgImportacion->setFormat(QStringLiteral("%v de %m"));
     prgImportacion->setTextVisible(false);  // until the first run
 
-    cmdCargar = boton(QStringLiteral("      &Importar"), this, 6480, 6000, 1380, 420);
+    cmdCargar = ui::buttonAt(QStringLiteral("      &Importar"), this, 6480, 6000, 1380, 420);
     cmdCargar->setObjectName(QStringLiteral("cmdCargar"));
-    cmdCerrar = boton(QStringLiteral("     C&errar"), this, 7980, 6000, 1380, 420);
+    cmdCerrar = ui::buttonAt(QStringLiteral("     C&errar"), this, 7980, 6000, 1380, 420);
     cmdCerrar->setObjectName(QStringLiteral("cmdCerrar"));
 
     setFixedSize(ui::twips(9480), ui::twips(6540));
@@ -363,17 +351,10 @@ bool frmSeleccion::event(QEvent* e)
 {
     switch (e->type()) {
     case QEvent::ParentChange:
-        if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget()); marco && marco != marco_) {
-            marco_ = marco;
+        if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) {
             // Fixed border and no control box: "     C&errar" is the only way out.
             marco->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-            connect(marco, &QMdiSubWindow::windowStateChanged, this,
-                    [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
-                        const bool activa = ahora.testFlag(Qt::WindowActive);
-                        if (activa == antes.testFlag(Qt::WindowActive)) return;
-                        if (activa) Form_Activate();
-                        else Form_Deactivate();
-                    });
+            ui::followMdiActivation(this, [this] { Form_Activate(); }, [this] { Form_Deactivate(); });
         }
         break;
     case QEvent::WindowActivate:

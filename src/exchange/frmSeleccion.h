@@ -99,7 +99,6 @@ private:
     QString archivoDatos_;
     QList<Datos_Form> formularios_;
     bool cerrando_ = false;
-    QPointer<QWidget> marco_;
 };
 
 namespace exchange {

@@ -17,6 +17,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
+#include "platform/ui/Mdi.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/TabStrip.h"
 
@@ -182,13 +183,7 @@ bool frmDeclaraciones::event(QEvent* e)
             // Fixed border, no minimise or maximise box.
             marco->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-            connect(marco, &QMdiSubWindow::windowStateChanged, this,
-                    [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
-                        const bool activa = ahora.testFlag(Qt::WindowActive);
-                        if (activa == antes.testFlag(Qt::WindowActive)) return;
-                        if (activa) Form_Activate();
-                        else Form_Deactivate();
-                    });
+            ui::followMdiActivation(this, [this] { Form_Activate(); }, [this] { Form_Deactivate(); });
         }
     }
     return QWidget::event(e);

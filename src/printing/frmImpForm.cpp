@@ -9,8 +9,10 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/help/Help.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
+#include "platform/ui/Mdi.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -29,20 +31,6 @@ const QString kHelpAnticipos = QStringLiteral("RV42_ACT2014.HLP");
 constexpr int kWidth = 12450;
 constexpr int kFrameWidth = 6030;
 
-QLabel* caption(const QString& text, QWidget* parent, int left, int top, int width)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(tw(left), tw(top), tw(width), tw(255));
-    return l;
-}
-
-QPushButton* button(const QString& text, QWidget* parent, int left, int top, int width, int height)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setGeometry(tw(left), tw(top), tw(width), tw(height));
-    return b;
-}
-
 }  // namespace
 
 frmImpForm::frmImpForm(QWidget* parent) : QWidget(parent)
@@ -57,19 +45,19 @@ void frmImpForm::buildLayout()
 {
     resize(tw(kWidth), tw(2940));
 
-    caption(QStringLiteral("Contribuyente"), this, 120, 150, 1320);
+    ui::labelAt(QStringLiteral("Contribuyente"), this, 120, 150, 1320);
     cmbContribuyentes = new ui::ComboBox(this);
     cmbContribuyentes->setObjectName(QStringLiteral("cmbContribuyentes"));
     cmbContribuyentes->setGeometry(tw(1440), tw(105), tw(5100), tw(315));
     cmbContribuyentes->setToolTip(QStringLiteral("Seleccione un Contribuyente"));
 
-    caption(QStringLiteral("Nº de C.U.I.T."), this, 6840, 150, 1320);
+    ui::labelAt(QStringLiteral("Nº de C.U.I.T."), this, 6840, 150, 1320);
     mskCuit = new ui::MaskedEdit(QStringLiteral("## - ######## - #"), this);
     mskCuit->setObjectName(QStringLiteral("mskCuit"));
     mskCuit->setGeometry(tw(8220), tw(105), tw(2100), tw(315));
     mskCuit->setToolTip(QStringLiteral("##-########-#"));
 
-    caption(QStringLiteral("Nº de Inscripción"), this, 120, 570, 1590);
+    ui::labelAt(QStringLiteral("Nº de Inscripción"), this, 120, 570, 1590);
     lblNumInsc = new QLabel(this);
     lblNumInsc->setObjectName(QStringLiteral("lblNumInsc"));
     lblNumInsc->setFrameShape(QFrame::Box);
@@ -82,10 +70,10 @@ void frmImpForm::buildLayout()
                                 this);
         f->setObjectName(impresos ? QStringLiteral("fraI") : QStringLiteral("fraNI"));
         f->setGeometry(tw(left), tw(960), tw(kFrameWidth), tw(1125));
-        auto* lblAnt = caption(QStringLiteral("Anticipo"), f, 120, 300, 1050);
+        auto* lblAnt = ui::labelAt(QStringLiteral("Anticipo"), f, 120, 300, 1050);
         auto* ant = new ui::ComboBox(f);
         ant->setGeometry(tw(1200), tw(255), tw(1800), tw(315));
-        auto* lblJur = caption(QStringLiteral("Jurisdicción"), f, 120, 630, 1050);
+        auto* lblJur = ui::labelAt(QStringLiteral("Jurisdicción"), f, 120, 630, 1050);
         auto* jur = new ui::ComboBox(f);
         jur->setGeometry(tw(1200), tw(585), tw(4680), tw(315));
         auto* heading = new QLabel(QStringLiteral("Información del Formulario."), f);
@@ -97,9 +85,9 @@ void frmImpForm::buildLayout()
         auto* lista = new ui::ListBox(f);
         lista->setCheckBoxes(true);
         lista->setGeometry(tw(120), tw(1200), tw(kFrameWidth - 240), tw(2160));
-        auto* todos = button(QStringLiteral("Todos"), f, 120, 3450, 1200, 375);
-        auto* ninguno = button(QStringLiteral("Ninguno"), f, 1440, 3450, 1200, 375);
-        auto* invertir = button(QStringLiteral("Invertir"), f, 2760, 3450, 1200, 375);
+        auto* todos = ui::buttonAt(QStringLiteral("Todos"), f, 120, 3450, 1200, 375);
+        auto* ninguno = ui::buttonAt(QStringLiteral("Ninguno"), f, 1440, 3450, 1200, 375);
+        auto* invertir = ui::buttonAt(QStringLiteral("Invertir"), f, 2760, 3450, 1200, 375);
         const QString s = impresos ? QStringLiteral("I") : QStringLiteral("NI");
         ant->setObjectName(QStringLiteral("cmbAnticipo") + s);
         jur->setObjectName(QStringLiteral("cmbJur") + s);
@@ -138,16 +126,16 @@ void frmImpForm::buildLayout()
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(tw(120), tw(2160), tw(kWidth - 240), tw(735));
-    cmdPreliminar = button(QStringLiteral("&Preliminar"), Frame1, 120, 150, 1440, 435);
+    cmdPreliminar = ui::buttonAt(QStringLiteral("&Preliminar"), Frame1, 120, 150, 1440, 435);
     cmdPreliminar->setObjectName(QStringLiteral("cmdPreliminar"));
     cmdPreliminar->setToolTip(QStringLiteral("Muestra una presentación del Formulario"));
-    cmdImprimir = button(QStringLiteral("&Imprimir"), Frame1, 1680, 150, 1440, 435);
+    cmdImprimir = ui::buttonAt(QStringLiteral("&Imprimir"), Frame1, 1680, 150, 1440, 435);
     cmdImprimir->setObjectName(QStringLiteral("cmdImprimir"));
     cmdImprimir->setToolTip(QStringLiteral("Imprime el Formulario"));
-    cmdEliminar = button(QStringLiteral("&Eliminar"), Frame1, 3240, 150, 1440, 435);
+    cmdEliminar = ui::buttonAt(QStringLiteral("&Eliminar"), Frame1, 3240, 150, 1440, 435);
     cmdEliminar->setObjectName(QStringLiteral("cmdEliminar"));
     cmdEliminar->setToolTip(QStringLiteral("Elimina el Formulario de la Base de Datos"));
-    cmdCerrar = button(QStringLiteral("C&errar"), Frame1, kWidth - 240 - 1560, 150, 1440, 435);
+    cmdCerrar = ui::buttonAt(QStringLiteral("C&errar"), Frame1, kWidth - 240 - 1560, 150, 1440, 435);
     cmdCerrar->setObjectName(QStringLiteral("cmdCerrar"));
 
     connect(cmbContribuyentes, &ui::ComboBox::click, this, &frmImpForm::cmbContribuyentes_Click);
@@ -281,16 +269,7 @@ bool frmImpForm::event(QEvent* e)
         break;
     case QEvent::ParentChange:
         // Inside the main window the frame tells activation.
-        if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget()); marco && marco != marco_) {
-            marco_ = marco;
-            connect(marco, &QMdiSubWindow::windowStateChanged, this,
-                    [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
-                        const bool eraActiva = antes.testFlag(Qt::WindowActive);
-                        const bool esActiva = ahora.testFlag(Qt::WindowActive);
-                        if (esActiva && !eraActiva) Form_Activate();
-                        if (!esActiva && eraActiva) Form_Deactivate();
-                    });
-        }
+        ui::followMdiActivation(this, [this] { Form_Activate(); }, [this] { Form_Deactivate(); });
         break;
     default:
         break;

@@ -132,7 +132,6 @@ private:
     QList<printing::FormaListada> colFormI;
     bool cerrando_ = false;
     bool ocupado_ = false;  // a preview, print or delete runs: ticks changed by it enable nothing
-    QPointer<QWidget> marco_;  // the main window's frame whose activation is followed
 };
 
 namespace printing {

@@ -93,17 +93,6 @@ protected:
         MonthlyTest::TearDown();
     }
 
-    // The importable taxpayer: activity 011112 of article 2 (and its treatment 1 twin),
-    // jurisdictions 901 and 902 since 2000.
-    void registrado(int veska = 0)
-    {
-        contribuyente(kCuit, "PEREZ JUAN", 9011234563LL, veska);
-        actividad(kCuit, 1, 2, QDate(2000, 1, 10), 11112, 0);
-        actividad(kCuit, 2, 2, QDate(2000, 1, 10), 11112, 1);
-        jurisdiccion(kCuit, 901, QDate(2000, 1, 1));
-        jurisdiccion(kCuit, 902, QDate(2000, 1, 1));
-    }
-
     QString escribir(const QString& nombre, const QByteArray& contenido)
     {
         const QString ruta = folder() + nombre;
@@ -321,7 +310,7 @@ TEST_F(PaymentsImportTest, TickAllNoneAndInvert)
 
 TEST_F(PaymentsImportTest, ImportWithNothingToImportLeavesNoEditor)
 {
-    registrado();
+    contribuyenteImport();
     abrir();
     {
         DialogScript s;
@@ -361,7 +350,7 @@ TEST_F(PaymentsImportTest, WithNoActiveTaxpayerEveryTickedRecordIsRefused)
 
 TEST_F(PaymentsImportTest, ARunCountsLogsAndOffersTheLog)
 {
-    registrado();
+    contribuyenteImport();
     abrir();
     examinar(fixture());
     v->cmdBuscar->click();
@@ -408,7 +397,7 @@ TEST_F(PaymentsImportTest, ARunCountsLogsAndOffersTheLog)
 
 TEST_F(PaymentsImportTest, TheLogWindowAndItsLimits)
 {
-    registrado();
+    contribuyenteImport();
     abrir();
     examinar(fixture());
     v->cmdBuscar->click();
@@ -459,7 +448,7 @@ TEST_F(PaymentsImportTest, TheLogWindowAndItsLimits)
 
 TEST_F(PaymentsImportTest, ALogsFolderThatCannotBeMade)
 {
-    registrado();
+    contribuyenteImport();
     abrir();
     examinar(fixture());
     v->cmdBuscar->click();
@@ -476,11 +465,9 @@ TEST_F(PaymentsImportTest, ALogsFolderThatCannotBeMade)
 TEST_F(PaymentsImportTest, PrintingEveryGeneratedForm)
 {
     // A CM03 of a taxpayer outside the control body, then a CM04 of one under it.
-    registrado();
+    contribuyenteImport();
     const QString cm04 = QStringLiteral("30700000016");
-    contribuyente(cm04, "SA CUATRO", 9017654321LL, 1);
-    actividad(cm04, 1, 8, QDate(2000, 1, 10));
-    jurisdiccion(cm04, 901, QDate(2000, 1, 1));
+    contribuyenteCM04(cm04, 1);
     QByteArray r4 = registro(cm04, "032001", "00", "901");
     r4.replace(357, 30, "011112" "08" "0" "01" "0200" "0" "0000003200000" "0");
     abrir();
@@ -516,7 +503,7 @@ TEST_F(PaymentsImportTest, PrintingEveryGeneratedForm)
 
 TEST_F(PaymentsImportTest, TheRunReadsTheFileLastListed)
 {
-    registrado();
+    contribuyenteImport();
     abrir();
     examinar(fixture());
     QByteArray otra = registro();
@@ -535,7 +522,7 @@ TEST_F(PaymentsImportTest, TheRunReadsTheFileLastListed)
 
 TEST_F(PaymentsImportTest, AFailedSaveIsNotImported)
 {
-    registrado();
+    contribuyenteImport();
     abrir();
     examinar(fixture());
     v->cmdBuscar->click();
@@ -553,7 +540,7 @@ TEST_F(PaymentsImportTest, AFailedSaveIsNotImported)
 
 TEST_F(PaymentsImportTest, OpenedFromTheMenuAndClosedWithItsButton)
 {
-    registrado();
+    contribuyenteImport();
     core::entryPoints().frmSeleccion = exchange::frmSeleccion_Ventana;
     frmMain* m = frmMain::Cargar();
     m->Item("mnuImport34")->trigger();
@@ -602,11 +589,9 @@ QStringList filas(db::Database& base, const QString& sql, const QString& sin = Q
 
 TEST_F(PaymentsImportTest, ExportedPaymentsImportAgainIntoTheSameRows)
 {
-    registrado();
+    contribuyenteImport();
     const QString cm04 = QStringLiteral("30700000016");
-    contribuyente(cm04, "SA CUATRO", 9017654321LL, 1);
-    actividad(cm04, 1, 8, QDate(2000, 1, 10));
-    jurisdiccion(cm04, 901, QDate(2000, 1, 1));
+    contribuyenteCM04(cm04, 1);
     QByteArray r4 = registro(cm04, "032001", "00", "901", "15042001", '0');
     r4.replace(33, 13, "0000000015000");   // advances 150,00
     r4.replace(86, 14, "10000000200000");  // base of the jurisdiction -2.000,00

@@ -350,17 +350,6 @@ protected:
         MonthlyTest::TearDown();
     }
 
-    // The taxpayer of the fixture with a second activity, treatment 1 (grid rows "011112/0" and
-    // "011112/1", both article 02), jurisdictions 901 and 902.
-    void contribuyenteImport(int veska = 0)
-    {
-        contribuyente(kCuit, "PEREZ JUAN", 9011234563LL, veska);
-        actividad(kCuit, 1, 2, QDate(2000, 1, 10), 11112, 0);
-        actividad(kCuit, 2, 2, QDate(2000, 1, 10), 11112, 1);
-        jurisdiccion(kCuit, 901, QDate(2000, 1, 1));
-        jurisdiccion(kCuit, 902, QDate(2000, 1, 1));
-    }
-
     // The import window's part before the first record: the hidden editor loaded while busy,
     // the menus locked, the log named from the clock in "Logs", the payments file written.
     void iniciar(const QByteArray& contenido)

@@ -104,6 +104,25 @@ protected:
         jurisdiccion(kCuit, 904, QDate(2000, 1, 1));
     }
 
+    // The taxpayer of the payments imports: an article 2 activity with two treatments (grid rows
+    // "011112/0" and "011112/1", both article 02), jurisdictions 901 and 902 since 2000.
+    void contribuyenteImport(int veska = 0)
+    {
+        contribuyente(kCuit, "PEREZ JUAN", 9011234563LL, veska);
+        actividad(kCuit, 1, 2, QDate(2000, 1, 10), 11112, 0);
+        actividad(kCuit, 2, 2, QDate(2000, 1, 10), 11112, 1);
+        jurisdiccion(kCuit, 901, QDate(2000, 1, 1));
+        jurisdiccion(kCuit, 902, QDate(2000, 1, 1));
+    }
+
+    // A taxpayer whose declarations are CM04: an article 8 activity, jurisdiction 901 since 2000.
+    void contribuyenteCM04(const QString& cuit, int veska = 0)
+    {
+        contribuyente(cuit, "SA CUATRO", 9017654321LL, veska);
+        actividad(cuit, 1, 8, QDate(2000, 1, 10));
+        jurisdiccion(cuit, 901, QDate(2000, 1, 1));
+    }
+
     // The window loaded by Ini_Combos and shown, active.
     frmDeclaraciones& abrir()
     {

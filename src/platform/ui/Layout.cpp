@@ -1,9 +1,11 @@
 #include "platform/ui/Layout.h"
 
 #include "platform/ui/MaskedEdit.h"
+#include "platform/ui/Twips.h"
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
 namespace ui {
 
@@ -34,6 +36,20 @@ QGroupBox* boldGroup(const QString& title, QWidget* parent)
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
     return plain(new QLabel(text, parent));
+}
+
+QLabel* labelAt(const QString& text, QWidget* parent, int left, int top, int width, int height)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    return l;
+}
+
+QPushButton* buttonAt(const QString& text, QWidget* parent, int left, int top, int width, int height)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    return b;
 }
 
 }  // namespace ui

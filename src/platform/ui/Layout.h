@@ -8,6 +8,7 @@
 
 class QGroupBox;
 class QLabel;
+class QPushButton;
 
 namespace ui {
 
@@ -23,6 +24,10 @@ QGroupBox* boldGroup(const QString& title, QWidget* parent);
 
 // A caption in the regular weight, also inside a bold group box.
 QLabel* plainLabel(const QString& text, QWidget* parent);
+
+// A caption or a command button placed at left / top, width × height, all in twips.
+QLabel* labelAt(const QString& text, QWidget* parent, int left, int top, int width, int height = 255);
+QPushButton* buttonAt(const QString& text, QWidget* parent, int left, int top, int width, int height = 375);
 
 // Sets a control's font to the regular weight (it would inherit bold from its group box).
 template <class W>
