@@ -123,6 +123,17 @@ protected:
         v->cmdExaminar->click();
         guion = s.trace();
     }
+    // "&Buscar", "Todos" and "      &Importar" of a run that imports every record, the print offer
+    // declined; the boxes shown.
+    QStringList importarTodos()
+    {
+        v->cmdBuscar->click();
+        v->cmdTodosNI->click();
+        DialogScript s;
+        s.answer(ui::No);
+        v->cmdCargar->click();
+        return s.texts();
+    }
     void marcar(std::initializer_list<int> items)
     {
         for (int i : items) v->lstSeleccion->setSelected(i, true);
@@ -602,14 +613,8 @@ TEST_F(PaymentsImportTest, ExportedPaymentsImportAgainIntoTheSameRows)
                           "011112" "02" "1" "02" "0125" "0" "0000000500000" "0");
     abrir();
     examinar(escribir("q.txt", unir({registro(), r4, rect})));
-    v->cmdBuscar->click();
-    v->cmdTodosNI->click();
-    {
-        DialogScript s;
-        s.answer(ui::No);
-        v->cmdCargar->click();
-        ASSERT_EQ(v->lblIncorporados->text(), "3") << s.texts().join("\n").toStdString();
-    }
+    const QStringList cajas = importarTodos();
+    ASSERT_EQ(v->lblIncorporados->text(), "3") << cajas.join("\n").toStdString();
     // An open declaration is not exported.
     base().execute("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_i_AnticipoAnio, "
                    "Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada) values (20123456786, 901, 200105, 3, 0, 0)");
@@ -635,14 +640,8 @@ TEST_F(PaymentsImportTest, ExportedPaymentsImportAgainIntoTheSameRows)
     base().execute("delete from CNV_DecAct");
     base().execute("delete from CNV_Declaraciones where Dec_i_Cerrada = 1");
     examinar(folder() + "RV42Import.txt");
-    v->cmdBuscar->click();
-    v->cmdTodosNI->click();
-    {
-        DialogScript s;
-        s.answer(ui::No);
-        v->cmdCargar->click();
-        ASSERT_EQ(v->lblIncorporados->text(), "3") << s.texts().join("\n").toStdString();
-    }
+    const QStringList otraVez = importarTodos();
+    ASSERT_EQ(v->lblIncorporados->text(), "3") << otraVez.join("\n").toStdString();
     EXPECT_EQ(filas(base(), declaraciones, "Dec_i_NumRep").join(u'\n').toStdString(), antes.join(u'\n').toStdString());
     EXPECT_EQ(filas(base(), actividades).join(u'\n').toStdString(), actAntes.join(u'\n').toStdString());
 }
