@@ -60,8 +60,8 @@ struct EntryPoints {
     // --- Data exchange and backup -----------------------------------------------------------------
     // The payments import window `frmSeleccion` (one instance).
     std::function<QWidget*()> frmSeleccion;
-    // Writes the payments file (the hidden menu item only).
-    std::function<void()> Exportar_Pagos;
+    // Writes the payments file (the hidden menu item only); false after its own error box.
+    std::function<bool()> Exportar_Pagos;
     // The backup / restore window and its SetearBackup.
     std::function<QDialog*()> frmBackUp;
     std::function<void(QDialog* w, bool backUp)> frmBackUp_SetearBackup;

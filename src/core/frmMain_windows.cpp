@@ -132,7 +132,8 @@ void frmMain::mnuExportar_Click()
     const QString texto = QStringLiteral("Desea Exportar datos a ") + Ruta_Aplicacion() +
                           QStringLiteral("RV42Import.txt") + QStringLiteral(" , se perderan los datos en él ?");
     if (ui::msgBox(texto, ui::Buttons::YesNo, ui::Icon::Question, 2) != ui::Yes) return;
-    if (auto& f = core::entryPoints().Exportar_Pagos) f();
+    // A failed export has shown its error: it is not announced as finished.
+    if (auto& f = core::entryPoints().Exportar_Pagos; f && !f()) return;
     ui::msgBox(QStringLiteral("Exportación finalizada !"), ui::Buttons::Ok, ui::Icon::Information);
 }
 

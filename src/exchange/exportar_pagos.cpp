@@ -202,7 +202,7 @@ QString Texto_Omitidas(const QList<DeclaracionOmitida>& omitidas)
     return t;
 }
 
-void Exportar_Pagos()
+bool Exportar_Pagos()
 {
     core::Espera espera;
     try {
@@ -210,9 +210,11 @@ void Exportar_Pagos()
             Escribir_Archivo_Pagos(Base(), Ruta_Aplicacion() + QLatin1String(kArchivoExportacionPagos));
         espera.quitar();
         if (!r.omitidas.isEmpty()) ui::msgBox(Texto_Omitidas(r.omitidas), ui::Buttons::Ok, ui::Icon::Information);
+        return true;
     } catch (const db::Exception&) {
         espera.quitar();
         Mostrar_Error();
+        return false;
     }
 }
 

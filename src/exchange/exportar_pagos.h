@@ -52,8 +52,8 @@ ResultadoExportacion Escribir_Archivo_Pagos(db::Database& base, const QString& a
 
 // The hidden menu item's export: into the program folder's file over the session's database, the
 // hourglass while it runs. Declarations left out are listed in an information box; a failure
-// shows the database error box and leaves the file as it was.
-void Exportar_Pagos();
+// shows the database error box and leaves the file as it was. True when the file was written.
+bool Exportar_Pagos();
 
 // The information box's text for the declarations left out.
 QString Texto_Omitidas(const QList<DeclaracionOmitida>& omitidas);

@@ -631,15 +631,20 @@ TEST_F(MainWindowTest, HelpContentsOpensRv42HlpOrReportsTheFailure)
 TEST_F(MainWindowTest, TheHiddenPaymentsExportAsksFirst)
 {
     int exports = 0;
-    core::entryPoints().Exportar_Pagos = [&] { ++exports; };
+    bool escribe = true;
+    core::entryPoints().Exportar_Pagos = [&] { ++exports; return escribe; };
     frmMain* m = mainWindow();
     testsupport::DialogScript s;
-    s.answer(ui::No).answer(ui::Yes);
+    s.answer(ui::No).answer(ui::Yes).answer(ui::Yes);
     m->mnuExportar_Click();
     EXPECT_EQ(exports, 0);
     m->mnuExportar_Click();
     EXPECT_EQ(exports, 1);
+    // A failed export (its own error box shown) is not announced as finished.
+    escribe = false;
+    m->mnuExportar_Click();
+    EXPECT_EQ(exports, 2);
     const QString q = "Desea Exportar datos a " + folder() + "RV42Import.txt , se perderan los datos en él ?";
-    EXPECT_EQ(s.texts(), QStringList({q, q, "Exportación finalizada !"}));
+    EXPECT_EQ(s.texts(), QStringList({q, q, "Exportación finalizada !", q}));
     EXPECT_EQ(s.messages()[0].defaultButton, 2);
 }

@@ -215,7 +215,7 @@ TEST_F(ExportarPagosTest, DeclarationsThatCannotBeCodedAreLeftOutAndListed)
     for (const Declaracion* d : {&negativa, &muchas, &buena}) monthly::Guardar_Declaracion(base(), *d);
 
     testsupport::DialogScript s;
-    exchange::Exportar_Pagos();
+    EXPECT_TRUE(exchange::Exportar_Pagos());
     ASSERT_EQ(s.messages().size(), 1u);
     EXPECT_EQ(s.texts()[0], QString("Las siguientes declaraciones no se exportaron:"
                                     "\rCUIT 20123456786 - CM04 03/2001-00 - Jurisdicción 902: el valor -5 no cabe en el "
@@ -244,7 +244,7 @@ TEST_F(ExportarPagosTest, ADatabaseFailureShowsTheErrorBoxAndKeepsTheFile)
     monthly::Guardar_Declaracion(base(), declaracion(kCuit, 3, 901, 0, true));
     base().executeScript("drop table CNV_DecAct");
     testsupport::DialogScript s;
-    exchange::Exportar_Pagos();
+    EXPECT_FALSE(exchange::Exportar_Pagos());
     EXPECT_EQ(s.beeps(), 1);
     ASSERT_GE(s.messages().size(), 1u);
     EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
@@ -259,7 +259,7 @@ TEST_F(ExportarPagosTest, AFileThatCannotBeCreatedShowsTheErrorBox)
     ASSERT_TRUE(QDir(folder()).mkdir("RV42Import.txt"));
     monthly::Guardar_Declaracion(base(), declaracion(kCuit, 3, 901, 0, true));
     testsupport::DialogScript s;
-    exchange::Exportar_Pagos();
+    EXPECT_FALSE(exchange::Exportar_Pagos());
     const QString texto = "No se puede crear el archivo " + QDir::toNativeSeparators(archivo());
     EXPECT_EQ(s.texts(), QStringList({"3044 - " + texto, "Error Nro.:3044\n" + texto}));
     EXPECT_EQ(s.beeps(), 1);

@@ -629,7 +629,7 @@ TEST_F(PaymentsImportTest, ExportedPaymentsImportAgainIntoTheSameRows)
 
     {
         DialogScript s;
-        exchange::Exportar_Pagos();
+        EXPECT_TRUE(exchange::Exportar_Pagos());
         EXPECT_TRUE(s.texts().isEmpty()) << s.texts().join("\n").toStdString();
     }
     QFile f(folder() + "RV42Import.txt");
