@@ -33,6 +33,8 @@ CREATE TABLE CNV_Actividades (
 );
 CREATE UNIQUE INDEX CNV_Actividades_Codigo ON CNV_Actividades (act_i_actividadesid)
   WHERE act_i_actividadesid > 999;
+-- Every code: the joins from a taxpayer's activities find their description by code alone.
+CREATE INDEX CNV_Actividades_Id ON CNV_Actividades (act_i_actividadesid);
 
 CREATE TABLE CNV_Comercializacion (
   COM_i_ComercializacionID INTEGER NOT NULL PRIMARY KEY,
@@ -672,6 +674,22 @@ void populateDatabase(db::Database& d, const QList<NomenclatureRow>& nomenclatur
                                  "VALUES (?, ?, ?, ?)"),
                   {r.code, r.letter, r.description, r.note.isEmpty() ? QVariant() : QVariant(r.note)});
     t.commit();
+}
+
+void addMissingIndexes(db::Database& d)
+{
+    try {
+        // Only a file that has the table and lacks the index is written to, so an open that finds
+        // it in place costs one read of the schema and never marks the file in use.
+        const db::Recordset rs = d.query(QStringLiteral(
+            "select coalesce(sum(type = 'table'), 0) as tabla, coalesce(sum(type = 'index'), 0) as indice from sqlite_master "
+            "where (type = 'table' and name = 'CNV_Actividades') or (type = 'index' and name = 'CNV_Actividades_Id')"));
+        if (rs.integer(QStringLiteral("tabla")) == 1 && rs.integer(QStringLiteral("indice")) == 0)
+            d.execute(QStringLiteral("create index if not exists CNV_Actividades_Id on CNV_Actividades (act_i_actividadesid)"),
+                      {}, db::OnError::Ignore);
+    } catch (const db::Exception&) {
+        // A file whose schema does not read fails at its first real statement, with its own message.
+    }
 }
 
 bool createDatabaseFile(const QString& path, const QString& key, const QString& nomenclatureCsv,

@@ -49,6 +49,11 @@ const QList<Treatment>& treatments();
 // transaction. Throws db::Exception.
 void populateDatabase(db::Database& d, const QList<NomenclatureRow>& nomenclature);
 
+// Adds to an open file the indexes of the schema that files written before them lack (today the
+// nomenclature's index on the activity code alone). A file that cannot be written (read-only) is
+// left as it is: these indexes only make reads faster.
+void addMissingIndexes(db::Database& d);
+
 // Creates a new keyed database file at `path` (which must not exist) with the schema and the
 // reference rows. It is written beside the target and renamed into place, so a failure never
 // leaves a half-built file. Returns false with `error` (Spanish) on failure.

@@ -2,6 +2,7 @@
 
 #include "core/busy.h"
 #include "core/entrypoints.h"
+#include "core/schema.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
@@ -114,6 +115,7 @@ void Abrir_Base()
 {
     if (VarAccesoBase.isEmpty()) Armar_Clave(VarAccesoBase);
     if (auto d = db::Database::open(Ruta_Aplicacion() + kBase, VarAccesoBase)) {
+        core::addMissingIndexes(*d);
         dbVorudiva = std::move(d);
         return;
     }

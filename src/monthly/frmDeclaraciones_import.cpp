@@ -24,6 +24,8 @@
 #include <QCoreApplication>
 #include <QRadioButton>
 
+#include <optional>
+
 namespace {
 
 const QString kLargoIncorrecto =
@@ -41,6 +43,16 @@ void opcion(ui::OptionGroup* g, int i, bool on)
     if (on) g->setSelected(i);
     else if (g->isSelected(i)) g->clear();
 }
+
+// The reads of one import step under one shared lock of the file (db::ReadGroup): a step reads a
+// dozen rows, and taking the lock for each statement costs more than reading them. The steps wait
+// for nobody on their usual path (refusals go to the log); the save's transaction ends the group.
+class LecturasDelPaso {
+public:
+    LecturasDelPaso() { if (dbVorudiva) grupo_.emplace(*dbVorudiva); }
+private:
+    std::optional<db::ReadGroup> grupo_;
+};
 
 }  // namespace
 
@@ -62,11 +74,13 @@ bool frmDeclaraciones::Importar_Buscar_Cont()
 
 bool frmDeclaraciones::Importar_Jur()
 {
+    LecturasDelPaso lecturas;
     return Valida_Periodo();
 }
 
 bool frmDeclaraciones::Importar_Importar()
 {
+    LecturasDelPaso lecturas;
     if (!Valida_Cabecera()) return false;
     if (!Cargar_Actividades()) return false;
     SSTab1_Click();
@@ -167,6 +181,7 @@ void frmDeclaraciones::Importar_Guardar(bool& bHuboError, qint32& lNumRep, bool&
 {
     optCierre->setSelected(1);
     bHuboError = true;
+    LecturasDelPaso lecturas;
     if (Valida_Cierre()) {
         // The form staged and the declaration saved closed in one transaction: a declaration is
         // saved only with its staged form, and when either write fails nothing of the record

@@ -100,6 +100,34 @@ TEST_F(Session, RightPasswordOpensAndReadsTheJurisdictions)
         EXPECT_EQ(a.integer(QStringLiteral("jur_i_jurisdiccionid")), b.integer(QStringLiteral("JUR_I_JURISDICCIONID")));
 }
 
+// A file written before the nomenclature's index on the activity code gets it when the session
+// opens it; a file that has it is only read, byte for byte the same after the session.
+TEST_F(Session, OpenAddsTheActivityCodeIndexOnlyWhenMissing)
+{
+    const auto indices = [] {
+        return Base()
+            .query(QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'index' AND name = 'CNV_Actividades_Id'"))
+            .integer(QStringLiteral("n"));
+    };
+    ASSERT_EQ(indices(), 1);
+    closeSession();
+    const QByteArray bytes = fileBytes(databasePath());
+    DialogScript s;
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    closeSession();
+    EXPECT_EQ(fileBytes(databasePath()), bytes);
+
+    Abrir_Base();
+    Base().execute(QStringLiteral("DROP INDEX CNV_Actividades_Id"));
+    closeSession();
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(indices(), 1);
+    EXPECT_TRUE(Base().checkIntegrity(false));
+    EXPECT_TRUE(s.texts().isEmpty()) << str(s.texts());
+}
+
 // Wrong password, missing file, a file that is no database: each error's box, the restore offer
 // and, declined, the warning; after the last the program ends.
 TEST_F(Session, OpenFailureDeclinedEndsTheProgram)

@@ -479,7 +479,10 @@ bool Database::execute(const QString& sql, const QList<QVariant>& params, OnErro
         fail(rc, mode);
         return false;
     }
-    if (!marked_ && !sqlite3_stmt_readonly(st)) markBeforeWriting();
+    if (!sqlite3_stmt_readonly(st)) {
+        if (readGroup_) endReadGroup();
+        if (!marked_) markBeforeWriting();
+    }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) {
         sqlite3_reset(st);  // keeps the statement's error as the connection's message
@@ -494,6 +497,7 @@ bool Database::execute(const QString& sql, const QList<QVariant>& params, OnErro
 
 void Database::executeScript(const QString& sql)
 {
+    endReadGroup();
     markBeforeWriting();
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc, OnError::Raise);
@@ -513,6 +517,7 @@ Recordset Database::query(const QString& sql, const QList<QVariant>& params)
         sqlite3_reset(st);
         fail(rc, OnError::Raise);
     }
+    if (readGroup_ && !sqlite3_stmt_readonly(st)) endReadGroup();
     Recordset rs;
     const int n = sqlite3_column_count(st);
     for (int c = 0; c < n; ++c) {
@@ -540,10 +545,30 @@ Recordset Database::query(const QString& sql, const QList<QVariant>& params)
 int Database::rowsAffected() const { return sqlite3_changes(db_); }
 qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
-bool Database::inTransaction() const { return !sqlite3_get_autocommit(db_); }
+bool Database::inTransaction() const { return !readGroup_ && !sqlite3_get_autocommit(db_); }
+
+quint64 Database::beginReadGroup()
+{
+    if (readGroup_ || !sqlite3_get_autocommit(db_)) return 0;
+    // A deferred BEGIN takes no lock: the first read takes the shared lock and keeps it.
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return 0;
+    readGroup_ = ++lastReadGroup_;
+    return readGroup_;
+}
+
+void Database::endReadGroup(quint64 group)
+{
+    if (!group || group != readGroup_) return;
+    readGroup_ = 0;
+    // Nothing was written in it (a write ends the group before it runs), so ending it only
+    // releases the lock. The engine may have ended it already after a failed read.
+    if (!sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 
 void Database::beginTrans()
 {
+    endReadGroup();
     if (inTransaction())
         raise(makeError(err::Transaction, QStringLiteral("Ya hay una transacción abierta")));
     markBeforeWriting();
@@ -554,6 +579,7 @@ void Database::beginTrans()
 
 void Database::commitTrans()
 {
+    endReadGroup();
     if (!inTransaction()) {
         inTrans_ = false;
         raise(makeError(err::Transaction, engineRolledBack_
@@ -566,6 +592,7 @@ void Database::commitTrans()
 
 void Database::rollback()
 {
+    endReadGroup();
     if (!inTransaction()) {
         inTrans_ = false;
         if (engineRolledBack_) {
@@ -583,6 +610,7 @@ void Database::attach(const QString& path, const QString& alias, const QString& 
 {
     if (!isIdentifier(alias))
         raise(makeError(err::Syntax, QStringLiteral("El alias de la base de datos adjunta no es un nombre válido")));
+    endReadGroup();
     const QFileInfo fi(path);
     if (!fi.exists() || fi.isDir() || fi.size() == 0)
         raise(makeError(err::CannotOpen, QStringLiteral("No se encuentra el archivo de la base de datos a adjuntar")));
@@ -613,6 +641,7 @@ void Database::detach(const QString& alias)
 {
     if (!isIdentifier(alias))
         raise(makeError(err::Syntax, QStringLiteral("El alias de la base de datos adjunta no es un nombre válido")));
+    endReadGroup();
     // Statements kept for the attached file would hold it open.
     cache_->clear();
     const int rc = sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8().constData(),
@@ -622,6 +651,7 @@ void Database::detach(const QString& alias)
 
 bool Database::checkIntegrity(bool quick)
 {
+    endReadGroup();
     const int rc = runCheck(db_, quick);
     if (rc == SQLITE_OK) return true;
     if (rc == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) damaged_ = true;

@@ -221,6 +221,13 @@ public:
     sqlite3* handle() const { return db_; }  // for the benchmark and the layer's own tests
 
 private:
+    friend class ReadGroup;
+    // A read group (see ReadGroup): its number, 0 when none began.
+    quint64 beginReadGroup();
+    void endReadGroup(quint64 group);
+    void endReadGroup() { endReadGroup(readGroup_); }
+    quint64 readGroup_ = 0;      // the group open now, 0 when none
+    quint64 lastReadGroup_ = 0;
     struct StatementCache;
     Database(sqlite3* db, QString path);
     Error fail(int rc, OnError mode);
@@ -232,6 +239,25 @@ private:
     bool inTrans_ = false;
     bool engineRolledBack_ = false;  // the engine ended our transaction after a failure
     std::unique_ptr<StatementCache> cache_;
+};
+
+// Runs the reads of one step under one shared lock of the file. On its own every statement takes
+// the file's shared lock and releases it (a handful of system calls, more than the read of a
+// cached row costs); while a ReadGroup lives, the statements run in one read transaction, so the
+// lock is taken once and they all see the file as it was at the first. It changes nothing else:
+// inTransaction() stays false, a write or a beginTrans() (or anything else than a read) ends the
+// group first and then runs exactly as without it, and errors are reported as without it. When a
+// transaction is open already, or a group is, it does nothing. Keep it short and around steps
+// that wait for nobody: while it lives, other connections to the file cannot commit.
+class ReadGroup {
+public:
+    explicit ReadGroup(Database& db) : db_(db), group_(db.beginReadGroup()) {}
+    ~ReadGroup() { if (group_) db_.endReadGroup(group_); }
+    ReadGroup(const ReadGroup&) = delete;
+    ReadGroup& operator=(const ReadGroup&) = delete;
+private:
+    Database& db_;
+    quint64 group_;
 };
 
 // Commits on commit(); rolls back when destroyed uncommitted.

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlcipher/sqlite3.h>
+
 using namespace dbtest;
 
 namespace {
@@ -363,6 +365,70 @@ TEST(DbTransaction, RollbackCommitAndNesting)
     }
     EXPECT_EQ(count(*d, QStringLiteral("persona")), 2);
     EXPECT_FALSE(d->inTransaction());
+}
+
+// A read group holds the file's shared lock from its first read to its end, and only then: a
+// write, a transaction or its end releases it, and inside it the connection behaves as without it.
+TEST(DbReadGroup, HoldsTheSharedLockOnlyWhileItReads)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("a.mdb"));
+    auto d = createDb(path);
+    d->executeScript(Schema);
+    auto otra = db::Database::open(path, Key);
+    ASSERT_TRUE(otra);
+    sqlite3_busy_timeout(otra->handle(), 0);
+    // Another connection can take the file for itself exactly when nobody holds it.
+    const auto libre = [&] {
+        if (sqlite3_exec(otra->handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        sqlite3_exec(otra->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return true;
+    };
+    const QString insert = QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)");
+
+    {
+        db::ReadGroup g(*d);
+        EXPECT_TRUE(libre());  // no lock before the first read
+        EXPECT_EQ(count(*d, QStringLiteral("persona")), 0);
+        EXPECT_FALSE(libre());
+        EXPECT_FALSE(d->inTransaction());
+        EXPECT_THROW(d->commitTrans(), db::Exception);  // still no transaction to commit
+        EXPECT_EQ(lastErrorNumber(), db::err::Transaction);
+    }
+    EXPECT_TRUE(libre());
+
+    {
+        db::ReadGroup g(*d);
+        EXPECT_EQ(count(*d, QStringLiteral("persona")), 0);
+        d->execute(insert, {1, QStringLiteral("a"), QStringLiteral("a")});  // ends the group, committed at once
+        EXPECT_TRUE(libre());
+        EXPECT_EQ(count(*otra, QStringLiteral("persona")), 1);
+        EXPECT_THROW(d->query(QStringLiteral("SELECT * FROM falta")), db::Exception);
+        EXPECT_EQ(lastErrorNumber(), db::err::Syntax);
+    }
+    {
+        db::ReadGroup g(*d);
+        EXPECT_EQ(count(*d, QStringLiteral("persona")), 1);
+        {
+            db::Transaction t(*d);  // ends the group and begins as usual
+            d->execute(insert, {2, QStringLiteral("b"), QStringLiteral("b")});
+            EXPECT_TRUE(d->inTransaction());
+        }  // rolled back
+        db::Transaction t(*d);
+        d->execute(insert, {3, QStringLiteral("c"), QStringLiteral("c")});
+        t.commit();
+    }
+    EXPECT_EQ(count(*otra, QStringLiteral("persona")), 2);
+    EXPECT_TRUE(libre());
+
+    // Inside a transaction it does nothing: the transaction goes on.
+    d->beginTrans();
+    { db::ReadGroup g(*d); EXPECT_EQ(count(*d, QStringLiteral("persona")), 2); }
+    EXPECT_TRUE(d->inTransaction());
+    d->execute(insert, {4, QStringLiteral("d"), QStringLiteral("d")});
+    d->rollback();
+    EXPECT_EQ(count(*d, QStringLiteral("persona")), 2);
+    EXPECT_TRUE(libre());
 }
 
 TEST(DbExecute, StatementCacheKeepsWorkingPastItsSize)
