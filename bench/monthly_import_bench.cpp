@@ -9,9 +9,8 @@
 // does it, record by record: the CUIT box and Importar_Buscar_Cont, the period and rectification
 // boxes and Importar_Jur, the jurisdiction chosen by its item data and the due date,
 // Valida_Rectifica, Importar_Importar, Importar_Guardar. Counters: each call's share in
-// microseconds per record; with the argument 1 the run has an index on the nomenclature's activity
-// id. Beside it BM_CommitDesnudo: one small row written and committed,
-// the durable commit each imported record needs at least once.
+// microseconds per record. Beside it BM_CommitDesnudo: one small row written and committed, the
+// durable commit each imported record needs at least once.
 
 #include "core/busy.h"
 #include "core/controls.h"
@@ -104,11 +103,6 @@ void BM_LeerArchivoUnaVez(benchmark::State& state)
 void BM_ImportarPorElEditor(benchmark::State& state)
 {
     Import& x = preparar();
-    // Argument 1: the same run with an index on the activity id of the nomenclature, which the
-    // schema lacks (its key starts with the section letter), for the activity joins of the period.
-    const bool conIndice = state.range(0) == 1;
-    if (conIndice)
-        Base().execute(QStringLiteral("create index if not exists BenchActividadesId on CNV_Actividades (act_i_actividadesid)"));
     Cajas cajas;
     ui::setHandler(&cajas);
     frmMain* principal = frmMain::Cargar();
@@ -187,7 +181,6 @@ void BM_ImportarPorElEditor(benchmark::State& state)
         }
     }
     ui::setHandler(nullptr);
-    if (conIndice) Base().execute(QStringLiteral("drop index if exists BenchActividadesId"));
     const double registros = double(rondas) * double(x.lineas.size());
     state.SetItemsProcessed(qint64(registros));
     const char* nombres[kPasos] = {"us_Buscar_Cont", "us_Jur", "us_Valida_Rectifica", "us_Importar",
@@ -201,7 +194,7 @@ void BM_ImportarPorElEditor(benchmark::State& state)
 BENCHMARK(BM_BuscarCadaRegistro)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuscarConIndice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeerArchivoUnaVez)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportarPorElEditor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ImportarPorElEditor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CommitDesnudo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
