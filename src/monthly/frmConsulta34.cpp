@@ -9,6 +9,7 @@
 #include "core/princ.h"
 #include "core/session.h"
 #include "monthly/consulta34.h"
+#include "monthly/pantalla.h"
 #include "monthly/rubro1.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
@@ -286,20 +287,7 @@ void frmConsulta34::Preparar_Formulario()
 {
     const bool cm04 = VarTipoDeclaracion == 4;
     Cargar_Imagen(this, cm04 ? QStringLiteral("cm04ico.ico") : QStringLiteral("cm03ico.ico"));
-    SSTab1->setTabText(0, cm04 ? QStringLiteral("   Rubro 1 - Base Imponible Acumulada e Impuesto del Mes a &Liquidar   ")
-                               : QStringLiteral("       Rubro 1 - Base Imponible e Impuesto del Mes a &Liquidar       "));
-    grdRubro1->setTextMatrix(0, 3, cm04 ? QStringLiteral("Base Imponible Acumulada") : QStringLiteral("Base Imponible"));
-    grdRubro1->setFixedAlignment(3, Qt::AlignCenter);
-    if (cm04) {
-        sstCM->setTabAvailable(1, true);
-        sstCM->setTab(1);
-        sstCM->setTabAvailable(0, false);
-    } else {
-        sstCM->setTabAvailable(0, true);
-        sstCM->setTab(0);
-        sstCM->setTabAvailable(1, false);
-    }
-    fraCm04->setVisible(cm04);
+    monthly::Mostrar_Tipo(*this, cm04);
     fraTotal->setVisible(!cm04);
     sstCM_Click();
 }

@@ -9,6 +9,7 @@
 #include "core/princ.h"
 #include "core/session.h"
 #include "monthly/consulta34.h"
+#include "monthly/pantalla.h"
 #include "monthly/rubro1.h"
 #include "monthly/totales.h"
 #include "platform/help/Help.h"
@@ -35,20 +36,6 @@ Decimal v(const QString& texto)
 QString f(const Decimal& d)
 {
     return Formato_Numero(d, 2);
-}
-
-// A stored amount as its box shows it: empty for Null.
-QString monto(const db::Recordset& r, const char* columna, int decimales = 2)
-{
-    const QVariant x = r.value(QLatin1String(columna));
-    return x.isNull() ? QString() : Formato_Numero(x.toDouble(), decimales);
-}
-
-// A detail amount: Null shows as the zero amount.
-QString detalle(const db::Recordset& r, const char* columna)
-{
-    const QVariant x = r.value(QLatin1String(columna));
-    return x.isNull() ? Formato_Numero(QString(), 2) : Formato_Numero(x.toDouble(), 2);
 }
 
 }  // namespace
@@ -115,34 +102,7 @@ void frmConsulta34::Cargar_Declaracion(const QString& jurisdiccion, const QStrin
     }
 
     // The block of the kind, the details, the other Rubro 2 amounts (their recomputations run).
-    if (cm04) {
-        txtAnticipo04->setText(monto(r, "Dec_f_Anticipo04"));
-        txtRetYPers04->setText(monto(r, "Dec_f_RetYPers04"));
-        txtOtros04->setText(monto(r, "Dec_f_Otros04"));
-        txt4Suma[0]->setText(monto(r, "Dec_f_SumaEsta04"));
-        txt4Suma[1]->setText(monto(r, "Dec_f_SumaTodas04"));
-        txt4Base->setText(monto(r, "Dec_f_BaseTodas04"));
-        txt4Impuesto->setText(monto(r, "Dec_f_ImpTodas04"));
-        lbl4Base->setText(monto(r, "Dec_f_BaseEsta04"));
-        lbl4Impuesto->setText(monto(r, "Dec_f_ImpEsta04"));
-    } else {
-        txtTotIngPais->setText(monto(r, "Dec_f_TotIngresos"));
-        txtCoefUni->setText(monto(r, "Dec_f_CoefUnificado", 4));
-    }
-    txtBonosPNB->setText(detalle(r, "Dec_f_BonosPNB"));
-    txtCompensaPNB->setText(detalle(r, "Dec_f_CompensaPNB"));
-    txtOtrosPNB->setText(detalle(r, "Dec_f_OtrosPNB"));
-    txtAdicionalOC->setText(detalle(r, "Dec_f_AdicionalOC"));
-    txtSaldoOC->setText(detalle(r, "Dec_f_SaldoOC"));
-    txtOtrosOC->setText(detalle(r, "Dec_f_OtrosOC"));
-    txtAdicionalOD->setText(detalle(r, "Dec_f_AdicionalOD"));
-    txtRecargosOD->setText(detalle(r, "Dec_f_RecargosOD"));
-    txtOtrosOD->setText(detalle(r, "Dec_f_OtrosOD"));
-    txtRetenciones->setText(monto(r, "Dec_f_Retensiones"));
-    txtPercepciones->setText(monto(r, "Dec_f_Persepciones"));
-    txtSaldoFavor->setText(monto(r, "Dec_f_SaldoFavor"));
-    txtCredAnt->setText(monto(r, "Dec_f_Creditos"));
-    txtIntereses->setText(monto(r, "Dec_f_Intereses"));
+    monthly::Mostrar_Importes(*this, r, cm04);
 
     Cargar_ActDec(jurisdiccion, anticipo, tipo, rectificativa);
 
@@ -251,29 +211,12 @@ void frmConsulta34::Calcular_TotalRubro2()
 
 void frmConsulta34::Calcular_Detalles()
 {
-    lblTPNB->setText(f(monthly::Suma_Detalle(v(txtBonosPNB->text()), v(txtCompensaPNB->text()), v(txtOtrosPNB->text()))));
-    lblPagoNoBanc->setText(lblTPNB->text());
-    lblTOC->setText(f(monthly::Suma_Detalle(v(txtAdicionalOC->text()), v(txtSaldoOC->text()), v(txtOtrosOC->text()))));
-    lblOtrosCreditos->setText(lblTOC->text());
-    lblTOD->setText(
-        f(monthly::Suma_Detalle(v(txtAdicionalOD->text()), v(txtRecargosOD->text()), v(txtOtrosOD->text()))));
-    lblTotOtrosDeb->setText(lblTOD->text());
-    Calcular_Totales();
+    monthly::Calcular_Detalles(*this);
 }
 
 void frmConsulta34::Calcular_Totales()
 {
-    const Decimal creditos = v(txtSaldoFavor->text()) + v(txtRetenciones->text()) + v(txtPercepciones->text()) +
-                             v(lblPagoNoBanc->text()) + v(lblOtrosCreditos->text());
-    const Decimal d = v(lblTotalRub1->text()) - creditos;
-    const monthly::Reparto sub = monthly::Repartir(d);
-    lblSubFavorDGR->setText(f(sub.aFavorDGR));
-    lblSubFavorCont->setText(f(sub.aFavorContribuyente));
-    const Decimal s = (v(lblTotOtrosDeb->text()) + v(txtIntereses->text())) + d;
-    lblSubRubro2->setText(f(s));
-    const monthly::Reparto fin = monthly::Repartir(s - v(txtCredAnt->text()));
-    lblMontoPagar->setText(f(fin.aFavorDGR));
-    lblTotFavCont->setText(f(fin.aFavorContribuyente));
+    monthly::Calcular_Totales(*this);
 }
 
 void frmConsulta34::Limpiar_Pantalla()

@@ -4,6 +4,7 @@
 
 #include "monthly/frmConsulta34.h"
 
+#include "monthly/pantalla.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
@@ -27,32 +28,16 @@
 
 namespace {
 
-template <class W>
-W* nombrar(W* w, const char* nombre)
-{
-    w->setObjectName(QLatin1String(nombre));
-    return w;
-}
+using monthly::nombrar;
 
 // A shown amount: a locked box, its text right-aligned.
 ui::MaskedEdit* caja(QWidget* parent, const char* nombre, int largo = 25)
 {
-    auto* m = nombrar(ui::maskedBox(parent, QString(), largo), nombre);
-    m->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui::MaskedEdit* m = monthly::Caja_Importe(parent, nombre, largo);
     m->setReadOnly(true);
     return m;
 }
 
-// A computed amount: a bordered label, right-aligned.
-ui::ValueLabel* total(QWidget* parent, const char* nombre)
-{
-    auto* l = nombrar(new ui::ValueLabel(parent), nombre);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(110);
-    return l;
-}
 
 QLabel* negrita(QLabel* l, Qt::Alignment a = Qt::AlignCenter)
 {
@@ -78,7 +63,7 @@ QGroupBox* detalle(QWidget* page, const char* nombre, const std::array<const cha
         l->addWidget(*cajas[i], i + 1, 2);
     }
     l->addWidget(new QLabel(QStringLiteral("Total"), g), 4, 1);
-    *tot = total(g, nombreTotal);
+    *tot = monthly::Etiqueta_Total(g, nombreTotal);
     l->addWidget(*tot, 4, 2);
     (new QVBoxLayout(page))->addWidget(g);
     return g;
@@ -163,7 +148,7 @@ void frmConsulta34::buildLayout()
     {
         auto* t = new QHBoxLayout(fraTotal);
         t->addWidget(nombrar(new QLabel(QStringLiteral("Total Rubro 1"), fraTotal), "Label74"));
-        lblTotal = total(fraTotal, "lblTotal");
+        lblTotal = monthly::Etiqueta_Total(fraTotal, "lblTotal");
         t->addWidget(lblTotal);
     }
     fraTotal->setVisible(false);
@@ -175,7 +160,7 @@ void frmConsulta34::buildLayout()
         txtAnticipo04 = caja(fraCm04, "txtAnticipo04");
         txtRetYPers04 = caja(fraCm04, "txtRetYPers04");
         txtOtros04 = caja(fraCm04, "txtOtros04");
-        lblARPS = total(fraCm04, "lblARPS");
+        lblARPS = monthly::Etiqueta_Total(fraCm04, "lblARPS");
         g->addWidget(txtAnticipo04, 1, 0);
         g->addWidget(txtRetYPers04, 1, 1);
         g->addWidget(txtOtros04, 1, 2);
@@ -196,20 +181,20 @@ void frmConsulta34::buildLayout()
             const char* signo;
             QWidget* valor;
         };
-        lblTotalRub1 = total(fraR2, "lblTotalRub1");
+        lblTotalRub1 = monthly::Etiqueta_Total(fraR2, "lblTotalRub1");
         txtSaldoFavor = caja(fraR2, "txtSaldoFavor");
         txtRetenciones = caja(fraR2, "txtRetenciones");
         txtPercepciones = caja(fraR2, "txtPercepciones");
-        lblPagoNoBanc = total(fraR2, "lblPagoNoBanc");
-        lblOtrosCreditos = total(fraR2, "lblOtrosCreditos");
-        lblSubFavorDGR = total(fraR2, "lblSubFavorDGR");
-        lblSubFavorCont = total(fraR2, "lblSubFavorCont");
-        lblTotOtrosDeb = total(fraR2, "lblTotOtrosDeb");
+        lblPagoNoBanc = monthly::Etiqueta_Total(fraR2, "lblPagoNoBanc");
+        lblOtrosCreditos = monthly::Etiqueta_Total(fraR2, "lblOtrosCreditos");
+        lblSubFavorDGR = monthly::Etiqueta_Total(fraR2, "lblSubFavorDGR");
+        lblSubFavorCont = monthly::Etiqueta_Total(fraR2, "lblSubFavorCont");
+        lblTotOtrosDeb = monthly::Etiqueta_Total(fraR2, "lblTotOtrosDeb");
         txtIntereses = caja(fraR2, "txtIntereses");
-        lblSubRubro2 = total(fraR2, "lblSubRubro2");
+        lblSubRubro2 = monthly::Etiqueta_Total(fraR2, "lblSubRubro2");
         txtCredAnt = caja(fraR2, "txtCredAnt");
-        lblMontoPagar = total(fraR2, "lblMontoPagar");
-        lblTotFavCont = total(fraR2, "lblTotFavCont");
+        lblMontoPagar = monthly::Etiqueta_Total(fraR2, "lblMontoPagar");
+        lblTotFavCont = monthly::Etiqueta_Total(fraR2, "lblTotFavCont");
         const Linea lineas[] = {
             {"Total Rubro 1", "", lblTotalRub1},
             {"  Saldo a Favor", " - ", txtSaldoFavor},

@@ -5,6 +5,7 @@
 #include "monthly/frmDeclaraciones.h"
 
 #include "core/keyfilter.h"
+#include "monthly/pantalla.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
@@ -26,31 +27,8 @@
 
 namespace {
 
-template <class W>
-W* nombrar(W* w, const char* nombre)
-{
-    w->setObjectName(QLatin1String(nombre));
-    return w;
-}
+using monthly::nombrar;
 
-// An amount box: a plain box of at most `largo` characters, its text right-aligned.
-ui::MaskedEdit* importe(QWidget* parent, const char* nombre, int largo = 25)
-{
-    auto* m = nombrar(ui::maskedBox(parent, QString(), largo), nombre);
-    m->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return m;
-}
-
-// A computed amount: a sunken label, right-aligned.
-ui::ValueLabel* total(QWidget* parent, const char* nombre)
-{
-    auto* l = nombrar(new ui::ValueLabel(parent), nombre);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(110);
-    return l;
-}
 
 void ancho(QWidget* w, int caracteres)
 {
@@ -70,11 +48,11 @@ QGroupBox* detalle(QWidget* page, const char* nombre, const std::array<const cha
     l->addWidget(imp, 0, 1);
     for (int i = 0; i < 3; ++i) {
         l->addWidget(new QLabel(QStringLiteral("%1.").arg(i + 1) + QString::fromUtf8(conceptos[i]), g), i + 1, 0);
-        *cajas[i] = importe(g, nombres[i]);
+        *cajas[i] = monthly::Caja_Importe(g, nombres[i]);
         l->addWidget(*cajas[i], i + 1, 1);
     }
     l->addWidget(new QLabel(QStringLiteral("Total"), g), 4, 0);
-    *tot = total(g, nombreTotal);
+    *tot = monthly::Etiqueta_Total(g, nombreTotal);
     l->addWidget(*tot, 4, 1);
     (new QVBoxLayout(page))->addWidget(g);
     return g;
@@ -177,9 +155,9 @@ void frmDeclaraciones::buildLayout()
     r1->setContentsMargins(2, 2, 2, 2);
     auto* edicion = new QHBoxLayout;
     Label9 = nombrar(new QLabel(QStringLiteral("Base Imponible"), fraR1), "Label9");
-    txtBase = importe(fraR1, "txtBase", 30);
+    txtBase = monthly::Caja_Importe(fraR1, "txtBase", 30);
     Label10 = nombrar(new QLabel(QStringLiteral("Alícuota %"), fraR1), "Label10");
-    txtAlicuota = importe(fraR1, "txtAlicuota", 6);
+    txtAlicuota = monthly::Caja_Importe(fraR1, "txtAlicuota", 6);
     ancho(txtAlicuota, 6);
     chkExento = nombrar(new QCheckBox(QStringLiteral("  &Exento"), fraR1), "chkExento");
     edicion->addWidget(Label9);
@@ -202,7 +180,7 @@ void frmDeclaraciones::buildLayout()
         l->setContentsMargins(4, 2, 4, 2);
         l->addStretch(1);
         l->addWidget(new QLabel(QStringLiteral("TOTAL RUBRO 1"), fraTotal));
-        lblTotal = total(fraTotal, "lblTotal");
+        lblTotal = monthly::Etiqueta_Total(fraTotal, "lblTotal");
         l->addWidget(lblTotal);
     }
     fraTotal->hide();
@@ -212,10 +190,10 @@ void frmDeclaraciones::buildLayout()
     {
         auto* l = new QGridLayout(fraCm04);
         l->setContentsMargins(4, 2, 4, 2);
-        txtAnticipo04 = importe(fraCm04, "txtAnticipo04");
-        txtRetYPers04 = importe(fraCm04, "txtRetYPers04");
-        txtOtros04 = importe(fraCm04, "txtOtros04");
-        lblARPS = total(fraCm04, "lblARPS");
+        txtAnticipo04 = monthly::Caja_Importe(fraCm04, "txtAnticipo04");
+        txtRetYPers04 = monthly::Caja_Importe(fraCm04, "txtRetYPers04");
+        txtOtros04 = monthly::Caja_Importe(fraCm04, "txtOtros04");
+        lblARPS = monthly::Etiqueta_Total(fraCm04, "lblARPS");
         const std::pair<const char*, QWidget*> celdas[] = {{" Anticipos", txtAnticipo04},
                                                            {" Retenciones y Percepciones", txtRetYPers04},
                                                            {" Otros Pagos", txtOtros04},
@@ -237,20 +215,20 @@ void frmDeclaraciones::buildLayout()
         auto* l = new QGridLayout(fraR2);
         l->setContentsMargins(2, 2, 2, 2);
         l->setVerticalSpacing(1);
-        lblTotalRub1 = total(fraR2, "lblTotalRub1");
-        txtSaldoFavor = importe(fraR2, "txtSaldoFavor");
-        txtRetenciones = importe(fraR2, "txtRetenciones");
-        txtPercepciones = importe(fraR2, "txtPercepciones");
-        lblPagoNoBanc = total(fraR2, "lblPagoNoBanc");
-        lblOtrosCreditos = total(fraR2, "lblOtrosCreditos");
-        lblSubFavorDGR = total(fraR2, "lblSubFavorDGR");
-        lblSubFavorCont = total(fraR2, "lblSubFavorCont");
-        lblTotOtrosDeb = total(fraR2, "lblTotOtrosDeb");
-        txtIntereses = importe(fraR2, "txtIntereses");
-        lblSubRubro2 = total(fraR2, "lblSubRubro2");
-        txtCredAnt = importe(fraR2, "txtCredAnt");
-        lblMontoPagar = total(fraR2, "lblMontoPagar");
-        lblTotFavCont = total(fraR2, "lblTotFavCont");
+        lblTotalRub1 = monthly::Etiqueta_Total(fraR2, "lblTotalRub1");
+        txtSaldoFavor = monthly::Caja_Importe(fraR2, "txtSaldoFavor");
+        txtRetenciones = monthly::Caja_Importe(fraR2, "txtRetenciones");
+        txtPercepciones = monthly::Caja_Importe(fraR2, "txtPercepciones");
+        lblPagoNoBanc = monthly::Etiqueta_Total(fraR2, "lblPagoNoBanc");
+        lblOtrosCreditos = monthly::Etiqueta_Total(fraR2, "lblOtrosCreditos");
+        lblSubFavorDGR = monthly::Etiqueta_Total(fraR2, "lblSubFavorDGR");
+        lblSubFavorCont = monthly::Etiqueta_Total(fraR2, "lblSubFavorCont");
+        lblTotOtrosDeb = monthly::Etiqueta_Total(fraR2, "lblTotOtrosDeb");
+        txtIntereses = monthly::Caja_Importe(fraR2, "txtIntereses");
+        lblSubRubro2 = monthly::Etiqueta_Total(fraR2, "lblSubRubro2");
+        txtCredAnt = monthly::Caja_Importe(fraR2, "txtCredAnt");
+        lblMontoPagar = monthly::Etiqueta_Total(fraR2, "lblMontoPagar");
+        lblTotFavCont = monthly::Etiqueta_Total(fraR2, "lblTotFavCont");
         const std::pair<const char*, QWidget*> filas[] = {
             {"Total Rubro 1", lblTotalRub1},
             {"  Saldo a Favor", txtSaldoFavor},
@@ -317,7 +295,7 @@ void frmDeclaraciones::buildLayout()
         auto* a = new QHBoxLayout(SSPanel1);
         a->setContentsMargins(4, 1, 4, 1);
         a->addWidget(new QLabel(QStringLiteral(" Total de Ingresos de todo el País para el Mes"), SSPanel1), 1);
-        txtTotIngPais = importe(SSPanel1, "txtTotIngPais");
+        txtTotIngPais = monthly::Caja_Importe(SSPanel1, "txtTotIngPais");
         ancho(txtTotIngPais, 16);
         a->addWidget(txtTotIngPais);
         SSPanel2 = nombrar(new QFrame(SSFrame7), "SSPanel2");
@@ -325,7 +303,7 @@ void frmDeclaraciones::buildLayout()
         auto* b = new QHBoxLayout(SSPanel2);
         b->setContentsMargins(4, 1, 4, 1);
         b->addWidget(new QLabel(QStringLiteral(" Coeficiente Unificado de la Jurisdicción"), SSPanel2), 1);
-        txtCoefUni = importe(SSPanel2, "txtCoefUni", 6);
+        txtCoefUni = monthly::Caja_Importe(SSPanel2, "txtCoefUni", 6);
         ancho(txtCoefUni, 7);
         b->addWidget(txtCoefUni);
         l->addWidget(SSPanel1);
@@ -344,12 +322,12 @@ void frmDeclaraciones::buildLayout()
             l->addWidget(cab, 0, c++);
         }
         lblJurisdiccion = nombrar(new QLabel(SSFrame5), "lblJurisdiccion");
-        txt4Suma[0] = importe(SSFrame5, "txt4Suma0", 21);
-        lbl4Base = importe(SSFrame5, "lbl4Base", 21);
-        lbl4Impuesto = importe(SSFrame5, "lbl4Impuesto", 21);
-        txt4Suma[1] = importe(SSFrame5, "txt4Suma1", 21);
-        txt4Base = importe(SSFrame5, "txt4Base", 21);
-        txt4Impuesto = importe(SSFrame5, "txt4Impuesto", 21);
+        txt4Suma[0] = monthly::Caja_Importe(SSFrame5, "txt4Suma0", 21);
+        lbl4Base = monthly::Caja_Importe(SSFrame5, "lbl4Base", 21);
+        lbl4Impuesto = monthly::Caja_Importe(SSFrame5, "lbl4Impuesto", 21);
+        txt4Suma[1] = monthly::Caja_Importe(SSFrame5, "txt4Suma1", 21);
+        txt4Base = monthly::Caja_Importe(SSFrame5, "txt4Base", 21);
+        txt4Impuesto = monthly::Caja_Importe(SSFrame5, "txt4Impuesto", 21);
         l->addWidget(lblJurisdiccion, 1, 0);
         l->addWidget(txt4Suma[0], 1, 1);
         l->addWidget(lbl4Base, 1, 2);

@@ -6,6 +6,7 @@
 #include "core/busy.h"
 #include "core/numbers.h"
 #include "core/princ.h"
+#include "monthly/pantalla.h"
 #include "platform/help/Help.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListControls.h"
@@ -177,20 +178,7 @@ void frmDeclaraciones::Preparar_Formulario()
     const bool cm04 = VarTipoDeclaracion == 4;
     Label9->setText(cm04 ? QStringLiteral("Base Imponible Acumulada") : QStringLiteral("Base Imponible"));
     SSTab1->setTab(0);
-    SSTab1->setTabText(0, cm04 ? QStringLiteral("   Rubro 1 - Base Imponible Acumulada e Impuesto del Mes a &Liquidar   ")
-                               : QStringLiteral("       Rubro 1 - Base Imponible e Impuesto del Mes a &Liquidar       "));
-    grdRubro1->setTextMatrix(0, 3, Label9->text());
-    grdRubro1->setFixedAlignment(3, Qt::AlignCenter);
-    if (cm04) {
-        sstCM->setTabAvailable(1, true);
-        sstCM->setTab(1);
-        sstCM->setTabAvailable(0, false);
-    } else {
-        sstCM->setTabAvailable(0, true);
-        sstCM->setTab(0);
-        sstCM->setTabAvailable(1, false);
-    }
-    fraCm04->setVisible(cm04);
+    monthly::Mostrar_Tipo(*this, cm04);
     const QString nombre = cm04 ? QStringLiteral(" CM04") : QStringLiteral(" CM03");
     setWindowTitle(nombre + QStringLiteral("              Jurisdicción: ") + cmbJur->text());
     Cargar_Imagen(this, cm04 ? QStringLiteral("cm04ico.ico") : QStringLiteral("cm03ico.ico"));

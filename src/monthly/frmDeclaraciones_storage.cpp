@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "core/text.h"
 #include "core/validators.h"
+#include "monthly/pantalla.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListControls.h"
@@ -132,18 +133,6 @@ void frmDeclaraciones::Eliminar_Declaracion()
     Quitar_Espera();
 }
 
-namespace {
-
-// A stored amount as its box shows it: two decimals (four for the coefficient); Null gives
-// `nulo`.
-QString monto(const db::Recordset& r, const char* columna, const QString& nulo = QString(), int decimales = 2)
-{
-    const QVariant v = r.value(QLatin1String(columna));
-    return v.isNull() ? nulo : Formato_Numero(v.toDouble(), decimales);
-}
-
-}  // namespace
-
 int frmDeclaraciones::Contar_Rectificativas()
 {
     if (cmbJur->listIndex() < 0) return 0;
@@ -211,35 +200,7 @@ int frmDeclaraciones::Cargar_DatosCont()
             optCaracter->setSelected(0);
             optMotivo->clear();
         }
-        if (VarTipoDeclaracion == 4) {
-            txtAnticipo04->setText(monto(r, "Dec_f_Anticipo04"));
-            txtRetYPers04->setText(monto(r, "Dec_f_RetYPers04"));
-            txtOtros04->setText(monto(r, "Dec_f_Otros04"));
-            txt4Suma[0]->setText(monto(r, "Dec_f_SumaEsta04"));
-            txt4Suma[1]->setText(monto(r, "Dec_f_SumaTodas04"));
-            txt4Base->setText(monto(r, "Dec_f_BaseTodas04"));
-            txt4Impuesto->setText(monto(r, "Dec_f_ImpTodas04"));
-            lbl4Base->setText(monto(r, "Dec_f_BaseEsta04"));
-            lbl4Impuesto->setText(monto(r, "Dec_f_ImpEsta04"));
-        } else {
-            txtTotIngPais->setText(monto(r, "Dec_f_TotIngresos"));
-            txtCoefUni->setText(monto(r, "Dec_f_CoefUnificado", QString(), 4));
-        }
-        const QString cero = Formato_Numero(0, 2);
-        txtBonosPNB->setText(monto(r, "Dec_f_BonosPNB", cero));
-        txtCompensaPNB->setText(monto(r, "Dec_f_CompensaPNB", cero));
-        txtOtrosPNB->setText(monto(r, "Dec_f_OtrosPNB", cero));
-        txtAdicionalOC->setText(monto(r, "Dec_f_AdicionalOC", cero));
-        txtSaldoOC->setText(monto(r, "Dec_f_SaldoOC", cero));
-        txtOtrosOC->setText(monto(r, "Dec_f_OtrosOC", cero));
-        txtAdicionalOD->setText(monto(r, "Dec_f_AdicionalOD", cero));
-        txtRecargosOD->setText(monto(r, "Dec_f_RecargosOD", cero));
-        txtOtrosOD->setText(monto(r, "Dec_f_OtrosOD", cero));
-        txtRetenciones->setText(monto(r, "Dec_f_Retensiones"));
-        txtPercepciones->setText(monto(r, "Dec_f_Persepciones"));
-        txtSaldoFavor->setText(monto(r, "Dec_f_SaldoFavor"));
-        txtCredAnt->setText(monto(r, "Dec_f_Creditos"));
-        txtIntereses->setText(monto(r, "Dec_f_Intereses"));
+        monthly::Mostrar_Importes(*this, r, VarTipoDeclaracion == 4);
         Cargar_ActDec();
         if (Valor_Numero(lblMontoPagar->text()) > Decimal()) {
             chkPaga->setEnabled(true);

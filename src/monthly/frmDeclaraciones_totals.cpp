@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "core/session.h"
 #include "core/text.h"
+#include "monthly/pantalla.h"
 #include "monthly/rubro1.h"
 #include "monthly/totales.h"
 #include "platform/ui/Dialogs.h"
@@ -84,29 +85,12 @@ void frmDeclaraciones::Calcular_MontoPagar()
 
 void frmDeclaraciones::Calcular_Detalles()
 {
-    lblTPNB->setText(f(monthly::Suma_Detalle(v(txtBonosPNB->text()), v(txtCompensaPNB->text()), v(txtOtrosPNB->text()))));
-    lblPagoNoBanc->setText(lblTPNB->text());
-    lblTOC->setText(f(monthly::Suma_Detalle(v(txtAdicionalOC->text()), v(txtSaldoOC->text()), v(txtOtrosOC->text()))));
-    lblOtrosCreditos->setText(lblTOC->text());
-    lblTOD->setText(
-        f(monthly::Suma_Detalle(v(txtAdicionalOD->text()), v(txtRecargosOD->text()), v(txtOtrosOD->text()))));
-    lblTotOtrosDeb->setText(lblTOD->text());
-    Calcular_Totales();
+    monthly::Calcular_Detalles(*this);
 }
 
 void frmDeclaraciones::Calcular_Totales()
 {
-    const Decimal c = v(txtSaldoFavor->text()) + v(txtRetenciones->text()) + v(txtPercepciones->text()) +
-                      v(lblPagoNoBanc->text()) + v(lblOtrosCreditos->text());
-    const Decimal s = v(lblTotalRub1->text()) - c;
-    const monthly::Reparto sub = monthly::Repartir(s);
-    lblSubFavorDGR->setText(f(sub.aFavorDGR));
-    lblSubFavorCont->setText(f(sub.aFavorContribuyente));
-    const Decimal r2 = (v(lblTotOtrosDeb->text()) + v(txtIntereses->text())) + s;
-    lblSubRubro2->setText(f(r2));
-    const monthly::Reparto fin = monthly::Repartir(r2 - v(txtCredAnt->text()));
-    lblMontoPagar->setText(f(fin.aFavorDGR));
-    lblTotFavCont->setText(f(fin.aFavorContribuyente));
+    monthly::Calcular_Totales(*this);
 }
 
 bool frmDeclaraciones::Calcular_Creditos()
