@@ -58,4 +58,7 @@ struct DiccionarioCdp {
     std::function<void(const QString& cp, const QString& localidad, qint64 jurisdiccion)> guardar;
 };
 
+// The postal-code dictionary over the session's database (the register's shared one).
+DiccionarioCdp Diccionario_Base();
+
 }  // namespace anexos

@@ -6,7 +6,6 @@
 
 #include "annexes/frmAnexoPadron.h"
 #include "annexes/frmRepresentantes.h"
-#include "core/cdp.h"
 #include "core/session.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Layout.h"
@@ -419,16 +418,7 @@ frmAnexoPadron* frmPadron::AnexoPadron()
         anexoPadron_ = new frmAnexoPadron(this);
         anexoPadron_->setRegistro(registroAnexos());
         // The annex learns and looks up postal codes in the register's dictionary.
-        anexos::DiccionarioCdp d;
-        d.buscar = [](const QString& cp) -> std::optional<anexos::DiccionarioCdp::Entrada> {
-            const auto c = core::buscarCdp(Base(), cp);
-            if (!c) return std::nullopt;
-            return anexos::DiccionarioCdp::Entrada{c->localidad, c->jurisdiccion};
-        };
-        d.guardar = [](const QString& cp, const QString& localidad, qint64 jurisdiccion) {
-            core::guardarCdp(Base(), cp, localidad, jurisdiccion);
-        };
-        anexoPadron_->setDiccionario(d);
+        anexoPadron_->setDiccionario(anexos::Diccionario_Base());
         anexoPadron_->hide();
     }
     return anexoPadron_;

@@ -2,7 +2,6 @@
 // register saves.
 
 #include "annexes/frmAnexoPadron.h"
-#include "core/cdp.h"
 #include "core/session.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
@@ -51,16 +50,7 @@ protected:
         w = std::make_unique<frmAnexoPadron>();
         w->setRegistro(reg.registro());
         // The shared dictionary, as the register hands it over.
-        anexos::DiccionarioCdp d;
-        d.buscar = [](const QString& cp) -> std::optional<anexos::DiccionarioCdp::Entrada> {
-            const auto c = core::buscarCdp(Base(), cp);
-            if (!c) return std::nullopt;
-            return anexos::DiccionarioCdp::Entrada{c->localidad, c->jurisdiccion};
-        };
-        d.guardar = [](const QString& cp, const QString& localidad, qint64 jurisdiccion) {
-            core::guardarCdp(Base(), cp, localidad, jurisdiccion);
-        };
-        w->setDiccionario(d);
+        w->setDiccionario(anexos::Diccionario_Base());
     }
     void TearDown() override
     {
