@@ -2,6 +2,7 @@
 
 #include "core/schema.h"
 #include "core/session.h"
+#include "support/files.h"
 #include "support/fixture.h"
 
 #include <QCoreApplication>
@@ -26,12 +27,6 @@ QString projectNomenclature()
     const QString root = env.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../.."))
                                        : env;
     return QDir(root).absoluteFilePath(QStringLiteral("data/nomenclatura.csv"));
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString writeCsv(const QTemporaryDir& dir, const QString& text)
@@ -280,10 +275,10 @@ TEST(DatabaseFile, CreatedEncryptedAndNeverOverwritten)
     const QString path = dir.filePath(QStringLiteral("Vavazera.mdb"));
     QString error;
     ASSERT_TRUE(core::createDatabaseFile(path, QStringLiteral("clave de prueba"), projectNomenclature(), error)) << error.toStdString();
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = testsupport::readFile(path);
     EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
     EXPECT_FALSE(core::createDatabaseFile(path, QStringLiteral("clave de prueba"), projectNomenclature(), error));
-    EXPECT_EQ(fileBytes(path), bytes);
+    EXPECT_EQ(testsupport::readFile(path), bytes);
 
     auto d = db::Database::open(path, QStringLiteral("clave de prueba"));
     ASSERT_TRUE(d);
@@ -312,10 +307,10 @@ TEST(DatabaseBuilder, CreatesTheProgramDatabaseOnceWithTheInstallationKey)
     const QStringList args{QStringLiteral("--out"), dir.path(), QStringLiteral("--nomenclature"), testsupport::nomenclaturePath()};
     ASSERT_EQ(QProcess::execute(tool, args), 0);
     const QString path = dir.filePath(QStringLiteral("Vavazera.mdb"));
-    const QByteArray first = fileBytes(path);
+    const QByteArray first = testsupport::readFile(path);
     ASSERT_FALSE(first.isEmpty());
     ASSERT_EQ(QProcess::execute(tool, args), 0);
-    EXPECT_EQ(fileBytes(path), first);  // an existing database is never touched
+    EXPECT_EQ(testsupport::readFile(path), first);  // an existing database is never touched
 
     auto d = db::Database::open(path, QStringLiteral("otra clave de la instalación"));
     ASSERT_TRUE(d);

@@ -5,6 +5,7 @@
 #include "core/frmMain.h"
 #include "support/DialogScript.h"
 #include "support/SmallDisk.h"
+#include "support/files.h"
 #include "support/fixture.h"
 
 #include <QCoreApplication>
@@ -29,12 +30,6 @@ const QString kCompactQuestion = QStringLiteral("¿Desea Compactar la Base de Da
 // Lists compared as text, so a failure prints them readably.
 std::string str(const QStringList& l) { return l.join(QStringLiteral(" | ")).toStdString(); }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Flips bytes inside one page of the file (1-based page number, the engine's 1024-byte pages).
 void damagePage(const QString& path, qint64 page)
 {
@@ -50,7 +45,7 @@ void damagePage(const QString& path, qint64 page)
 
 // Every page of the file but the first: the session's own open and close rewrite the first page
 // (its in-use mark), so a file the maintenance left alone keeps all the others byte for byte.
-QByteArray dataPages(const QString& path) { return fileBytes(path).mid(1024); }
+QByteArray dataPages(const QString& path) { return testsupport::readFile(path).mid(1024); }
 
 qint64 count(const QString& table)
 {
@@ -111,12 +106,12 @@ TEST_F(Session, OpenAddsTheActivityCodeIndexOnlyWhenMissing)
     };
     ASSERT_EQ(indices(), 1);
     closeSession();
-    const QByteArray bytes = fileBytes(databasePath());
+    const QByteArray bytes = testsupport::readFile(databasePath());
     DialogScript s;
     Abrir_Base();
     ASSERT_TRUE(dbVorudiva);
     closeSession();
-    EXPECT_EQ(fileBytes(databasePath()), bytes);
+    EXPECT_EQ(testsupport::readFile(databasePath()), bytes);
 
     Abrir_Base();
     Base().execute(QStringLiteral("DROP INDEX CNV_Actividades_Id"));
@@ -142,7 +137,7 @@ TEST_F(Session, OpenFailureDeclinedEndsTheProgram)
          }},
     };
     const QString key = VarAccesoBase;
-    const QByteArray original = fileBytes(databasePath());
+    const QByteArray original = testsupport::readFile(databasePath());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         closeSession();
@@ -198,7 +193,7 @@ TEST_F(Session, DamagedPageDeclinedRepairLeavesTheDatabaseClosed)
     addTaxpayers();
     stopWithoutClosing();  // the next open reads the whole file
     damagePage(databasePath(), lastPage());
-    const QByteArray damaged = fileBytes(databasePath());
+    const QByteArray damaged = testsupport::readFile(databasePath());
 
     DialogScript s;
     s.answer(ui::No);
@@ -212,7 +207,7 @@ TEST_F(Session, DamagedPageDeclinedRepairLeavesTheDatabaseClosed)
     EXPECT_FALSE(dbVorudiva);
     EXPECT_EQ(terminations(), 0);
     EXPECT_TRUE(restoreCalls().empty());
-    EXPECT_EQ(fileBytes(databasePath()), damaged);
+    EXPECT_EQ(testsupport::readFile(databasePath()), damaged);
 }
 
 TEST_F(Session, DamagedPageRepairedKeepsEveryReadableRow)
@@ -317,14 +312,14 @@ TEST_F(Session, ErrorBoxShowsTheCurrentErrorThenEachEngineError)
 TEST_F(Session, CompactionDeclinedChangesNothing)
 {
     db::Database* before = dbVorudiva.get();
-    const QByteArray bytes = fileBytes(databasePath());
+    const QByteArray bytes = testsupport::readFile(databasePath());
     DialogScript s;
     s.answer(ui::No);
     Compactar_Base();
     EXPECT_EQ(str(s.texts()), str({kCompactQuestion}));
     EXPECT_EQ(s.messages()[0].defaultButton, 1);
     EXPECT_EQ(dbVorudiva.get(), before);
-    EXPECT_EQ(fileBytes(databasePath()), bytes);
+    EXPECT_EQ(testsupport::readFile(databasePath()), bytes);
 }
 
 TEST_F(Session, CompactionReplacesTheFileAndRemovesTheLeftover)
@@ -488,13 +483,13 @@ TEST_F(FullDisk, OnASmallFileSystemCompactionAndRepairSayTheDiskIsFull)
     EXPECT_FALSE(QFileInfo::exists(folder() + "ViverevaDar.mdb"));
 
     damagePage(databasePath(), lastPage() / 2);
-    const QByteArray damaged = fileBytes(databasePath());
+    const QByteArray damaged = testsupport::readFile(databasePath());
     s.clear();
     s.answer(ui::Yes);
     Reparar_Base();
     EXPECT_EQ(str(s.texts()), str({kRepairQuestion, kDiskFull}));
     EXPECT_EQ(restoreCalls(), std::vector<bool>({false}));
-    EXPECT_EQ(fileBytes(databasePath()), damaged);
+    EXPECT_EQ(testsupport::readFile(databasePath()), damaged);
     EXPECT_EQ(str(QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase)), str({"relleno", "Vavazera.mdb"}));
 }
 
@@ -516,13 +511,13 @@ TEST_F(FullDisk, ThroughTheWriteSeamCompactionAndRepairSayTheDiskIsFull)
 
     db::setWriteLimitForTesting(-1);
     damagePage(databasePath(), lastPage() / 2);
-    const QByteArray damaged = fileBytes(databasePath());
+    const QByteArray damaged = testsupport::readFile(databasePath());
     db::setWriteLimitForTesting(size / 3);
     s.clear();
     s.answer(ui::Yes);
     Reparar_Base();
     EXPECT_EQ(str(s.texts()), str({kRepairQuestion, kDiskFull}));
-    EXPECT_EQ(fileBytes(databasePath()), damaged);
+    EXPECT_EQ(testsupport::readFile(databasePath()), damaged);
     EXPECT_FALSE(QFileInfo::exists(databasePath() + ".reparando"));
 }
 

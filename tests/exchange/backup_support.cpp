@@ -1,4 +1,5 @@
 #include "backup_support.h"
+#include "support/files.h"
 
 #include <QDirIterator>
 #include <QPushButton>
@@ -11,20 +12,6 @@
 
 namespace exchangetest {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(data);
-}
-
 QMap<QString, QByteArray> snapshot(const QString& folder)
 {
     QMap<QString, QByteArray> m;
@@ -32,7 +19,7 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     while (it.hasNext()) {
         const QString p = it.next();
         const QFileInfo fi(p);
-        m.insert(QDir(folder).relativeFilePath(p), fi.isDir() ? QByteArray("<dir>") : readAll(p));
+        m.insert(QDir(folder).relativeFilePath(p), fi.isDir() ? QByteArray("<dir>") : testsupport::readFile(p));
     }
     return m;
 }

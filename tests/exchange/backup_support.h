@@ -6,6 +6,7 @@
 #include "platform/help/Help.h"
 #include "platform/zip/Archiver.h"
 #include "support/DialogScript.h"
+#include "support/files.h"
 #include "support/fixture.h"
 
 #include <QByteArray>
@@ -19,8 +20,8 @@
 
 namespace exchangetest {
 
-QByteArray readAll(const QString& path);
-void writeFile(const QString& path, const QByteArray& data);
+using testsupport::readFile;
+using testsupport::writeFile;
 // Every file under `folder` (subfolders too) with its bytes, by relative path.
 QMap<QString, QByteArray> snapshot(const QString& folder);
 QStringList entryNames(const QString& zipPath);

@@ -62,7 +62,7 @@ protected:
             auto d = db::Database::create(p, key);
             EXPECT_TRUE(d);
         }
-        return readAll(p);
+        return readFile(p);
     }
     QString marker()
     {
@@ -108,7 +108,7 @@ TEST_F(BackUpTest, ABackupZipsTheProgramFolderDatabasesAndKeepsTheWindowOpen)
         EXPECT_EQ(s.messages()[0].icon, ui::Icon::Information);
     }
     EXPECT_EQ(entryNames(archivo()), (QStringList{"Otra.MDB", "Vavazera.mdb"}));
-    const QByteArray head = readAll(archivo());
+    const QByteArray head = readFile(archivo());
     EXPECT_EQ(head[8], 8);             // deflate
     EXPECT_EQ(head[6] & 0x06, 0x02);   // at the highest level
     EXPECT_TRUE(w.Pasos.contains(" Comprimiendo  Vavazera.mdb")) << w.Pasos.join("|").toStdString();
@@ -131,7 +131,7 @@ TEST_F(BackUpTest, ABackupZipsTheProgramFolderDatabasesAndKeepsTheWindowOpen)
     a.archivePath = archivo();
     a.extractFolder = out.path();
     ASSERT_EQ(a.unzip(), 0);
-    EXPECT_EQ(readAll(out.filePath("Otra.MDB")), "cambiada");
+    EXPECT_EQ(readFile(out.filePath("Otra.MDB")), "cambiada");
     EXPECT_EQ(QDir(R() + "/BackUp RV").entryList(QDir::Files | QDir::Hidden), QStringList{"BackupVorudiva.zip"});
 }
 
@@ -177,7 +177,7 @@ TEST_F(BackUpTest, ARestoreWritesOnlyDatabaseFilesAndClosesTheWindow)
         EXPECT_EQ(marker(), "marcador");
         EXPECT_EQ(closed.size(), 1);
         EXPECT_TRUE(leftovers().isEmpty());
-        EXPECT_EQ(readAll(folder() + "CM05.rpt"), "plantilla");
+        EXPECT_EQ(readFile(folder() + "CM05.rpt"), "plantilla");
     }
 }
 
@@ -240,7 +240,7 @@ struct Disks {
 
 TEST_F(BackUpTest, ABackupSpreadOverSeveralDisksRestoresByteIdentical)
 {
-    const QByteArray original = readAll(databasePath());
+    const QByteArray original = readFile(databasePath());
     const qint64 capacity = original.size() / 3;
     archive::setCapacityProbe([capacity](const QString&) { return capacity; });
     QDir().mkpath(R() + "/BackUp RV");
@@ -295,7 +295,7 @@ TEST_F(BackUpTest, ABackupSpreadOverSeveralDisksRestoresByteIdentical)
     expected << kRecuperada;
     EXPECT_EQ(s.texts(), expected);
     closeSession();
-    EXPECT_EQ(readAll(databasePath()), original);
+    EXPECT_EQ(readFile(databasePath()), original);
 }
 
 TEST_F(BackUpTest, AnArchiveThatFitsAsksForNoDisk)
@@ -311,7 +311,7 @@ TEST_F(BackUpTest, AnArchiveThatFitsAsksForNoDisk)
 TEST_F(BackUpTest, CancelAtADiskRequestKeepsTheEarlierArchive)
 {
     writeFile(archivo(), "copia anterior");
-    archive::setCapacityProbe([this](const QString&) { return readAll(databasePath()).size() / 3; });
+    archive::setCapacityProbe([this](const QString&) { return readFile(databasePath()).size() / 3; });
     frmBackUp w;
     w.SetearBackup(true);
     testsupport::DialogScript s;
@@ -326,7 +326,7 @@ TEST_F(BackUpTest, CancelAtADiskRequestKeepsTheEarlierArchive)
     EXPECT_TRUE(w.cmdBackUp->isEnabled());
     EXPECT_TRUE(w.cmdVolver->isEnabled());
     EXPECT_TRUE(dbVorudiva);
-    EXPECT_EQ(readAll(archivo()), "copia anterior");
+    EXPECT_EQ(readFile(archivo()), "copia anterior");
     EXPECT_EQ(QDir(R() + "/BackUp RV").entryList(QDir::Files | QDir::Hidden), QStringList{"BackupVorudiva.zip"});
 }
 
@@ -354,7 +354,7 @@ TEST_F(BackUpTest, TheSameDiskAskedTwiceInARowIsRefusedWithoutABox)
 
     // Through a backup: the disk given as 2 has no room, so 2 is asked for again and refused.
     int calls = 0;
-    archive::setCapacityProbe([&](const QString&) { return ++calls == 1 ? readAll(databasePath()).size() / 3 : 10; });
+    archive::setCapacityProbe([&](const QString&) { return ++calls == 1 ? readFile(databasePath()).size() / 3 : 10; });
     frmBackUp w2;
     w2.SetearBackup(true);
     testsupport::DialogScript s2;
@@ -390,7 +390,7 @@ TEST_F(BackUpTest, FileSystemErrorsWhileCopyingHaveTheirBoxes)
         EXPECT_TRUE(w.cmdVolver->isEnabled());
         EXPECT_FALSE(w.StatusBar->isVisibleTo(&w));
         EXPECT_TRUE(dbVorudiva);
-        EXPECT_EQ(readAll(archivo()), "copia anterior");
+        EXPECT_EQ(readFile(archivo()), "copia anterior");
         EXPECT_EQ(QDir(R() + "/BackUp RV").entryList(QDir::Files | QDir::Hidden), QStringList{"BackupVorudiva.zip"});
     }
     archive::setWriteFault({});
@@ -515,7 +515,7 @@ TEST_F(BackUpTest, ARestoreKilledMidwayLeavesEitherTheOldOrTheNewDatabase)
                        {i, QString(4000, QChar('a' + i % 26))});
         t.commit();
     }
-    craft(archivo(), {{"Vavazera.mdb", readAll(big)}});
+    craft(archivo(), {{"Vavazera.mdb", readFile(big)}});
     auto rows = [this] {
         auto d = db::Database::open(databasePath(), VarAccesoBase);
         EXPECT_TRUE(d);

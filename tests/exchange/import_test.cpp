@@ -151,7 +151,7 @@ protected:
     }
     void pack()
     {
-        craft(archivo(), {{"Vavazera.mdb", readAll(copyPath())}});
+        craft(archivo(), {{"Vavazera.mdb", readFile(copyPath())}});
     }
     // Runs the import through the window; returns the boxes' texts.
     QStringList runImport(frmExportImport& w, testsupport::DialogScript& s)
@@ -229,7 +229,7 @@ TEST_F(ImportTest, EveryDiskRequestIsShown)
                                       "Este backup requiere de varios diskettes. Inserte el último disco del backup."}));
 
     // Through an export over several media.
-    archive::setCapacityProbe([this](const QString&) { return readAll(databasePath()).size() / 2; });
+    archive::setCapacityProbe([this](const QString&) { return readFile(databasePath()).size() / 2; });
     frmExportImport w2;
     w2.SetearBackup(true);
     testsupport::DialogScript s2;
@@ -330,7 +330,7 @@ TEST_F(ImportTest, TheBaseTakesTheHeadersCounterIntoAccount)
 TEST_F(ImportTest, TheKeyIsNeverInAStatementAndTheCopyIsNeverWritten)
 {
     buildCopy();
-    const QByteArray copyBefore = readAll(copyPath());
+    const QByteArray copyBefore = readFile(copyPath());
     QStringList statements;
     sqlite3_trace_v2(base().handle(), SQLITE_TRACE_STMT,
                      [](unsigned, void* ctx, void*, void* x) {
@@ -345,7 +345,7 @@ TEST_F(ImportTest, TheKeyIsNeverInAStatementAndTheCopyIsNeverWritten)
     sqlite3_trace_v2(d.handle(), 0, nullptr, nullptr);
     ASSERT_FALSE(statements.isEmpty());
     for (const QString& st : statements) EXPECT_FALSE(st.contains(VarAccesoBase)) << st.toStdString();
-    EXPECT_EQ(readAll(copyPath()), copyBefore);
+    EXPECT_EQ(readFile(copyPath()), copyBefore);
     // A wrong key: the description does not show the key either.
     try {
         exchange::Vincular_Tablas(d, copyPath(), VarAccesoBase + "x", tablas);
@@ -361,7 +361,7 @@ TEST_F(ImportTest, AnArchiveOfThisSameInstallationAddsNothing)
     buildLocal();
     const QStringList before = everything(base());
     closeSession();
-    craft(archivo(), {{"Vavazera.mdb", readAll(databasePath())}});
+    craft(archivo(), {{"Vavazera.mdb", readFile(databasePath())}});
     Abrir_Base();
     frmExportImport w;
     testsupport::DialogScript s;
@@ -413,7 +413,7 @@ TEST_F(ImportTest, AMergeErrorOrAForeignLayoutChangesNothing)
 TEST_F(ImportTest, AMissingOrRefusedArchiveKeepsTheWindowOpenAndTheDatabaseAsItWas)
 {
     closeSession();
-    const QByteArray before = readAll(databasePath());
+    const QByteArray before = readFile(databasePath());
     Abrir_Base();
     {
         frmExportImport w;
@@ -443,7 +443,7 @@ TEST_F(ImportTest, AMissingOrRefusedArchiveKeepsTheWindowOpenAndTheDatabaseAsItW
         EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Vavazera.mdb"});
     }
     closeSession();
-    EXPECT_EQ(readAll(databasePath()), before);
+    EXPECT_EQ(readFile(databasePath()), before);
 }
 
 TEST_F(ImportTest, SalirAndActivationSetTheHelpFile)

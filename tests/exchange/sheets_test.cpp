@@ -108,7 +108,7 @@ TEST_F(SheetsTest, TheAdvancesSheetIsWrittenByteForByteAndOfferedToTheSpreadshee
         EXPECT_EQ(m.icon, ui::Icon::Question);
         EXPECT_EQ(m.buttons, ui::Buttons::YesNo);
         EXPECT_EQ(opened, answer == ui::Yes ? QStringList{sheet("EXAntic")} : QStringList{});
-        EXPECT_EQ(readAll(sheet("EXAntic")),
+        EXPECT_EQ(readFile(sheet("EXAntic")),
                   kCabeceraAnticipos + "902,Buenos Aires,20123456786,Perez. Juan,200103,3,0,11112,Cultivo de trigo,2,1,Exento, ,1234.5\r\n");
         EXPECT_EQ(exportFiles(), QStringList{"EXAntic123456789.csv"});
     }
@@ -125,22 +125,22 @@ TEST_F(SheetsTest, TheOtherSheetsFollowTheirHeadersAndJoins)
     testsupport::DialogScript s;
     s.answer(ui::No).answer(ui::No).answer(ui::No).answer(ui::No);
     exchange::mnuctribxjur_Click();
-    EXPECT_EQ(readAll(sheet("EXContriJur")),
+    EXPECT_EQ(readFile(sheet("EXContriJur")),
               "CUIT,DENOMINACION CTRIB, CODIGO JURISDICC.,NOMBRE JURISDICC., FECHA INICIO, DOMICILIO, FECHA DE BAJA\r\n"
               "20123456786,Perez. Juan,902,Buenos Aires,01/03/2001,San Martin 742, \r\n");
     exchange::mnuactctrib_Click();
     // The activity whose treatment has no row of its own is left out.
-    EXPECT_EQ(readAll(sheet("EXContriAct")),
+    EXPECT_EQ(readFile(sheet("EXContriAct")),
               "CUIT,DENOMINACION CTRIB, CODIGO ACTIVIDAD,DESCRIPCION ACTIVIDAD,CODIGO ARTICULO,CODIGO COMERCIALIZACION,"
               "DESCRIPCION COMERCIALIZACION,TIPO, FECHA DE INICIO\r\n"
               "20123456786,Perez. Juan,11112,Cultivo de trigo,2,1,Exento,1,01/03/2001\r\n");
     exchange::MnuExpContrib_Click();
-    EXPECT_EQ(readAll(sheet("EXContrib")),
+    EXPECT_EQ(readFile(sheet("EXContrib")),
               QByteArray("CUIT,NRO. IB,DENOMINACION,NAT. JURIDICA,NRO. INSCRIP. IGJ,FECHA INSCRIP. IGJ,DURAC. A\xD1OS,"
                          "CIERRE EJERCICIO,JURISD. LOCAL,NRO. I.B. LOCAL,FECHA INSCR. LOCAL,CTRIB. VESKA\r\n"
                          "20123456786,901234,Perez. Juan,1, ,01/03/2001,99,31/12,902,12.3, ,1\r\n"));
     exchange::mnunomencla_Click();
-    const QByteArray nomenclador = readAll(sheet("EXActiv"));
+    const QByteArray nomenclador = readFile(sheet("EXActiv"));
     EXPECT_TRUE(nomenclador.startsWith("LETRA,CODIGO,DESCRIPCION,OBSERVACIONES\r\n"));
     EXPECT_TRUE(nomenclador.contains("\r\nA,11113,Cr\xED" "a de ganado. ovino,Nota\r\n"));
     EXPECT_TRUE(nomenclador.contains("\r\nA,11112,Cultivo de trigo, \r\n"));
@@ -153,14 +153,14 @@ TEST_F(SheetsTest, AnEmptySheetIsStillOfferedAndASecondOneReplacesTheFirstWhatev
     testsupport::DialogScript s;
     s.answer(ui::No).answer(ui::No).answer(ui::No);
     exchange::mnuAnticipos_Click();
-    EXPECT_EQ(readAll(sheet("EXAntic")), kCabeceraAnticipos);
+    EXPECT_EQ(readFile(sheet("EXAntic")), kCabeceraAnticipos);
     EXPECT_EQ(s.texts(), QStringList{question("EXAntic")});
     advance(1.5, 3.25);
     QByteArray previous;
     for (const QLocale& l : {QLocale(QLocale::Spanish, QLocale::Argentina), QLocale::c()}) {
         QLocale::setDefault(l);
         exchange::mnuAnticipos_Click();
-        const QByteArray now = readAll(sheet("EXAntic"));
+        const QByteArray now = readFile(sheet("EXAntic"));
         EXPECT_TRUE(now.endsWith(",Exento,3.25,1.5\r\n")) << now.constData();
         if (!previous.isEmpty()) EXPECT_EQ(now, previous);
         previous = now;
@@ -203,7 +203,7 @@ TEST_F(SheetsTest, AFailedSheetLeavesNoFileAndAsksNothing)
     exchange::mnunomencla_Click();
     ASSERT_EQ(s.messages().size(), 1u);
     EXPECT_TRUE(s.messages()[0].text.startsWith("Error al acceder a la Base de Datos. Descripción: "));
-    EXPECT_EQ(readAll(folder() + "Export"), "no soy una carpeta");
+    EXPECT_EQ(readFile(folder() + "Export"), "no soy una carpeta");
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Export", "Vavazera.mdb"}));
 }
 
@@ -231,7 +231,7 @@ TEST_F(SheetsTest, EveryKindOfFieldIsWrittenTheSameWay)
                                  "select 'Peña, € ok', 'a,b', 1.5, -0.25, 20123456786, -7, null, '2001-03-01' as con_dt_x, "
                                  "'Año, ñ' as coj_dt_y, 1e20, 'x' || char(133)",
                                  "H,Ñ"));
-    EXPECT_EQ(readAll(path), QByteArray("H,\xD1\r\nPe\xF1" "a. \x80 ok,a.b,1.5,-0.25,20123456786,-7, ,01/03/2001,A\xF1o. \xF1,"
+    EXPECT_EQ(readFile(path), QByteArray("H,\xD1\r\nPe\xF1" "a. \x80 ok,a.b,1.5,-0.25,20123456786,-7, ,01/03/2001,A\xF1o. \xF1,"
                                         "100000000000000000000,x?\r\n"));
 }
 
@@ -286,7 +286,7 @@ TEST_F(SheetsTest, ALongSheetShowsItsProgressInTheMainWindow)
         EXPECT_EQ(s.value, 100);
         EXPECT_EQ(s.pointer, Qt::WaitCursor);
     }
-    EXPECT_EQ(readAll(sheet("EXAntic")).count("\r\n"), 401);
+    EXPECT_EQ(readFile(sheet("EXAntic")).count("\r\n"), 401);
     EXPECT_FALSE(w->findChild<QProgressBar*>("barPlanilla"));
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
     frmMain::Descartar();

@@ -19,6 +19,7 @@
 #include <QtEndian>
 
 #include "support/SmallDisk.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -38,12 +39,6 @@ const QString kBusy = QStringLiteral("Imposible Imprimir el Formulario deseado e
 const QString kNoImage = QStringLiteral("Error. No se pudo generar la mancha !");
 const QString kNoReport = QStringLiteral("Error. No se pudo generar el reporte. Cierre la Aplicacion y vuelva a intentar.!");
 const QString kReportControl = QStringLiteral("Error. Error al intentar abrir Cristal Reports Control !");
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeAll(const QString& path, const QByteArray& data)
 {
@@ -163,7 +158,7 @@ TEST_F(PrintRoadTest, LockHeldByAnotherProcessRefusesThenSucceeds)
         EXPECT_EQ(s.messages()[0].text, kBusy);
         EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
         EXPECT_EQ(s.messages()[0].title, QStringLiteral("RV42"));
-        EXPECT_EQ(readAll(imagePath()), QByteArray("imagen anterior"));
+        EXPECT_EQ(testsupport::readFile(imagePath()), QByteArray("imagen anterior"));
         // While the other copy runs its lock file stays.
         FileMancha().DestruirRecurso();
         EXPECT_TRUE(QFile::exists(lockPath()));
@@ -175,8 +170,8 @@ TEST_F(PrintRoadTest, LockHeldByAnotherProcessRefusesThenSucceeds)
         EXPECT_TRUE(s.texts().isEmpty()) << s.texts().join(u'|').toStdString();
         EXPECT_EQ(s.beeps(), 1);
     }
-    EXPECT_NE(readAll(imagePath()), QByteArray("imagen anterior"));
-    EXPECT_EQ(readAll(lockPath()).left(2), QByteArray("\x01\x00", 2));
+    EXPECT_NE(testsupport::readFile(imagePath()), QByteArray("imagen anterior"));
+    EXPECT_EQ(testsupport::readFile(lockPath()).left(2), QByteArray("\x01\x00", 2));
     FileMancha().DestruirRecurso();
     EXPECT_FALSE(QFile::exists(lockPath()));
     FileMancha().DestruirRecurso();
@@ -260,7 +255,7 @@ TEST_F(PrintRoadTest, ImagePerDensity)
         VarNumForm = QStringLiteral("1");
         DialogScript s;
         ASSERT_TRUE(Generar_Mancha());
-        const QByteArray bmp = readAll(imagePath());
+        const QByteArray bmp = testsupport::readFile(imagePath());
         ASSERT_GT(bmp.size(), 54);
         EXPECT_EQ(bmp[28], 1) << "1-bit";
         EXPECT_EQ(qFromLittleEndian<qint32>(bmp.constData() + 38), c.dpm);
@@ -313,7 +308,7 @@ TEST_F(PrintRoadTest, BuilderErrorLeavesTheOldImage)
     DialogScript s;
     EXPECT_FALSE(Imprimir_Formulario(true, QStringLiteral("CM05.rpt"), QStringLiteral("CM05"), QStringLiteral("1"), false, 3));
     EXPECT_TRUE(s.texts().isEmpty());
-    EXPECT_EQ(readAll(imagePath()), QByteArray("imagen anterior"));
+    EXPECT_EQ(testsupport::readFile(imagePath()), QByteArray("imagen anterior"));
     EXPECT_EQ(printedFlag(QStringLiteral("CNV_Padron1CM05"), 1), 0);
 }
 
@@ -334,7 +329,7 @@ TEST_F(PrintRoadTest, WrongRecordsFailTheBuild)
         EXPECT_EQ(VarMancha, QStringLiteral("Error"));
         EXPECT_EQ(s.texts(), c.message ? QStringList{incomplete} : QStringList{});
     }
-    EXPECT_EQ(readAll(imagePath()), QByteArray("imagen anterior"));
+    EXPECT_EQ(testsupport::readFile(imagePath()), QByteArray("imagen anterior"));
 }
 
 TEST_F(PrintRoadTest, ExceptionInBuilderOrEncoderShowsTheErrorBoxes)
@@ -588,7 +583,7 @@ TEST_F(PrintRoadTest, ReadOnlyOldImageIsReplaced)
     VarNumForm = QStringLiteral("4");
     DialogScript s;
     ASSERT_TRUE(Generar_Mancha());
-    EXPECT_EQ(readAll(imagePath()).left(2), QByteArray("BM"));
+    EXPECT_EQ(testsupport::readFile(imagePath()).left(2), QByteArray("BM"));
     EXPECT_EQ(printtest::decodePdf417(QImage(imagePath())), printtest::recordOf(975).toStdString());
     // Nothing of the temporary file is left beside it.
     EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("Mancha.rv4*")}, QDir::Files), QStringList{QStringLiteral("Mancha.rv4")});

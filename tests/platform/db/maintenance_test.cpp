@@ -1,6 +1,7 @@
 // Compaction, repair, and a writer killed in the middle of a transaction.
 
 #include "DbTestUtil.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,12 +14,6 @@
 using namespace dbtest;
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString rowText(int id) { return QStringLiteral("registro %1 ").arg(id).repeated(5); }
 
@@ -58,12 +53,12 @@ TEST(DbCompact, KeepsDataKeyAndCounters)
         auto d = db::Database::open(source, Key);
         d->execute(QStringLiteral("DELETE FROM CNV_PadronRpt WHERE Prp_i_NumRep > 100"));
     }
-    const QByteArray before = bytesOf(source);
+    const QByteArray before = testsupport::readFile(source);
 
     ASSERT_TRUE(db::Database::compact(source, target, Key)) << db::errors().value(0).description.toStdString();
-    EXPECT_EQ(bytesOf(source), before);  // the source is only read
+    EXPECT_EQ(testsupport::readFile(source), before);  // the source is only read
     EXPECT_LT(QFileInfo(target).size(), QFileInfo(source).size());
-    EXPECT_FALSE(bytesOf(target).startsWith("SQLite format 3"));
+    EXPECT_FALSE(testsupport::readFile(target).startsWith("SQLite format 3"));
 
     auto c = db::Database::open(target, Key);
     ASSERT_TRUE(c);
@@ -84,7 +79,7 @@ TEST(DbCompact, FailuresLeaveNoTarget)
     Folder dir;
     const QString source = dir.file(QStringLiteral("Vavazera.mdb"));
     fill(source, 10);
-    const QByteArray before = bytesOf(source);
+    const QByteArray before = testsupport::readFile(source);
 
     const QString target = dir.file(QStringLiteral("ViverevaDar.mdb"));
     EXPECT_FALSE(db::Database::compact(source, target, QStringLiteral("otra")));
@@ -102,8 +97,8 @@ TEST(DbCompact, FailuresLeaveNoTarget)
         f.write("viejo");
     }
     EXPECT_FALSE(db::Database::compact(source, target, Key));
-    EXPECT_EQ(bytesOf(target), QByteArray("viejo"));
-    EXPECT_EQ(bytesOf(source), before);
+    EXPECT_EQ(testsupport::readFile(target), QByteArray("viejo"));
+    EXPECT_EQ(testsupport::readFile(source), before);
     EXPECT_FALSE(db::Database::compact(source, target, QString()));  // never an unkeyed copy
 }
 
@@ -112,9 +107,9 @@ TEST(DbRepair, SoundFileIsLeftAsItIs)
     Folder dir;
     const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
     fill(path, 50);
-    const QByteArray before = bytesOf(path);
+    const QByteArray before = testsupport::readFile(path);
     EXPECT_TRUE(db::Database::repair(path, Key));
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(testsupport::readFile(path), before);
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged")));
 }
 
@@ -128,17 +123,17 @@ TEST(DbRepair, SalvagesEveryReadableRow)
     const qint64 pages = QFileInfo(path).size() / 1024;
     damage(path, (pages / 2) * 1024 + 100, 200);
     damage(path, (pages * 3 / 4) * 1024 + 100, 200);
-    const QByteArray damaged = bytesOf(path);
+    const QByteArray damaged = testsupport::readFile(path);
     ASSERT_FALSE(db::Database::open(path, Key));
     ASSERT_EQ(lastErrorNumber(), db::err::NeedsRepair);
 
     // Not with a wrong key: that is no repair case and the file stays as it is.
     EXPECT_FALSE(db::Database::repair(path, QStringLiteral("otra")));
     EXPECT_EQ(lastErrorNumber(), db::err::NotADatabase);
-    EXPECT_EQ(bytesOf(path), damaged);
+    EXPECT_EQ(testsupport::readFile(path), damaged);
 
     ASSERT_TRUE(db::Database::repair(path, Key)) << db::errors().value(0).description.toStdString();
-    EXPECT_EQ(bytesOf(path + QStringLiteral(".damaged")), damaged);
+    EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged")), damaged);
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".reparando")));
 
     auto d = db::Database::open(path, Key);
@@ -162,7 +157,7 @@ TEST(DbRepair, SalvagesEveryReadableRow)
     // A second repair of a damaged file keeps the first damaged copy too.
     damage(path, (QFileInfo(path).size() / 1024 / 2) * 1024 + 100, 200);
     ASSERT_TRUE(db::Database::repair(path, Key));
-    EXPECT_EQ(bytesOf(path + QStringLiteral(".damaged")), damaged);
+    EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged")), damaged);
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".damaged.2")));
     EXPECT_TRUE(db::Database::open(path, Key));
 }
@@ -263,12 +258,12 @@ TEST(DbRepair, TruncatedFileKeepsTheRowsBeforeTheCut)
         fillRegister(path, 500);
         const qint64 pages = QFileInfo(path).size() / 1024;
         truncateTo(path, pages * c.percent / 100 * 1024);
-        const QByteArray cut = bytesOf(path);
+        const QByteArray cut = testsupport::readFile(path);
         ASSERT_FALSE(db::Database::open(path, Key));
         ASSERT_EQ(lastErrorNumber(), db::err::NeedsRepair);
 
         ASSERT_TRUE(db::Database::repair(path, Key)) << db::errors().value(0).description.toStdString();
-        EXPECT_EQ(bytesOf(path + QStringLiteral(".damaged")), cut);
+        EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged")), cut);
         auto d = db::Database::open(path, Key);
         ASSERT_TRUE(d);
         EXPECT_TRUE(d->checkIntegrity(false));
@@ -299,14 +294,14 @@ TEST(DbRepair, FileCutInsideItsFirstPageIsLeftAsItIs)
     const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
     fillRegister(path, 50);
     truncateTo(path, 600);
-    const QByteArray cut = bytesOf(path);
+    const QByteArray cut = testsupport::readFile(path);
     ASSERT_FALSE(db::Database::open(path, Key));
     const int openError = lastErrorNumber();
     EXPECT_FALSE(db::Database::repair(path, Key));
     EXPECT_EQ(lastErrorNumber(), openError);
     if (openError == db::err::NeedsRepair)
         EXPECT_EQ(db::errors().value(0).description, QStringLiteral("No se puede leer la estructura de la base de datos dañada"));
-    EXPECT_EQ(bytesOf(path), cut);
+    EXPECT_EQ(testsupport::readFile(path), cut);
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged")));
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".reparando")));
 }
@@ -355,12 +350,12 @@ TEST(DbMaintenance, FullDiskThroughTheWriteSeam)
     db::setWriteLimitForTesting(-1);
 
     damage(path, (QFileInfo(path).size() / 1024 / 2) * 1024 + 100, 200);
-    const QByteArray damaged = bytesOf(path);
+    const QByteArray damaged = testsupport::readFile(path);
     db::setWriteLimitForTesting(QFileInfo(path).size() / 2);
     EXPECT_FALSE(db::Database::repair(path, Key));
     EXPECT_EQ(lastErrorNumber(), db::err::Io);
     EXPECT_EQ(db::errors().value(0).description, QStringLiteral("El disco está lleno"));
-    EXPECT_EQ(bytesOf(path), damaged);
+    EXPECT_EQ(testsupport::readFile(path), damaged);
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".reparando")));
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged")));
     db::setWriteLimitForTesting(-1);

@@ -1,6 +1,7 @@
 // Our ini files: how names, values and files are read and written.
 
 #include "platform/ini/Ini.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,12 +15,6 @@ void write(const QString& path, const QByteArray& data)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
-}
-
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -74,7 +69,7 @@ TEST(Ini, Write)
     const QString path = dir.filePath("vorudiva.ini");
     // Creates the file and the section.
     ASSERT_TRUE(ini::writeString(path, "GENERAL", "ArchivoDatos", "/datos/uno.txt"));
-    EXPECT_EQ(read(path), "[GENERAL]\r\nArchivoDatos=/datos/uno.txt\r\n");
+    EXPECT_EQ(testsupport::readFile(path), "[GENERAL]\r\nArchivoDatos=/datos/uno.txt\r\n");
     // Replaces in place, whatever the case of the names.
     ASSERT_TRUE(ini::writeString(path, "general", "archivodatos", "/datos/dos.txt"));
     EXPECT_EQ(ini::readString(path, "GENERAL", "ArchivoDatos", ""), "/datos/dos.txt");
@@ -82,9 +77,9 @@ TEST(Ini, Write)
     // A new key goes at the end of its section, before the next one.
     write(path, "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
     ASSERT_TRUE(ini::writeString(path, "A", "z", "3"));
-    EXPECT_EQ(read(path), "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
+    EXPECT_EQ(testsupport::readFile(path), "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
     ASSERT_TRUE(ini::removeKey(path, "a", "X"));
-    EXPECT_EQ(read(path), "[A]\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
+    EXPECT_EQ(testsupport::readFile(path), "[A]\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
     // A folder that does not exist cannot be written.
     EXPECT_FALSE(ini::writeString(dir.filePath("no/such.ini"), "GENERAL", "k", "v"));
 }

@@ -1,4 +1,5 @@
 #include "platform/zip/Archiver.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,20 +17,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 QByteArray noise(int n, quint32 seed = 7)
 {
@@ -158,10 +145,10 @@ TEST(ZipCodes, EveryCodeHasASpanishDescriptionAndErrnoMapsOntoTheWindowsNumbers)
 
 TEST_F(ArchiverTest, ZipsTheMatchingFilesUnderBareNamesAtLevelNine)
 {
-    writeFile(src() + "/Vavazera.mdb", QByteArray(20000, 'v'));
-    writeFile(src() + "/Otra.MDB", "otra");
-    writeFile(src() + "/CM05.rpt", "rpt");
-    writeFile(src() + "/sub/x.mdb", "x");
+    testsupport::writeFile(src() + "/Vavazera.mdb", QByteArray(20000, 'v'));
+    testsupport::writeFile(src() + "/Otra.MDB", "otra");
+    testsupport::writeFile(src() + "/CM05.rpt", "rpt");
+    testsupport::writeFile(src() + "/sub/x.mdb", "x");
     std::vector<std::pair<QString, int>> files;
     std::vector<int> global;
     archive::Events ev;
@@ -172,7 +159,7 @@ TEST_F(ArchiverTest, ZipsTheMatchingFilesUnderBareNamesAtLevelNine)
     EXPECT_EQ(entryNames(archive()), (QStringList{"Otra.MDB", "Vavazera.mdb"}));
     EXPECT_EQ(listing(medium()), QStringList{"Backup.zip"});
     // Deflate at the highest levels sets the "maximum compression" bits of the local header.
-    const QByteArray head = readAll(archive());
+    const QByteArray head = testsupport::readFile(archive());
     ASSERT_GT(head.size(), 10);
     EXPECT_EQ(head[8], 8);  // deflate
     EXPECT_EQ(head[6] & 0x06, 0x02);
@@ -182,18 +169,18 @@ TEST_F(ArchiverTest, ZipsTheMatchingFilesUnderBareNamesAtLevelNine)
     EXPECT_EQ(global.back(), 100);
 
     ASSERT_EQ(unzipAll(archive()), 0);
-    EXPECT_EQ(readAll(out() + "/Vavazera.mdb"), QByteArray(20000, 'v'));
-    EXPECT_EQ(readAll(out() + "/Otra.MDB"), "otra");
+    EXPECT_EQ(testsupport::readFile(out() + "/Vavazera.mdb"), QByteArray(20000, 'v'));
+    EXPECT_EQ(testsupport::readFile(out() + "/Otra.MDB"), "otra");
 }
 
 TEST_F(ArchiverTest, NothingMatchingIsAnErrorAndASecondZipReplacesTheFirst)
 {
-    writeFile(src() + "/a.txt", "a");
+    testsupport::writeFile(src() + "/a.txt", "a");
     EXPECT_EQ(zipAll("*.mdb"), archive::err::NothingToDo);
-    writeFile(src() + "/Vavazera.mdb", "uno");
+    testsupport::writeFile(src() + "/Vavazera.mdb", "uno");
     ASSERT_EQ(zipAll("*.mdb"), 0);
     QFile::remove(src() + "/Vavazera.mdb");
-    writeFile(src() + "/Otra.mdb", "dos");
+    testsupport::writeFile(src() + "/Otra.mdb", "dos");
     ASSERT_EQ(zipAll("*.mdb"), 0);
     EXPECT_EQ(entryNames(archive()), QStringList{"Otra.mdb"});
     EXPECT_EQ(listing(medium()), QStringList{"Backup.zip"});
@@ -235,24 +222,24 @@ TEST_F(ArchiverTest, UnsafeOrOversizedArchivesAreRefusedWholeBeforeAnythingIsWri
 TEST_F(ArchiverTest, MissingAndDamagedArchivesGiveTheirCodes)
 {
     EXPECT_EQ(unzipAll(medium() + "/no.zip"), archive::err::ArchiveMissing);
-    writeFile(archive(), "esto no es un zip");
+    testsupport::writeFile(archive(), "esto no es un zip");
     EXPECT_EQ(unzipAll(archive()), archive::err::NotAnArchive);
     craft(archive(), {{"Vavazera.mdb", noise(5000)}});
-    QByteArray bytes = readAll(archive());
+    QByteArray bytes = testsupport::readFile(archive());
     bytes[60] = char(bytes[60] ^ 0x55);  // inside the compressed data
-    writeFile(archive(), bytes);
+    testsupport::writeFile(archive(), bytes);
     EXPECT_EQ(unzipAll(archive()), archive::err::NotAnArchive);
     EXPECT_TRUE(listing(out()).isEmpty());
 }
 
 TEST_F(ArchiverTest, AnExistingLinkInTheExtractFolderIsNotFollowed)
 {
-    writeFile(dir.filePath("fuera.txt"), "intacto");
+    testsupport::writeFile(dir.filePath("fuera.txt"), "intacto");
     ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath("fuera.txt")).constData(),
                         QFile::encodeName(out() + "/Vavazera.mdb").constData()), 0);
     craft(archive(), {{"Vavazera.mdb", "pisado"}});
     EXPECT_EQ(unzipAll(archive()), archive::err::FileAccess);
-    EXPECT_EQ(readAll(dir.filePath("fuera.txt")), "intacto");
+    EXPECT_EQ(testsupport::readFile(dir.filePath("fuera.txt")), "intacto");
 }
 
 namespace {
@@ -286,7 +273,7 @@ struct Drive {
 TEST_F(ArchiverTest, ASetOverSeveralMediaIsAskedForAndJoinedBack)
 {
     const QByteArray data = noise(10000);
-    writeFile(src() + "/Vavazera.mdb", data);
+    testsupport::writeFile(src() + "/Vavazera.mdb", data);
     archive::setCapacityProbe([](const QString&) { return qint64(3000); });
     Drive d;
     d.folder = medium();
@@ -312,13 +299,13 @@ TEST_F(ArchiverTest, ASetOverSeveralMediaIsAskedForAndJoinedBack)
     d.insert(1);  // whatever disk is in the drive when the restore begins
     ASSERT_EQ(unzipAll(archive(), "*.*", {}, r), 0);
     EXPECT_EQ(d.requests, (QStringList{"0", "1", "2", "3"}));
-    EXPECT_EQ(readAll(out() + "/Vavazera.mdb"), data);
+    EXPECT_EQ(testsupport::readFile(out() + "/Vavazera.mdb"), data);
 }
 
 TEST_F(ArchiverTest, CancelOrAFullMediumLeavesTheEarlierArchiveAsItWas)
 {
-    writeFile(archive(), "anterior");
-    writeFile(src() + "/Vavazera.mdb", noise(10000));
+    testsupport::writeFile(archive(), "anterior");
+    testsupport::writeFile(src() + "/Vavazera.mdb", noise(10000));
     archive::setCapacityProbe([](const QString&) { return qint64(3000); });
     int asked = 0;
     archive::Events ev;
@@ -326,7 +313,7 @@ TEST_F(ArchiverTest, CancelOrAFullMediumLeavesTheEarlierArchiveAsItWas)
     EXPECT_EQ(zipAll("*.mdb", ev, true), archive::err::DiskNotInserted);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(listing(medium()), QStringList{"Backup.zip"});
-    EXPECT_EQ(readAll(archive()), "anterior");
+    EXPECT_EQ(testsupport::readFile(archive()), "anterior");
 
     // The medium says it is full before its measured capacity is used: no request, a disk-full code.
     archive::setCapacityProbe({});
@@ -335,12 +322,12 @@ TEST_F(ArchiverTest, CancelOrAFullMediumLeavesTheEarlierArchiveAsItWas)
     EXPECT_EQ(zipAll("*.mdb", ev, true), archive::err::DiskFull);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(listing(medium()), QStringList{"Backup.zip"});
-    EXPECT_EQ(readAll(archive()), "anterior");
+    EXPECT_EQ(testsupport::readFile(archive()), "anterior");
 }
 
 TEST_F(ArchiverTest, ADiskAskedForAgainAndRefusedFailsTheSet)
 {
-    writeFile(src() + "/Vavazera.mdb", noise(10000));
+    testsupport::writeFile(src() + "/Vavazera.mdb", noise(10000));
     // Disk 1 takes 3000 bytes; the disk given as 2 has no room, so 2 is asked for again.
     int calls = 0;
     archive::setCapacityProbe([&](const QString&) { return ++calls == 1 ? qint64(3000) : qint64(10); });
