@@ -10,6 +10,7 @@
 #include "exchange/restore.h"
 #include "platform/db/Database.h"
 #include "platform/zip/Archiver.h"
+#include "poblada.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,15 +28,6 @@ namespace {
 const QString kKey = QStringLiteral("clave-de-prueba");
 constexpr qint64 kTamano = 50LL << 20;
 
-QString nomenclatura()
-{
-    const QDir fuente = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
-    const QString compartida =
-        fuente.absoluteFilePath(QStringLiteral("../../shared/data/activity-nomenclature/activity-nomenclature.csv"));
-    if (QFileInfo::exists(compartida)) return compartida;
-    return fuente.absoluteFilePath(QStringLiteral("../data/nomenclatura.csv"));
-}
-
 // A program folder with a 50 MB database of register rows, a medium folder and a work folder.
 struct Carpetas {
     QTemporaryDir raiz;
@@ -49,7 +41,7 @@ struct Carpetas {
         archivo = medio + QStringLiteral("/BackupVorudiva.zip");
         const QString base = programa + QStringLiteral("/Vavazera.mdb");
         QString error;
-        if (!core::createDatabaseFile(base, kKey, nomenclatura(), error)) throw std::runtime_error(error.toStdString());
+        if (!core::createDatabaseFile(base, kKey, benchdb::nomenclatura(), error)) throw std::runtime_error(error.toStdString());
         auto d = db::Database::open(base, kKey);
         qint64 cuit = 20000000000LL;
         while (QFileInfo(base).size() < kTamano) {

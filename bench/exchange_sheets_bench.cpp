@@ -6,6 +6,7 @@
 #include "exchange/Export.h"
 #include "platform/db/Database.h"
 #include "platform/db/Scan.h"
+#include "poblada.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,15 +30,6 @@ const QString kConsulta = QStringLiteral(
     "inner join CNV_Actividades on dac_i_actividadesid = act_i_actividadesid "
     "inner join CNV_Jurisdiccion on dac_i_jurisdiccionid = jur_i_jurisdiccionid ORDER BY 3,5,1");
 
-QString nomenclatura()
-{
-    const QDir fuente = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
-    const QString compartida =
-        fuente.absoluteFilePath(QStringLiteral("../../shared/data/activity-nomenclature/activity-nomenclature.csv"));
-    if (QFileInfo::exists(compartida)) return compartida;
-    return fuente.absoluteFilePath(QStringLiteral("../data/nomenclatura.csv"));
-}
-
 struct Programa {
     QTemporaryDir dir;
     qint64 lineas = 0;
@@ -47,7 +39,7 @@ struct Programa {
         QDir(dir.path()).mkpath(QStringLiteral("Export"));
         const QString base = dir.filePath(QStringLiteral("Vavazera.mdb"));
         QString error;
-        if (!core::createDatabaseFile(base, kKey, nomenclatura(), error)) throw std::runtime_error(error.toStdString());
+        if (!core::createDatabaseFile(base, kKey, benchdb::nomenclatura(), error)) throw std::runtime_error(error.toStdString());
         dbVorudiva = db::Database::open(base, kKey);
         db::Database& d = *dbVorudiva;
         QList<qint64> actividades;

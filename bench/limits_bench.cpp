@@ -27,6 +27,7 @@
 #include "platform/ui/ListControls.h"
 #include "printing/mancha.h"
 #include "printing/records_common.h"
+#include "poblada.h"
 
 #include "support/staging_rows.h"
 
@@ -54,15 +55,6 @@
 
 namespace {
 
-QString nomenclatura()
-{
-    const QDir fuente = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
-    const QString compartida =
-        fuente.absoluteFilePath(QStringLiteral("../../shared/data/activity-nomenclature/activity-nomenclature.csv"));
-    if (QFileInfo::exists(compartida)) return compartida;
-    return fuente.absoluteFilePath(QStringLiteral("../data/nomenclatura.csv"));
-}
-
 QString plantilla(const QString& nombre)
 {
     return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../templates/") + nombre);
@@ -72,7 +64,7 @@ QString plantilla(const QString& nombre)
 bool construir(const QString& path, const QString& key, int n)
 {
     QString error;
-    if (!core::createDatabaseFile(path, key, nomenclatura(), error)) {
+    if (!core::createDatabaseFile(path, key, benchdb::nomenclatura(), error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
@@ -207,7 +199,7 @@ int main(int argc, char** argv)
     const QString basePrint = dirPrint.filePath(QStringLiteral("Vavazera.mdb"));
     {
         QString error;
-        if (!core::createDatabaseFile(basePrint, key, nomenclatura(), error)) return 1;
+        if (!core::createDatabaseFile(basePrint, key, benchdb::nomenclatura(), error)) return 1;
     }
     if (!QFile::copy(plantilla(QStringLiteral("CM05.rpt")), dirPrint.filePath(QStringLiteral("CM05.rpt")))) return 1;
     VarVersion = QStringLiteral("Versión 00201");
