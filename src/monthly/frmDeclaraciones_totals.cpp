@@ -52,18 +52,7 @@ void frmDeclaraciones::Calcular_TotalRubro1()
 
 void frmDeclaraciones::Calcular_Subtotales()
 {
-    lblTotalRub1->setText(VarTipoDeclaracion == 4 ? lblARPS->text() : lblTotal->text());
-    const auto subtotal = [this] {
-        return v(lblTotalRub1->text()) - v(txtSaldoFavor->text()) - v(txtRetenciones->text()) -
-               v(txtPercepciones->text()) - v(lblPagoNoBanc->text()) - v(lblOtrosCreditos->text());
-    };
-    lblSubFavorDGR->setText(f(subtotal()));
-    lblSubFavorCont->setText(f(Decimal()));
-    if (v(lblSubFavorDGR->text()) < Decimal()) {
-        lblSubFavorCont->setText(f(subtotal().abs()));
-        lblSubFavorDGR->setText(f(Decimal()));
-    }
-    Calcular_MontoPagar();
+    monthly::Calcular_Subtotales(*this);
 }
 
 void frmDeclaraciones::Calcular_TotalRubro2()

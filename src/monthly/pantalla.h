@@ -49,6 +49,27 @@ void Calcular_Detalles(W& w)
     w.Calcular_Totales();
 }
 
+// Total Rubro 1 of the kind (the CM04's after its payments on account, else the activities' tax)
+// and the subtotals on the side of the balance, then the window's Calcular_MontoPagar.
+template <class W>
+void Calcular_Subtotales(W& w)
+{
+    const auto v = [](const QString& t) { return Valor_Numero(t); };
+    const auto f = [](const Decimal& d) { return Formato_Numero(d, 2); };
+    w.lblTotalRub1->setText(w.VarTipoDeclaracion == 4 ? w.lblARPS->text() : w.lblTotal->text());
+    const auto subtotal = [&w, &v] {
+        return v(w.lblTotalRub1->text()) - v(w.txtSaldoFavor->text()) - v(w.txtRetenciones->text()) -
+               v(w.txtPercepciones->text()) - v(w.lblPagoNoBanc->text()) - v(w.lblOtrosCreditos->text());
+    };
+    w.lblSubFavorDGR->setText(f(subtotal()));
+    w.lblSubFavorCont->setText(f(Decimal()));
+    if (v(w.lblSubFavorDGR->text()) < Decimal()) {
+        w.lblSubFavorCont->setText(f(subtotal().abs()));
+        w.lblSubFavorDGR->setText(f(Decimal()));
+    }
+    w.Calcular_MontoPagar();
+}
+
 // Rubro 2's settlement from Total Rubro 1, the credits, the other debits, the interest and the
 // credit carried: the subtotals on both sides, the Rubro 2 total, and what is to pay or in the
 // taxpayer's favour.
