@@ -106,20 +106,9 @@ void frmDJAnu::connectHandlers()
 
 bool frmDJAnu::Ini_Combos()
 {
-    bool hay = false;
-    try {
-        hay = Cargar_Contribuyentes(cmbCont, ColContribuyentes, ColCuits);
-    } catch (const db::Exception&) {
-        Quitar_Espera();
-        Mostrar_Error();
+    if (!Cargar_Contribuyentes_Editor(cmbCont, ColContribuyentes, ColCuits,
+                                      QStringLiteral("No se encontraron Contribuyentes Activos")))
         return false;
-    }
-    if (!hay) {
-        ui::beep();
-        Quitar_Espera();
-        ui::msgBox(QStringLiteral("No se encontraron Contribuyentes Activos"), ui::Buttons::Ok, ui::Icon::Information);
-        return false;
-    }
     Limpiar_Declaracion();
     Armar_Grillas();
     cmbCont->setListIndex(0);

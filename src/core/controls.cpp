@@ -1,8 +1,10 @@
 #include "core/controls.h"
 
+#include "core/busy.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 
@@ -160,4 +162,24 @@ bool Baja_Anterior(const QString& cuit, QString& periodo)
         return baja.year() < anio || (baja.year() == anio && baja.month() < mes);
     }
     return false;
+}
+
+bool Cargar_Contribuyentes_Editor(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& colCuit,
+                                  const QString& sinContribuyentes)
+{
+    bool hay = false;
+    try {
+        hay = Cargar_Contribuyentes(combo, colDatos, colCuit, false);
+    } catch (const db::Exception&) {
+        Quitar_Espera();
+        Mostrar_Error();
+        return false;
+    }
+    if (!hay) {
+        Quitar_Espera();
+        ui::beep();
+        ui::msgBox(sinContribuyentes, ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
+    return true;
 }

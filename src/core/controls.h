@@ -113,6 +113,11 @@ int Buscar_EnCombo(ui::ComboBox* combo, qint64 itemData, const QString& texto = 
 // failures reach the caller as db::Exception.
 bool Cargar_Contribuyentes(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& colCuit,
                            bool incluirTodos = false);
+// The editors' first loading step: Cargar_Contribuyentes without "Todos"; false, with the busy
+// state ended, after the error box (a database failure) or after a beep and the information box
+// `sinContribuyentes` (no taxpayer).
+bool Cargar_Contribuyentes_Editor(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& colCuit,
+                                  const QString& sinContribuyentes);
 
 // True when the seat jurisdiction of `cuit` ceased in a year (periodo "yyyy") or month (periodo
 // "mm/yyyy") before the period. `periodo` is trimmed in place. Database failures reach the

@@ -113,20 +113,9 @@ bool frmConsulta34::Ini_Combos()
     // Opened from the menu the window serves any taxpayer: the CUIT box and the list are usable
     // again even after the editor's preset.
     mskCuit->setEnabled(true);
-    bool hay = false;
-    try {
-        hay = Cargar_Contribuyentes(cmbCont, colDatos, colCuit, false);
-    } catch (const db::Exception&) {
-        Quitar_Espera();
-        Mostrar_Error();
+    if (!Cargar_Contribuyentes_Editor(cmbCont, colDatos, colCuit,
+                                      QStringLiteral("No se encontraron contribuyentes Activos")))
         return false;
-    }
-    if (!hay) {
-        Quitar_Espera();
-        ui::beep();
-        ui::msgBox(QStringLiteral("No se encontraron contribuyentes Activos"), ui::Buttons::Ok, ui::Icon::Information);
-        return false;
-    }
     Limpiar_Pantalla();
     cmbCont->chooseIndex(0);
     return true;

@@ -75,20 +75,9 @@ void frmDeclaraciones::connectHandlers()
 
 bool frmDeclaraciones::Ini_Combos()
 {
-    bool hay = false;
-    try {
-        hay = Cargar_Contribuyentes(cmbCont, colDatos, colCuit, false);
-    } catch (const db::Exception&) {
-        Quitar_Espera();
-        Mostrar_Error();
+    if (!Cargar_Contribuyentes_Editor(cmbCont, colDatos, colCuit,
+                                      QStringLiteral("No se encontraron contribuyentes Activos")))
         return false;
-    }
-    if (!hay) {
-        Quitar_Espera();
-        ui::beep();
-        ui::msgBox(QStringLiteral("No se encontraron contribuyentes Activos"), ui::Buttons::Ok, ui::Icon::Information);
-        return false;
-    }
     Limpiar_Todo();
     Deshabilitar_Declaracion();
     Ini_Grillas();
