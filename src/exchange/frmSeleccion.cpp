@@ -15,6 +15,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/Twips.h"
+#include "register/consultas.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -207,11 +208,8 @@ bool frmSeleccion::Cargar_Filtros()
 {
     QStringList entradas;
     try {
-        db::Recordset rs = Base().query(QStringLiteral("select jur_i_jurisdiccionid, jur_vc_descripcion from "
-                                                       "CNV_Jurisdiccion order by jur_i_jurisdiccionid"));
-        for (; !rs.eof(); rs.moveNext())
-            entradas << QString::number(rs.integer(QStringLiteral("jur_i_jurisdiccionid"))) + QStringLiteral(" - ") +
-                            rs.text(QStringLiteral("jur_vc_descripcion"));
+        for (const padron::Referencia& j : padron::jurisdicciones(Base()))
+            entradas << QString::number(j.codigo) + QStringLiteral(" - ") + j.descripcion;
     } catch (const db::Exception&) {
         Mostrar_Error();
         Habilitar_Filtros(false);
