@@ -93,6 +93,7 @@ void BM_EscanearYListar(benchmark::State& state)
 BENCHMARK(BM_ImportarDesdeLaVentana)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
 BENCHMARK(BM_EscanearYListar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitDesnudo)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CommitDeLasFilas)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -111,8 +111,7 @@ void frmDeclaraciones::Agregar_Fila(const QString& articulo, const QString& codi
     grdRubro1->setTextMatrix(r, 0, articulo);
     grdRubro1->setTextMatrix(r, 1, codigo);
     grdRubro1->setTextMatrix(r, 2, descripcion);
-    const QString vacio = VarImportacion ? Formato_Numero(0, 2) : QString();
-    for (int c = 3; c < 6; ++c) grdRubro1->setTextMatrix(r, c, vacio);
+    for (int c = 3; c < 6; ++c) grdRubro1->setTextMatrix(r, c, QString());
 }
 
 void frmDeclaraciones::Cargar_ActDec()
@@ -122,7 +121,7 @@ void frmDeclaraciones::Cargar_ActDec()
     bool fallo = false;
     try {
         const monthly::ClaveDeclaracion c = clave();
-        filas = monthly::Actividades_Guardadas(Base(), c.cuit, c.anticipoAnio, c.jurisdiccion, c.tipo, c.rectifica);
+        filas = monthly::Actividades_Guardadas(Base(), c.cuit, c.periodo.clave(), c.jurisdiccion, c.tipo, c.rectifica);
     } catch (const db::Exception&) {
         fallo = true;
     }
@@ -144,8 +143,7 @@ void frmDeclaraciones::Cargar_ActDec()
     }
     grdRubro1->setRowCol(1, 0);
     grdRubro1_Seleccion();
-    Calcular_TotalRubro1();
-    Calcular_Detalles();
+    Calcular_Totales();
     Quitar_Espera();
 }
 
@@ -176,7 +174,7 @@ void frmDeclaraciones::chkExento_Click()
             grdRubro1->setTextMatrix(r, 5, QString());
         }
     }
-    Calcular_TotalRubro1();
+    Calcular_Totales();
 }
 
 void frmDeclaraciones::txtAlicuota_Change()
@@ -201,7 +199,7 @@ void frmDeclaraciones::txtAlicuota_Change()
                                                : monthly::Texto_Impuesto(base, txtAlicuota->text()));
         }
     }
-    Calcular_TotalRubro1();
+    Calcular_Totales();
 }
 
 void frmDeclaraciones::txtAlicuota_LostFocus()
@@ -219,7 +217,7 @@ void frmDeclaraciones::txtBase_Change()
     const QString alicuota = grdRubro1->textMatrix(r, 4);
     if (chkExento->isChecked() || alicuota.trimmed().isEmpty()) return;
     grdRubro1->setTextMatrix(r, 5, monthly::Texto_Impuesto(texto, alicuota));
-    Calcular_TotalRubro1();
+    Calcular_Totales();
 }
 
 void frmDeclaraciones::txtBase_GotFocus()

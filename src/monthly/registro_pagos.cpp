@@ -1,13 +1,11 @@
 #include "monthly/registro_pagos.h"
 
-#include <QBuffer>
-#include <QFile>
+#include "core/dates.h"
+#include "core/validators.h"
+
 #include <QIODevice>
 
 #include <cstring>
-
-#include <sys/stat.h>
-#include <time.h>
 
 namespace monthly {
 
@@ -90,8 +88,12 @@ RegistroPagos Decodificar_Registro(const QByteArray& l)
     using namespace pagos;
     RegistroPagos r;
     r.cuit = Leer_Texto(Campo(l, Cuit));
-    r.clave = Leer_Texto(l.mid(Mes.posicion - 1, 8));
+    r.periodo.mes = int(Leer_Numero(Campo(l, Mes)).value_or(0));
+    r.periodo.anio = int(Leer_Numero(Campo(l, Anio)).value_or(0));
+    r.rectifica = int(Leer_Numero(Campo(l, Rectifica)).value_or(0));
     r.jurisdiccion = int(Leer_Numero(Campo(l, Jurisdiccion)).value_or(0));
+    const QString vencimiento = Leer_Texto(Campo(l, Vencimiento));
+    if (Valida_FechaDigitos(vencimiento)) r.vencimiento = Fecha_DeDigitos(vencimiento);
     r.caracter = Leer_Texto(Campo(l, Caracter));
     r.noDeposita = Campo(l, Paga) == "0";
     r.anticipo04 = Leer_Importe(Campo(l, Anticipo04));
@@ -120,207 +122,64 @@ RegistroPagos Decodificar_Registro(const QByteArray& l)
     return r;
 }
 
-bool Coincide_Clave(const QByteArray& linea, const ClavePagos& clave)
-{
-    if (linea.size() < pagos::Jurisdiccion.posicion + pagos::Jurisdiccion.ancho - 1) return false;
-    if (Campo(linea, pagos::Cuit) != clave.cuit) return false;
-    if (linea.mid(pagos::Mes.posicion - 1, 8) != clave.periodoRectifica) return false;
-    const auto jur = Leer_Numero(Campo(linea, pagos::Jurisdiccion));
-    return jur && *jur == clave.jurisdiccion;
-}
-
-bool Leer_Lineas(QIODevice& archivo, const LectorLineasPagos& cada)
+bool LineasPagos::siguiente(qint64& numero, qint64& offset, QByteArray& linea, bool& larga)
 {
     // The line so far, up to kTopeLineaPagos characters and one CR that may come just before its
     // LF; anything longer is only known to be too long.
     constexpr qint64 kCabida = kTopeLineaPagos + 1;
-    QByteArray linea;
+    linea.clear();
     linea.reserve(int(kCabida));
-    bool larga = false;
-    qint64 numero = 1;
-    qint64 inicio = 0;   // offset of the line's first character
-    qint64 leidos = 0;   // offset of the block's first byte
-    // Hands the line over; false when the reading stops.
-    const auto cerrar = [&]() {
-        if (!larga && linea.endsWith('\r')) linea.chop(1);
-        if (linea.size() > kTopeLineaPagos) {
-            larga = true;
-            linea.truncate(kTopeLineaPagos);
-        }
-        if (!cada(numero, inicio, linea, larga)) return false;
-        linea.clear();
-        larga = false;
-        ++numero;
-        return true;
-    };
-    // Whole segments up to each line end are copied at once, at the speed of memchr.
-    char buf[65536];
-    qint64 n = 0;
-    while ((n = archivo.read(buf, sizeof buf)) > 0) {
-        const char* p = buf;
-        const char* const fin = buf + n;
-        while (p < fin) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(fin - p)));
-            const qint64 tramo = (nl ? nl : fin) - p;
-            if (!larga) {
-                const qint64 cabe = kCabida - linea.size();
-                if (tramo > cabe) {
-                    linea.append(p, cabe);
-                    larga = true;
-                } else {
-                    linea.append(p, tramo);
-                }
+    larga = false;
+    offset = leidos_ + p_;
+    bool fin = false;
+    for (;;) {
+        if (p_ == n_) {
+            leidos_ += n_;
+            p_ = 0;
+            n_ = qMax<qint64>(0, archivo_.read(bloque_, sizeof bloque_));
+            if (n_ == 0) {
+                fin = true;
+                break;
             }
-            if (!nl) break;
-            if (!cerrar()) return false;
-            p = nl + 1;
-            inicio = leidos + (p - buf);
         }
-        leidos += n;
+        // The whole segment up to the line end is copied at once, at the speed of memchr.
+        const char* desde = bloque_ + p_;
+        const char* nl = static_cast<const char*>(std::memchr(desde, '\n', size_t(n_ - p_)));
+        const qint64 tramo = (nl ? nl : bloque_ + n_) - desde;
+        if (!larga) {
+            const qint64 cabe = kCabida - linea.size();
+            if (tramo > cabe) {
+                linea.append(desde, cabe);
+                larga = true;
+            } else {
+                linea.append(desde, tramo);
+            }
+        }
+        if (nl) {
+            p_ = nl - bloque_ + 1;
+            break;
+        }
+        p_ = n_;
     }
-    if (!linea.isEmpty() || larga) return cerrar();
+    if (fin && linea.isEmpty() && !larga) return false;
+    if (!larga && linea.endsWith('\r')) linea.chop(1);
+    if (linea.size() > kTopeLineaPagos) {
+        larga = true;
+        linea.truncate(kTopeLineaPagos);
+    }
+    numero = ++numero_;
     return true;
 }
 
-BusquedaPagos Buscar_Registro_Pagos(QIODevice& archivo, const ClavePagos& clave)
+bool Leer_Lineas(QIODevice& archivo, const LectorLineasPagos& cada)
 {
-    BusquedaPagos res;
-    res.estado = BusquedaPagos::NoEncontrado;
-    Leer_Lineas(archivo, [&](qint64 numero, qint64, const QByteArray& linea, bool larga) {
-        if (larga || linea.size() != kLargoRegistroPagos) {
-            res.estado = BusquedaPagos::LargoIncorrecto;
-            res.linea = numero;
-            return false;
-        }
-        if (!Coincide_Clave(linea, clave)) return true;
-        res.estado = BusquedaPagos::Encontrado;
-        res.linea = numero;
-        res.registro = Decodificar_Registro(linea);
-        return false;
-    });
-    return res;
-}
-
-BusquedaPagos Buscar_Registro_Pagos(const QString& archivo, const ClavePagos& clave)
-{
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        BusquedaPagos res;
-        res.estado = BusquedaPagos::NoSeAbre;
-        return res;
-    }
-    return Buscar_Registro_Pagos(f, clave);
-}
-
-namespace {
-
-// The index's key of a record line (or of a search): the CUIT's eleven characters, the eight of
-// "mmyyyyrr" and the jurisdiction's number; nothing when no line of the record's length can
-// match it (Coincide_Clave).
-std::optional<QByteArray> claveIndice(const QByteArray& cuit, const QByteArray& periodo, std::optional<qint64> jur)
-{
-    if (cuit.size() != pagos::Cuit.ancho || periodo.size() != 8 || !jur) return std::nullopt;
-    return cuit + periodo + QByteArray::number(*jur);
-}
-
-qint64 nanos(const struct timespec& t)
-{
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-}  // namespace
-
-void IndicePagos::olvidar()
-{
-    ruta_.clear();
-    firma_.reset();
-    primera_.clear();
-    primeraIncorrecta_ = 0;
-}
-
-void IndicePagos::construir(QIODevice& archivo)
-{
-    olvidar();
-    ++construcciones_;
-    // Only the lines before the first one of a wrong length: every search stops there.
-    Leer_Lineas(archivo, [&](qint64 numero, qint64 offset, const QByteArray& linea, bool larga) {
-        if (larga || linea.size() != kLargoRegistroPagos) {
-            primeraIncorrecta_ = numero;
-            return false;
-        }
-        const auto k = claveIndice(Campo(linea, pagos::Cuit), linea.mid(pagos::Mes.posicion - 1, 8),
-                                   Leer_Numero(Campo(linea, pagos::Jurisdiccion)));
-        if (k && !primera_.contains(*k)) primera_.insert(*k, Posicion{numero, offset});
-        return true;
-    });
-}
-
-BusquedaPagos IndicePagos::buscar(const QString& archivo, const ClavePagos& clave)
-{
-    BusquedaPagos res;
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        olvidar();
-        res.estado = BusquedaPagos::NoSeAbre;
-        return res;
-    }
-    // The time before any reading, then the signature of the file opened.
-    struct timespec ahora {};
-    clock_gettime(CLOCK_REALTIME, &ahora);
-    struct stat st {};
-    if (fstat(f.handle(), &st) != 0) {
-        olvidar();
-        return Buscar_Registro_Pagos(f, clave);
-    }
-    const Firma firma{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanos(st.st_mtim),
-                      nanos(st.st_ctim)};
-    // A file changed within the margin may change again without its times moving: it is read from
-    // its first line, as long as it stays that young.
-    const qint64 limite = nanos(ahora) - margen_;
-    if (firma.modificado >= limite || firma.cambiado >= limite) {
-        olvidar();
-        return Buscar_Registro_Pagos(f, clave);
-    }
-    const auto k = claveIndice(clave.cuit, clave.periodoRectifica, clave.jurisdiccion);
-    for (int intento = 0; intento < 2; ++intento) {
-        if (intento > 0 || !firma_ || *firma_ != firma || ruta_ != archivo) {
-            if (!f.seek(0)) break;
-            construir(f);
-            ruta_ = archivo;
-            firma_ = firma;
-        }
-        const auto it = k ? primera_.constFind(*k) : primera_.constEnd();
-        if (it == primera_.constEnd()) {
-            res.estado = primeraIncorrecta_ > 0 ? BusquedaPagos::LargoIncorrecto : BusquedaPagos::NoEncontrado;
-            res.linea = primeraIncorrecta_;
-            return res;
-        }
-        // The record's line read again where the index puts it: a record, its line end and one
-        // character more, split by the same rules.
-        QByteArray trozo;
-        if (f.seek(it->offset)) trozo = f.read(kLargoRegistroPagos + 3);
-        QBuffer b(&trozo);
-        b.open(QIODevice::ReadOnly);
-        QByteArray linea;
-        Leer_Lineas(b, [&](qint64, qint64, const QByteArray& l, bool larga) {
-            if (!larga) linea = l;
-            return false;
-        });
-        if (linea.size() == kLargoRegistroPagos && Coincide_Clave(linea, clave)) {
-            res.estado = BusquedaPagos::Encontrado;
-            res.linea = it->numero;
-            res.registro = Decodificar_Registro(linea);
-            return res;
-        }
-        // The file is not the one indexed: built again from its first line.
-    }
-    // The file keeps changing under the reading: the search from the first line answers.
-    olvidar();
-    if (!f.seek(0)) {
-        res.estado = BusquedaPagos::NoSeAbre;
-        return res;
-    }
-    return Buscar_Registro_Pagos(f, clave);
+    LineasPagos lineas(archivo);
+    qint64 numero = 0, offset = 0;
+    QByteArray linea;
+    bool larga = false;
+    while (lineas.siguiente(numero, offset, linea, larga))
+        if (!cada(numero, offset, linea, larga)) return false;
+    return true;
 }
 
 }  // namespace monthly

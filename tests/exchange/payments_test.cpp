@@ -1,6 +1,6 @@
-// The payments import window over a real payments file and the real monthly editor, with printing
+// The payments import window over a real payments file and the monthly import, with printing
 // recorded: the scan and its filters, the listing, the ticks, the run with its counts, log and
-// print offer.
+// print offer. No monthly editor is ever created.
 
 #include "exchange/exportar_pagos.h"
 #include "exchange/frmLog.h"
@@ -144,6 +144,13 @@ protected:
     {
         return v->cmdBuscar->isEnabled() && v->cmbCUIT->isEnabled() && v->cmbAnticipo->isEnabled() &&
                v->cmbJur->isEnabled();
+    }
+    // A monthly editor exists (the import never creates one).
+    static bool editorCreado()
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<frmDeclaraciones*>(w)) return true;
+        return false;
     }
     bool filtrosVacios() const
     {
@@ -335,12 +342,9 @@ TEST_F(PaymentsImportTest, ImportWithNothingToImportLeavesNoEditor)
         v->cmdCargar->click();
         EXPECT_EQ(s.trace(), QStringList{"msg:Debe seleccionar, por lo menos, una declaración Jurada"});
     }
-    // The monthly menu item next gets an editor of its own, not one left importing.
+    // No monthly editor was loaded for it.
     QApplication::processEvents();
-    auto* editor = qobject_cast<frmDeclaraciones*>(frmDeclaraciones_Ventana());
-    ASSERT_NE(editor, nullptr);
-    EXPECT_FALSE(editor->VarImportacion);
-    delete editor;
+    EXPECT_FALSE(editorCreado());
 }
 
 TEST_F(PaymentsImportTest, WithNoActiveTaxpayerEveryTickedRecordIsRefused)
@@ -390,6 +394,7 @@ TEST_F(PaymentsImportTest, ARunCountsLogsAndOffersTheLog)
     for (QPushButton* b : {v->cmdCerrar, v->cmdCargar, v->cmdBuscar, v->cmdExaminar}) EXPECT_TRUE(b->isEnabled());
     EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones where Dec_i_Cerrada = 1"), 1);
     EXPECT_TRUE(v->formularios().isEmpty());
+    EXPECT_FALSE(editorCreado());
 
     // A run whose every ticked record is imported: the summary alone, and no log file.
     base().execute("delete from CNV_Declaraciones");
@@ -529,6 +534,73 @@ TEST_F(PaymentsImportTest, TheRunReadsTheFileLastListed)
     v->cmdCargar->click();
     EXPECT_EQ(v->lblIncorporados->text(), "1");
     EXPECT_EQ(base().query("select Dec_f_Intereses as n from CNV_Declaraciones").text("n").toDouble(), 11.11);
+}
+
+TEST_F(PaymentsImportTest, TheTickedLineItself)
+{
+    // Two lines of one key: the line ticked is the one imported.
+    contribuyenteImport();
+    QByteArray primera = registro(), segunda = registro();
+    primera.replace(331, 13, "0000000001111");
+    segunda.replace(331, 13, "0000000002222");
+    abrir();
+    examinar(escribir("q.txt", unir({primera, segunda})));
+    v->cmdBuscar->click();
+    marcar({1});
+    DialogScript s;
+    s.answer(ui::No);
+    v->cmdCargar->click();
+    EXPECT_EQ(v->lblIncorporados->text(), "1");
+    EXPECT_EQ(base().query("select Dec_f_Intereses as n from CNV_Declaraciones").text("n").toDouble(), 22.22);
+
+    // Both ticked: the first is imported, the second refused as the same advance.
+    base().execute("delete from CNV_Declaraciones");
+    marcar({0, 1});
+    DialogScript s2;
+    s2.answer(ui::No).answer(ui::No);
+    v->cmdCargar->click();
+    EXPECT_EQ(v->lblIncorporados->text(), "1");
+    EXPECT_EQ(base().query("select Dec_f_Intereses as n from CNV_Declaraciones").text("n").toDouble(), 11.11);
+    QFile log(folder() + kLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().endsWith("1003 - Ya existe este Anticipo\r\n \r\n"));
+}
+
+TEST_F(PaymentsImportTest, AFileChangedAfterTheListing)
+{
+    contribuyenteImport();
+    abrir();
+    const QString q = fixture();
+    examinar(q);
+    v->cmdBuscar->click();
+    struct Caso {
+        const char* nombre;
+        QByteArray contenido;
+        QStringList cajas;
+        QByteArray log;
+    };
+    const QString largo = "Error. El tamaño de la linea del archivo de entrada no es el especificado";
+    const QByteArray l1 = "Error en la l\xednea : 1 del archivo de datos :\r\n";
+    const QList<Caso> casos{
+        {"a shorter line", unir({registro().left(600)}), {largo},
+         l1 + largo.toLatin1() + "\r\n \r\n" + l1 + "---- Proceso Abortado ----\r\n \r\n"},
+        {"another record", unir({registro(kNoRegistrado)}), {}, l1 + "1006 - Dato no encontrado\r\n \r\n"},
+        {"no line", QByteArray(), {}, l1 + "1006 - Dato no encontrado\r\n \r\n"},
+    };
+    for (const Caso& c : casos) {
+        escribir("q.txt", c.contenido);
+        QFile::remove(folder() + kLog);
+        marcar({0});
+        DialogScript s;
+        s.answer(ui::No);
+        v->cmdCargar->click();
+        EXPECT_EQ(v->lblNoIncorporados->text(), "1") << c.nombre;
+        EXPECT_EQ(s.texts().mid(0, c.cajas.size()), c.cajas) << c.nombre;
+        QFile log(folder() + kLog);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << c.nombre;
+        EXPECT_EQ(log.readAll(), c.log) << c.nombre;
+        EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 0) << c.nombre;
+    }
 }
 
 TEST_F(PaymentsImportTest, AFailedSaveIsNotImported)

@@ -28,7 +28,7 @@ TEST(ActivityLineTest, ThePrintRoadFixturesBuildTheSameLines)
         {"02", "515110/1", "Venta", "98.765,40", "--      ", "Exento             "},
     };
     for (const QStringList& f : filas)
-        EXPECT_EQ(monthly::Linea_Actividad(f[0], f[1], f[2], f[3], f[4], f[5]),
+        EXPECT_EQ(monthly::Linea_Actividad(monthly::Fila_DeCeldas(f)),
                   staging::activityLine0304(f[0], f[1], f[2], f[3], f[4], f[5]));
 }
 
