@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/numbers.h"
 #include "core/text.h"
+#include "monthly/mensajes.h"
 #include "monthly/registro.h"
 #include "monthly/rubro1.h"
 #include "platform/ui/Dialogs.h"
@@ -52,10 +53,7 @@ void frmDeclaraciones::Determinar_Tipo()
         return;
     }
     if (tipo == 0) {
-        ui::beep();
-        Quitar_Espera();
-        ui::msgBox(QStringLiteral("Para el Período de la Declaración que desea ingresar no se encuentran actividades iniciadas"),
-                   ui::Buttons::Ok, ui::Icon::Information);
+        monthly::Sin_Actividades();
         return;
     }
     VarTipoDeclaracion = qint16(tipo);
@@ -80,16 +78,11 @@ bool frmDeclaraciones::Cargar_Actividades()
     try {
         lista = monthly::Actividades_DelPeriodo(Base(), mskCuit->rawText().toLongLong(), *periodo);
     } catch (const db::Exception&) {
-        Quitar_Espera();
-        ui::msgBox(QStringLiteral("Error. Error al cargar actividades !"), ui::Buttons::Ok, ui::Icon::Critical);
-        Mostrar_Error();
+        monthly::Error_Actividades();
         return false;
     }
     if (lista.isEmpty()) {
-        ui::beep();
-        Quitar_Espera();
-        ui::msgBox(QStringLiteral("Para el Período de la Declaración que desea ingresar no se encuentran actividades iniciadas"),
-                   ui::Buttons::Ok, ui::Icon::Information);
+        monthly::Sin_Actividades();
         return false;
     }
     grdRubro1->setRows(1);

@@ -46,14 +46,8 @@ void listar(db::Database& base, Importacion& run, const Periodo& periodo)
     run.jurisdicciones.clear();
     const qint64 cuit = run.cuit.toLongLong();
     try {
-        if (const int tipo = Tipo_DelPeriodo(base, cuit, periodo)) {
-            run.tipo = tipo;
-        } else {
-            ui::beep();
-            ui::msgBox(QStringLiteral("Para el Período de la Declaración que desea ingresar no se encuentran actividades "
-                                      "iniciadas"),
-                       ui::Buttons::Ok, ui::Icon::Information);
-        }
+        if (const int tipo = Tipo_DelPeriodo(base, cuit, periodo)) run.tipo = tipo;
+        else Sin_Actividades();
     } catch (const db::Exception&) {
         Mostrar_Error();
     }
@@ -245,16 +239,11 @@ bool Importar_Importar(db::Database& base, Importacion& run, const RegistroPagos
     try {
         actividades = Actividades_DelPeriodo(base, d.clave.cuit, d.clave.periodo);
     } catch (const db::Exception&) {
-        Quitar_Espera();
-        ui::msgBox(QStringLiteral("Error. Error al cargar actividades !"), ui::Buttons::Ok, ui::Icon::Critical);
-        Mostrar_Error();
+        Error_Actividades();
         return false;
     }
     if (actividades.isEmpty()) {
-        ui::beep();
-        ui::msgBox(QStringLiteral("Para el Período de la Declaración que desea ingresar no se encuentran actividades "
-                                  "iniciadas"),
-                   ui::Buttons::Ok, ui::Icon::Information);
+        Sin_Actividades();
         return false;
     }
     // Each row starts with the zero amount in its base, rate and tax.

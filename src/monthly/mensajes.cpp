@@ -8,6 +8,21 @@
 
 namespace monthly {
 
+void Sin_Actividades()
+{
+    ui::beep();
+    Quitar_Espera();
+    ui::msgBox(QStringLiteral("Para el Período de la Declaración que desea ingresar no se encuentran actividades iniciadas"),
+               ui::Buttons::Ok, ui::Icon::Information);
+}
+
+void Error_Actividades()
+{
+    Quitar_Espera();
+    ui::msgBox(QStringLiteral("Error. Error al cargar actividades !"), ui::Buttons::Ok, ui::Icon::Critical);
+    Mostrar_Error();
+}
+
 void Error_Reporte()
 {
     Quitar_Espera();

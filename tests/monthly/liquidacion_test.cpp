@@ -48,6 +48,14 @@ struct Caso {
 
 TEST(Liquidacion, TotalsFromTheAmounts)
 {
+    // A CM04 taxed 80,00 that paid 105,00 on account.
+    const auto cm04 = [](Declaracion& d) {
+        d.clave.tipo = 4;
+        d.actividades = {fila("80,00")};
+        d.anticipo04 = m("50,00");
+        d.retYPers04 = m("30,00");
+        d.otros04 = m("25,00");
+    };
     const std::vector<Caso> casos = {
         {"nothing typed",
          [](Declaracion&) {},
@@ -95,22 +103,11 @@ TEST(Liquidacion, TotalsFromTheAmounts)
              d.otrosOD = m("0,10");
          },
          {"0,00", "17,50", "6,00", "100,11", "0,00", "23,50", "76,61", "76,61", "0,00"}},
-        {"a CM04 whose payments on account exceed its tax",
-         [](Declaracion& d) {
-             d.clave.tipo = 4;
-             d.actividades = {fila("80,00")};
-             d.anticipo04 = m("50,00");
-             d.retYPers04 = m("30,00");
-             d.otros04 = m("25,00");
-         },
+        {"a CM04 whose payments on account exceed its tax", cm04,
          {"-25,00", "0,00", "0,00", "0,00", "0,00", "25,00", "-25,00", "0,00", "25,00"}},
         {"the same CM04 with withholdings",
-         [](Declaracion& d) {
-             d.clave.tipo = 4;
-             d.actividades = {fila("80,00")};
-             d.anticipo04 = m("50,00");
-             d.retYPers04 = m("30,00");
-             d.otros04 = m("25,00");
+         [&](Declaracion& d) {
+             cm04(d);
              d.retenciones = m("5,00");
          },
          {"-25,00", "0,00", "0,00", "0,00", "0,00", "30,00", "-30,00", "0,00", "30,00"}},
