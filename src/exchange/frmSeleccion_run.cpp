@@ -188,10 +188,15 @@ bool frmSeleccion::Incorporar(int item, Registros& registros)
         return false;
     }
     monthly::Importado r;
-    try {
-        r = monthly::Importar_Registro(Base(), run, monthly::Decodificar_Registro(texto), linea);
-    } catch (const db::Exception&) {
-        Mostrar_Error();
+    {
+        // Busy while the record is imported; a box it shows ends the busy state first.
+        core::Espera espera;
+        try {
+            r = monthly::Importar_Registro(Base(), run, monthly::Decodificar_Registro(texto), linea);
+        } catch (const db::Exception&) {
+            espera.quitar();
+            Mostrar_Error();
+        }
     }
     // The window repaints between records.
     QCoreApplication::processEvents();

@@ -22,6 +22,13 @@ void registrar(const Importacion& run, int codigo, const QString& agregado = QSt
     Registrar_Log(codigo, run.linea, run.archivoLog, agregado);
 }
 
+// The database error box, the busy state ended first.
+void errorBase()
+{
+    Quitar_Espera();
+    Mostrar_Error();
+}
+
 // A refusal as the import gives it: its log entry, or its box when it has no log form.
 void informar(const Importacion& run, const Falla& f)
 {
@@ -29,6 +36,7 @@ void informar(const Importacion& run, const Falla& f)
         registrar(run, f.codigoLog, f.agregado);
         return;
     }
+    Quitar_Espera();
     if (f.beep) ui::beep();
     ui::msgBox(f.mensaje, ui::Buttons::Ok, f.sinIcono ? ui::Icon::None : ui::Icon::Information);
 }
@@ -49,12 +57,12 @@ void listar(db::Database& base, Importacion& run, const Periodo& periodo)
         if (const int tipo = Tipo_DelPeriodo(base, cuit, periodo)) run.tipo = tipo;
         else Sin_Actividades();
     } catch (const db::Exception&) {
-        Mostrar_Error();
+        errorBase();
     }
     try {
         run.jurisdicciones = Jurisdicciones_DelPeriodo(base, cuit, periodo);
     } catch (const db::Exception&) {
-        Mostrar_Error();
+        errorBase();
         return;
     }
     if (run.jurisdicciones.isEmpty()) registrar(run, LogJurisdiccionNoEncontrada);
@@ -150,8 +158,7 @@ void Iniciar_Importacion(db::Database& base, Importacion& run, const QString& ar
         }
     } catch (const db::Exception&) {
         run.contribuyentes.clear();
-        Quitar_Espera();
-        Mostrar_Error();
+        errorBase();
         return;
     }
     if (run.contribuyentes.isEmpty()) {
@@ -205,7 +212,7 @@ bool Valida_Rectifica(db::Database& base, Importacion& run, Declaracion& d)
         if (!otras.isEmpty()) d.vencimiento = otras.last().vencimiento;
         propias = Declaraciones_Guardadas(base, c.cuit, c.periodo, c.tipo, c.jurisdiccion);
     } catch (const db::Exception&) {
-        Mostrar_Error();
+        errorBase();
         return false;
     }
     const Rectificacion r = Decidir_Rectificativa(propias, QString::number(c.rectifica), true);
@@ -232,7 +239,7 @@ bool Importar_Importar(db::Database& base, Importacion& run, const RegistroPagos
             return false;
         }
     } catch (const db::Exception&) {
-        Mostrar_Error();
+        errorBase();
         return false;
     }
     QList<ActividadGrilla> actividades;
@@ -261,7 +268,7 @@ Importado Importar_Guardar(db::Database& base, Importacion& run, Declaracion& d)
         try {
             cierre = Validar_Cierre(base, d, int(run.jurisdicciones.size()));
         } catch (const db::Exception&) {
-            Mostrar_Error();
+            errorBase();
             return;
         }
         if (cierre.aviso)
