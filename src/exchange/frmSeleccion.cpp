@@ -277,6 +277,7 @@ void frmSeleccion::Buscar_Declaraciones()
     seleccion.periodo = filtro(cmbAnticipo);
     seleccion.jurisdiccion = filtro(cmbJur).left(3);
     const exchange::ListadoPagos l = exchange::Listar_Pagos(archivo, seleccion);
+    firmaListado_ = l.firma;
 
     lstSeleccion->setUpdatesEnabled(false);
     for (const exchange::ItemPagos& item : l.items) lstSeleccion->addItem(item.texto, item.linea);

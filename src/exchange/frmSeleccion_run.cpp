@@ -9,6 +9,7 @@
 #include "core/menu.h"
 #include "core/session.h"
 #include "exchange/frmLog.h"
+#include "exchange/pagos_archivo.h"
 #include "monthly/frmDeclaraciones.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
@@ -117,7 +118,12 @@ void frmSeleccion::Incorporar_Declaraciones()
     editor_->VarLogFileName = archivoLog;
     editor_->VarImportFileName34 = archivoDatos_;
 
+    bool cambiado = false;
     for (int i : marcados) {
+        if (!exchange::Archivo_Sin_Cambios(archivoDatos_, firmaListado_)) {
+            cambiado = true;
+            break;
+        }
         lstSeleccion->setListIndex(i);
         if (Incorporar(i)) ++incorporados;
         else ++rechazados;
@@ -132,6 +138,12 @@ void frmSeleccion::Incorporar_Declaraciones()
     Descargar_Editor();
     for (QWidget* w : std::initializer_list<QWidget*>{lstSeleccion, cmdTodosNI, cmdNingunoNI, cmdInvertirNI})
         w->setEnabled(true);
+    if (cambiado) {
+        ui::beep();
+        ui::msgBox(QStringLiteral("El archivo de datos cambió después de ser listado. Vuelva a buscar las "
+                                  "declaraciones."),
+                   ui::Buttons::Ok, ui::Icon::Information);
+    }
 
     const QString resumen = QStringLiteral("Cantidad de declaraciones incorporadas : %1\rCantidad de declaraciones No "
                                            "incorporadas : %2\rCantidad Total : %3")

@@ -136,21 +136,22 @@ bool Leer_Lineas(QIODevice& archivo, const LectorLineasPagos& cada)
     constexpr qint64 kCabida = kTopeLineaPagos + 1;
     QByteArray linea;
     linea.reserve(int(kCabida));
-    bool larga = false;
+    bool larga = false;  // the line is too long and was handed over already
     qint64 numero = 1;
     qint64 inicio = 0;   // offset of the line's first character
     qint64 leidos = 0;   // offset of the block's first byte
-    // Hands the line over; false when the reading stops.
-    const auto cerrar = [&]() {
-        if (!larga && linea.endsWith('\r')) linea.chop(1);
-        if (linea.size() > kTopeLineaPagos) {
-            larga = true;
-            linea.truncate(kTopeLineaPagos);
-        }
-        if (!cada(numero, inicio, linea, larga)) return false;
+    const auto siguiente = [&]() {
         linea.clear();
         larga = false;
         ++numero;
+    };
+    // Hands the line over at its end; false when the reading stops.
+    const auto cerrar = [&]() {
+        if (linea.endsWith('\r')) linea.chop(1);
+        const bool demasiado = linea.size() > kTopeLineaPagos;
+        if (demasiado) linea.truncate(kTopeLineaPagos);
+        if (!cada(numero, inicio, linea, demasiado)) return false;
+        siguiente();
         return true;
     };
     // Whole segments up to each line end are copied at once, at the speed of memchr.
@@ -165,20 +166,24 @@ bool Leer_Lineas(QIODevice& archivo, const LectorLineasPagos& cada)
             if (!larga) {
                 const qint64 cabe = kCabida - linea.size();
                 if (tramo > cabe) {
+                    // Too long whatever follows: handed over now, without its end.
                     linea.append(p, cabe);
+                    linea.truncate(kTopeLineaPagos);
                     larga = true;
+                    if (!cada(numero, inicio, linea, true)) return false;
                 } else {
                     linea.append(p, tramo);
                 }
             }
             if (!nl) break;
-            if (!cerrar()) return false;
+            if (larga) siguiente();
+            else if (!cerrar()) return false;
             p = nl + 1;
             inicio = leidos + (p - buf);
         }
         leidos += n;
     }
-    if (!linea.isEmpty() || larga) return cerrar();
+    if (!larga && !linea.isEmpty()) return cerrar();
     return true;
 }
 
@@ -228,7 +233,26 @@ qint64 nanos(const struct timespec& t)
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+FirmaArchivo firmaDe(const struct stat& st)
+{
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanos(st.st_mtim), nanos(st.st_ctim)};
+}
+
 }  // namespace
+
+std::optional<FirmaArchivo> Firma_Archivo(const QString& archivo)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(archivo).constData(), &st) != 0) return std::nullopt;
+    return firmaDe(st);
+}
+
+std::optional<FirmaArchivo> Firma_Archivo(const QFileDevice& archivo)
+{
+    struct stat st {};
+    if (archivo.handle() < 0 || ::fstat(archivo.handle(), &st) != 0) return std::nullopt;
+    return firmaDe(st);
+}
 
 void IndicePagos::olvidar()
 {
@@ -267,13 +291,12 @@ BusquedaPagos IndicePagos::buscar(const QString& archivo, const ClavePagos& clav
     // The time before any reading, then the signature of the file opened.
     struct timespec ahora {};
     clock_gettime(CLOCK_REALTIME, &ahora);
-    struct stat st {};
-    if (fstat(f.handle(), &st) != 0) {
+    const std::optional<Firma> leida = Firma_Archivo(f);
+    if (!leida) {
         olvidar();
         return Buscar_Registro_Pagos(f, clave);
     }
-    const Firma firma{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanos(st.st_mtim),
-                      nanos(st.st_ctim)};
+    const Firma& firma = *leida;
     // A file changed within the margin may change again without its times moving: it is read from
     // its first line, as long as it stays that young.
     const qint64 limite = nanos(ahora) - margen_;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class QFileDevice;
 class QIODevice;
 
 namespace monthly {
@@ -153,9 +154,23 @@ using LectorLineasPagos =
 // Splits `archivo`, from where it stands, into the lines of a payments file and hands each to
 // `cada` in order: a line ends at LF, one CR just before the LF is dropped, and the last line may
 // end the file without its line end (a file ending in LF has no empty line after it). A line is
-// never held whole beyond kTopeLineaPagos characters, whatever its size. True when the end of
-// the file was reached, false when `cada` stopped the reading.
+// never held whole beyond kTopeLineaPagos characters, whatever its size: a longer line is handed
+// over as soon as it is known to be longer, before its end is read, so that a reader that stops
+// there reads no further; one that goes on has the rest of that line skipped. True when the end
+// of the file was reached, false when `cada` stopped the reading.
 bool Leer_Lineas(QIODevice& archivo, const LectorLineasPagos& cada);
+
+// What tells one state of a file from another without reading it: device, inode, size, and the
+// modification and change times in nanoseconds. A file replaced, or rewritten, gets another
+// signature, unless it is rewritten with the same size within its file system's time granularity.
+struct FirmaArchivo {
+    quint64 dispositivo = 0, inodo = 0;
+    qint64 tamanio = 0, modificado = 0, cambiado = 0;  // times in nanoseconds since the epoch
+    bool operator==(const FirmaArchivo&) const = default;
+};
+// The signature of the file the path names now, or of a file open; nothing when it cannot be read.
+std::optional<FirmaArchivo> Firma_Archivo(const QString& archivo);
+std::optional<FirmaArchivo> Firma_Archivo(const QFileDevice& archivo);
 
 // Reads the file from its first line and stops at the first line whose length (without its LF
 // and one CR before it) is not kLargoRegistroPagos, or at the first line that matches `clave`,
@@ -192,11 +207,7 @@ public:
     int construcciones() const { return construcciones_; }
 
 private:
-    struct Firma {
-        quint64 dispositivo = 0, inodo = 0;
-        qint64 tamanio = 0, modificado = 0, cambiado = 0;  // times in nanoseconds since the epoch
-        bool operator==(const Firma&) const = default;
-    };
+    using Firma = FirmaArchivo;
     struct Posicion {
         qint64 numero = 0;
         qint64 offset = 0;

@@ -15,6 +15,7 @@
 #include "platform/ini/Ini.h"
 #include "printing/mancha.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QLineEdit>
@@ -22,6 +23,8 @@
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -583,6 +586,155 @@ TEST_F(PaymentsImportTest, OpenedFromTheMenuAndClosedWithItsButton)
     EXPECT_TRUE(m->Item("mnuFormCM")->isEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(v.isNull());
+}
+
+// A file replaced, rewritten or removed after it was listed: the run stops before the next record
+// with its message, keeps what it imported and counts only the records it went through. Four
+// records: imported, refused (unknown taxpayer), then two more that the run must not reach.
+TEST_F(PaymentsImportTest, AFileThatChangesAfterItWasListedStopsTheRun)
+{
+    contribuyenteImport();
+    const QList<QByteArray> registros{registro(), registro(kNoRegistrado), registro(kCuit, "042001", "00", "901"),
+                                      registro(kCuit, "052001", "00", "902")};
+    // The same keys with an interest of 11,11 each: the same size, other amounts.
+    QList<QByteArray> otros = registros;
+    for (QByteArray& r : otros) r.replace(331, 13, "0000000001111");
+    const QString kCambio =
+        "El archivo de datos cambió después de ser listado. Vuelva a buscar las declaraciones.";
+    enum Cambio { Reemplazado, Reescrito, Borrado };
+    struct Caso {
+        const char* nombre;
+        Cambio cambio;
+        int despuesDe;  // records processed before the change; 0: after the listing, before the run
+    };
+    const Caso casos[] = {{"reemplazado por otro", Reemplazado, 2},
+                          {"reescrito en su lugar", Reescrito, 2},
+                          {"borrado", Borrado, 2},
+                          {"reemplazado antes de importar", Reemplazado, 0}};
+    abrir();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        base().execute("delete from CNV_DecAct");
+        base().execute("delete from CNV_Declaraciones");
+        QFile::remove(folder() + kLog);
+        const QString ruta = escribir("q.txt", unir(registros));
+        // Written long ago, so that a rewrite moves its times whatever the clock's granularity.
+        {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 1, 2), QTime(3, 4, 5)), QFileDevice::FileModificationTime));
+        }
+        examinar(ruta);
+        v->cmdBuscar->click();
+        v->cmdTodosNI->click();
+        const auto cambiar = [&] {
+            if (c.cambio == Reemplazado) {
+                const QString nuevo = escribir("q.nuevo", unir(otros));
+                ASSERT_EQ(std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(ruta).constData()), 0);
+            } else if (c.cambio == Reescrito) {
+                escribir("q.txt", unir(otros));
+            } else {
+                ASSERT_TRUE(QFile::remove(ruta));
+            }
+        };
+        const QMetaObject::Connection avance =
+            QObject::connect(v->prgImportacion, &QProgressBar::valueChanged, [&](int hechos) {
+                if (c.despuesDe > 0 && hechos == c.despuesDe) cambiar();
+            });
+        if (c.despuesDe == 0) cambiar();
+        DialogScript s;
+        if (c.despuesDe > 0) s.answer(ui::No).answer(ui::No);  // the log, the printing
+        v->cmdCargar->click();
+        QObject::disconnect(avance);
+
+        const int incorporados = c.despuesDe > 0 ? 1 : 0, rechazados = c.despuesDe > 0 ? 1 : 0;
+        const QString resumen = QString("Cantidad de declaraciones incorporadas : %1\rCantidad de declaraciones No "
+                                        "incorporadas : %2\rCantidad Total : %3")
+                                    .arg(incorporados)
+                                    .arg(rechazados)
+                                    .arg(incorporados + rechazados);
+        QStringList esperado{"beep", "msg:" + kCambio};
+        if (c.despuesDe > 0)
+            esperado << "msg:" + resumen + "\rDesea ver el Log ?" << "msg:¿Desea imprimir TODOS los formularios generados?"
+                     << "msg:Si desea aplicar criterios de selección diríjase al menú 'Impresión de Formularios'";
+        else
+            esperado << "msg:" + resumen;
+        EXPECT_EQ(s.trace(), esperado);
+        EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
+        EXPECT_EQ(v->lblIncorporados->text(), QString::number(incorporados));
+        EXPECT_EQ(v->lblNoIncorporados->text(), QString::number(rechazados));
+        // What was imported stays, from the file listed; nothing comes from the other file.
+        EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), incorporados);
+        EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones where Dec_f_Intereses <> 0"), 0);
+        // The records the run did not reach stay ticked.
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(v->lstSeleccion->selected(i), i >= c.despuesDe) << i;
+        for (QPushButton* b : {v->cmdCerrar, v->cmdCargar, v->cmdBuscar, v->cmdExaminar}) EXPECT_TRUE(b->isEnabled());
+    }
+}
+
+// A first line already longer than a record is refused as soon as that is known: the readers
+// stop within their first block instead of reading on to its end.
+TEST_F(PaymentsImportTest, AFirstLineLongerThanARecordIsRefusedWithoutReadingOn)
+{
+    // 256 MiB of digits and no line end, made as they are read; counts what was read.
+    class SinFinDeLinea : public QIODevice {
+    public:
+        qint64 leidos = 0;
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char* data, qint64 maximo) override
+        {
+            const qint64 n = std::min(maximo, (qint64(256) << 20) - leidos);
+            std::memset(data, '7', size_t(n));
+            leidos += n;
+            return n;
+        }
+        qint64 writeData(const char*, qint64) override { return -1; }
+    };
+    const auto leer = [](const std::function<bool(QIODevice&)>& lector) {
+        SinFinDeLinea d;
+        d.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        EXPECT_TRUE(lector(d));
+        return d.leidos;
+    };
+    const qint64 tope = 1 << 20;
+    EXPECT_LE(leer([](QIODevice& d) {
+                  return exchange::Escanear_Pagos(d).estado == exchange::LecturaPagos::FormatoInvalido;
+              }),
+              tope);
+    EXPECT_LE(leer([](QIODevice& d) {
+                  return exchange::Listar_Pagos(d, {}).estado == exchange::LecturaPagos::FormatoInvalido;
+              }),
+              tope);
+    EXPECT_LE(leer([](QIODevice& d) {
+                  return monthly::Buscar_Registro_Pagos(d, monthly::ClavePagos{}).estado ==
+                         monthly::BusquedaPagos::LargoIncorrecto;
+              }),
+              tope);
+
+    // The window over a file of 1 GiB with no line end (sparse: it takes no room on the disk).
+    const QString ruta = folder() + "grande.txt";
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(registro());
+        ASSERT_TRUE(f.resize(qint64(1) << 30));
+    }
+    const auto leidosDelProceso = []() -> qint64 {
+        QFile io("/proc/self/io");
+        if (!io.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray& l : io.readAll().split('\n'))
+            if (l.startsWith("rchar:")) return l.mid(6).trimmed().toLongLong();
+        return -1;
+    };
+    abrir();
+    const qint64 antes = leidosDelProceso();
+    examinar(ruta);
+    const qint64 despues = leidosDelProceso();
+    EXPECT_EQ(guion, (QStringList{"file:Archivo de Datos", "beep", "msg:" + kFormato}));
+    EXPECT_FALSE(filtrosHabilitados());
+    if (antes >= 0 && despues >= 0) EXPECT_LT(despues - antes, 16 << 20);
 }
 
 // Every row of a table but the named columns, one text per row, in key order.
