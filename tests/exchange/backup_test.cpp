@@ -78,6 +78,13 @@ protected:
         choose(s, chooser, R());
         w.cmdBackUp->click();
     }
+    // Runs a restore through the button, choosing R.
+    void restore(frmBackUp& w, testsupport::DialogScript& s)
+    {
+        w.SetearBackup(false);
+        choose(s, chooser, R());
+        w.cmdRestore->click();
+    }
     QStringList leftovers() const
     {
         return QDir(folder()).entryList({exchange::kPrefijoRestauracion + "*"}, QDir::AllEntries | QDir::Hidden);
@@ -606,10 +613,8 @@ TEST_F(BackUpTest, ARestoredFileTakesTheModeAndOwnerOfTheFileItReplaces)
         if (root) ASSERT_EQ(::chown(QFile::encodeName(databasePath()).constData(), 4321, 4321), 0);
         Abrir_Base();
         frmBackUp w;
-        w.SetearBackup(false);
         testsupport::DialogScript s;
-        choose(s, chooser, R());
-        w.cmdRestore->click();
+        restore(w, s);
         EXPECT_EQ(s.texts(), QStringList{kRecuperada});
         EXPECT_EQ(marker(), "marcador");
         EXPECT_EQ(testsupport::modeOf(databasePath()), mode);
@@ -630,10 +635,8 @@ TEST_F(BackUpTest, ARestoredFileTakesTheModeAndOwnerOfTheFileItReplaces)
     closeSession();
     ASSERT_TRUE(QFile::remove(databasePath()));
     frmBackUp w;
-    w.SetearBackup(false);
     testsupport::DialogScript s;
-    choose(s, chooser, R());
-    w.cmdRestore->click();
+    restore(w, s);
     EXPECT_EQ(s.texts(), QStringList{kRecuperada});
     EXPECT_EQ(marker(), "marcador");
     EXPECT_EQ(testsupport::modeOf(databasePath()), testsupport::modeOf(nueva));
@@ -667,10 +670,8 @@ TEST_F(BackUpTest, TheArchiveItsFolderAndTheRestoresWorkingCopyAreAsPrivateAsThe
             return 0;
         });
         frmBackUp w;
-        w.SetearBackup(false);
         testsupport::DialogScript s;
-        choose(s, chooser, R());
-        w.cmdRestore->click();
+        restore(w, s);
         archive::setWriteFault({});
         EXPECT_EQ(s.texts(), QStringList{kRecuperada});
         ASSERT_FALSE(seen.isEmpty());
@@ -712,10 +713,8 @@ TEST_F(BackUpTest, AnArchiveBombIsRefusedBeforeItFillsTheDisk)
         });
         {
             frmBackUp w;
-            w.SetearBackup(false);
             testsupport::DialogScript s;
-            choose(s, chooser, R());
-            w.cmdRestore->click();
+            restore(w, s);
             EXPECT_EQ(s.texts(), c.texts);
             EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
         }
@@ -741,11 +740,9 @@ TEST_F(BackUpTest, AnArchiveWithoutTheDatabaseRestoresNothing)
         SCOPED_TRACE(c.what);
         c.make();
         frmBackUp w;
-        w.SetearBackup(false);
         QSignalSpy closed(&w, &QDialog::finished);
         testsupport::DialogScript s;
-        choose(s, chooser, R());
-        w.cmdRestore->click();
+        restore(w, s);
         EXPECT_EQ(s.trace(), (QStringList{"modal:frmUnidades", "beep", "msg:" + kSinBase}));
         EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
         EXPECT_EQ(closed.size(), 1);
