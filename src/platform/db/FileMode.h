@@ -7,16 +7,13 @@
 // same access, with search added wherever read or write is given.
 //
 // Without a model file (no database yet) a new file keeps the mode the engine gives a new
-// database: kNewFileBits less the umask.
+// database: 0644 less the umask (a folder 0755 less the umask).
 
 #include <QString>
 
 #include <sys/types.h>
 
 namespace db {
-
-// The mode the engine creates a new database file with, before the umask.
-constexpr int kNewFileBits = 0644;
 
 class FileMode {
 public:

@@ -51,6 +51,21 @@ TEST(DbFirstPage, TellsAWrongKeyOrAForeignFileFromTheFirstPageAlone)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(db::Database::firstPageOpens(c.path, c.key), c.opens);
     }
+
+    // The first page of a WAL database: checked without a file made beside it (the check runs
+    // where an extraction is going on, and every file there is restored).
+    const QString wal = dir.file(QStringLiteral("wal.mdb"));
+    {
+        auto d = createDb(wal);
+        ASSERT_TRUE(d);
+        d->executeScript(QStringLiteral("PRAGMA journal_mode = WAL; CREATE TABLE CNV_X (a INTEGER);"));
+    }
+    QDir inicio(dir.file(QStringLiteral("inicio")));
+    ASSERT_TRUE(inicio.mkpath(QStringLiteral(".")));
+    testsupport::writeFile(inicio.filePath(QStringLiteral("Vavazera.mdb")), testsupport::readFile(wal).left(db::Database::kFirstPageSize));
+    EXPECT_TRUE(db::Database::firstPageOpens(inicio.filePath(QStringLiteral("Vavazera.mdb")), Key));
+    EXPECT_FALSE(db::Database::firstPageOpens(inicio.filePath(QStringLiteral("Vavazera.mdb")), QStringLiteral("otra clave")));
+    EXPECT_EQ(inicio.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Vavazera.mdb")});
 }
 
 TEST(DbFileMode, CopiesAndTheirFoldersGetTheDatabasesAccessWhateverTheUmask)
