@@ -1,5 +1,6 @@
 #include "core/entrypoints.h"
 
+#include "core/datafiles.h"
 #include "core/menu.h"
 #include "core/session.h"
 
@@ -69,7 +70,7 @@ void defaultDestroyPrintLock()
 bool defaultCreateExportFolder()
 {
     // True when created and when it exists already.
-    return QDir(Ruta_Aplicacion()).mkpath(QStringLiteral("Export"));
+    return crearCarpetaDatos(Ruta_Aplicacion() + QStringLiteral("Export"));
 }
 
 qint32 defaultSessionId()

@@ -118,7 +118,7 @@ void frmBackUp::restaurar(const QString& origen, const QString& destino)
         const int code = exchange::instalarRestauracion(extraidos.path(), destino, VarAccesoBase);
         if (archive::isFileSystemError(code)) throw exchange::runtimeError(code);
         if (code) {
-            Mostrar_ErrorZip(code, exchange::descripcionCopiaInvalida());
+            Mostrar_ErrorZip(code, exchange::descripcionError(code));
             ok = false;
         }
     }

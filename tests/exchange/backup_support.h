@@ -27,6 +27,11 @@ QMap<QString, QByteArray> snapshot(const QString& folder);
 QStringList entryNames(const QString& zipPath);
 // Entries of a crafted archive: name -> contents; a name starting with "@" is a symbolic link.
 void craft(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries);
+// An archive bomb: one entry `name` of `mebibytes` MiB of zeros, deflated to about a thousandth,
+// made in a moment whatever its size (the deflated run of one MiB of zeros is repeated).
+void craftZeros(const QString& path, const QByteArray& name, int mebibytes);
+// An archive with no entries.
+void craftEmpty(const QString& path);
 
 struct Chooser {
     QString caption;

@@ -1,9 +1,11 @@
 #include "backup_support.h"
+#include "support/SmallDisk.h"
 
 #include "core/menu.h"
 #include "core/session.h"
 #include "exchange/entrypoints.h"
 #include "exchange/frmExportImport.h"
+#include "exchange/restore.h"
 #include "exchange/taxpayers.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -511,4 +514,121 @@ TEST_F(ImportTest, AMergeKilledMidwayLeavesTheDatabaseAsItWas)
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->checkIntegrity(false));
     EXPECT_EQ(everything(*d), before);
+}
+
+namespace {
+
+// The system's temporary folder (the import's working folder goes there) pointed elsewhere for a
+// scope.
+class TempFolder {
+public:
+    explicit TempFolder(const QString& folder) : had_(qEnvironmentVariableIsSet("TMPDIR")), saved_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~TempFolder()
+    {
+        if (had_) qputenv("TMPDIR", saved_);
+        else qunsetenv("TMPDIR");
+    }
+
+private:
+    bool had_;
+    QByteArray saved_;
+};
+
+}  // namespace
+
+TEST_F(ImportTest, TheExportArchiveAndTheImportsWorkingCopyAreAsPrivateAsTheDatabase)
+{
+    testsupport::ScopedUmask umask(022);
+    ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0600), 0);
+    {
+        frmExportImport w;
+        w.SetearBackup(true);
+        testsupport::DialogScript s;
+        choose(s, chooser, R());
+        w.cmdBackUp->click();
+        EXPECT_EQ(s.texts(), QStringList{"Exportación de Datos Finalizada !"});
+    }
+    EXPECT_EQ(testsupport::modeOf(archivo()), 0600);
+    EXPECT_EQ(testsupport::modeOf(R() + "/BackUp RV"), 0700);
+
+    QStringList seen;
+    archive::setWriteFault([&seen](const QString& p) {
+        seen << QString("%1 %2").arg(testsupport::modeOf(p), 0, 8).arg(testsupport::modeOf(QFileInfo(p).path()), 0, 8);
+        return 0;
+    });
+    frmExportImport w;
+    testsupport::DialogScript s;
+    EXPECT_EQ(runImport(w, s), QStringList{"Importación de Datos Finalizada !"});
+    seen.removeDuplicates();
+    EXPECT_EQ(seen, QStringList{"600 700"});
+}
+
+TEST_F(ImportTest, AnArchiveBombIsRefusedBeforeItFillsTheWorkingFolder)
+{
+    craftZeros(archivo(), "Vavazera.mdb", 1024);
+    const QStringList before = everything(base());
+    struct Case { qint64 kilobytes; QStringList texts; } cases[] = {
+        {qint64(2) << 20, {QString("Error # %1 occurred. Description: %2").arg(exchange::kErrCopiaInvalida).arg(exchange::descripcionCopiaInvalida())}},
+        {4096, {"Error Nº: 61\nNo queda espacio en el disco.", "No se pudo realizar la Copia de Archivos"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kilobytes);
+        // The working folder on a file system of its own (or, where none can be mounted, the
+        // free-space seam saying as much).
+        testsupport::SmallDisk disk(c.kilobytes);
+        QTemporaryDir plain;
+        TempFolder temp(disk.mounted() ? disk.folder() : plain.path());
+        if (!disk.mounted()) archive::setCapacityProbe([&c](const QString&) { return c.kilobytes << 10; });
+        int written = 0;
+        archive::setWriteFault([&written](const QString&) {
+            ++written;
+            return 0;
+        });
+        frmExportImport w;
+        QSignalSpy closed(&w, &QDialog::finished);
+        testsupport::DialogScript s;
+        EXPECT_EQ(runImport(w, s), c.texts);
+        EXPECT_LE(written, 1);  // the copy's first page at most
+        EXPECT_TRUE(closed.isEmpty());
+        EXPECT_TRUE(w.cmdRestore->isEnabled());
+        EXPECT_EQ(everything(base()), before);
+        EXPECT_TRUE(QDir(disk.mounted() ? disk.folder() : plain.path()).isEmpty());
+        archive::setWriteFault({});
+        archive::setCapacityProbe({});
+    }
+}
+
+TEST_F(ImportTest, AnArchiveWithoutTheDatabaseImportsNothingAndSaysSo)
+{
+    const QStringList before = everything(base());
+    struct Case { const char* what; std::function<void()> make; } cases[] = {
+        {"another file", [this] { craft(archivo(), {{"Otra.mdb", readFile(databasePath())}}); }},
+        {"no entries", [this] { craftEmpty(archivo()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        frmExportImport w;
+        QSignalSpy closed(&w, &QDialog::finished);
+        testsupport::DialogScript s;
+        EXPECT_EQ(runImport(w, s), QStringList{QString("Error # %1 occurred. Description: La copia no contiene la base de datos "
+                                                       "Vavazera.mdb").arg(exchange::kErrSinBase)});
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+        EXPECT_EQ(s.beeps(), 1);
+        EXPECT_TRUE(closed.isEmpty());
+        EXPECT_TRUE(w.cmdRestore->isEnabled());
+        EXPECT_EQ(everything(base()), before);
+        EXPECT_FALSE(linksLeft());
+    }
+
+    // A copy stored under another spelling of the name is the database still.
+    buildCopy();
+    craft(archivo(), {{"VAVAZERA.MDB", readFile(copyPath())}});
+    frmExportImport w;
+    testsupport::DialogScript s;
+    EXPECT_EQ(runImport(w, s), QStringList{"Importación de Datos Finalizada !"});
+    EXPECT_EQ(rowsOf(base(), tablas[0], T2), copyRows["CNV_Contribuyentes"]);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Whole files for tests: read (empty when the file cannot be opened) and written (folders made).
+// Whole files for tests: read (empty when the file cannot be opened) and written (folders made);
+// the permission bits of a file, and the process's umask for a scope.
 
 #include <QByteArray>
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace testsupport {
 
@@ -24,5 +27,24 @@ inline void writeFile(const QString& path, const QByteArray& data)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(data);
 }
+
+// The permission bits of a file or folder (a link itself, not followed); -1 when it is not there.
+inline int modeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Sets the process's umask until the end of the scope.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : saved_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(saved_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t saved_;
+};
 
 }  // namespace testsupport

@@ -200,6 +200,14 @@ public:
     // PRAGMA quick_check / integrity_check: true when the file reads clean.
     bool checkIntegrity(bool quick = true);
 
+    // The size of a database file's first page.
+    static constexpr int kFirstPageSize = 1024;
+    // False when the first page of the file at `path` already shows that `key` does not open it:
+    // a wrong key, a file that is no database of ours (a plain one, zeros, any other content) or
+    // one shorter than a page. Only that page is read, so the start of a file still being written
+    // can be asked; true says nothing of the rest of the file.
+    static bool firstPageOpens(const QString& path, const QString& key);
+
     // Maintenance on closed files. Each returns false with the reason in errors().
     // Writes a compacted copy of `source` to `target` under the same key (target must not exist).
     // The copy keeps every table, index, row, AUTOINCREMENT counter and user_version, and has the

@@ -1,6 +1,7 @@
 // Compaction and repair of closed database files.
 
 #include "platform/db/DbInternal.h"
+#include "platform/db/FileMode.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,8 +45,8 @@ Error fileError(int code)
 // must never be readable by more users than the old one was.
 bool createLike(const QString& target, const QString& model, Error& why)
 {
-    struct stat st = {};
-    if (::stat(QFile::encodeName(model).constData(), &st) != 0) {
+    const FileMode mode = FileMode::of(model);
+    if (!mode.known()) {
         why = fileError(errno);
         return false;
     }
@@ -54,10 +55,7 @@ bool createLike(const QString& target, const QString& model, Error& why)
         why = fileError(errno);
         return false;
     }
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-        // Not allowed (another user's file): the new file stays ours, with the same mode.
-    }
-    const bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+    const bool ok = mode.giveAll(fd);
     const int code = errno;
     ::close(fd);
     if (!ok) {
