@@ -5,6 +5,7 @@
 
 #include "core/busy.h"
 #include "core/clock.h"
+#include "core/datafiles.h"
 #include "core/frmMain.h"
 #include "core/menu.h"
 #include "core/session.h"
@@ -95,7 +96,7 @@ void frmSeleccion::Incorporar_Declaraciones()
         return;
     }
     const QString carpeta = Ruta_Aplicacion() + QStringLiteral("Logs");
-    if (!QDir().mkpath(carpeta)) {
+    if (!core::crearCarpetaDatos(carpeta)) {
         Descargar_Editor();
         ui::msgBox(QStringLiteral("No se pudo crear la carpeta ") + carpeta, ui::Buttons::Ok, ui::Icon::Information);
         return;

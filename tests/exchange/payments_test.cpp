@@ -14,6 +14,7 @@
 #include "monthly/monthly_fixture.h"
 #include "platform/ini/Ini.h"
 #include "printing/mancha.h"
+#include "support/files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -25,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -394,9 +397,12 @@ TEST_F(PaymentsImportTest, ARunCountsLogsAndOffersTheLog)
     EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones where Dec_i_Cerrada = 1"), 1);
     EXPECT_TRUE(v->formularios().isEmpty());
 
-    // A run whose every ticked record is imported: the summary alone, and no log file.
+    // A run whose every ticked record is imported: the summary alone, and no log file. The Logs
+    // folder it makes is as private as the database, also when no log is written in it.
     base().execute("delete from CNV_Declaraciones");
-    QFile::remove(folder() + kLog);
+    QDir(folder() + "Logs").removeRecursively();
+    testsupport::ScopedUmask umask(022);
+    ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0600), 0);
     Fijar_Reloj([] { return QDateTime(QDate(2001, 3, 5), QTime(14, 8, 0)); });
     marcar({0});
     DialogScript s2;
@@ -407,6 +413,7 @@ TEST_F(PaymentsImportTest, ARunCountsLogsAndOffersTheLog)
     EXPECT_EQ(s2.messages().at(0).icon, ui::Icon::Information);
     EXPECT_EQ(v->lblNoIncorporados->text(), "0");
     EXPECT_TRUE(QDir(folder() + "Logs").entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(testsupport::modeOf(folder() + "Logs"), 0700);
 }
 
 TEST_F(PaymentsImportTest, TheLogWindowAndItsLimits)
