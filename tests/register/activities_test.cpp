@@ -811,6 +811,18 @@ static QWidget* tab()
     return QApplication::focusWidget();
 }
 
+// From the treatment list, by keyboard: Tab to the article (the first one), Tab to the date
+// (1 March 2001), Tab to "Agregar" and press it.
+static void tabHastaAgregar(frmPadron& f)
+{
+    ASSERT_EQ(tab(), f.cmbARegimen);
+    QTest::keyClick(f.cmbARegimen, Qt::Key_Down);
+    ASSERT_EQ(tab(), f.mskAFecBaja);
+    QTest::keyClicks(f.mskAFecBaja, QStringLiteral("01032001"));
+    ASSERT_EQ(tab(), f.cmdAAgregar);
+    QTest::keyClick(f.cmdAAgregar, Qt::Key_Space);
+}
+
 TEST_F(ActividadesTest, AnActivityFoundIsAddedWithTheKeyboardOnly)
 {
     DialogScript s;
@@ -844,12 +856,7 @@ TEST_F(ActividadesTest, AnActivityFoundIsAddedWithTheKeyboardOnly)
     ASSERT_EQ(tab(), f.cmbComerc);
     EXPECT_EQ(f.cmbComerc->listIndex(), 0);  // a found activity starts with no particular treatment
     QTest::keyClick(f.cmbComerc, Qt::Key_Down);
-    ASSERT_EQ(tab(), f.cmbARegimen);
-    QTest::keyClick(f.cmbARegimen, Qt::Key_Down);
-    ASSERT_EQ(tab(), f.mskAFecBaja);
-    QTest::keyClicks(f.mskAFecBaja, QStringLiteral("01032001"));
-    ASSERT_EQ(tab(), f.cmdAAgregar);
-    QTest::keyClick(f.cmdAAgregar, Qt::Key_Space);
+    ASSERT_NO_FATAL_FAILURE(tabHastaAgregar(f));
 
     EXPECT_TRUE(s.messages().empty()) << unido(s).toStdString();
     const QString tratamiento = f.cmbComerc->list(1).mid(f.cmbComerc->list(1).indexOf(QStringLiteral(" - ")) + 3);
@@ -884,12 +891,7 @@ TEST_F(ActividadesTest, VolverKeepsTheActivityFoundChosenInTheLists)
     EXPECT_TRUE(f.cmbComerc->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), f.cmbComerc);
 
-    ASSERT_EQ(tab(), f.cmbARegimen);
-    QTest::keyClick(f.cmbARegimen, Qt::Key_Down);
-    ASSERT_EQ(tab(), f.mskAFecBaja);
-    QTest::keyClicks(f.mskAFecBaja, QStringLiteral("01032001"));
-    ASSERT_EQ(tab(), f.cmdAAgregar);
-    QTest::keyClick(f.cmdAAgregar, Qt::Key_Space);
+    ASSERT_NO_FATAL_FAILURE(tabHastaAgregar(f));
     EXPECT_TRUE(s.messages().empty()) << unido(s).toStdString();
     EXPECT_EQ(filaTexto(1)[1], QStringLiteral("472172/") + QString::number(f.cmbComerc->itemData(2)));
 }
