@@ -2,6 +2,7 @@
 
 #include "core/busy.h"
 #include "core/princ.h"
+#include "core/printerchoice.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
@@ -139,6 +140,9 @@ bool frmCristal::Mostrar_Preview()
 
 bool frmCristal::Imprimir(bool SinValidez)
 {
+    // Somewhere to print: with no printer chosen and none of the system's, the printer set-up
+    // offers a PDF file of the user's documents; cancelling it prints nothing.
+    if (!core::preparePrinter(Tipo_, NumForm_)) return false;
     core::Espera espera;
     if (!prepareReport()) {
         reportControlError();
@@ -152,7 +156,8 @@ bool frmCristal::Imprimir(bool SinValidez)
     const bool ok = CR.print(&printer);
     printer.setCopyCount(copiasImpresora);
     if (!ok) {
-        db::setCurrentError(db::Error{db::err::Other, CR.lastError()});
+        // The report was read: the printer failed. The box says where to choose another.
+        db::setCurrentError(db::Error{db::err::Other, CR.lastError() + QLatin1Char('\n') + core::kElegirImpresora});
         reportControlError();
         return false;
     }

@@ -222,7 +222,8 @@ void frmPadron::buildLayout()
         gb->addWidget(cmdIniBuscar, 1, 1);
         gb->addWidget(cmbBuscar, 2, 0);
         gb->addWidget(cmdVolver, 2, 1);
-        gs->addWidget(fraBusqueda, 0, 0, 4, 3);
+        // In place of the letter, group and activity lists; the treatment stays in view below.
+        gs->addWidget(fraBusqueda, 0, 0, 3, 3);
         fraBusqueda->hide();
         arriba->addWidget(selectores, 3);
 
@@ -283,6 +284,8 @@ void frmPadron::buildLayout()
         chkTrans = ui::plain(new QCheckBox(QStringLiteral(" &Transferencia"), fraRubro7));
         chkTrans->hide();
         v->addWidget(chkTrans);
+        // Tab goes from the activity (picked or found) to its treatment, article, date and "Agregar".
+        QWidget::setTabOrder(cmdVolver, cmbComerc);
     }
 
     // Tab 2: rubros 8 and 8.1.
