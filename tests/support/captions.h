@@ -52,7 +52,11 @@ inline QString captionOf(const QWidget* w)
 
 inline bool hasPicture(const QWidget* w)
 {
-    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return !b->icon().isNull();
+    // A button's picture is its icon, or the picture drawn in the room of its leading blanks.
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        const auto* hueco = b->findChild<const QLabel*>(QStringLiteral("picture"), Qt::FindDirectChildrenOnly);
+        return !b->icon().isNull() || (hueco && !hueco->pixmap().isNull());
+    }
     if (auto* l = qobject_cast<const QLabel*>(w)) return !l->pixmap().isNull();
     return false;
 }

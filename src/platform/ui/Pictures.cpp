@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QStyle>
 
@@ -32,6 +33,50 @@ Nombre nombre(Picture p)
     return {"", QStyle::SP_FileIcon};
 }
 
+qsizetype leadingBlanks(const QString& t)
+{
+    qsizetype n = 0;
+    while (n < t.size() && t.at(n) == QLatin1Char(' ')) ++n;
+    return n;
+}
+
+// The picture in the room of a caption's leading blanks: placed again whenever the button's size
+// or font changes. The button centres its caption, blanks included.
+class Hueco : public QLabel {
+public:
+    Hueco(QAbstractButton* boton, const QIcon& icono) : QLabel(boton), boton_(boton), icono_(icono)
+    {
+        setObjectName(QStringLiteral("picture"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        boton->installEventFilter(this);
+        colocar();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == boton_ && (e->type() == QEvent::Resize || e->type() == QEvent::FontChange || e->type() == QEvent::Show))
+            colocar();
+        return QLabel::eventFilter(o, e);
+    }
+
+private:
+    void colocar()
+    {
+        QString texto = boton_->text();
+        texto.remove(QLatin1Char('&'));
+        const QFontMetrics fm(boton_->font());
+        const int hueco = fm.horizontalAdvance(QString(leadingBlanks(texto), QLatin1Char(' ')));
+        const int lado = qBound(8, qMin(hueco - 2, boton_->height() - 6), 16);
+        const int inicio = (boton_->width() - fm.horizontalAdvance(texto)) / 2;
+        setPixmap(icono_.pixmap(lado, lado));
+        setGeometry(qMax(2, inicio + (hueco - lado) / 2), (boton_->height() - lado) / 2, lado, lado);
+    }
+
+    QAbstractButton* boton_;
+    QIcon icono_;
+};
+
 }  // namespace
 
 QIcon pictureIcon(Picture p)
@@ -44,7 +89,9 @@ QIcon pictureIcon(Picture p)
 
 void setPicture(QAbstractButton* button, Picture p)
 {
-    if (button) button->setIcon(pictureIcon(p));
+    if (!button) return;
+    if (leadingBlanks(button->text()) > 0) new Hueco(button, pictureIcon(p));
+    else button->setIcon(pictureIcon(p));
 }
 
 void setPicture(QLabel* box, Picture p, int size)

@@ -26,7 +26,10 @@ enum class Picture {
 
 // The theme's icon of `p`, else Qt's standard icon for it.
 QIcon pictureIcon(Picture p);
-// Gives the button the picture (small, beside its caption).
+// Gives the button its picture. A caption that begins with blanks keeps them as the picture's
+// room: the picture is drawn there (a child label named "picture", following the button's size),
+// so the button needs no more width than its caption. Any other caption gets the picture as the
+// button's icon beside it.
 void setPicture(QAbstractButton* button, Picture p);
 // Shows the picture in a label used as a picture box, `size` pixels square.
 void setPicture(QLabel* box, Picture p, int size = 32);

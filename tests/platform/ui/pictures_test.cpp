@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,46 @@ TEST(Pictures, EveryPictureShowsSomethingWithoutATheme)
         EXPECT_FALSE(icono.isNull()) << int(p);
         EXPECT_FALSE(icono.pixmap(16, 16).isNull()) << int(p);
     }
-    QPushButton boton;
-    ui::setPicture(&boton, ui::Picture::Print);
-    EXPECT_FALSE(boton.icon().isNull());
     QLabel caja;
     ui::setPicture(&caja, ui::Picture::Note, 24);
     EXPECT_EQ(caja.pixmap().size(), QSize(24, 24) * caja.devicePixelRatioF());
+}
+
+TEST(Pictures, ACaptionsLeadingBlanksAreThePicturesRoom)
+{
+    // No room: the picture is the button's icon.
+    QPushButton cerrar(QStringLiteral("C&errar"));
+    ui::setPicture(&cerrar, ui::Picture::Close);
+    EXPECT_FALSE(cerrar.icon().isNull());
+    EXPECT_EQ(cerrar.findChild<QLabel*>(), nullptr);
+
+    // Leading blanks: the picture stands in them, and the button needs no more width.
+    QWidget ventana;
+    auto* importar = new QPushButton(QStringLiteral("      &Importar"), &ventana);
+    importar->setGeometry(10, 10, 92, 28);
+    ui::setPicture(importar, ui::Picture::Import);
+    EXPECT_TRUE(importar->icon().isNull());
+    auto* hueco = importar->findChild<QLabel*>(QStringLiteral("picture"));
+    ASSERT_NE(hueco, nullptr);
+    EXPECT_FALSE(hueco->pixmap().isNull());
+    EXPECT_TRUE(hueco->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const QFontMetrics fm(importar->font());
+    const int inicio = (importar->width() - fm.horizontalAdvance(QStringLiteral("      Importar"))) / 2;
+    const auto dentro = [&] {
+        return hueco->geometry().left() >= inicio &&
+               hueco->geometry().right() < inicio + fm.horizontalAdvance(QStringLiteral("      ")) &&
+               hueco->geometry().top() >= 0 && hueco->geometry().bottom() < importar->height();
+    };
+    EXPECT_TRUE(dentro());
+    // It follows the button's size.
+    importar->resize(160, 40);
+    EXPECT_TRUE(dentro());
+    // Clicks reach the button through the picture.
+    int clicks = 0;
+    QObject::connect(importar, &QPushButton::clicked, [&] { ++clicks; });
+    ventana.show();
+    QTest::mouseClick(importar, Qt::LeftButton, {}, hueco->geometry().center());
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(Pictures, TheThemesIconComesFirst)
