@@ -9,6 +9,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 
@@ -309,6 +310,7 @@ void frmDJAnu::buildLayout()
     // ---- Bottom row --------------------------------------------------------------------------------
     auto* pie = new QHBoxLayout;
     cmdObs = nombrar(new QPushButton(QStringLiteral("&Anexo  "), this), "cmdObs");
+    ui::setPicture(cmdObs, ui::Picture::Note);
     sspCierre = nombrar(new QFrame(this), "sspCierre");
     sspCierre->setFrameShape(QFrame::Panel);
     sspCierre->setFrameShadow(QFrame::Raised);
@@ -323,8 +325,10 @@ void frmDJAnu::buildLayout()
     }
     cmdAgregar = nombrar(new QPushButton(QStringLiteral("      &Guardar  "), this), "cmdAgregar");
     cmdAgregar->setToolTip(QStringLiteral("Valida y Guarda los datos"));
+    ui::setPicture(cmdAgregar, ui::Picture::Save);
     cmdCancelar = nombrar(new QPushButton(QStringLiteral("    &Cancelar"), this), "cmdCancelar");
     cmdCancelar->setToolTip(QStringLiteral("Cancela las modificaciones actuales"));
+    ui::setPicture(cmdCancelar, ui::Picture::Cancel);
     cmdCerrar = nombrar(new QPushButton(QStringLiteral("C&errar"), this), "cmdCerrar");
     cmdCerrar->setToolTip(QStringLiteral("Cierra y no Guarda las Modificaciones"));
     pie->addWidget(cmdObs);

@@ -14,6 +14,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/Mdi.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/Twips.h"
 #include "register/consultas.h"
 
@@ -169,6 +170,7 @@ void frmSeleccion::buildLayout()
 
     cmdCargar = ui::buttonAt(QStringLiteral("      &Importar"), this, 6480, 6000, 1380, 420);
     cmdCargar->setObjectName(QStringLiteral("cmdCargar"));
+    ui::setPicture(cmdCargar, ui::Picture::Import);
     cmdCerrar = ui::buttonAt(QStringLiteral("     C&errar"), this, 7980, 6000, 1380, 420);
     cmdCerrar->setObjectName(QStringLiteral("cmdCerrar"));
 

@@ -10,6 +10,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/ValueLabel.h"
@@ -97,10 +98,12 @@ void frmConsulta34::buildLayout()
     lblNumInsc->setFrameShadow(QFrame::Sunken);
     lblNumInsc->setAlignment(Qt::AlignCenter);
     lblNumInsc->setMinimumWidth(100);
-    cmd2 = nombrar(new QPushButton(QStringLiteral("<"), SSFrame1), "cmd2");
+    cmd2 = nombrar(new QPushButton(SSFrame1), "cmd2");
     cmd2->setToolTip(QStringLiteral("Ir a Declaración Jurada Anterior"));
-    cmd = nombrar(new QPushButton(QStringLiteral(">"), SSFrame1), "cmd");
+    ui::setPicture(cmd2, ui::Picture::Previous);
+    cmd = nombrar(new QPushButton(SSFrame1), "cmd");
     cmd->setToolTip(QStringLiteral("Ir a Declaración Jurada Posterior"));
+    ui::setPicture(cmd, ui::Picture::Next);
     Label3 = nombrar(new QLabel(QStringLiteral("Declaraciones Juradas"), SSFrame1), "Label3");
     cmbFormularios = nombrar(new ui::ComboBox(SSFrame1), "cmbFormularios");
     cmbFormularios->setToolTip(QStringLiteral("Seleccione una Declaración Jurada"));
@@ -317,6 +320,8 @@ void frmConsulta34::buildLayout()
     auto* botones = new QVBoxLayout;
     cmdImprimir = nombrar(new QPushButton(QStringLiteral("    &Imprimir"), this), "cmdImprimir");
     cmdCerrar = nombrar(new QPushButton(QStringLiteral("C&errar"), this), "cmdCerrar");
+    ui::setPicture(cmdImprimir, ui::Picture::Print);
+    ui::setPicture(cmdCerrar, ui::Picture::Close);
     botones->addWidget(cmdImprimir);
     botones->addWidget(cmdCerrar);
     abajo->addLayout(botones);

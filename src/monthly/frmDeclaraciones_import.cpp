@@ -130,6 +130,7 @@ bool frmDeclaraciones::Leer_Registro()
             return false;
         }
         grdRubro1->setRowCol(fila, 0);
+        grdRubro1->setColSel(grdRubro1->cols() - 1);
         grdRubro1->setTextMatrix(fila, 3, Formato_Numero(a.base, 2));
         grdRubro1->setTextMatrix(fila, 4, Formato_Numero(a.alicuota, 2));
         grdRubro1->setTextMatrix(fila, 5, Formato_Numero(a.base * a.alicuota / Decimal(100), 2));

@@ -310,6 +310,7 @@ public:
     // The fiscal address (indice 0) into the seat's grid row.
     void Actualizar_FilaSede(int indice);
     void cmbCProv_Click(int index);
+    void cmbCProv_Change(int index);
     void cmbCProv_GotFocus(int index);
     void cmbCProv_LostFocus(int index);
     void mskCCdp_KeyPress(int index, int& keyAscii);

@@ -275,6 +275,8 @@ void frmPadron::buildLayout()
         auto* fm = new QVBoxLayout(Frame1);
         cmdASubir = ui::plain(new QPushButton(QStringLiteral("Subir"), Frame1));
         cmdABajar = ui::plain(new QPushButton(QStringLiteral("Bajar"), Frame1));
+        cmdASubir->setToolTip(QStringLiteral("Subir Actividad "));
+        cmdABajar->setToolTip(QStringLiteral("Bajar Actividad"));
         fm->addWidget(cmdASubir);
         fm->addWidget(cmdABajar);
         fm->addStretch(1);
@@ -326,9 +328,11 @@ void frmPadron::buildLayout()
         auto* g = new QGridLayout(fraJLocal);
         Label24 = ui::plainLabel(QStringLiteral("Jurisdicción"), fraJLocal);
         cmbJJur = ui::plain(new ui::ComboBox(fraJLocal));
-        Label27 = ui::plainLabel(QStringLiteral("Nº de Inscripción en Ingresos Brutos"), fraJLocal);
+        cmbJJur->setToolTip(QStringLiteral("Seleccione la Jurisdicción Local"));
+        Label27 = ui::plainLabel(QStringLiteral("N° de Inscripción I.B."), fraJLocal);
         mskJIngBrutos = ui::plain(ui::maskedBox(fraJLocal, QString(), 15));
-        Label28 = ui::plainLabel(QStringLiteral("Fecha de Inscripción"), fraJLocal);
+        mskJIngBrutos->setToolTip(QStringLiteral("Ingrese el Nº Inscripción Local"));
+        Label28 = ui::plainLabel(QStringLiteral("Fecha de Inicio Local"), fraJLocal);
         mskJFecLocal = ui::plain(ui::maskedBox(fraJLocal, QStringLiteral("##/##/####")));
         mskJFecLocal->setToolTip(QStringLiteral("dd/mm/aaaa"));
         g->addWidget(Label24, 0, 0);

@@ -457,18 +457,19 @@ TEST_F(ImportTest, ActivityBlocksOntoTheGrid)
         const char* nombre;
         QByteArray bloque0, bloque1;
         QStringList fila1, fila2;
+        int actual;  // the row the reader made current last, selected to its last column
     };
     const QString exento = kExentoImpuesto;
     const QList<Caso> casos{
         {"positive", "011112" "02" "1" "01" "0350" "0" "0000000123450" "0", QByteArray(30, '0'),
-         {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "1.234,50", "3,50", "43,21"}},
+         {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "1.234,50", "3,50", "43,21"}, 2},
         {"negative", "011112" "02" "1" "01" "0350" "1" "0000000123450" "0", QByteArray(30, '0'),
-         {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "-1.234,50", "3,50", "-43,21"}},
+         {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "-1.234,50", "3,50", "-43,21"}, 2},
         {"exempt row 2 from slot 0", "011112" "02" "1" "01" "0000" "0" "0000000200000" "1",
          "011112" "02" "0" "02" "0350" "0" "0000000123450" "0",
-         {"02", "011112/0", "", "1.234,50", "3,50", "43,21"}, {"02", "011112/1", "", "2.000,00", kExentoAlicuota, exento}},
+         {"02", "011112/0", "", "1.234,50", "3,50", "43,21"}, {"02", "011112/1", "", "2.000,00", kExentoAlicuota, exento}, 1},
         {"empty slot with data", "000000" "99" "9" "01" "0350" "0" "0000000123450" "1", QByteArray(30, '0'),
-         {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "0,00", "0,00", "0,00"}},
+         {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "0,00", "0,00", "0,00"}, 1},
     };
     int linea = 0;
     for (const Caso& c : casos) {
@@ -483,6 +484,9 @@ TEST_F(ImportTest, ActivityBlocksOntoTheGrid)
         f1[2] = f2[2] = "";
         EXPECT_EQ(f1, c.fila1) << c.nombre;
         EXPECT_EQ(f2, c.fila2) << c.nombre;
+        EXPECT_EQ(w->grdRubro1->row(), c.actual) << c.nombre;
+        EXPECT_EQ(w->grdRubro1->rowSel(), c.actual) << c.nombre;
+        EXPECT_EQ(w->grdRubro1->colSel(), w->grdRubro1->cols() - 1) << c.nombre;
     }
 }
 

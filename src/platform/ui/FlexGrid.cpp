@@ -321,6 +321,28 @@ int FlexGrid::rowSel() const
     return far + 1;
 }
 
+int FlexGrid::colSel() const
+{
+    if (rowCount() == 0) return -1;
+    const QItemSelectionModel* sm = selectionModel();
+    const int cur = col();
+    if (!sm) return cur;
+    int far = cur;
+    for (const QModelIndex& i : sm->selectedIndexes())
+        if (i.row() == row() - 1 && qAbs(i.column() - cur) > qAbs(far - cur)) far = i.column();
+    return far;
+}
+
+void FlexGrid::setColSel(int c)
+{
+    QItemSelectionModel* sm = selectionModel();
+    if (!sm || rowCount() == 0 || c < 0 || c >= columnCount()) return;
+    const int r = row() - 1;
+    const auto flags = byRow_ ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                              : QItemSelectionModel::ClearAndSelect;
+    sm->select(QItemSelection(model()->index(r, col()), model()->index(r, c)), flags);
+}
+
 void FlexGrid::addItem(const QString& cells, int index)
 {
     const int n = rows();

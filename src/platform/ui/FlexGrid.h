@@ -77,6 +77,12 @@ public:
     // The row at the far end of the selection (the current row when the selection is one row);
     // -1 when the grid has no data row.
     int rowSel() const;
+    // The column at the far end of the selection (the current column when the selection is one
+    // cell); -1 when the grid has no data row.
+    int colSel() const;
+    // Extends the selection from the current cell along its row to column `c`; the current cell
+    // stays where it is.
+    void setColSel(int c);
 
     // Adds a data row whose cells are the TAB-separated texts of `cells`, at the end (index -1)
     // or before data row `index` (1 .. rows()). The current cell stays on its row.

@@ -9,7 +9,7 @@ namespace ui {
 namespace {
 constexpr int kDataRole = Qt::UserRole;
 
-// Runs `f` with `flag` raised, so the notifications it causes are not passed on.
+// Runs `f` with `flag` (and `other`) raised, so the notifications it causes are not passed on.
 template <class F>
 void quietly(bool& flag, F f)
 {
@@ -17,6 +17,11 @@ void quietly(bool& flag, F f)
     flag = true;
     f();
     flag = was;
+}
+template <class F>
+void quietly(bool& flag, bool& other, F f)
+{
+    quietly(flag, [&] { quietly(other, f); });
 }
 }  // namespace
 
@@ -30,6 +35,9 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
     // The user's choice (mouse or keyboard), also of the entry already chosen.
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
         if (!silent_) emit click();
+    });
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString&) {
+        if (!structural_) emit change();
     });
 }
 
@@ -48,7 +56,7 @@ int ComboBox::addItem(const QString& text, qint64 itemData)
 
 void ComboBox::insertItem(int index, const QString& text)
 {
-    quietly(silent_, [&] {
+    quietly(structural_, silent_, [&] {
         const int before = currentIndex();
         QComboBox::insertItem(index, text);
         newIndex_ = qBound(0, index, count() - 1);
@@ -72,7 +80,7 @@ int ComboBox::addItems(const QStringList& texts)
 
 void ComboBox::removeItem(int index)
 {
-    quietly(silent_, [&] {
+    quietly(structural_, silent_, [&] {
         const bool wasCurrent = index == currentIndex();
         QComboBox::removeItem(index);
         if (wasCurrent) QComboBox::setCurrentIndex(-1);
@@ -81,7 +89,7 @@ void ComboBox::removeItem(int index)
 
 void ComboBox::clear()
 {
-    quietly(silent_, [&] { QComboBox::clear(); });
+    quietly(structural_, silent_, [&] { QComboBox::clear(); });
     newIndex_ = -1;
 }
 

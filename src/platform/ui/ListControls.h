@@ -1,7 +1,8 @@
 #pragma once
 // Combo and list boxes with item data and a list index of -1 for no entry. Adding entries
 // never selects one. A choice made by code (setListIndex) runs the click notification at once,
-// inside the call, exactly as a user's choice does.
+// inside the call, exactly as a user's choice does. A combo box also tells every change of its
+// text (typed into an editable one, or a new choice by the user or by code) through change().
 
 #include "platform/ui/Focus.h"
 
@@ -52,6 +53,9 @@ public:
 signals:
     // The user chose an entry (also the one already chosen) or code changed the index.
     void click();
+    // The shown text changed: typed, or another entry chosen (before click()). Adding, removing
+    // and clearing entries do not count.
+    void change();
     void gotFocus();
     void lostFocus();
     // Any key, before keyPress (Delete and Backspace included): set keyCode to 0 to swallow it.
@@ -64,6 +68,7 @@ protected:
 
 private:
     bool silent_ = false;  // structural changes (add, remove, clear) emit no click
+    bool structural_ = false;  // and no change
     int newIndex_ = -1;
     int last_ = -1;
     QString tag_;
