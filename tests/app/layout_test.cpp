@@ -49,6 +49,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -57,6 +58,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSizeGrip>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -68,6 +70,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -114,8 +117,9 @@ bool internalPart(const QWidget* w)
             qobject_cast<const QAbstractSpinBox*>(a) || qobject_cast<const QTabBar*>(a) ||
             qobject_cast<const QLineEdit*>(a))
             return true;
+    // A size grip lies over its window's corner by design.
     return qobject_cast<const QTabWidget*>(p) || qobject_cast<const QMdiSubWindow*>(p) ||
-           qobject_cast<const QScrollBar*>(w);
+           qobject_cast<const QScrollBar*>(w) || qobject_cast<const QSizeGrip*>(w);
 }
 
 // What is cut, squeezed or covered in the window as it shows now.
@@ -175,8 +179,9 @@ QStringList clipped(QWidget* top)
                     break;
                 }
         } else if (auto* g = qobject_cast<ui::FlexGrid*>(w)) {
-            // The columns share the grid's width: no horizontal scroll bar.
-            if (g->horizontalScrollBar()->isVisibleTo(top))
+            // The columns share the grid's width: no horizontal scroll bar, unless the grid is
+            // made to scroll sideways.
+            if (g->horizontalScrollBar()->isVisibleTo(top) && !g->scrollsColumns())
                 report(g, QStringLiteral("(columnas)"), g->horizontalScrollBar()->maximum() + g->viewport()->width(),
                        g->viewport()->width());
             // The heading row and at least one data row show.
@@ -191,7 +196,7 @@ QStringList clipped(QWidget* top)
             for (int c = 0; c < g->columnCount(); ++c) {
                 if (g->isColumnHidden(c) || g->columnWidth(c) == 0) continue;
                 for (int r = 0; r < g->rowCount(); ++r) {
-                    if (r > 0 && c == widestCol) break;
+                    if (r > 0 && c == widestCol && !g->scrollsColumns()) break;
                     const QString t = g->textMatrix(r, c);
                     if (t.isEmpty()) continue;
                     QFont f = g->font();
@@ -217,12 +222,15 @@ QStringList clipped(QWidget* top)
             if (!full.isEmpty() && needs > e->width()) report(e, full, needs, e->width());
             tallEnough(e, 4);
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            // The text is drawn inside the edit field, a pixel in from each side.
             QStyleOptionComboBox opt;
             opt.initFrom(c);
             opt.editable = c->isEditable();
-            const QSize text(fm.horizontalAdvance(c->currentText()), fm.height());
-            const int needs = c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, c).width();
-            if (!c->currentText().isEmpty() && needs > c->width()) report(c, c->currentText(), needs, c->width());
+            opt.frame = c->hasFrame();
+            const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+            const int needs = fm.horizontalAdvance(c->currentText()) + 2;
+            if (!c->currentText().isEmpty() && needs > field.width())
+                report(c, c->currentText(), needs + c->width() - field.width(), c->width());
             tallEnough(c, 4);
         } else if (auto* gb = qobject_cast<QGroupBox*>(w)) {
             if (gb->title().isEmpty()) continue;
@@ -275,8 +283,8 @@ QStringList openAndCheck(QWidget* w)
 }
 
 // Amounts as wide as the fixture's widest in every amount box and total (right-aligned boxes
-// without a mask, value labels) and in the right-aligned columns of the grids, set without
-// running the window's handlers.
+// without a mask, value labels) and in the amount columns of the grids (right-aligned, not a rate
+// or a coefficient), set without running the window's handlers.
 void fillAmounts(QWidget* top)
 {
     for (auto* m : top->findChildren<ui::MaskedEdit*>()) {
@@ -291,7 +299,8 @@ void fillAmounts(QWidget* top)
     for (auto* g : top->findChildren<ui::FlexGrid*>()) {
         const QSignalBlocker b(g);
         for (int c = 0; c < g->columnCount(); ++c)
-            if (g->colAlignment(c) & Qt::AlignRight)
+            if ((g->colAlignment(c) & Qt::AlignRight) && !g->textMatrix(0, c).contains(QLatin1String("Alícuota")) &&
+                !g->textMatrix(0, c).contains(QLatin1String("Coef")))
                 for (int r = 1; r < g->rowCount(); ++r)
                     if (!g->textMatrix(r, c).isEmpty()) g->setTextMatrix(r, c, kImporte);
     }
@@ -317,8 +326,10 @@ protected:
     static void closeAll()
     {
         delete frmSplash::Actual();
+        QList<QPointer<QWidget>> queries;
         for (QWidget* t : QApplication::topLevelWidgets())
-            if (qobject_cast<frmConsulta34*>(t)) delete t;
+            if (qobject_cast<frmConsulta34*>(t)) queries << t;
+        for (const QPointer<QWidget>& q : queries) delete q.data();
         frmMain::Descartar();
         QApplication::processEvents();
     }
@@ -387,8 +398,8 @@ protected:
         m->move(screen->availableGeometry().topLeft() + QPoint(20, 20));
         frmMain::Mostrar();
         const QRect avail = screen->availableGeometry();
-        QTest::qWaitFor([&] { return m->isVisible() && m->width() >= avail.width() - 40 && m->height() >= avail.height() - 80; },
-                        3000);
+        (void)QTest::qWaitFor(
+            [&] { return m->isVisible() && m->width() >= avail.width() - 40 && m->height() >= avail.height() - 80; }, 3000);
         QApplication::processEvents();
         return m;
     }
@@ -406,10 +417,14 @@ protected:
         return nullptr;
     }
 
+    // Lists size themselves to new entries a moment after they get them.
+    static void settle() { QTest::qWait(60); }
+
     // The child window sits inside the main window's area at least at its layout's minimum size,
     // and shows everything whole on every tab.
     static QStringList childProblems(QWidget* w)
     {
+        settle();
         QStringList out;
         auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
         if (!sub) return {QStringLiteral("%1 no está dentro de la ventana principal").arg(name(w))};
@@ -427,6 +442,7 @@ protected:
     }
     static QStringList windowProblems(QWidget* w, QScreen* screen)
     {
+        settle();
         QStringList out;
         const QRect avail = screen->availableGeometry();
         if (!avail.contains(w->frameGeometry()))
@@ -462,7 +478,10 @@ protected:
             pm = QPixmap(s->size());
             pm.fill(Qt::black);
             QPainter p(&pm);
-            for (QWidget* t : QApplication::topLevelWidgets())
+            // the main window first, the windows over it after
+            QWidgetList tops = QApplication::topLevelWidgets();
+            std::stable_partition(tops.begin(), tops.end(), [](QWidget* t) { return qobject_cast<frmMain*>(t); });
+            for (QWidget* t : tops)
                 if (t->isVisible() && t->screen() == s) p.drawPixmap(t->geometry().topLeft() - s->geometry().topLeft(), t->grab());
         }
         QString file = QStringLiteral("%1-%2x%3.png").arg(what).arg(s->size().width()).arg(s->size().height());
@@ -575,7 +594,7 @@ TEST_F(WindowLayoutTest, QueryScreen)
         for (QWidget* t : QApplication::topLevelWidgets())
             if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) q = f;
         ASSERT_NE(q, nullptr);
-        QTest::qWaitFor([&] { return q->screen() == s || QGuiApplication::screens().size() == 1; }, 1000);
+        EXPECT_EQ(q->screen(), s);
         expectWhole(windowProblems(q, q->screen()), q->screen(), QStringLiteral("frmConsulta34 al abrir"));
 
         q->mskAnio->setText(QStringLiteral("2001"));

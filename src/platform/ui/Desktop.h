@@ -1,7 +1,8 @@
 #pragma once
 // What every program of the project sets up once, right after its application object and before
-// any window: Qt's own texts in Spanish and Enter on command buttons.
+// any window: Qt's own texts in Spanish, Enter on command buttons and the programs' icon.
 
+#include <QIcon>
 #include <QString>
 
 namespace ui {
@@ -19,7 +20,12 @@ void unloadQtTranslations();
 void installEnterOnButtons();
 void removeEnterOnButtons();
 
-// Both of the above, as the programs call them at start-up.
+// The icon of the programs' windows: a form sheet with a blue band and a barcode, drawn at the
+// usual icon sizes (no image file ships with the programs). A window that sets no icon of its own
+// shows it, in its title bar and in the main window's child frames.
+QIcon programIcon();
+
+// All of the above, as the programs call them at start-up.
 void installDesktopConventions();
 
 }  // namespace ui

@@ -22,6 +22,11 @@ void quietly(bool& flag, F f)
 
 // ---- ComboBox ----
 
+QSize ComboBox::minimumSizeHint() const
+{
+    return sizeAdjustPolicy() == AdjustToContents ? sizeHint() : QComboBox::minimumSizeHint();
+}
+
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
     focus_ = focusWatcher(this);

@@ -15,6 +15,10 @@ class ComboBox : public QComboBox {
 public:
     explicit ComboBox(QWidget* parent = nullptr);
 
+    // A list that adjusts to its contents asks its layout for the room of its longest entry, also
+    // after entries were added (Qt keeps the minimum it first computed).
+    QSize minimumSizeHint() const override;
+
     // Adds an entry at the end (or at `index`); returns its index. Nothing gets selected.
     int addItem(const QString& text);
     int addItem(const QString& text, qint64 itemData);
