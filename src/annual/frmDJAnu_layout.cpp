@@ -76,7 +76,7 @@ void frmDJAnu::buildLayout()
     lblRazon = nombrar(new QLabel(QStringLiteral("Apellidos y Nombres o Razón Social"), this), "lblRazon");
     cmbCont = nombrar(new ui::ComboBox(this), "cmbCont");
     cmbCont->setToolTip(QStringLiteral("Seleccione un Contribuyente"));
-    cmbCont->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cmbCont->setFitsEntries(true);
     lblCuit = nombrar(new QLabel(QStringLiteral("Nº de CUIT"), this), "lblCuit");
     mskCuit = nombrar(ui::maskedBox(this, QStringLiteral("## - ######## - #")), "mskCuit");
     mskCuit->setToolTip(QStringLiteral("##-########-#"));

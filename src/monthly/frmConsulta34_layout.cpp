@@ -85,7 +85,7 @@ void frmConsulta34::buildLayout()
     cmbCont = nombrar(new ui::ComboBox(SSFrame1), "cmbCont");
     cmbCont->setToolTip(QStringLiteral("Seleccione un Contribuyente"));
     cmbCont->setEnabled(false);
-    cmbCont->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cmbCont->setFitsEntries(true);
     mskCuit = nombrar(ui::maskedBox(SSFrame1, QStringLiteral("## - ######## - #")), "mskCuit");
     mskCuit->setToolTip(QStringLiteral("##-########-#"));
     Label1 = nombrar(new QLabel(QStringLiteral("Año"), SSFrame1), "Label1");
@@ -104,7 +104,7 @@ void frmConsulta34::buildLayout()
     Label3 = nombrar(new QLabel(QStringLiteral("Declaraciones Juradas"), SSFrame1), "Label3");
     cmbFormularios = nombrar(new ui::ComboBox(SSFrame1), "cmbFormularios");
     cmbFormularios->setToolTip(QStringLiteral("Seleccione una Declaración Jurada"));
-    cmbFormularios->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cmbFormularios->setFitsEntries(true);
     lblTipo = nombrar(negrita(new QLabel(QStringLiteral("Tipo"), SSFrame1), Qt::AlignLeft | Qt::AlignVCenter), "lblTipo");
     lblMes = nombrar(negrita(new QLabel(QStringLiteral("Mes"), SSFrame1)), "lblMes");
     lblJur = nombrar(negrita(new QLabel(QStringLiteral("Jurisdicción"), SSFrame1)), "lblJur");

@@ -87,7 +87,7 @@ void frmDeclaraciones::buildLayout()
     cmbCont = nombrar(new ui::ComboBox(fraEncabezado), "cmbCont");
     cmbCont->setToolTip(QStringLiteral("Seleccione un Contribuyente"));
     cmbCont->setEnabled(false);
-    cmbCont->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cmbCont->setFitsEntries(true);
     lblCUIT = nombrar(new QLabel(QStringLiteral("Nº de CUIT"), fraEncabezado), "lblCUIT");
     mskCuit = nombrar(ui::maskedBox(fraEncabezado, QStringLiteral("## - ######## - #")), "mskCuit");
     mskCuit->setToolTip(QStringLiteral("##-########-#"));
@@ -107,7 +107,7 @@ void frmDeclaraciones::buildLayout()
     lblJur = nombrar(new QLabel(QStringLiteral("Jurisdicción"), fraEncabezado), "lblJur");
     cmbJur = nombrar(new ui::ComboBox(fraEncabezado), "cmbJur");
     cmbJur->setToolTip(QStringLiteral("Seleccione la Jurisdicción a declarar"));
-    cmbJur->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cmbJur->setFitsEntries(true);
     lblVencimiento = nombrar(new QLabel(QStringLiteral("Vencimiento"), fraEncabezado), "lblVencimiento");
     mskFecVenc = nombrar(ui::maskedBox(fraEncabezado, QStringLiteral("##/##/####")), "mskFecVenc");
     mskFecVenc->setToolTip(QStringLiteral("dd/mm/aaaa"));

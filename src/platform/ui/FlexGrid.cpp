@@ -294,7 +294,7 @@ QSize FlexGrid::minimumSizeHint() const
 {
     QSize s = QTableWidget::minimumSizeHint();
     if (holdStretch_ < 0 || holdScroll_) return s;
-    int w = 2 * frameWidth() + holdMinimum_;
+    int w = 2 * frameWidth() + holdMinimum_ + 2;  // and the pixel the columns leave spare
     if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
         w += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     return {qMax(s.width(), w), s.height()};

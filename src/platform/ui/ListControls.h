@@ -15,8 +15,9 @@ class ComboBox : public QComboBox {
 public:
     explicit ComboBox(QWidget* parent = nullptr);
 
-    // A list that adjusts to its contents asks its layout for the room of its longest entry, also
-    // after entries were added (Qt keeps the minimum it first computed).
+    // The list asks its layout for the room of its longest entry, again whenever entries change,
+    // so that the entry shown is never cut.
+    void setFitsEntries(bool on);
     QSize minimumSizeHint() const override;
 
     // Adds an entry at the end (or at `index`); returns its index. Nothing gets selected.
@@ -67,6 +68,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    bool fits_ = false;
     bool silent_ = false;  // structural changes (add, remove, clear) emit no click
     int newIndex_ = -1;
     int last_ = -1;
