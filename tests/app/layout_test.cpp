@@ -299,8 +299,8 @@ void fillAmounts(QWidget* top)
     for (auto* g : top->findChildren<ui::FlexGrid*>()) {
         const QSignalBlocker b(g);
         for (int c = 0; c < g->columnCount(); ++c)
-            if ((g->colAlignment(c) & Qt::AlignRight) && !g->textMatrix(0, c).contains(QLatin1String("Alícuota")) &&
-                !g->textMatrix(0, c).contains(QLatin1String("Coef")))
+            if ((g->colAlignment(c) & Qt::AlignRight) && !g->textMatrix(0, c).contains(QStringLiteral("Alícuota")) &&
+                !g->textMatrix(0, c).contains(QStringLiteral("Coef")))
                 for (int r = 1; r < g->rowCount(); ++r)
                     if (!g->textMatrix(r, c).isEmpty()) g->setTextMatrix(r, c, kImporte);
     }
