@@ -422,40 +422,34 @@ protected:
 
     // The child window sits inside the main window's area at least at its layout's minimum size,
     // and shows everything whole on every tab.
-    static QStringList childProblems(QWidget* w)
+    // `outer` (the window's frame) lies within `room` (the main window's area or the screen), and
+    // the window is at least as large as its layout needs; then everything shows whole.
+    static QStringList problems(QWidget* w, const QRect& outer, const QRect& room, const QString& roomName)
     {
-        settle();
         QStringList out;
-        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-        if (!sub) return {QStringLiteral("%1 no está dentro de la ventana principal").arg(name(w))};
-        const QRect area = sub->mdiArea()->viewport()->rect();
-        if (!area.contains(sub->geometry()))
-            out << QStringLiteral("%1 (%2,%3 %4x%5) sale del área de la ventana principal (%6x%7)")
+        if (!room.contains(outer))
+            out << QStringLiteral("%1 (%2,%3 %4x%5) sale de %6 (%7x%8)")
                        .arg(name(w))
-                       .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
-                       .arg(area.width()).arg(area.height());
+                       .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())
+                       .arg(roomName).arg(room.width()).arg(room.height());
         const QSize min = w->minimumSizeHint();
         if (w->width() < min.width() || w->height() < min.height())
             out << QStringLiteral("%1 abre en %2x%3, su diseño pide %4x%5")
                        .arg(name(w)).arg(w->width()).arg(w->height()).arg(min.width()).arg(min.height());
         return out + clippedOnEveryTab(w);
     }
+    static QStringList childProblems(QWidget* w)
+    {
+        settle();
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (!sub) return {QStringLiteral("%1 no está dentro de la ventana principal").arg(name(w))};
+        return problems(w, sub->geometry(), sub->mdiArea()->viewport()->rect(),
+                        QStringLiteral("el área de la ventana principal"));
+    }
     static QStringList windowProblems(QWidget* w, QScreen* screen)
     {
         settle();
-        QStringList out;
-        const QRect avail = screen->availableGeometry();
-        if (!avail.contains(w->frameGeometry()))
-            out << QStringLiteral("%1 (%2,%3 %4x%5) sale de la pantalla (%6x%7)")
-                       .arg(name(w))
-                       .arg(w->frameGeometry().x()).arg(w->frameGeometry().y())
-                       .arg(w->frameGeometry().width()).arg(w->frameGeometry().height())
-                       .arg(avail.width()).arg(avail.height());
-        const QSize min = w->minimumSizeHint();
-        if (w->width() < min.width() || w->height() < min.height())
-            out << QStringLiteral("%1 abre en %2x%3, su diseño pide %4x%5")
-                       .arg(name(w)).arg(w->width()).arg(w->height()).arg(min.width()).arg(min.height());
-        return out + clippedOnEveryTab(w);
+        return problems(w, w->frameGeometry(), screen->availableGeometry(), QStringLiteral("la pantalla"));
     }
     static std::string where(QScreen* s, const char* what) { return where(s, QString::fromUtf8(what)); }
     static std::string where(QScreen* s, const QString& what)
@@ -531,35 +525,29 @@ TEST_F(WindowLayoutTest, MainWindowAndSplash)
 // the widest amounts, and with a new CM04.
 TEST_F(WindowLayoutTest, MonthlyEditor)
 {
+    // The header typed and loaded as a user does, the amounts filled in, the window checked.
+    auto cargada = [&](QScreen* s, frmDeclaraciones* w, const QString& periodo, const QString& venc, const char* que) {
+        w->mskAAnio->setText(periodo);
+        w->Valida_Periodo();
+        w->mskACod->setText(QStringLiteral("00"));
+        w->Valida_Rectifica();
+        w->mskFecVenc->setText(venc);
+        w->cmdCargar->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(w->cmdGuardar->isEnabled()) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        fillAmounts(w);
+        expectWhole(childProblems(w), s, QString::fromUtf8(que));
+    };
     for (QScreen* s : screens()) {
         auto* w = qobject_cast<frmDeclaraciones*>(openFromMenu(s, "mnuFormCM"));
         ASSERT_NE(w, nullptr);
         expectWhole(childProblems(w), s, QStringLiteral("frmDeclaraciones al abrir"));
-
-        w->mskAAnio->setText(QStringLiteral("03/2001"));
-        w->Valida_Periodo();
-        w->mskACod->setText(QStringLiteral("00"));
-        w->Valida_Rectifica();
-        w->mskFecVenc->setText(QStringLiteral("10042001"));
-        w->cmdCargar->click();
-        QApplication::processEvents();
-        ASSERT_TRUE(w->cmdGuardar->isEnabled()) << script_.texts().join(QLatin1Char('\n')).toStdString();
-        fillAmounts(w);
-        expectWhole(childProblems(w), s, QStringLiteral("frmDeclaraciones con un CM03"));
+        cargada(s, w, QStringLiteral("03/2001"), QStringLiteral("10042001"), "frmDeclaraciones con un CM03");
 
         w = qobject_cast<frmDeclaraciones*>(openFromMenu(s, "mnuFormCM"));
         ASSERT_NE(w, nullptr);
         w->mskCuit->setText(kCuit04);
-        w->mskAAnio->setText(QStringLiteral("05/2001"));
-        w->Valida_Periodo();
-        w->mskACod->setText(QStringLiteral("00"));
-        w->Valida_Rectifica();
-        w->mskFecVenc->setText(QStringLiteral("10062001"));
-        w->cmdCargar->click();
-        QApplication::processEvents();
-        ASSERT_TRUE(w->cmdGuardar->isEnabled()) << script_.texts().join(QLatin1Char('\n')).toStdString();
-        fillAmounts(w);
-        expectWhole(childProblems(w), s, QStringLiteral("frmDeclaraciones con un CM04"));
+        cargada(s, w, QStringLiteral("05/2001"), QStringLiteral("10062001"), "frmDeclaraciones con un CM04");
     }
 }
 
