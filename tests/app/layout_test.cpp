@@ -679,7 +679,7 @@ const QStringList kEnglish = {
     QStringLiteral("Grayscale"), QStringLiteral("Duplex"),  QStringLiteral("Orientation"), QStringLiteral("Portrait"),
     QStringLiteral("Landscape"), QStringLiteral("Paper"),   QStringLiteral("Source"),    QStringLiteral("Margins"),
     QStringLiteral("Output"),   QStringLiteral("Settings"), QStringLiteral("Location"),  QStringLiteral("Unknown"),
-    QStringLiteral("bytes"),    QStringLiteral("Recent"),   QStringLiteral("Places"),    QStringLiteral("Show"),
+    QStringLiteral("Recent"),   QStringLiteral("Places"),    QStringLiteral("Show"),
     QStringLiteral("Hidden"),   QStringLiteral("Rename"),   QStringLiteral("Delete"),    QStringLiteral("of"),
     QStringLiteral("the"),      QStringLiteral("to"),       QStringLiteral("All"),       QStringLiteral("Selection"),
     QStringLiteral("Current"),  QStringLiteral("Range"),    QStringLiteral("Layout"),    QStringLiteral("Custom"),
@@ -716,7 +716,7 @@ QStringList english(const QStringList& texts)
 {
     QStringList found;
     for (const QString& t : texts)
-        for (const QString& word : shown(t).split(QRegularExpression(QStringLiteral("[^\\\\p{L}]+")), Qt::SkipEmptyParts))
+        for (const QString& word : shown(t).split(QRegularExpression(QStringLiteral("[^\\p{L}]+")), Qt::SkipEmptyParts))
             if (kEnglish.contains(word) && !found.contains(t)) found << t;
     return found;
 }

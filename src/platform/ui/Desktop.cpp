@@ -16,6 +16,34 @@ namespace ui {
 namespace {
 
 QPointer<QTranslator> g_translator;
+QPointer<QTranslator> g_missing;
+
+// Texts of Qt's own dialogs that its Spanish translation lacks.
+class MissingSpanish : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        struct Entry {
+            const char* context;
+            const char* source;
+            const char* spanish;
+        };
+        static const Entry kEntries[] = {
+            {"QAbstractFileIconProvider", "Folder", "Carpeta"},
+            {"QAbstractFileIconProvider", "Drive", "Unidad"},
+            {"QAbstractFileIconProvider", "File", "Archivo"},
+            {"QAbstractFileIconProvider", "%1 File", "Archivo %1"},
+            {"QAbstractFileIconProvider", "File Folder", "Carpeta de archivos"},
+        };
+        for (const Entry& e : kEntries)
+            if (qstrcmp(context, e.context) == 0 && qstrcmp(source, e.source) == 0) return QString::fromUtf8(e.spanish);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
 
 class EnterOnButtons : public QObject {
 public:
@@ -52,11 +80,17 @@ bool loadQtTranslations(const QString& folder)
         return false;
     }
     g_translator = t;
+    g_missing = new MissingSpanish(app);
+    QCoreApplication::installTranslator(g_missing);
     return true;
 }
 
 void unloadQtTranslations()
 {
+    if (g_missing) {
+        QCoreApplication::removeTranslator(g_missing);
+        delete g_missing;
+    }
     if (!g_translator) return;
     QCoreApplication::removeTranslator(g_translator);
     delete g_translator;

@@ -8,8 +8,9 @@
 namespace ui {
 
 // Qt's own texts (printer dialog, context menus, the MDI child's system menu) in Spanish: loads
-// "qtbase_es" from `folder` (Qt's translations folder by default) into the application. A missing
-// file is no error and shows nothing: Qt's texts then stay in English. True when loaded.
+// "qtbase_es" from `folder` (Qt's translations folder by default) into the application, with the
+// few texts of the file dialog that file lacks ("Folder"). A missing file is no error and shows
+// nothing: Qt's texts then stay in English. True when loaded.
 bool loadQtTranslations(const QString& folder = QString());
 // Takes the translator of loadQtTranslations out again (tests).
 void unloadQtTranslations();
