@@ -666,24 +666,12 @@ namespace {
 
 // Words of Qt's own dialogs left in English: the source texts of its file, print and page dialogs
 // whose Spanish the translation files lack or that a platform puts in by itself.
-const QStringList kEnglish = {
-    QStringLiteral("Folder"),   QStringLiteral("File"),     QStringLiteral("Files"),     QStringLiteral("Name"),
-    QStringLiteral("Size"),     QStringLiteral("Type"),     QStringLiteral("Kind"),      QStringLiteral("Date"),
-    QStringLiteral("Modified"), QStringLiteral("Look"),     QStringLiteral("Open"),      QStringLiteral("Save"),
-    QStringLiteral("Cancel"),   QStringLiteral("Choose"),   QStringLiteral("Directory"), QStringLiteral("Drive"),
-    QStringLiteral("Computer"), QStringLiteral("Back"),     QStringLiteral("Forward"),   QStringLiteral("Parent"),
-    QStringLiteral("Create"),   QStringLiteral("New"),      QStringLiteral("List"),      QStringLiteral("View"),
-    QStringLiteral("Detail"),   QStringLiteral("Print"),    QStringLiteral("Printer"),   QStringLiteral("Options"),
-    QStringLiteral("Properties"), QStringLiteral("Copies"), QStringLiteral("Pages"),     QStringLiteral("Page"),
-    QStringLiteral("Close"),    QStringLiteral("Collate"),  QStringLiteral("Reverse"),   QStringLiteral("Color"),
-    QStringLiteral("Grayscale"), QStringLiteral("Duplex"),  QStringLiteral("Orientation"), QStringLiteral("Portrait"),
-    QStringLiteral("Landscape"), QStringLiteral("Paper"),   QStringLiteral("Source"),    QStringLiteral("Margins"),
-    QStringLiteral("Output"),   QStringLiteral("Settings"), QStringLiteral("Location"),  QStringLiteral("Unknown"),
-    QStringLiteral("Recent"),   QStringLiteral("Places"),    QStringLiteral("Show"),
-    QStringLiteral("Hidden"),   QStringLiteral("Rename"),   QStringLiteral("Delete"),    QStringLiteral("of"),
-    QStringLiteral("the"),      QStringLiteral("to"),       QStringLiteral("All"),       QStringLiteral("Selection"),
-    QStringLiteral("Current"),  QStringLiteral("Range"),    QStringLiteral("Layout"),    QStringLiteral("Custom"),
-};
+const QStringList kEnglish = QStringLiteral(
+    "Folder File Files Name Size Type Kind Date Modified Look Open Save Cancel Choose Directory "
+    "Drive Computer Back Forward Parent Create New List View Detail Print Printer Options "
+    "Properties Copies Pages Page Close Collate Reverse Color Grayscale Duplex Orientation "
+    "Portrait Landscape Paper Source Margins Output Settings Location Unknown Recent Places Show "
+    "Hidden Rename Delete of the to All Selection Current Range Layout Custom").split(QLatin1Char(' '));
 
 // Every text a dialog shows: its title, captions, buttons, list items, tab and group titles, tips
 // of its tool buttons, the headings of its views and the cells of their first rows.
