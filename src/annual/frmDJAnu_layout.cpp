@@ -77,6 +77,7 @@ void frmDJAnu::buildLayout()
     lblRazon = nombrar(new QLabel(QStringLiteral("Apellidos y Nombres o Razón Social"), this), "lblRazon");
     cmbCont = nombrar(new ui::ComboBox(this), "cmbCont");
     cmbCont->setToolTip(QStringLiteral("Seleccione un Contribuyente"));
+    cmbCont->setFitsEntries(true);
     lblCuit = nombrar(new QLabel(QStringLiteral("Nº de CUIT"), this), "lblCuit");
     mskCuit = nombrar(ui::maskedBox(this, QStringLiteral("## - ######## - #")), "mskCuit");
     mskCuit->setToolTip(QStringLiteral("##-########-#"));
@@ -139,7 +140,8 @@ void frmDJAnu::buildLayout()
     r3->addWidget(txtAING, 1, 2);
     grdActividad = nombrar(ui::plain(new ui::FlexGrid(fraRubro3)), "grdActividad");
     grdActividad->setToolTip(QStringLiteral("Actividades que se declaran"));
-    grdActividad->setMinimumHeight(ui::twips(2400));
+    grdActividad->setMinimumHeight(ui::twips(1500));
+    grdActividad->setColumnsHoldText(2);
     grdActividad->installEventFilter(this);
     r3->addWidget(grdActividad, 2, 0, 1, 4);
     auto* otras = new QHBoxLayout;
@@ -276,6 +278,8 @@ void frmDJAnu::buildLayout()
     auto* fg = new QVBoxLayout(fraGrdJur);
     fg->setContentsMargins(0, 0, 0, 0);
     grdJurisdicciones = nombrar(new ui::FlexGrid(fraGrdJur), "grdJurisdicciones");
+    // Fifteen columns: the grid scrolls sideways, each column holding its text.
+    grdJurisdicciones->setColumnsHoldText(1, true);
     fg->addWidget(grdJurisdicciones);
     g1->addWidget(fraGrdJur, 1, 0, 1, 2);
 
@@ -341,6 +345,17 @@ void frmDJAnu::buildLayout()
     // At the opening the list of other activities and its caption are off, its buttons on.
     cmbActividades->setEnabled(false);
     lblAct->setEnabled(false);
+
+    // Tight spacing, so that the two tabs' rubros fit a 768-pixel-high screen with the main
+    // window's bars around them.
+    raiz->setContentsMargins(6, 4, 6, 4);
+    for (QLayout* l : findChildren<QLayout*>()) {
+        if (l == raiz) continue;
+        l->setSpacing(3);
+        if (qobject_cast<QGroupBox*>(l->parentWidget())) l->setContentsMargins(6, 2, 6, 4);
+        else if (l->parentWidget() != this) l->setContentsMargins(2, 2, 2, 2);
+    }
+    raiz->setSpacing(4);
 
     resize(ui::twips(11250), ui::twips(7155));
 }

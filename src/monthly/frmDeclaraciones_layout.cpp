@@ -89,7 +89,7 @@ void frmDeclaraciones::buildLayout()
     cmbCont = nombrar(new ui::ComboBox(fraEncabezado), "cmbCont");
     cmbCont->setToolTip(QStringLiteral("Seleccione un Contribuyente"));
     cmbCont->setEnabled(false);
-    cmbCont->setMinimumWidth(220);
+    cmbCont->setFitsEntries(true);
     lblCUIT = nombrar(new QLabel(QStringLiteral("Nº de CUIT"), fraEncabezado), "lblCUIT");
     mskCuit = nombrar(ui::maskedBox(fraEncabezado, QStringLiteral("## - ######## - #")), "mskCuit");
     mskCuit->setToolTip(QStringLiteral("##-########-#"));
@@ -109,7 +109,7 @@ void frmDeclaraciones::buildLayout()
     lblJur = nombrar(new QLabel(QStringLiteral("Jurisdicción"), fraEncabezado), "lblJur");
     cmbJur = nombrar(new ui::ComboBox(fraEncabezado), "cmbJur");
     cmbJur->setToolTip(QStringLiteral("Seleccione la Jurisdicción a declarar"));
-    cmbJur->setMinimumWidth(170);
+    cmbJur->setFitsEntries(true);
     lblVencimiento = nombrar(new QLabel(QStringLiteral("Vencimiento"), fraEncabezado), "lblVencimiento");
     mskFecVenc = nombrar(ui::maskedBox(fraEncabezado, QStringLiteral("##/##/####")), "mskFecVenc");
     mskFecVenc->setToolTip(QStringLiteral("dd/mm/aaaa"));
@@ -174,6 +174,7 @@ void frmDeclaraciones::buildLayout()
     grdRubro1 = nombrar(new ui::FlexGrid(fraR1), "grdRubro1");
     grdRubro1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdRubro1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grdRubro1->setColumnsHoldText(2);
     r1->addWidget(grdRubro1, 1);
 
     fraTotal = nombrar(new QGroupBox(fraR1), "fraTotal");

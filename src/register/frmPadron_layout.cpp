@@ -318,6 +318,8 @@ void frmPadron::buildLayout()
         cmbCese->hide();
         v->addLayout(editor);
         grdRubro8 = ui::plain(new ui::FlexGrid(fraRubro8));
+        grdRubro8->setColumnsHoldText(3);
+        grdRubro8->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grdRubro8->setObjectName(QStringLiteral("grdRubro8"));
         v->addWidget(grdRubro8, 1);
     }

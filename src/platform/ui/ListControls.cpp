@@ -1,5 +1,8 @@
 #include "platform/ui/ListControls.h"
 
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
 #include <QSignalBlocker>
 
 #include <QKeyEvent>
@@ -26,6 +29,32 @@ void quietly(bool& flag, bool& other, F f)
 }  // namespace
 
 // ---- ComboBox ----
+
+void ComboBox::setFitsEntries(bool on)
+{
+    if (fits_ == on) return;
+    fits_ = on;
+    if (on) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model(), signal, this, [this] { updateGeometry(); });
+        connect(model(), &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
+        connect(model(), &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
+    }
+    updateGeometry();
+}
+
+QSize ComboBox::minimumSizeHint() const
+{
+    const QSize base = QComboBox::minimumSizeHint();
+    if (!fits_) return base;
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) widest = qMax(widest, fm.horizontalAdvance(itemText(i)));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const QSize s = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest + 4, fm.height()), this);
+    return {qMax(base.width(), s.width()), base.height()};
+}
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {

@@ -16,6 +16,11 @@ class ComboBox : public QComboBox {
 public:
     explicit ComboBox(QWidget* parent = nullptr);
 
+    // The list asks its layout for the room of its longest entry, again whenever entries change,
+    // so that the entry shown is never cut.
+    void setFitsEntries(bool on);
+    QSize minimumSizeHint() const override;
+
     // Adds an entry at the end (or at `index`); returns its index. Nothing gets selected.
     int addItem(const QString& text);
     int addItem(const QString& text, qint64 itemData);
@@ -67,6 +72,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    bool fits_ = false;
     bool silent_ = false;  // structural changes (add, remove, clear) emit no click
     bool structural_ = false;  // and no change
     int newIndex_ = -1;
