@@ -28,3 +28,5 @@ printf '%s\n' "${runs[@]}" | xargs -P "$(nproc)" -L 1 bash -c \
          grep -q '^\[  PASSED  \]' "$f" && ! grep -q '^\[  FAILED  \]' "$f" && continue
          echo "--- $(basename "$f")"; grep -E '^\[  FAILED  \]|Failure|error' "$f" | head -40
        done; exit 1; }
+
+bash scripts/bench.sh
