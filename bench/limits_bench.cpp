@@ -16,7 +16,7 @@
 // The taxpayer files are built here (10,000 and 50,000 taxpayers, each with its address, three
 // activities, 24 jurisdictions, a year of monthly declarations, an annual one and staged forms);
 // the office file is built once and kept beside this program. VZ_BENCH_SMALL makes them small.
-// Run: cmake --build build --target limits_bench && build/bench/limits_bench [rounds [row filter]]
+// Run: cmake --build build --target limits_bench && build/bin/limits_bench [rounds [row filter]]
 
 #include "core/controls.h"
 #include "core/frmMain.h"
@@ -64,7 +64,7 @@ namespace {
 
 QString plantilla(const QString& nombre)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../templates/") + nombre);
+    return QDir(QStringLiteral(VZ_BENCH_SOURCE_DIR)).absoluteFilePath(QStringLiteral("../templates/") + nombre);
 }
 
 // A register of `n` taxpayers filled like the register benchmark's, in one transaction.

@@ -4,7 +4,7 @@
 // declaration and staged forms of the three families. Built once per benchmark program.
 //
 // And the office file (oficina()): an accounting office's years, 50,000 taxpayers with 20 months
-// of monthly declarations each, built once and kept beside the benchmark programs.
+// of monthly declarations each, built once and kept in the build's bench folder.
 //
 // VZ_BENCH_SMALL set (to anything) makes both small, for a run that only checks the benchmarks
 // still work.
@@ -40,7 +40,7 @@ inline constexpr qint64 kMedido = 33999999999LL;  // the taxpayer saved and dele
 
 inline QString nomenclatura()
 {
-    const QDir fuente = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
+    const QDir fuente(QStringLiteral(VZ_BENCH_SOURCE_DIR));
     const QString compartida =
         fuente.absoluteFilePath(QStringLiteral("../../shared/data/activity-nomenclature/activity-nomenclature.csv"));
     if (QFileInfo::exists(compartida)) return compartida;
@@ -365,9 +365,9 @@ inline void poblarOficina(db::Database& d, const QList<qint64>& act, int n)
     ejecutar(h, ("PRAGMA journal_mode = " + modo).constData());
 }
 
-// The office file's path, beside the benchmark programs: built when missing. Its name carries
-// the size and a digest of the schema and of this builder, so a change of either builds a new
-// one (and removes the old).
+// The office file's path, in the build's bench folder: built when missing. Its name carries the
+// size and a digest of the schema and of this builder, so a change of either builds a new one
+// (and removes the old).
 inline QString oficina()
 {
     const int n = contribuyentesOficina();
@@ -376,7 +376,7 @@ inline QString oficina()
     h.addData(QByteArrayView("oficina 1"));  // bumped when the rows built here change
     const QString prefijo = QStringLiteral("oficina-%1-").arg(n);
     const QString nombre = prefijo + QString::fromLatin1(h.result().toHex().left(12)) + QStringLiteral(".mdb");
-    const QDir carpeta(QCoreApplication::applicationDirPath());
+    const QDir carpeta(QStringLiteral(VZ_BENCH_DATA_DIR));
     const QString ruta = carpeta.filePath(nombre);
     if (QFileInfo::exists(ruta)) return ruta;
     for (const QString& viejo : carpeta.entryList({prefijo + QStringLiteral("*")}, QDir::Files))

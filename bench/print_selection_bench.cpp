@@ -12,7 +12,7 @@
 //             | its jurisdictions' seeks and its forms' SELECT
 //   register  mode 12: one taxpayer's CM01/CM02 forms | their SELECT
 //
-// Run: cmake --build build --target print_selection_bench && build/bench/print_selection_bench
+// Run: cmake --build build --target print_selection_bench && build/bin/print_selection_bench
 // [rounds [row filter]]. VZ_BENCH_SMALL makes both files small.
 
 #include "core/princ.h"

@@ -2,7 +2,7 @@
 # Builds the benchmarks and runs each once on small files (VZ_BENCH_SMALL, a short minimum time
 # per measurement), so a benchmark that no longer builds, aborts or reports an error fails here.
 # The figures of such a run mean nothing; the real ones come from a run at full size:
-#   cmake --build build --target benchmarks && build/bench/<name>
+#   cmake --build build --target benchmarks && build/bin/<name>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --build build --target benchmarks -j"$(nproc)"
@@ -24,5 +24,5 @@ while IFS= read -r bin; do
     tail -40 "$log"
     failed=1
   fi
-done < <(find build/bench -maxdepth 1 -type f -name '*_bench' -perm -u+x | sort)
+done < <(find build/bin -maxdepth 1 -type f -name '*_bench' -perm -u+x | sort)
 [ "$failed" = 0 ]

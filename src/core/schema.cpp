@@ -357,12 +357,14 @@ CREATE TABLE CNV_PadronRptCM0304 (
   Prd_i_Veska INTEGER
 );
 CREATE INDEX CNV_PadronRptCM0304_Cuit ON CNV_PadronRptCM0304 (Prd_i_Cuit);
--- The print selection window's lists of one side (printed flag), newest first: an index ends in
--- the row's key, Prd_i_NumRep, so each of these also gives its rows in report-number order. Then
--- one side's periods with their jurisdictions, and one side's jurisdictions.
+-- The print selection window's lists of one side (printed flag), whole or narrowed by period,
+-- jurisdiction or both. An index ends in the row's key, Prd_i_NumRep, so each gives the forms of
+-- its conditions newest first without a sort; the same indexes give a side's distinct periods and
+-- jurisdictions one seek each.
 CREATE INDEX CNV_PadronRptCM0304_Impreso ON CNV_PadronRptCM0304 (Prd_i_Impreso);
-CREATE INDEX CNV_PadronRptCM0304_Periodo ON CNV_PadronRptCM0304 (Prd_i_Impreso, Prd_vc_AntAnioRec, Prd_vc_Juris);
+CREATE INDEX CNV_PadronRptCM0304_Periodo ON CNV_PadronRptCM0304 (Prd_i_Impreso, Prd_vc_AntAnioRec);
 CREATE INDEX CNV_PadronRptCM0304_Juris ON CNV_PadronRptCM0304 (Prd_i_Impreso, Prd_vc_Juris);
+CREATE INDEX CNV_PadronRptCM0304_PeriodoJuris ON CNV_PadronRptCM0304 (Prd_i_Impreso, Prd_vc_AntAnioRec, Prd_vc_Juris);
 
 CREATE TABLE CNV_PadronRpt2CM0304 (
   Prd_i_NumRep INTEGER NOT NULL PRIMARY KEY,

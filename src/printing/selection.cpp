@@ -6,7 +6,10 @@
 #include "printing/mancha.h"
 #include "printing/records_common.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace printing {
@@ -16,6 +19,8 @@ namespace {
 // A numeric piece with at least two digits ("5" -> "05"); any other text as it stands.
 QString twoDigits(const QString& s)
 {
+    if (s.size() == 2 && s.at(0).isDigit() && s.at(1).isDigit() && s.at(0).unicode() < 128 && s.at(1).unicode() < 128)
+        return s;  // the usual case, kept without a copy
     const QString t = s.trimmed();
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
@@ -29,6 +34,15 @@ qint16 typeDigit(const QString& tipo)
     const QString t = tipo.trimmed();
     if (t.isEmpty() || !t.at(0).isDigit()) return 0;
     return qint16(t.at(0).digitValue());
+}
+qint16 typeDigit(const db::RowView& r, int i)
+{
+    if (r.type(i) == db::RowView::Integer && r.integer(i) >= 0) {
+        qint64 n = r.integer(i);
+        while (n >= 10) n /= 10;
+        return qint16(n);
+    }
+    return typeDigit(r.text(i));
 }
 
 // A flag column (printed, control body) read as a number is 1; Null reads as 0.
@@ -56,6 +70,81 @@ struct Condicion34 {
     QString sql;
     QList<QVariant> valores;
 };
+// The check-box list's entry text (listEntryText), built in place from any kind of text.
+template <class Cuit, class Fecha>
+QString entryText34(const Datos_Form& f, Cuit cuit, Fecha fecha)
+{
+    const QLatin1StringView tres("   ");
+    QString t;
+    t.reserve(cuit.size() + fecha.size() + f.Motivo.size() + f.Anticipo.size() + f.Año.size() + f.Rectificativa.size() + 32);
+    t.append(cuit).append(tres).append(fecha).append(tres).append(QLatin1StringView("CM0"));
+    if (f.Tipo >= 0 && f.Tipo <= 9) t.append(QChar(u'0' + f.Tipo));
+    else t.append(QString::number(f.Tipo));
+    t.append(tres).append(f.Motivo).append(tres).append(QStringView(f.Jurisdiccion).left(3)).append(tres);
+    if (!f.Anticipo.isEmpty()) t.append(f.Anticipo).append(u'/');
+    return t.append(f.Año).append(u'-').append(f.Rectificativa);
+}
+
+bool ascii(const QByteArray& b)
+{
+    return std::all_of(b.cbegin(), b.cend(), [](char ch) { return uchar(ch) < 0x80; });
+}
+
+// The entry of one monthly form from its row (0 number, 1 CUIT, 2 date, 3 type, 4 printed flag,
+// 5 period "mm/yyyy-rr", 6 jurisdiction, 7 control-body flag). A monthly list may hold tens of
+// thousands of entries of a few periods and jurisdictions, so the texts of those are made once per
+// value and shared by its entries, and the usual row (numbers stored as numbers, ASCII texts) is
+// read without copies; any other row goes the general way, with the same result.
+class MonthlyEntries {
+public:
+    FormaListada entry(const db::RowView& r)
+    {
+        FormaListada f;
+        f.datos.NumForm = r.text(0);
+        f.datos.Tipo = typeDigit(r, 3);
+        f.datos.Jurisdiccion = jurisdiccion(r);
+        // A column's type is read before its value: reading converts it.
+        const bool textoPeriodo = r.type(5) == db::RowView::Text;
+        const QByteArray periodo = textoPeriodo ? r.utf8(5) : QByteArray();
+        if (!textoPeriodo || periodo_.isNull() || periodo != periodo_) {
+            const QString antAnioRec = r.text(5);
+            anticipo_ = twoDigits(records::cut(antAnioRec, 1, 2));
+            anio_ = records::cut(antAnioRec, 4, 7);
+            rect_ = twoDigits(records::cut(antAnioRec, 9, 10));
+            periodo_ = textoPeriodo ? QByteArray(periodo.constData(), periodo.size()) : QByteArray();
+        }
+        f.datos.Anticipo = anticipo_;
+        f.datos.Año = anio_;
+        f.datos.Rectificativa = rect_;
+        f.impreso = isOne(r, 4);
+        f.copias = Cant_Copias(34, isOne(r, 7));
+        const QByteArray fecha = r.type(2) == db::RowView::Text ? r.utf8(2) : QByteArray();
+        if (r.type(1) == db::RowView::Integer && !fecha.isNull() && ascii(fecha)) {
+            char cuit[24];
+            const auto fin = std::to_chars(cuit, cuit + sizeof cuit, r.integer(1)).ptr;
+            f.texto = entryText34(f.datos, QLatin1StringView(cuit, fin - cuit), QLatin1StringView(fecha));
+        } else {
+            f.texto = entryText34(f.datos, r.text(1), r.text(2));
+        }
+        return f;
+    }
+
+private:
+    QString jurisdiccion(const db::RowView& r)
+    {
+        if (r.type(6) != db::RowView::Text) return r.text(6);
+        const QByteArray j = r.utf8(6);
+        const auto it = jurisdicciones_.constFind(j);
+        if (it != jurisdicciones_.constEnd()) return *it;
+        const QString texto = QString::fromUtf8(j);
+        if (jurisdicciones_.size() < 64) jurisdicciones_.insert(QByteArray(j.constData(), j.size()), texto);
+        return texto;
+    }
+    QHash<QByteArray, QString> jurisdicciones_;
+    QByteArray periodo_;
+    QString anticipo_, anio_, rect_;
+};
+
 Condicion34 side34(bool impreso, const std::optional<QString>& periodo, std::optional<qint64> cuit,
                    const std::optional<QString>& jurisdiccion)
 {
@@ -98,10 +187,7 @@ QString comboEntryText(const Datos_Form& f, const QString& fecha)
 
 QString listEntryText(const Datos_Form& f, const QString& cuit, const QString& fecha)
 {
-    QString t = cuit + blanks(3) + fecha + blanks(3) + QStringLiteral("CM0") + QString::number(f.Tipo) + blanks(3) +
-                f.Motivo + blanks(3) + f.Jurisdiccion.left(3) + blanks(3);
-    if (!f.Anticipo.isEmpty()) t += f.Anticipo + QStringLiteral("/");
-    return t + f.Año + QStringLiteral("-") + f.Rectificativa;
+    return entryText34(f, cuit, fecha);
 }
 
 QString inscriptionText(const QString& insc)
@@ -151,7 +237,7 @@ QList<FormaListada> formsOfTaxpayer(db::Database& d, int tipoForm, qint64 cuit, 
                  {cuit}, [&](const db::RowView& r) {
                      FormaListada f;
                      f.datos.NumForm = r.text(0);
-                     f.datos.Tipo = typeDigit(r.text(2));
+                     f.datos.Tipo = typeDigit(r, 2);
                      f.datos.Motivo = r.text(4);
                      for (int c = 5; c < 12 && !f.datos.Anexo; ++c) f.datos.Anexo = !r.text(c).trimmed().isEmpty();
                      f.impreso = isOne(r, 3);
@@ -171,7 +257,7 @@ QList<FormaListada> formsOfTaxpayer(db::Database& d, int tipoForm, qint64 cuit, 
                      FormaListada f;
                      const QString anioRec = r.text(4);
                      f.datos.NumForm = r.text(0);
-                     f.datos.Tipo = typeDigit(r.text(2));
+                     f.datos.Tipo = typeDigit(r, 2);
                      f.datos.Año = records::cut(anioRec, 1, 4);
                      f.datos.Rectificativa = twoDigits(records::cut(anioRec, 6, 7));
                      f.impreso = isOne(r, 3);
@@ -193,19 +279,9 @@ QList<FormaListada> forms34(db::Database& d, const Filtro34& filtro)
                                        "Prd_vc_AntAnioRec, Prd_vc_Juris, Prd_i_Veska FROM CNV_PadronRptCM0304 WHERE ") +
                         c.sql + QStringLiteral(" ORDER BY Prd_i_NumRep DESC");
     QList<FormaListada> out;
+    MonthlyEntries entries;
     db::scan(d, sql, c.valores, [&](const db::RowView& r) {
-        FormaListada f;
-        const QString antAnioRec = r.text(5);
-        f.datos.NumForm = r.text(0);
-        f.datos.Tipo = typeDigit(r.text(3));
-        f.datos.Jurisdiccion = r.text(6);
-        f.datos.Anticipo = twoDigits(records::cut(antAnioRec, 1, 2));
-        f.datos.Año = records::cut(antAnioRec, 4, 7);
-        f.datos.Rectificativa = twoDigits(records::cut(antAnioRec, 9, 10));
-        f.impreso = isOne(r, 4);
-        f.copias = Cant_Copias(34, isOne(r, 7));
-        f.texto = listEntryText(f.datos, r.text(1), r.text(2));
-        out.append(std::move(f));
+        out.append(entries.entry(r));
         return true;
     });
     return out;

@@ -28,6 +28,13 @@ struct FormaListada {
     QString texto;
 };
 
+}  // namespace printing
+
+// Plain values: the lists of tens of thousands of forms grow by moving their memory.
+Q_DECLARE_TYPEINFO(printing::FormaListada, Q_RELOCATABLE_TYPE);
+
+namespace printing {
+
 // The register (12) or annual (5) forms of one taxpayer, newest first. A CM01/CM02 header without
 // its CNV_PadronRpt3 row is left out. Each form gets `copias`.
 QList<FormaListada> formsOfTaxpayer(db::Database& d, int tipoForm, qint64 cuit, int copias);

@@ -101,7 +101,8 @@ TEST_F(Session, RightPasswordOpensAndReadsTheJurisdictions)
 TEST_F(Session, OpenAddsTheLaterIndexesOnlyWhenMissing)
 {
     const QStringList later = {QStringLiteral("CNV_Actividades_Id"), QStringLiteral("CNV_PadronRptCM0304_Impreso"),
-                               QStringLiteral("CNV_PadronRptCM0304_Periodo"), QStringLiteral("CNV_PadronRptCM0304_Juris")};
+                               QStringLiteral("CNV_PadronRptCM0304_Periodo"), QStringLiteral("CNV_PadronRptCM0304_Juris"),
+                               QStringLiteral("CNV_PadronRptCM0304_PeriodoJuris")};
     const auto present = [&] {
         QStringList names;
         for (const QString& n : later)

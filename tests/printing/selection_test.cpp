@@ -744,10 +744,9 @@ TEST_F(SelectionQueries, PeriodsAndJurisdictionsOfEachSide)
     }
 }
 
-// Every reading of the monthly lists goes through an index of the schema: no statement walks the
-// staged forms, and a side's forms come in report-number order without a sort unless a period
-// narrows them (then only that period's forms are sorted). A taxpayer's forms are read through
-// the CUIT.
+// Every reading of the monthly lists goes through its index of the schema (or a longer one that
+// begins with the same columns): no statement walks the staged forms, and a side's forms come in
+// report-number order without a sort. A taxpayer's forms are read through the CUIT.
 TEST_F(SelectionQueries, EveryListingReadsThroughItsIndex)
 {
     cm03(kCuitA, 0, "05/2001-00", kMza);
@@ -760,14 +759,14 @@ TEST_F(SelectionQueries, EveryListingReadsThroughItsIndex)
         bool sorts;
     } cases[] = {
         {"a side", [] { printing::forms34(Base(), {true, std::nullopt, std::nullopt, std::nullopt}); }, "CNV_PadronRptCM0304_Impreso", false},
-        {"a side's period", [&] { printing::forms34(Base(), {false, periodo, std::nullopt, std::nullopt}); }, "CNV_PadronRptCM0304_Periodo", true},
+        {"a side's period", [&] { printing::forms34(Base(), {false, periodo, std::nullopt, std::nullopt}); }, "CNV_PadronRptCM0304_Periodo", false},
         {"a side's jurisdiction", [&] { printing::forms34(Base(), {false, std::nullopt, std::nullopt, juris}); }, "CNV_PadronRptCM0304_Juris", false},
-        {"period and jurisdiction", [&] { printing::forms34(Base(), {false, periodo, std::nullopt, juris}); }, "CNV_PadronRptCM0304_Periodo", false},
+        {"period and jurisdiction", [&] { printing::forms34(Base(), {false, periodo, std::nullopt, juris}); }, "CNV_PadronRptCM0304_PeriodoJuris", false},
         {"one taxpayer", [&] { printing::forms34(Base(), {false, periodo, kCuitA, juris}); }, "CNV_PadronRptCM0304_Cuit", false},
         {"periods", [] { printing::periods34(Base(), std::nullopt); }, "CNV_PadronRptCM0304_Periodo", false},
         {"one taxpayer's periods", [] { printing::periods34(Base(), kCuitA); }, "CNV_PadronRptCM0304_Cuit", true},
         {"jurisdictions", [] { printing::jurisdictions34(Base(), false, std::nullopt, std::nullopt); }, "CNV_PadronRptCM0304_Juris", false},
-        {"a period's jurisdictions", [&] { printing::jurisdictions34(Base(), true, periodo, std::nullopt); }, "CNV_PadronRptCM0304_Periodo", false},
+        {"a period's jurisdictions", [&] { printing::jurisdictions34(Base(), true, periodo, std::nullopt); }, "CNV_PadronRptCM0304_PeriodoJuris", false},
         {"one taxpayer's jurisdictions", [&] { printing::jurisdictions34(Base(), false, periodo, kCuitA); }, "CNV_PadronRptCM0304_Cuit", true},
     };
     for (const auto& c : cases) {
@@ -777,7 +776,7 @@ TEST_F(SelectionQueries, EveryListingReadsThroughItsIndex)
         for (const QString& sql : statements) {
             const QString plan = planOf(sql).join(QStringLiteral(" | "));
             SCOPED_TRACE((sql + QStringLiteral("\n  ") + plan).toStdString());
-            EXPECT_TRUE(plan.contains(QStringLiteral("INDEX %1 ").arg(QLatin1String(c.index))));
+            EXPECT_TRUE(plan.contains(QStringLiteral("INDEX ") + QLatin1String(c.index)));
             EXPECT_FALSE(plan.contains(QStringLiteral("SCAN TABLE")));
             if (!c.sorts) {
                 EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE")));
