@@ -6,8 +6,9 @@
 //   CM05 to PDF    Imprimir_Formulario, one copy, the real record builder, in the 10,000-taxpayer
 //                  file and in the office file; a reprint (the form is marked printed already) and
 //                  a first print (the printed flag written)
-//                  | one QPdfWriter A4 page with as many texts, lines and boxes as the template,
-//                    in one font, and zint's encoding of the same record
+//                  | one QPdfWriter A4 page with the template's texts, lines and boxes, the texts
+//                    in the template's own faces, and the same record encoded and drawn as the same
+//                    1-bit image
 //   list           Cargar_Contribuyentes                | the bare ordered SELECT of the same rows,
 //                  at 50,000 taxpayers and in the office file (poblada.h)
 //   start 10,000   Main, splash dismissed at once, main window shown
@@ -51,11 +52,10 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include <zint.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,40 +92,61 @@ void abrirDesnudo(const QByteArray& path, const QByteArray& key)
     sqlite3_close(db);
 }
 
-// The bare page of the CM05: the template's item geometry, one font, fixed texts, and zint's
-// encoding of the same record.
+// The bare page of the CM05: the template's items in their own faces (family, size, bold,
+// italic; one QFont each, made once per page), fixed texts, and the same record encoded by zint
+// and drawn as the same 1-bit image at its physical size.
 void paginaDesnuda(const report::Template& tpl, const QString& registro, const QString& pdf)
 {
-    zint_symbol* s = ZBarcode_Create();
-    s->symbology = BARCODE_PDF417;
-    s->option_1 = 5;
-    s->option_2 = barcode::ZintPdf417Encoder::kColumns;
-    s->input_mode = DATA_MODE;
-    const QByteArray data = registro.toLatin1();
-    ZBarcode_Encode(s, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()));
-    ZBarcode_Delete(s);
+    barcode::ZintPdf417Encoder enc;
+    enc.setDefaults();
+    enc.setEccPercent(30);
+    enc.setModuleAspect(6);
+    enc.setInput(registro.toLatin1());
+    enc.setOutputDensity(barcode::densityCode(300));
+    enc.encode(int(registro.size()));
+    const QImage mancha = enc.image();
     QPdfWriter w(pdf);
     w.setPageSize(QPageSize(QPageSize::A4));
     w.setResolution(1200);
     QPainter p(&w);
+    p.setRenderHint(QPainter::LosslessImageRendering);
     const double k = 1200 / 25.4;
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(7);
-    p.setFont(f);
+    std::map<QString, QFont> caras;
     for (const report::Item& it : tpl.pages.first().items) {
         const QRectF r(it.rect.x() * k, it.rect.y() * k, it.rect.width() * k, it.rect.height() * k);
         switch (it.kind) {
         case report::Item::Text:
         case report::Item::Field:
-        case report::Item::Formula:
+        case report::Item::Formula: {
+            const QString familia = it.family.isEmpty() ? tpl.family : it.family;
+            const double puntos = it.size > 0 ? it.size : tpl.size;
+            const QString clave = familia + QString::number(puntos) + QLatin1Char(it.bold ? 'b' : '-') + QLatin1Char(it.italic ? 'i' : '-');
+            auto c = caras.find(clave);
+            if (c == caras.end()) {
+                QFont f(familia);
+                f.setPointSizeF(puntos);
+                f.setBold(it.bold);
+                f.setItalic(it.italic);
+                c = caras.emplace(clave, f).first;
+            }
+            p.setFont(c->second);
             p.drawText(r, int(it.align), it.kind == report::Item::Text ? it.text : QStringLiteral("12.345,67"));
             break;
+        }
         case report::Item::Line:
             p.drawLine(QLineF(it.line.p1() * k, it.line.p2() * k));
             break;
         case report::Item::Box:
             p.drawRect(r);
             break;
+        case report::Item::Pdf417: {
+            const double dpm = mancha.dotsPerMeterX();
+            const QSizeF mm(mancha.width() * 1000.0 / dpm, mancha.height() * 1000.0 / dpm);
+            p.drawImage(QRectF((it.rect.center().x() - mm.width() / 2) * k, (it.rect.center().y() - mm.height() / 2) * k,
+                               mm.width() * k, mm.height() * k),
+                        mancha);
+            break;
+        }
         default:
             break;
         }
