@@ -16,7 +16,7 @@ namespace {
 
 using namespace benchdb;
 
-constexpr qint64 kCuit = kPrimera + kContribuyentes / 2;
+const qint64 kCuit = kPrimera + kContribuyentes / 2;
 
 monthly::Declaracion declaracion(const QList<qint64>& act, qint64 numRep)
 {

@@ -31,7 +31,7 @@ inline void esperarQueEnvejezca(const QString& ruta)
     if (falta > 0) QThread::msleep(quint64(falta));
 }
 
-constexpr int kContribuyentesImport = 1000;
+inline const int kContribuyentesImport = benchdb::pequeno() ? 20 : 1000;
 constexpr int kPeriodos = 10;
 constexpr int kJurisdiccion = 902;
 constexpr int kAnio = 2025;  // the populated database holds 2024's declarations

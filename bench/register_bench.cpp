@@ -145,16 +145,18 @@ void BM_GuardarModificacionUnipersonal(benchmark::State& state)
     for (auto _ : state) guardar(*b.d, 4, kMedido, 0, filas, 110);
 }
 
-// A change that also moves the taxpayer (and its stored rows) to a new CUIT and back.
+// A change that also moves the taxpayer (and its stored rows) to a new CUIT: from its own to one
+// of two valid CUITs that no populated taxpayer has, then between those two.
 void BM_GuardarConNuevaCuit(benchmark::State& state)
 {
     Base& b = base();
     const auto filas = diezActividades(b.actividades);
-    const qint64 cuit = kPrimera + kContribuyentes / 2, otra = kMedido - 1;
-    static bool ida = true;  // where the taxpayer is survives the library's repeated runs
+    constexpr qint64 a = 30712345671, otra = 20123456786;
+    static qint64 donde = kPrimera + kContribuyentes / 2;  // survives the library's repeated runs
     for (auto _ : state) {
-        guardar(*b.d, 4, ida ? cuit : otra, ida ? otra : cuit, filas);
-        ida = !ida;
+        const qint64 nueva = donde == a ? otra : a;
+        guardar(*b.d, 4, donde, nueva, filas);
+        donde = nueva;
     }
 }
 
@@ -168,7 +170,9 @@ void BM_EliminarContribuyente(benchmark::State& state)
         padron::eliminarContrib(*b.d, kMedido);
         guardar(*b.d, 0, kMedido, 0, filas);
         {
+            // Its declarations and staged forms; the jurisdictions come with them.
             db::Transaction t(*b.d);
+            b.d->execute(QStringLiteral("delete from CNV_ContJur where coj_i_cuit = ?"), {kMedido});
             filasDelContribuyente(*b.d, kMedido, b.actividades.first());
             t.commit();
         }

@@ -43,3 +43,6 @@ for screen in 1280x800 1366x768; do
     echo "  FALLA $screen"; grep -E '^\[  FAILED  \]|Failure|needs|se superponen|fuera de|sale de' "$log" | head -60; exit 1
   fi
 done
+
+# Each benchmark once, at a small size, so none can rot.
+bash scripts/bench.sh

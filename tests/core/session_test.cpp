@@ -95,16 +95,24 @@ TEST_F(Session, RightPasswordOpensAndReadsTheJurisdictions)
         EXPECT_EQ(a.integer(QStringLiteral("jur_i_jurisdiccionid")), b.integer(QStringLiteral("JUR_I_JURISDICCIONID")));
 }
 
-// A file written before the nomenclature's index on the activity code gets it when the session
-// opens it; a file that has it is only read, byte for byte the same after the session.
-TEST_F(Session, OpenAddsTheActivityCodeIndexOnlyWhenMissing)
+// A file written before the schema's later indexes (the nomenclature's activity code, the print
+// selection's monthly forms) gets them when the session opens it; a file that has them is only
+// read, byte for byte the same after the session.
+TEST_F(Session, OpenAddsTheLaterIndexesOnlyWhenMissing)
 {
-    const auto indices = [] {
-        return Base()
-            .query(QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'index' AND name = 'CNV_Actividades_Id'"))
-            .integer(QStringLiteral("n"));
+    const QStringList later = {QStringLiteral("CNV_Actividades_Id"), QStringLiteral("CNV_PadronRptCM0304_Impreso"),
+                               QStringLiteral("CNV_PadronRptCM0304_Periodo"), QStringLiteral("CNV_PadronRptCM0304_Juris"),
+                               QStringLiteral("CNV_PadronRptCM0304_PeriodoJuris")};
+    const auto present = [&] {
+        QStringList names;
+        for (const QString& n : later)
+            if (Base().query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {n})
+                    .value(0)
+                    .toLongLong() == 1)
+                names << n;
+        return names;
     };
-    ASSERT_EQ(indices(), 1);
+    ASSERT_EQ(present(), later);
     closeSession();
     const QByteArray bytes = testsupport::readFile(databasePath());
     DialogScript s;
@@ -114,11 +122,11 @@ TEST_F(Session, OpenAddsTheActivityCodeIndexOnlyWhenMissing)
     EXPECT_EQ(testsupport::readFile(databasePath()), bytes);
 
     Abrir_Base();
-    Base().execute(QStringLiteral("DROP INDEX CNV_Actividades_Id"));
+    for (const QString& n : later) Base().execute(QStringLiteral("DROP INDEX ") + n);
     closeSession();
     Abrir_Base();
     ASSERT_TRUE(dbVorudiva);
-    EXPECT_EQ(indices(), 1);
+    EXPECT_EQ(present(), later);
     EXPECT_TRUE(Base().checkIntegrity(false));
     EXPECT_TRUE(s.texts().isEmpty()) << str(s.texts());
 }

@@ -195,6 +195,29 @@ int ListBox::addItem(const QString& text)
     return newIndex_;
 }
 
+int ListBox::addItems(const QStringList& texts)
+{
+    if (texts.isEmpty()) return newIndex_;
+    quietly(silent_, [&] {
+        const int before = currentRow();
+        const int first = count();
+        QListWidget::insertItems(first, texts);
+        if (checkBoxes_) {
+            // The new entries' boxes, unticked; the view lays the rows out after the insertion
+            // anyway, so it needs no notice of each one.
+            const QSignalBlocker block(model());
+            for (int i = first; i < count(); ++i) {
+                QListWidgetItem* it = item(i);
+                it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+                it->setCheckState(Qt::Unchecked);
+            }
+        }
+        if (before == -1 && currentRow() != -1) setCurrentRow(-1);
+        newIndex_ = count() - 1;
+    });
+    return newIndex_;
+}
+
 int ListBox::addItem(const QString& text, qint64 itemData)
 {
     const int i = addItem(text);

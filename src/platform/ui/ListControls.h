@@ -92,6 +92,9 @@ public:
 
     int addItem(const QString& text);
     int addItem(const QString& text, qint64 itemData);
+    // Adds entries at the end in one insertion through the model; returns the index of the last
+    // one. Nothing gets selected or ticked, no click runs.
+    int addItems(const QStringList& texts);
     void removeItem(int index);
     void clear();
 

@@ -375,6 +375,24 @@ TEST(ListBox, SelectionCheckBoxesAndCodeChoice)
     EXPECT_TRUE(checks.selected(1));
     EXPECT_FALSE(checks.selected(0));
     EXPECT_EQ(ticked, QList<int>({1}));
+
+    // Entries added in one step: each with its box unticked, none current, no notification; the
+    // view shows them and a tick reports as any other.
+    int checkClicks = 0;
+    QObject::connect(&checks, &ui::ListBox::click, [&] { ++checkClicks; });
+    checks.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&checks));
+    EXPECT_EQ(checks.addItems({QStringLiteral("c"), QStringLiteral("d")}), 3);
+    ASSERT_EQ(checks.listCount(), 4);
+    EXPECT_EQ(checks.list(3), QStringLiteral("d"));
+    EXPECT_EQ(checks.listIndex(), -1);
+    EXPECT_EQ(checks.item(3)->data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+    EXPECT_EQ(checks.selCount(), 1);
+    EXPECT_EQ(checkClicks, 0);
+    EXPECT_EQ(ticked, QList<int>({1}));
+    EXPECT_FALSE(checks.visualItemRect(checks.item(3)).isEmpty());
+    checks.setSelected(3, true);
+    EXPECT_EQ(ticked, QList<int>({1, 3}));
 }
 
 TEST(FlexGrid, HeadingRowDataRowsAndFormatString)
