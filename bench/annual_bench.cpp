@@ -8,6 +8,7 @@
 #include "annual/coefficients.h"
 #include "annual/guardado.h"
 #include "annual/staging.h"
+#include "commit_desnudo.h"
 #include "poblada.h"
 
 #include <benchmark/benchmark.h>
@@ -84,13 +85,22 @@ void BM_GuardarAbierta(benchmark::State& state)
 
 void BM_GuardarCerrada(benchmark::State& state)
 {
+    benchdb::modoDelDiario(*base().d);
     Declaracion dj;
     for (auto _ : state) guardar(dj, true);
+}
+
+// The bare durable commit of the rows one closed save with its CM05 form writes.
+void BM_GuardarCerrada_Desnudo(benchmark::State& state)
+{
+    Declaracion dj;
+    benchdb::medirDesnudo(state, *base().d, [&] { guardar(dj, true); });
 }
 
 }  // namespace
 
 BENCHMARK(BM_GuardarAbierta)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarCerrada)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GuardarCerrada_Desnudo)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include "monthly/cierre.h"
 #include "monthly/declaracion.h"
 #include "monthly/staging.h"
+#include "commit_desnudo.h"
 #include "poblada.h"
 
 #include <benchmark/benchmark.h>
@@ -58,20 +59,32 @@ monthly::FormularioCM0304 formulario(const monthly::Declaracion& d)
     return f;
 }
 
+void cerrar(Base& b)
+{
+    const auto otras = monthly::Coeficientes_Otras(*b.d, kCuit, 200103, 901);
+    benchmark::DoNotOptimize(otras.filas);
+    const monthly::Declaracion borrador = declaracion(b.actividades, 0);
+    const qint64 numero = monthly::Guardar_Formulario(*b.d, formulario(borrador));
+    monthly::Guardar_Declaracion(*b.d, declaracion(b.actividades, numero));
+}
+
 void BM_CerrarDeclaracion(benchmark::State& state)
 {
     Base& b = base();
-    for (auto _ : state) {
-        const auto otras = monthly::Coeficientes_Otras(*b.d, kCuit, 200103, 901);
-        benchmark::DoNotOptimize(otras.filas);
-        const monthly::Declaracion borrador = declaracion(b.actividades, 0);
-        const qint64 numero = monthly::Guardar_Formulario(*b.d, formulario(borrador));
-        monthly::Guardar_Declaracion(*b.d, declaracion(b.actividades, numero));
-    }
+    benchdb::modoDelDiario(*b.d);
+    for (auto _ : state) cerrar(b);
+}
+
+// The bare durable commits of the rows one closing writes, as often as it commits them.
+void BM_CerrarDeclaracion_Desnudo(benchmark::State& state)
+{
+    Base& b = base();
+    benchdb::medirDesnudo(state, *b.d, [&] { cerrar(b); });
 }
 
 }  // namespace
 
 BENCHMARK(BM_CerrarDeclaracion)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CerrarDeclaracion_Desnudo)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 // tables, a total cessation and its undo, the queries of one save-time validation, and a CM02
 // change saved and then staged for printing.
 
+#include "commit_desnudo.h"
 #include "poblada.h"
 #include "register/consultas.h"
 #include "register/jurisdicciones.h"
@@ -117,6 +118,7 @@ void guardar(db::Database& d, int motivo, qint64 cuit, qint64 nueva, const QList
 void BM_GuardarInscripcion(benchmark::State& state)
 {
     Base& b = base();
+    benchdb::modoDelDiario(*b.d);
     const auto filas = diezActividades(b.actividades);
     for (auto _ : state) {
         state.PauseTiming();
@@ -129,6 +131,7 @@ void BM_GuardarInscripcion(benchmark::State& state)
 void BM_GuardarModificacion(benchmark::State& state)
 {
     Base& b = base();
+    benchdb::modoDelDiario(*b.d);
     const auto filas = diezActividades(b.actividades);
     padron::eliminarContrib(*b.d, kMedido);
     guardar(*b.d, 0, kMedido, 0, filas);
@@ -235,6 +238,7 @@ void BM_ConsultasValidacion(benchmark::State& state)
 void BM_TransaccionDeUnaFila(benchmark::State& state)
 {
     Base& b = base();
+    benchdb::modoDelDiario(*b.d);
     const qint64 cuit = kPrimera + kContribuyentes / 3 + 2;
     bool cerrada = false;
     for (auto _ : state) {
@@ -280,6 +284,7 @@ padron::FormularioPadron formularioCM02(qint64 cuit, const QList<padron::FilaAct
 void BM_GuardarYPrepararCM02(benchmark::State& state)
 {
     Base& b = base();
+    benchdb::modoDelDiario(*b.d);
     const auto filas = diezActividades(b.actividades);
     padron::eliminarContrib(*b.d, kMedido);
     guardar(*b.d, 0, kMedido, 0, filas);
@@ -288,6 +293,27 @@ void BM_GuardarYPrepararCM02(benchmark::State& state)
         guardar(*b.d, 4, kMedido, 0, filas);
         benchmark::DoNotOptimize(padron::guardarReportePadron(*b.d, f));
     }
+}
+
+// Beside the saves: the bare durable commits of the rows they write (commit_desnudo.h).
+void BM_GuardarModificacion_Desnudo(benchmark::State& state)
+{
+    const auto filas = diezActividades(base().actividades);
+    padron::eliminarContrib(*base().d, kMedido);
+    guardar(*base().d, 0, kMedido, 0, filas);
+    benchdb::medirDesnudo(state, *base().d, [&] { guardar(*base().d, 4, kMedido, 0, filas); });
+}
+
+void BM_GuardarYPrepararCM02_Desnudo(benchmark::State& state)
+{
+    const auto filas = diezActividades(base().actividades);
+    padron::eliminarContrib(*base().d, kMedido);
+    guardar(*base().d, 0, kMedido, 0, filas);
+    const padron::FormularioPadron f = formularioCM02(kMedido, filas);
+    benchdb::medirDesnudo(state, *base().d, [&] {
+        guardar(*base().d, 4, kMedido, 0, filas);
+        padron::guardarReportePadron(*base().d, f);
+    });
 }
 
 }  // namespace
@@ -303,5 +329,7 @@ BENCHMARK(BM_GuardarConNuevaCuit)->Unit(benchmark::kMillisecond)->Repetitions(9)
 BENCHMARK(BM_EliminarContribuyente)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_GuardarYPrepararCM02)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GuardarModificacion_Desnudo)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GuardarYPrepararCM02_Desnudo)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -51,6 +51,9 @@ int instalarRestauracion(const QString& extraidos, const QString& programa, cons
     for (const QString& nombre : orden) {
         QString destino = core::findFile(programa, nombre);
         if (destino.isEmpty()) destino = QDir(programa).filePath(nombre);
+        // The log beside the replaced database is that file's: applied to the restored one it would damage it.
+        if (nombre.compare(kBase, Qt::CaseInsensitive) == 0 && !db::Database::discardLog(destino))
+            return archive::fromErrno(errno);
         const QByteArray de = QFile::encodeName(QDir(extraidos).filePath(nombre));
         if (std::rename(de.constData(), QFile::encodeName(destino).constData()) != 0) return archive::fromErrno(errno);
     }
