@@ -1,7 +1,8 @@
 // The annual declaration's save in the populated database of poblada.h: a declaration with ten
 // activities and 24 jurisdictions saved open (its three tables by key replacement in one
 // transaction), and saved closed with its CM05 form staged in the same transaction (printing
-// declined, so nothing is printed).
+// declined, so nothing is printed), beside the bare durable commit of the rows the closed save writes
+// (commit_desnudo.h); VZ_BENCH_JOURNAL=delete runs them on the rollback journal.
 
 #include "annual/actividades.h"
 #include "annual/cells.h"

@@ -222,9 +222,10 @@ private:
 };
 
 // Runs `paso` once, untimed, noting the rows it writes, then times their bare durable commits in
-// the benchmark's loop: the least the step's saving can cost on this file in this journal mode.
-// Counters: the rows and the commits; items: the commits.
-inline void medirDesnudo(benchmark::State& state, db::Database& d, const std::function<void()>& paso)
+// the benchmark's loop: the least the step's saving can cost on this file in this journal mode,
+// committed as often as the step commits or, with `unCommit`, all in one commit. Counters: the
+// rows and the commits. Returns the commits of one round.
+inline int medirDesnudo(benchmark::State& state, db::Database& d, const std::function<void()>& paso, bool unCommit = false)
 {
     modoDelDiario(d);
     std::vector<std::vector<FilaEscrita>> grupos;
@@ -233,12 +234,16 @@ inline void medirDesnudo(benchmark::State& state, db::Database& d, const std::fu
         paso();
         grupos = f.grupos;
     }
+    if (unCommit && grupos.size() > 1) {
+        for (size_t g = 1; g < grupos.size(); ++g) grupos[0].insert(grupos[0].end(), grupos[g].begin(), grupos[g].end());
+        grupos.resize(1);
+    }
     Reescritura r(d.handle(), grupos);
     for (auto _ : state)
         if (!r.ejecutar()) state.SkipWithError("the bare rewrite failed");
     state.counters["filas"] = r.filas();
     state.counters["commits"] = r.commits();
-    state.SetItemsProcessed(state.iterations() * r.commits());
+    return r.commits();
 }
 
 }  // namespace benchdb

@@ -4,8 +4,10 @@
 // besides the editor's routines (scan and listing are timed apart, outside the run).
 //
 // Beside it the bare work: BM_CommitDesnudo, one small row written and committed per record
-// (the durable commit every imported record needs), and BM_EscanearYListar, the window's scan and
-// listing of the file.
+// (the durable commit every imported record needs), BM_ImportarDesnudo, the rows one run wrote
+// written again bare, one durable commit per record as the run commits them (commit_desnudo.h),
+// and BM_EscanearYListar, the window's scan and listing of the file. VZ_BENCH_JOURNAL=delete runs
+// them all on the rollback journal.
 
 #include "core/frmMain.h"
 #include "exchange/frmSeleccion.h"
@@ -95,10 +97,11 @@ void BM_ImportarDesnudo(benchmark::State& state)
     Respuestas respuestas;
     ui::setHandler(&respuestas);
     frmMain::Cargar();
-    benchdb::medirDesnudo(state, Base(), [&] {
+    const int commits = benchdb::medirDesnudo(state, Base(), [&] {
         if (!importar(x, respuestas, nullptr)) state.SkipWithError("not every record was imported");
     });
     ui::setHandler(nullptr);
+    state.SetItemsProcessed(state.iterations() * commits);
 }
 
 void BM_EscanearYListar(benchmark::State& state)

@@ -3,7 +3,8 @@
 // button runs it once the questions are answered and printing is declined: the other
 // jurisdictions' coefficients read for the closing check, the printable form staged under a new
 // report number (its own transaction), then the declaration and its activities stored closed with
-// that number (a second transaction).
+// that number (a second transaction). Beside it the bare durable commits of the same rows
+// (commit_desnudo.h); VZ_BENCH_JOURNAL=delete runs both on the rollback journal.
 
 #include "monthly/cierre.h"
 #include "monthly/declaracion.h"
@@ -75,16 +76,17 @@ void BM_CerrarDeclaracion(benchmark::State& state)
     for (auto _ : state) cerrar(b);
 }
 
-// The bare durable commits of the rows one closing writes, as often as it commits them.
+// The bare durable commits of the rows one closing writes; range 0: as often as it commits them,
+// 1: all in one commit.
 void BM_CerrarDeclaracion_Desnudo(benchmark::State& state)
 {
     Base& b = base();
-    benchdb::medirDesnudo(state, *b.d, [&] { cerrar(b); });
+    benchdb::medirDesnudo(state, *b.d, [&] { cerrar(b); }, state.range(0) == 1);
 }
 
 }  // namespace
 
 BENCHMARK(BM_CerrarDeclaracion)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CerrarDeclaracion_Desnudo)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CerrarDeclaracion_Desnudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

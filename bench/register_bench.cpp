@@ -7,7 +7,9 @@
 // owner and the estate of a one-person business, in one transaction, as an inscription and as a
 // change), the same change moving the taxpayer to a new CUIT, deleting a taxpayer from the 22
 // tables, a total cessation and its undo, the queries of one save-time validation, and a CM02
-// change saved and then staged for printing.
+// change saved and then staged for printing; beside the change and the CM02 change with its
+// staging, the bare durable commits of the rows they write (commit_desnudo.h).
+// VZ_BENCH_JOURNAL=delete runs the saves on the rollback journal.
 
 #include "commit_desnudo.h"
 #include "poblada.h"
@@ -304,16 +306,20 @@ void BM_GuardarModificacion_Desnudo(benchmark::State& state)
     benchdb::medirDesnudo(state, *base().d, [&] { guardar(*base().d, 4, kMedido, 0, filas); });
 }
 
+// Range 0: the rows in the save's two commits; 1: all in one.
 void BM_GuardarYPrepararCM02_Desnudo(benchmark::State& state)
 {
     const auto filas = diezActividades(base().actividades);
     padron::eliminarContrib(*base().d, kMedido);
     guardar(*base().d, 0, kMedido, 0, filas);
     const padron::FormularioPadron f = formularioCM02(kMedido, filas);
-    benchdb::medirDesnudo(state, *base().d, [&] {
-        guardar(*base().d, 4, kMedido, 0, filas);
-        padron::guardarReportePadron(*base().d, f);
-    });
+    benchdb::medirDesnudo(
+        state, *base().d,
+        [&] {
+            guardar(*base().d, 4, kMedido, 0, filas);
+            padron::guardarReportePadron(*base().d, f);
+        },
+        state.range(0) == 1);
 }
 
 }  // namespace
@@ -330,6 +336,6 @@ BENCHMARK(BM_EliminarContribuyente)->Unit(benchmark::kMillisecond)->Repetitions(
 
 BENCHMARK(BM_GuardarYPrepararCM02)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarModificacion_Desnudo)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_GuardarYPrepararCM02_Desnudo)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GuardarYPrepararCM02_Desnudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -336,9 +336,11 @@ TEST_F(GuardarTest, AClosingKilledMidwayLeavesNothingAndOneKilledAfterKeepsEvery
     cerrarLaDeclaracion();
     const QStringList antes = volcado(base());
     closeSession();
-    DialogScript s;
-    s.answer(ui::Yes).answer(ui::No);  // close it; print nothing
-    const auto guardar = [&f] { f.cmdAgregar_Click(); };
+    const auto guardar = [&f] {
+        DialogScript s;
+        s.answer(ui::Yes).answer(ui::No);  // close it; print nothing
+        f.cmdAgregar_Click();
+    };
 
     // Killed at its third jurisdiction, the last row it writes.
     const testsupport::KilledRun durante = testsupport::killedRun({QStringLiteral("CNV_DecAnualJur"), 3}, guardar);

@@ -463,7 +463,7 @@ TEST_F(ImportTest, AMissingOrRefusedArchiveKeepsTheWindowOpenAndTheDatabaseAsItW
         EXPECT_TRUE(closed.isEmpty());
         EXPECT_TRUE(w.cmdRestore->isEnabled());
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(folder() + "..").absoluteFilePath() + "/evil.mdb"));
-        EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Vavazera.mdb"});
+        EXPECT_EQ(testsupport::fileNames(folder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Vavazera.mdb"});
     }
     closeSession();
     EXPECT_EQ(readFile(databasePath()), before);

@@ -154,6 +154,22 @@ protected:
 
     void disparador(const QString& sql) { base().executeScript(sql); }
 
+    // The stored taxpayer with a row in each of the 22 tables (and another taxpayer likewise),
+    // loaded for a change: a new name and street, its second activity ended, and a new CUIT.
+    frmPadron& cambioANuevaCuit()
+    {
+        contribuyenteGuardado();
+        filasEnLas22(kCuit, 1);
+        filasEnLas22(kOtra, 2);
+        frmPadron& f = ventana(MotivoE, true);
+        f.mskCRSoc->setText(QStringLiteral("OTRO NOMBRE"));
+        f.mskCCalle[0]->setText(QStringLiteral("Corrientes"));
+        f.grdRubro7->setTextMatrix(2, 6, QStringLiteral("30/06/2010"));  // the second activity ends
+        f.mskNuevaCuit->setText(QStringLiteral("20012345675"));
+        f.SSTab1->setTab(2);
+        return f;
+    }
+
 };
 
 // ---- Save -----------------------------------------------------------------------------------------
@@ -206,16 +222,8 @@ TEST_F(SaveTest, MotiveHWritesTheTaxpayerRowOnly)
 
 TEST_F(SaveTest, AFailureInTheLastWriterLeavesEveryTableAsItWas)
 {
-    contribuyenteGuardado();
-    filasEnLas22(kCuit, 1);
-    filasEnLas22(kOtra, 2);
     DialogScript s;
-    frmPadron& f = ventana(MotivoE, true);
-    f.mskCRSoc->setText(QStringLiteral("OTRO NOMBRE"));
-    f.mskCCalle[0]->setText(QStringLiteral("Corrientes"));
-    f.grdRubro7->setTextMatrix(2, 6, QStringLiteral("30/06/2010"));  // the second activity ends
-    f.mskNuevaCuit->setText(QStringLiteral("20012345675"));
-    f.SSTab1->setTab(2);
+    frmPadron& f = cambioANuevaCuit();
     // The CUIT change fails at the taxpayer row, once the address written by this save was
     // already moved to the new CUIT (so the writers before it did run).
     disparador(QStringLiteral(
@@ -247,16 +255,8 @@ TEST_F(SaveTest, AFailureInTheLastWriterLeavesEveryTableAsItWas)
 // keeps all it wrote: the next start finds the file and its log all or nothing.
 TEST_F(SaveTest, ASaveKilledMidwayLeavesNothingAndOneKilledAfterKeepsEverything)
 {
-    contribuyenteGuardado();
-    filasEnLas22(kCuit, 1);
-    filasEnLas22(kOtra, 2);
     DialogScript s;
-    frmPadron& f = ventana(MotivoE, true);
-    f.mskCRSoc->setText(QStringLiteral("OTRO NOMBRE"));
-    f.mskCCalle[0]->setText(QStringLiteral("Corrientes"));
-    f.grdRubro7->setTextMatrix(2, 6, QStringLiteral("30/06/2010"));
-    f.mskNuevaCuit->setText(QStringLiteral("20012345675"));
-    f.SSTab1->setTab(2);
+    frmPadron& f = cambioANuevaCuit();
     const Volcado antes = volcado();
     const auto comoTexto = [this] {
         QByteArray out;

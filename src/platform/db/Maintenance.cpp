@@ -1,4 +1,4 @@
-// Compaction and repair of closed database files.
+// Compaction, repair and the log of closed database files.
 
 #include "platform/db/DbInternal.h"
 
