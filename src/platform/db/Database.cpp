@@ -370,6 +370,14 @@ void markInUse(sqlite3* db)
     if (rc == SQLITE_OK && !(id & Database::InUseMark)) setApplicationId(db, id | Database::InUseMark);
 }
 
+void useWriteAheadLog(sqlite3* db)
+{
+    // A no-op on a file in that mode already. A file that cannot be converted (read-only, or held
+    // open by a program that still uses the rollback journal) goes on in its own mode.
+    sqlite3_exec(db, "PRAGMA main.journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA main.synchronous = FULL", nullptr, nullptr, nullptr);
+}
+
 }  // namespace detail
 
 std::unique_ptr<Database> Database::open(const QString& path, const QString& key)
@@ -397,6 +405,7 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
         record(e);
         return nullptr;
     }
+    useWriteAheadLog(db);
     auto d = std::unique_ptr<Database>(new Database(db, path));
     d->marked_ = id & InUseMark;  // checked whole and found sound: still in use from now on
     return d;
@@ -433,6 +442,7 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& k
         QFile::remove(path);
         return nullptr;
     }
+    useWriteAheadLog(db);
     return std::unique_ptr<Database>(new Database(db, path));
 }
 
