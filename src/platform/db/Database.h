@@ -261,6 +261,8 @@ private:
     Database(sqlite3* db, QString path);
     Error fail(int rc, OnError mode);
     void markBeforeWriting();
+    void close();  // the clean close: the mark cleared (or kept on damage), the connection released
+    static void closeAllAtExit();
     sqlite3* db_ = nullptr;
     bool marked_ = false;   // the file is marked in use; a clean close clears the mark
     bool damaged_ = false;  // the engine reported damage: the mark is left (or set) at the close

@@ -8,6 +8,11 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <cstdlib>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace dbtest;
 
 namespace {
@@ -267,6 +272,49 @@ TEST(DbOpen, WholeFileIsReadOnlyAfterAnUncleanStopOrDamage)
     EXPECT_FALSE(db::Database::open(clean, Key));
     EXPECT_EQ(lastErrorNumber(), db::err::NeedsRepair);
     EXPECT_EQ(db::Database::wholeFileChecks(), before + 2);
+}
+
+// A connection still open in a program-wide variable when the program ends is closed cleanly by
+// the layer before the cipher library tears itself down: the program ends well and the mark its
+// write set is cleared, so the next open reads no more than the first pages. The program is this
+// test program started anew, so its variable is built before the cipher library is set up, as the
+// program's own session is.
+static std::unique_ptr<db::Database> g_leftOpen;
+
+TEST(DbOpen, AConnectionLeftOpenAtTheEndOfTheProgramIsClosedCleanly)
+{
+    const QByteArray inChild = qgetenv("VZ_DB_LEFT_OPEN");
+    if (!inChild.isEmpty()) {
+        g_leftOpen = db::Database::open(QFile::decodeName(inChild), Key);
+        if (!g_leftOpen) ::_exit(2);
+        g_leftOpen->execute(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+        std::exit(0);  // the program's end: its exit handlers, then its program-wide variables
+    }
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        d->executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)"));
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("VZ_DB_LEFT_OPEN", QFile::encodeName(path).constData(), 1);
+        const char* argv[] = {"tests_platform_db", "--gtest_filter=DbOpen.AConnectionLeftOpenAtTheEndOfTheProgramIsClosedCleanly",
+                              nullptr};
+        ::execv("/proc/self/exe", const_cast<char* const*>(argv));
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    const int before = db::Database::wholeFileChecks();
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(db::Database::wholeFileChecks(), before);
+    EXPECT_EQ(count(*d, QStringLiteral("t")), 1);
 }
 
 // Engine failures map onto our numbers, and no description carries SQL text or values.
