@@ -26,7 +26,7 @@
 namespace {
 
 const QString kKey = QStringLiteral("clave-de-prueba");
-constexpr qint64 kTamano = 50LL << 20;
+const qint64 kTamano = benchdb::pequeno() ? 2LL << 20 : 50LL << 20;
 
 // A program folder with a 50 MB database of register rows, a medium folder and a work folder.
 struct Carpetas {

@@ -19,7 +19,7 @@
 namespace {
 
 const QString kKey = QStringLiteral("clave-de-prueba");
-constexpr int kContribuyentes = 10000;
+const int kContribuyentes = benchdb::pequeno() ? 200 : 10000;
 
 const QString kConsulta = QStringLiteral(
     "select dac_i_jurisdiccionid, jur_vc_descripcion, dac_i_cuit, con_vc_razonsoc, dac_i_anticipoanio, "

@@ -1,19 +1,23 @@
-// Each speed goal beside the bare work it is held against, measured in one run. The two sides
-// alternate round by round (which goes first alternates too), so a load spike on a shared machine
-// hits both; the table gives the medians and their ratio.
+// Each speed goal beside the bare work it is held against, measured in one run (lado_a_lado.h:
+// the two sides alternate round by round; the table gives the medians and their ratio).
 //
 //   open 10,000    Database::open + one read + close   | sqlite3_open_v2 + sqlite3_key + the read + close
 //   open 50,000    the same on the 50,000-taxpayer file
-//   CM05 to PDF    Imprimir_Formulario, one copy, the real record builder
-//                  | one QPdfWriter A4 page with as many texts, lines and boxes as the template,
-//                    in one font, and zint's encoding of the same record
-//   list 50,000    Cargar_Contribuyentes                | the bare ordered SELECT of the same rows
+//   CM05 to PDF    Imprimir_Formulario, one copy, the real record builder, in the 10,000-taxpayer
+//                  file and in the office file; a reprint (the form is marked printed already) and
+//                  a first print (the printed flag written)
+//                  | one QPdfWriter A4 page with the template's texts, lines and boxes, the texts
+//                    in the template's own faces, and the same record encoded and drawn as the same
+//                    1-bit image
+//   list           Cargar_Contribuyentes                | the bare ordered SELECT of the same rows,
+//                  at 50,000 taxpayers and in the office file (poblada.h)
 //   start 10,000   Main, splash dismissed at once, main window shown
 //                  | a QMainWindow with a QMdiArea and a menu bar that also opens the keyed file
 //
 // The taxpayer files are built here (10,000 and 50,000 taxpayers, each with its address, three
-// activities, 24 jurisdictions, a year of monthly declarations, an annual one and staged forms).
-// Run: cmake --build build --target limits_bench && build/bench/limits_bench [rounds]
+// activities, 24 jurisdictions, a year of monthly declarations, an annual one and staged forms);
+// the office file is built once and kept beside this program. VZ_BENCH_SMALL makes them small.
+// Run: cmake --build build --target limits_bench && build/bin/limits_bench [rounds [row filter]]
 
 #include "core/controls.h"
 #include "core/frmMain.h"
@@ -26,7 +30,8 @@
 #include "platform/report/Template.h"
 #include "platform/ui/ListControls.h"
 #include "printing/mancha.h"
-#include "printing/records_common.h"
+#include "printing/selection.h"
+#include "lado_a_lado.h"
 #include "poblada.h"
 
 #include "support/staging_rows.h"
@@ -38,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -46,114 +52,33 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include <zint.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 QString plantilla(const QString& nombre)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../templates/") + nombre);
+    return QDir(QStringLiteral(VZ_BENCH_SOURCE_DIR)).absoluteFilePath(QStringLiteral("../templates/") + nombre);
 }
 
 // A register of `n` taxpayers filled like the register benchmark's, in one transaction.
-bool construir(const QString& path, const QString& key, int n)
+void construir(const QString& path, const QString& key, int n)
 {
-    QString error;
-    if (!core::createDatabaseFile(path, key, benchdb::nomenclatura(), error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return false;
-    }
-    auto d = db::Database::open(path, key);
-    if (!d) return false;
     QList<qint64> act;
-    for (db::Recordset rs = d->query(QStringLiteral("select act_i_actividadesid from CNV_Actividades "
-                                                    "where act_i_actividadesid > 9999 order by 1 limit 10"));
-         !rs.eof(); rs.moveNext())
-        act << rs.integer(QStringLiteral("act_i_actividadesid"));
-    if (act.isEmpty()) act << 11111;
-    db::Transaction t(*d);
-    for (int i = 0; i < n; ++i) {
-        const qint64 cuit = 20000000000LL + i;
-        const qint64 a0 = act.at(i % act.size());
-        d->execute(QStringLiteral("insert into CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, con_vc_razonsoc, "
-                                  "con_i_personeriaid, con_vc_feccierre, con_i_veska) values (?, ?, ?, 230, '31/12', 0)"),
-                   {cuit, 9010000000LL + i, QStringLiteral("CONTRIBUYENTE %1 SA").arg((i * 7919) % n)});
-        d->execute(QStringLiteral("insert into CNV_Domicilio (dom_i_cuit, dom_vc_calle, dom_i_callenumero, "
-                                  "Dom_i_Provincia, Dom_i_Provincia2) values (?, 'Rivadavia', ?, 901, 900)"),
-                   {cuit, qint64(i % 9999)});
-        for (int a = 0; a < 3; ++a)
-            d->execute(QStringLiteral("insert into CNV_ContAct values (?, ?, ?, 2, 0, '2001-03-01')"),
-                       {cuit, qint64(a + 1), act.at((i + a) % act.size())});
-        for (int j = 0; j < 24; ++j)
-            d->execute(QStringLiteral("insert into CNV_ContJur (coj_i_cuit, coj_i_jurisdiccionid, coj_dt_fecinic, "
-                                      "coj_vc_domicilio) values (?, ?, '2001-03-01', 'No Posee')"),
-                       {cuit, qint64(901 + j)});
-        for (int m = 1; m <= 12; ++m) {
-            d->execute(QStringLiteral("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, "
-                                      "Dec_i_AnticipoAnio, Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada, "
-                                      "Dec_f_Impuesto) values (?, 901, ?, 3, 0, 1, 1234.5)"),
-                       {cuit, qint64(202400 + m)});
-            d->execute(QStringLiteral("insert into CNV_DecAct (Dac_i_JurisdiccionID, Dac_i_Cuit, Dac_i_AnticipoAnio, "
-                                      "Dac_i_TipoDeclaracion, Dac_i_NroRectifica, Dac_i_ActividadesID, "
-                                      "Dac_i_CodArticulo, Dac_i_ComercializacionID, Dac_f_Alicuota, Dac_f_BaseImp) "
-                                      "values (901, ?, ?, 3, 0, ?, 2, 0, 3.5, 10000)"),
-                       {cuit, qint64(202400 + m), a0});
-        }
-        d->execute(QStringLiteral("insert into CNV_DecAnual (DecAn_i_Cuit, \"DecAn_i_Año\", DecAn_i_NroRectifica) "
-                                  "values (?, 2024, 0)"),
-                   {cuit});
-        d->execute(QStringLiteral("insert into CNV_DecAnualAct (DecAnAct_i_Cuit, \"DecAnAct_i_Año\", "
-                                  "DecAnAct_i_NroRectifica, DecAnAct_i_ActividadesID, DecAnAct_i_ComercializacionID) "
-                                  "values (?, 2024, 0, ?, 0)"),
-                   {cuit, a0});
-        for (int j = 0; j < 3; ++j)
-            d->execute(QStringLiteral("insert into CNV_DecAnualJur (DecAnJur_i_Cuit, \"DecAnJur_i_Año\", "
-                                      "DecAnJur_i_NroRectifica, DecAnJur_i_Jurisdiccion) values (?, 2024, 0, ?)"),
-                       {cuit, qint64(901 + j)});
-        d->execute(QStringLiteral("insert into CNV_PadronRpt (Prp_i_Cuit, Prp_i_Tipo, Prp_i_Impreso) values (?, 11, 1)"),
-                   {cuit});
-        const qint64 rep = d->lastInsertId();
-        for (const char* tabla : {"CNV_PadronRpt2", "CNV_PadronRpt3", "CNV_PadronRpt4"})
-            d->execute(QStringLiteral("insert into %1 (Prp_i_NumRep, Prp_i_Cuit) values (?, ?)").arg(QLatin1String(tabla)),
-                       {rep, cuit});
-        d->execute(QStringLiteral("insert into CNV_PadronRptCM0304 (Prd_i_Cuit, Prd_i_Tipo) values (?, 3)"), {cuit});
-        d->execute(QStringLiteral("insert into CNV_PadronRpt2CM0304 (Prd_i_NumRep, Prd_i_Cuit) values (?, ?)"),
-                   {d->lastInsertId(), cuit});
-        d->execute(QStringLiteral("insert into CNV_Padron1CM05 (Prd_i_Cuit, Prd_i_Tipo) values (?, 5)"), {cuit});
-        const qint64 rep5 = d->lastInsertId();
-        for (const char* tabla : {"CNV_Padron2CM05", "CNV_Padron3CM05", "CNV_Padron4CM05", "CNV_Padron5CM05"})
-            d->execute(QStringLiteral("insert into %1 (Prd_i_NumRep, Prd_i_Cuit) values (?, ?)").arg(QLatin1String(tabla)),
-                       {rep5, cuit});
-    }
-    t.commit();
-    return true;
+    auto d = benchdb::crear(path, key, act);
+    benchdb::poblar(*d, act, n);
 }
 
-struct Fila {
-    const char* nombre;
-    double meta;
-    std::function<void()> preparar;  // before the row's rounds
-    std::function<void()> nuestro, desnudo;
-    std::function<void()> despuesNuestro;  // untimed, after each round of our side
-};
-
-double mediana(std::vector<double> v)
+// "50,000"
+std::string miles(int n)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
-}
-
-double medir(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
+    return QLocale(QLocale::English).toString(n).toStdString();
 }
 
 // The bare open of a keyed file: open, key, one read, close.
@@ -167,6 +92,68 @@ void abrirDesnudo(const QByteArray& path, const QByteArray& key)
     sqlite3_close(db);
 }
 
+// The bare page of the CM05: the template's items in their own faces (family, size, bold,
+// italic; one QFont each, made once per page), fixed texts, and the same record encoded by zint
+// and drawn as the same 1-bit image at its physical size.
+void paginaDesnuda(const report::Template& tpl, const QString& registro, const QString& pdf)
+{
+    barcode::ZintPdf417Encoder enc;
+    enc.setDefaults();
+    enc.setEccPercent(30);
+    enc.setModuleAspect(6);
+    enc.setInput(registro.toLatin1());
+    enc.setOutputDensity(barcode::densityCode(300));
+    enc.encode(int(registro.size()));
+    const QImage mancha = enc.image();
+    QPdfWriter w(pdf);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    w.setResolution(1200);
+    QPainter p(&w);
+    p.setRenderHint(QPainter::LosslessImageRendering);
+    const double k = 1200 / 25.4;
+    std::map<QString, QFont> caras;
+    for (const report::Item& it : tpl.pages.first().items) {
+        const QRectF r(it.rect.x() * k, it.rect.y() * k, it.rect.width() * k, it.rect.height() * k);
+        switch (it.kind) {
+        case report::Item::Text:
+        case report::Item::Field:
+        case report::Item::Formula: {
+            const QString familia = it.family.isEmpty() ? tpl.family : it.family;
+            const double puntos = it.size > 0 ? it.size : tpl.size;
+            const QString clave = familia + QString::number(puntos) + QLatin1Char(it.bold ? 'b' : '-') + QLatin1Char(it.italic ? 'i' : '-');
+            auto c = caras.find(clave);
+            if (c == caras.end()) {
+                QFont f(familia);
+                f.setPointSizeF(puntos);
+                f.setBold(it.bold);
+                f.setItalic(it.italic);
+                c = caras.emplace(clave, f).first;
+            }
+            p.setFont(c->second);
+            p.drawText(r, int(it.align), it.kind == report::Item::Text ? it.text : QStringLiteral("12.345,67"));
+            break;
+        }
+        case report::Item::Line:
+            p.drawLine(QLineF(it.line.p1() * k, it.line.p2() * k));
+            break;
+        case report::Item::Box:
+            p.drawRect(r);
+            break;
+        case report::Item::Pdf417: {
+            const double dpm = mancha.dotsPerMeterX();
+            const QSizeF mm(mancha.width() * 1000.0 / dpm, mancha.height() * 1000.0 / dpm);
+            p.drawImage(QRectF((it.rect.center().x() - mm.width() / 2) * k, (it.rect.center().y() - mm.height() / 2) * k,
+                               mm.width() * k, mm.height() * k),
+                        mancha);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    p.end();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -177,7 +164,6 @@ int main(int argc, char** argv)
     const int rondas = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
     // An optional second argument keeps only the rows whose name contains it ("CM05", "open").
     const QString solo = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    const bool conArchivos = solo.isEmpty() || !QStringLiteral("CM05 printed to PDF").contains(solo);
 
     QTemporaryDir dir10, dir50, dirPrint, dirLock;
     core::setInstanceLockPath(dirLock.filePath(QStringLiteral("vavazera.lock")));
@@ -187,28 +173,39 @@ int main(int argc, char** argv)
     VarAccesoBase = key;
     const QByteArray keyBytes = key.toUtf8();
 
-    QElapsedTimer reloj;
-    reloj.start();
+    // The files, each built when a row first needs it.
+    const int n10 = benchdb::pequeno() ? 1000 : 10000, n50 = benchdb::pequeno() ? 5000 : 50000;
     const QString base10 = dir10.filePath(QStringLiteral("Vavazera.mdb"));
     const QString base50 = dir50.filePath(QStringLiteral("Vavazera.mdb"));
-    if (conArchivos && (!construir(base10, key, 10000) || !construir(base50, key, 50000))) return 1;
-    std::printf("files built in %.1f s: 10,000 taxpayers %.1f MB, 50,000 taxpayers %.1f MB\n", reloj.elapsed() / 1000.0,
-                QFileInfo(base10).size() / 1048576.0, QFileInfo(base50).size() / 1048576.0);
+    const auto archivo = [&](const QString& path, int n) {
+        if (QFileInfo::exists(path)) return path;
+        QElapsedTimer reloj;
+        reloj.start();
+        construir(path, key, n);
+        std::printf("file of %s taxpayers built in %.1f s, %.1f MB\n", miles(n).c_str(), reloj.elapsed() / 1000.0,
+                    QFileInfo(path).size() / 1048576.0);
+        return path;
+    };
+    QString oficina;
+    const auto archivoOficina = [&] {
+        if (oficina.isEmpty()) {
+            QElapsedTimer reloj;
+            reloj.start();
+            oficina = benchdb::oficina();
+            std::printf("office file (%s taxpayers, %s monthly declarations) ready in %.1f s, %.1f MB\n",
+                        miles(benchdb::contribuyentesOficina()).c_str(),
+                        miles(benchdb::contribuyentesOficina() * benchdb::kMesesOficina).c_str(), reloj.elapsed() / 1000.0,
+                        QFileInfo(oficina).size() / 1048576.0);
+        }
+        return oficina;
+    };
 
-    // The print folder: schema, one staged CM05 with its address, the template.
-    const QString basePrint = dirPrint.filePath(QStringLiteral("Vavazera.mdb"));
-    {
-        QString error;
-        if (!core::createDatabaseFile(basePrint, key, benchdb::nomenclatura(), error)) return 1;
-    }
-    if (!QFile::copy(plantilla(QStringLiteral("CM05.rpt")), dirPrint.filePath(QStringLiteral("CM05.rpt")))) return 1;
+    // The print folder: the template; the forms are staged in the file each row prints from.
+    ladoalado::exigir(QFile::copy(plantilla(QStringLiteral("CM05.rpt")), dirPrint.filePath(QStringLiteral("CM05.rpt"))),
+                      "template copy");
     VarVersion = QStringLiteral("Versión 00201");
-    qint64 numForm = 0;
-    QString registroCM05;
-
-    // The bare page: the template's item geometry, one font, fixed texts.
     report::Template tpl;
-    if (!report::loadTemplate(plantilla(QStringLiteral("CM05.rpt")), tpl)) return 1;
+    ladoalado::exigir(report::loadTemplate(plantilla(QStringLiteral("CM05.rpt")), tpl), "template read");
     int textos = 0, lineas = 0, cajas = 0;
     for (const report::Item& it : tpl.pages.first().items) {
         textos += it.kind == report::Item::Text || it.kind == report::Item::Field || it.kind == report::Item::Formula;
@@ -220,103 +217,121 @@ int main(int argc, char** argv)
     std::unique_ptr<ui::ComboBox> combo;
     ColDatos colDatos;
     ColCuit colCuit;
+    int listados = 0;
+    qint64 numForm = 0;
+    QString registroCM05;
 
-    std::vector<Fila> filas;
-    const QByteArray path10 = base10.toUtf8(), path50 = base50.toUtf8();
-    filas.push_back({"open, 10,000 taxpayers", 1.2, [] {},
-                     [&] { auto d = db::Database::open(base10, key); d->query(QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion")); },
-                     [&] { abrirDesnudo(path10, keyBytes); }, {}});
-    filas.push_back({"open, 50,000 taxpayers", 1.2, [] {},
-                     [&] { auto d = db::Database::open(base50, key); d->query(QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion")); },
-                     [&] { abrirDesnudo(path50, keyBytes); }, {}});
-    filas.push_back({"CM05 printed to PDF, one copy", 1.5,
-                     [&] {
-                         Set_Ruta_Aplicacion(dirPrint.path());
-                         dbVorudiva = db::Database::open(basePrint, key);
-                         staging::stageAddress(*dbVorudiva);
-                         numForm = staging::stageCM05(*dbVorudiva);
-                         core::printer().setOutputFormat(QPrinter::PdfFormat);
-                         core::printer().setOutputFileName(dirPrint.filePath(QStringLiteral("cm05.pdf")));
-                         // The record the real builder makes, for the bare side's encoding.
-                         VarTipoForm = QStringLiteral("CM05");
-                         VarNumForm = QString::number(numForm);
-                         Armar_Mancha();
-                         registroCM05 = VarMancha;
-                         Limpiar_Texto(registroCM05);
-                     },
-                     [&] {
-                         if (!Imprimir_Formulario(true, QStringLiteral("CM05.rpt"), QStringLiteral("CM05"),
-                                                  QString::number(numForm), false, 1))
-                             std::fprintf(stderr, "print failed\n");
-                     },
-                     [&] {
-                         zint_symbol* s = ZBarcode_Create();
-                         s->symbology = BARCODE_PDF417;
-                         s->option_1 = 5;
-                         s->option_2 = barcode::ZintPdf417Encoder::kColumns;
-                         s->input_mode = DATA_MODE;
-                         const QByteArray data = registroCM05.toLatin1();
-                         ZBarcode_Encode(s, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()));
-                         ZBarcode_Delete(s);
-                         QPdfWriter w(dirPrint.filePath(QStringLiteral("desnudo.pdf")));
-                         w.setPageSize(QPageSize(QPageSize::A4));
-                         w.setResolution(1200);
-                         QPainter p(&w);
-                         const double k = 1200 / 25.4;
-                         QFont f(QStringLiteral("DejaVu Sans"));
-                         f.setPointSizeF(7);
-                         p.setFont(f);
-                         for (const report::Item& it : tpl.pages.first().items) {
-                             const QRectF r(it.rect.x() * k, it.rect.y() * k, it.rect.width() * k, it.rect.height() * k);
-                             switch (it.kind) {
-                             case report::Item::Text:
-                             case report::Item::Field:
-                             case report::Item::Formula:
-                                 p.drawText(r, int(it.align), it.kind == report::Item::Text ? it.text : QStringLiteral("12.345,67"));
-                                 break;
-                             case report::Item::Line:
-                                 p.drawLine(QLineF(it.line.p1() * k, it.line.p2() * k));
-                                 break;
-                             case report::Item::Box:
-                                 p.drawRect(r);
-                                 break;
-                             default:
-                                 break;
+    std::vector<ladoalado::Fila> filas;
+    for (const auto& [n, path] : {std::pair{n10, &base10}, std::pair{n50, &base50}}) {
+        const QString* ruta = path;
+        const int cuantos = n;
+        auto bytes = std::make_shared<QByteArray>();
+        filas.push_back({"open, " + miles(n) + " taxpayers", 1.2,
+                         [&, ruta, cuantos, bytes] { *bytes = archivo(*ruta, cuantos).toUtf8(); },
+                         [&, ruta] {
+                             auto d = db::Database::open(*ruta, key);
+                             ladoalado::exigir(d && d->query(QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion")).value(0).toInt() == 24,
+                                               "open");
+                         },
+                         [&, bytes] { abrirDesnudo(*bytes, keyBytes); }});
+    }
+
+    // The CM05 print from a file: the form staged there, printed (one copy) with the real builder.
+    // A first print writes the printed flag (set back untimed after each round); a reprint finds
+    // it set and writes nothing.
+    const auto filaCM05 = [&](const std::string& donde, std::function<QString()> ruta, const QString& clave, bool primera) {
+        filas.push_back({std::string("CM05 printed to PDF, ") + (primera ? "first print, " : "reprint, ") + donde, 1.3,
+                         [&, ruta, clave] {
+                             Set_Ruta_Aplicacion(dirPrint.path());
+                             dbVorudiva = db::Database::open(ruta(), clave);
+                             ladoalado::exigir(bool(dbVorudiva), "open for the print");
+                             staging::stageAddress(*dbVorudiva);
+                             numForm = staging::stageCM05(*dbVorudiva);
+                             core::printer().setOutputFormat(QPrinter::PdfFormat);
+                             core::printer().setOutputFileName(dirPrint.filePath(QStringLiteral("cm05.pdf")));
+                             // The record the real builder makes, for the bare side's encoding.
+                             VarTipoForm = QStringLiteral("CM05");
+                             VarNumForm = QString::number(numForm);
+                             Armar_Mancha();
+                             registroCM05 = VarMancha;
+                             Limpiar_Texto(registroCM05);
+                         },
+                         [&] {
+                             ladoalado::exigir(Imprimir_Formulario(true, QStringLiteral("CM05.rpt"), QStringLiteral("CM05"),
+                                                                   QString::number(numForm), false, 1),
+                                               "print");
+                         },
+                         [&] { paginaDesnuda(tpl, registroCM05, dirPrint.filePath(QStringLiteral("desnudo.pdf"))); },
+                         primera ? std::function<void()>([&] {
+                             dbVorudiva->execute(QStringLiteral("UPDATE CNV_Padron1CM05 SET Prd_i_Impreso = 0 WHERE Prd_i_NumRep = ?"),
+                                                 {numForm});
+                         })
+                                 : std::function<void()>(),
+                         [&](double nuestro) {
+                             // VZ_BENCH_PDF=<file> keeps the last CM05 printed, to compare renderers' output.
+                             if (qEnvironmentVariableIsSet("VZ_BENCH_PDF")) {
+                                 QFile::remove(qEnvironmentVariable("VZ_BENCH_PDF"));
+                                 QFile::copy(dirPrint.filePath(QStringLiteral("cm05.pdf")), qEnvironmentVariable("VZ_BENCH_PDF"));
                              }
-                         }
-                         p.end();
-                     },
-                     {}});
-    filas.push_back({"taxpayer list, 50,000 taxpayers", 1.5,
+                             // Where the print's time goes: the record, its cleaning and the image
+                             // file; the rest is the report: template, rows, image, drawing and the
+                             // PDF file with its three embedded font faces (and the printed flag).
+                             std::vector<double> gen;
+                             for (int r = 0; r < rondas; ++r)
+                                 gen.push_back(ladoalado::medir([&] {
+                                     VarTipoForm = QStringLiteral("CM05");
+                                     VarNumForm = QString::number(numForm);
+                                     Generar_Mancha();
+                                 }));
+                             const double g = ladoalado::mediana(gen);
+                             std::printf("    record, cleaning and image file %.2f ms; report, PDF and flag %.2f ms\n", g,
+                                         nuestro - g);
+                             // The file is left as it was found: the office file is kept for later runs.
+                             printing::deleteForm(*dbVorudiva, 5, numForm);
+                             dbVorudiva->execute(QStringLiteral("DELETE FROM CNV_Domicilio WHERE dom_i_cuit = ?"), {staging::kCuit});
+                             dbVorudiva.reset();
+                         }});
+    };
+    for (const bool primera : {false, true}) {
+        filaCM05(miles(n10) + " taxpayers", [&] { return archivo(base10, n10); }, key, primera);
+        filaCM05("office file", archivoOficina, benchdb::kKey, primera);
+    }
+
+    // The taxpayer list beside the bare ordered SELECT of the same rows.
+    const auto filaLista = [&](const std::string& donde, std::function<QString()> ruta, const QString& clave) {
+        filas.push_back({"taxpayer list, " + donde, 1.5,
+                         [&, ruta, clave] {
+                             dbVorudiva = db::Database::open(ruta(), clave);
+                             ladoalado::exigir(bool(dbVorudiva), "open for the list");
+                             combo = std::make_unique<ui::ComboBox>();
+                         },
+                         [&] {
+                             ladoalado::exigir(Cargar_Contribuyentes(combo.get(), colDatos, colCuit, false), "list");
+                             listados = combo->listCount();
+                         },
+                         [&] {
+                             ladoalado::exigir(ladoalado::recorrer(dbVorudiva->handle(),
+                                                                   QStringLiteral("SELECT con_i_cuit, con_i_inscripcionib, con_vc_RazonSoc, "
+                                                                                  "con_i_veska FROM cnv_contribuyentes "
+                                                                                  "ORDER BY con_vc_RazonSoc COLLATE ES")) == listados,
+                                               "bare list");
+                         },
+                         [&] { combo->clear(); },
+                         [&](double) {
+                             combo.reset();
+                             dbVorudiva.reset();
+                         }});
+    };
+    filaLista(miles(n50) + " taxpayers", [&] { return archivo(base50, n50); }, key);
+    filaLista("office file", archivoOficina, benchdb::kKey);
+
+    filas.push_back({"start to the main window, " + miles(n10) + " taxpayers", 1.3,
                      [&] {
-                         Set_Ruta_Aplicacion(dir50.path());
-                         dbVorudiva = db::Database::open(base50, key);
-                         combo = std::make_unique<ui::ComboBox>();
-                     },
-                     [&] { Cargar_Contribuyentes(combo.get(), colDatos, colCuit, false); },
-                     [&] {
-                         sqlite3_stmt* st = nullptr;
-                         sqlite3_prepare_v2(dbVorudiva->handle(),
-                                            "SELECT con_i_cuit, con_i_inscripcionib, con_vc_RazonSoc, con_i_veska "
-                                            "FROM cnv_contribuyentes ORDER BY con_vc_RazonSoc COLLATE ES",
-                                            -1, &st, nullptr);
-                         qint64 sum = 0;
-                         while (sqlite3_step(st) == SQLITE_ROW) {
-                             sum += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1) + sqlite3_column_int64(st, 3);
-                             sum += sqlite3_column_bytes(st, 2) + (sqlite3_column_text(st, 2) ? 1 : 0);
-                         }
-                         sqlite3_finalize(st);
-                         if (sum == 0) std::fprintf(stderr, "no rows\n");
-                     },
-                     [&] { combo->clear(); }});
-    filas.push_back({"start to the main window, 10,000 taxpayers", 1.3,
-                     [&] {
-                         combo.reset();
-                         dbVorudiva.reset();
+                         archivo(base10, n10);
                          Set_Ruta_Aplicacion(dir10.path());
                      },
                      [&] {
-                         if (!Main()) std::fprintf(stderr, "start refused\n");
+                         ladoalado::exigir(Main(), "start");
                          if (frmSplash* s = frmSplash::Actual()) s->Frame1_Click();
                          QApplication::processEvents();
                      },
@@ -328,7 +343,7 @@ int main(int argc, char** argv)
                              QMenu* menu = w.menuBar()->addMenu(QString::fromLatin1(m));
                              for (int i = 0; i < 6; ++i) menu->addAction(QStringLiteral("Opción %1").arg(i));
                          }
-                         abrirDesnudo(path10, keyBytes);
+                         abrirDesnudo(base10.toUtf8(), keyBytes);
                          w.show();
                          QApplication::processEvents();
                      },
@@ -340,59 +355,9 @@ int main(int argc, char** argv)
                          QApplication::processEvents();
                      }});
 
-    std::printf("\n%-44s %12s %12s %8s %6s\n", "row", "ours (ms)", "bare (ms)", "ratio", "goal");
-    for (Fila& f : filas) {
-        if (!solo.isEmpty() && !QString::fromLatin1(f.nombre).contains(solo)) continue;
-        f.preparar();
-        // One warm-up round of each side, not counted.
-        f.nuestro();
-        if (f.despuesNuestro) f.despuesNuestro();
-        f.desnudo();
-        std::vector<double> a, b;
-        for (int r = 0; r < rondas; ++r) {
-            auto nuestro = [&] {
-                a.push_back(medir(f.nuestro));
-                if (f.despuesNuestro) f.despuesNuestro();
-            };
-            auto desnudo = [&] { b.push_back(medir(f.desnudo)); };
-            if (r % 2) {
-                desnudo();
-                nuestro();
-            } else {
-                nuestro();
-                desnudo();
-            }
-        }
-        // VZ_BENCH_PDF=<file> keeps the last CM05 printed, to compare renderers' output.
-        if (QString::fromLatin1(f.nombre).startsWith(QLatin1String("CM05")) && qEnvironmentVariableIsSet("VZ_BENCH_PDF")) {
-            QFile::remove(qEnvironmentVariable("VZ_BENCH_PDF"));
-            QFile::copy(dirPrint.filePath(QStringLiteral("cm05.pdf")), qEnvironmentVariable("VZ_BENCH_PDF"));
-        }
-        const double ma = mediana(a), mb = mediana(b);
-        std::printf("%-44s %12.2f %12.2f %7.2fx %5.1fx %s\n", f.nombre, ma, mb, ma / mb, f.meta,
-                    ma / mb <= f.meta ? "met" : "MISSED");
-        if (QString::fromLatin1(f.nombre).startsWith(QLatin1String("CM05"))) {
-            // Where the print's time goes: the record, its cleaning and the image file; the
-            // printed flag (one committed write); the rest is the report: template, rows, image,
-            // drawing and the PDF file with its three embedded font faces.
-            std::vector<double> gen, flag;
-            for (int r = 0; r < rondas; ++r) {
-                gen.push_back(medir([&] {
-                    VarTipoForm = QStringLiteral("CM05");
-                    VarNumForm = QString::number(numForm);
-                    Generar_Mancha();
-                }));
-                flag.push_back(medir([&] {
-                    dbVorudiva->execute(QStringLiteral("UPDATE CNV_Padron1CM05 SET Prd_i_Impreso = ? WHERE Prd_i_NumRep = ?"),
-                                        {r % 2, numForm});
-                }));
-            }
-            const double g = mediana(gen), fl = mediana(flag);
-            std::printf("    record, cleaning and image file %.2f ms; printed flag %.2f ms; report and PDF %.2f ms\n", g, fl,
-                        ma - g - fl);
-        }
-        std::fflush(stdout);
-    }
+    ladoalado::encabezado();
+    for (ladoalado::Fila& f : filas)
+        if (solo.isEmpty() || QString::fromStdString(f.nombre).contains(solo)) ladoalado::correr(f, rondas);
     dbVorudiva.reset();
     return 0;
 }

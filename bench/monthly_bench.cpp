@@ -3,12 +3,14 @@
 // button runs it once the questions are answered and printing is declined: the other
 // jurisdictions' coefficients read for the closing check, then the printable form staged under a
 // new report number and the declaration and its activities stored closed with that number, in
-// one transaction.
+// one transaction. Beside it the bare durable commits of the same rows (commit_desnudo.h);
+// VZ_BENCH_JOURNAL=delete runs both on the rollback journal.
 
 #include "monthly/cierre.h"
 #include "monthly/declaracion.h"
 #include "monthly/liquidacion.h"
 #include "monthly/staging.h"
+#include "commit_desnudo.h"
 #include "poblada.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +19,7 @@ namespace {
 
 using namespace benchdb;
 
-constexpr qint64 kCuit = kPrimera + kContribuyentes / 2;
+const qint64 kCuit = kPrimera + kContribuyentes / 2;
 
 monthly::Declaracion declaracion(const QList<qint64>& act)
 {
@@ -57,21 +59,34 @@ monthly::DatosFormulario datos()
     return x;
 }
 
+void cerrar(Base& b)
+{
+    const auto otras = monthly::Coeficientes_Otras(*b.d, kCuit, 200103, 901);
+    benchmark::DoNotOptimize(otras.filas);
+    const monthly::Declaracion d = declaracion(b.actividades);
+    monthly::Etapa etapa;
+    benchmark::DoNotOptimize(
+        monthly::Guardar_Cerrada(*b.d, d, monthly::Armar_Formulario(d, monthly::liquidar(d), datos()), etapa));
+}
+
 void BM_CerrarDeclaracion(benchmark::State& state)
 {
     Base& b = base();
-    for (auto _ : state) {
-        const auto otras = monthly::Coeficientes_Otras(*b.d, kCuit, 200103, 901);
-        benchmark::DoNotOptimize(otras.filas);
-        const monthly::Declaracion d = declaracion(b.actividades);
-        monthly::Etapa etapa;
-        benchmark::DoNotOptimize(
-            monthly::Guardar_Cerrada(*b.d, d, monthly::Armar_Formulario(d, monthly::liquidar(d), datos()), etapa));
-    }
+    benchdb::modoDelDiario(*b.d);
+    for (auto _ : state) cerrar(b);
+}
+
+// The bare durable commits of the rows one closing writes; range 0: as often as it commits them,
+// 1: all in one commit.
+void BM_CerrarDeclaracion_Desnudo(benchmark::State& state)
+{
+    Base& b = base();
+    benchdb::medirDesnudo(state, *b.d, [&] { cerrar(b); }, state.range(0) == 1);
 }
 
 }  // namespace
 
 BENCHMARK(BM_CerrarDeclaracion)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CerrarDeclaracion_Desnudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -22,7 +22,7 @@
 
 namespace benchpagos {
 
-constexpr int kContribuyentesImport = 1000;
+inline const int kContribuyentesImport = benchdb::pequeno() ? 20 : 1000;
 constexpr int kPeriodos = 10;
 constexpr int kJurisdiccion = 902;
 constexpr int kAnio = 2025;  // the populated database holds 2024's declarations

@@ -47,7 +47,7 @@ bool setUpFolder()
     for (int t = 2; t <= 5; ++t)
         d->execute(QStringLiteral("INSERT INTO CNV_Padron%1CM05 (Prd_i_NumRep, Prd_i_Cuit) VALUES (1, 20123456786)").arg(t));
     dbVorudiva = std::move(d);
-    const QString tpl = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../templates/CM05.rpt"));
+    const QString tpl = QDir(QStringLiteral(VZ_BENCH_SOURCE_DIR)).absoluteFilePath(QStringLiteral("../templates/CM05.rpt"));
     if (!QFile::copy(tpl, Ruta_Aplicacion() + QStringLiteral("CM05.rpt"))) return false;
     VarVersion = QStringLiteral("Versión 00201");
     printing::recordBuilders()[QStringLiteral("CM05")] = [] { VarMancha = record(); };

@@ -1,37 +1,48 @@
-// The print selection window's loading in a file of 10,000 taxpayers, each with one not-printed
-// CM03 and one CM01: the monthly list under "Todos" (10,000 entries) and one taxpayer's register
-// forms, each beside the bare query.
+// The print selection window beside the bare queries that return the same rows, in two files:
+// 10,000 taxpayers with one not-printed CM03 and one CM01 each, and the office file of poblada.h
+// (50,000 taxpayers, 20 months of CM03 each, all printed but the last month's).
+//
+//   load      Inicializar_Todo in mode 34 ("Todos": the taxpayer list, the periods), then the
+//             not-printed side with period and jurisdiction "Todos" (its jurisdictions and its
+//             forms listed)
+//             | the ordered taxpayer SELECT, the periods' and the jurisdictions' index seeks, the
+//               forms' SELECT, every row read
+//   refill    the same jurisdiction chosen again: the not-printed forms listed anew | their SELECT
+//   printed   office file: the printed side of the newest printed month, every jurisdiction
+//             | its jurisdictions' seeks and its forms' SELECT
+//   register  mode 12: one taxpayer's CM01/CM02 forms | their SELECT
+//
+// Run: cmake --build build --target print_selection_bench && build/bin/print_selection_bench
+// [rounds [row filter]]. VZ_BENCH_SMALL makes both files small.
 
 #include "core/princ.h"
 #include "core/schema.h"
 #include "core/session.h"
+#include "lado_a_lado.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ListControls.h"
+#include "platform/ui/MaskedEdit.h"
+#include "poblada.h"
 #include "printing/frmImpForm.h"
 #include "printing/selection.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
-constexpr int kTaxpayers = 10000;
 constexpr qint64 kFirstCuit = 20000000000;
 
-QTemporaryDir* g_folder = nullptr;
-
-bool setUpFolder()
+// The file of `n` taxpayers, each with one not-printed CM03 and one CM01.
+void buildForms(const QString& path, int n)
 {
-    g_folder = new QTemporaryDir;
-    Set_Ruta_Aplicacion(g_folder->path());
-    Armar_Clave(VarAccesoBase);
-    auto d = db::Database::create(Ruta_Aplicacion() + QStringLiteral("Vavazera.mdb"), VarAccesoBase);
-    if (!d) return false;
-    d->executeScript(core::schemaScript());
-    d->beginTrans();
-    for (int i = 0; i < kTaxpayers; ++i) {
+    QList<qint64> act;
+    auto d = benchdb::crear(path, benchdb::kKey, act);
+    db::Transaction t(*d);
+    for (int i = 0; i < n; ++i) {
         const qint64 cuit = kFirstCuit + i;
         d->execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, con_vc_razonsoc, "
                                   "con_i_veska) VALUES (?, 9011234563, ?, ?)"),
@@ -48,53 +59,35 @@ bool setUpFolder()
         const qint64 reg = d->lastInsertId();
         d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt3 (Prp_i_NumRep, Prp_i_Cuit) VALUES (?, ?)"), {reg, cuit});
     }
-    d->commitTrans();
-    dbVorudiva = std::move(d);
-    return true;
+    t.commit();
 }
 
-void BM_Mode34TodosWindow(benchmark::State& state)
+// The bare distinct values of a column of one side, one index seek per value: the statements the
+// window's reading runs, straight on the engine.
+qint64 seeksDesnudos(sqlite3* h, const char* columna, const QString& donde, const QList<QVariant>& p)
 {
-    frmImpForm w;
-    w.tipoForm = 34;
-    if (!w.Inicializar_Todo()) {
-        state.SkipWithError("no taxpayers");
-        return;
-    }
-    w.cmbAnticipoNI->setListIndex(0);
-    for (auto _ : state) {
-        w.cmbJurNI->chooseIndex(0);
-        if (w.lstFechaNI->listCount() != kTaxpayers) state.SkipWithError("wrong count");
+    const QString c = QLatin1String(columna);
+    const QString tabla = QStringLiteral(" FROM CNV_PadronRptCM0304 WHERE ") + donde;
+    qint64 n = ladoalado::recorrer(h, QStringLiteral("SELECT 1") + tabla + QStringLiteral(" AND %1 IS NULL LIMIT 1").arg(c), p);
+    const QString primero = QStringLiteral("SELECT min(%1)").arg(c) + tabla;
+    const QString siguiente = primero + QStringLiteral(" AND %1 > ?").arg(c);
+    QList<QVariant> valores = p;
+    for (bool first = true;; first = false) {
+        sqlite3_stmt* st = ladoalado::preparar(h, first ? primero : siguiente, valores);
+        const bool hay = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL;
+        if (hay) {
+            valores = p;
+            valores << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+        }
+        sqlite3_finalize(st);
+        if (!hay) return n;
+        ++n;
     }
 }
-BENCHMARK(BM_Mode34TodosWindow)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-void BM_Mode34TodosQueryOnly(benchmark::State& state)
-{
-    for (auto _ : state) benchmark::DoNotOptimize(printing::forms34(Base(), printing::Filtro34{}));
-}
-BENCHMARK(BM_Mode34TodosQueryOnly)->Unit(benchmark::kMillisecond);
-
-void BM_Mode12OneTaxpayerWindow(benchmark::State& state)
-{
-    frmImpForm w;
-    w.tipoForm = 12;
-    if (!w.Inicializar_Todo()) {
-        state.SkipWithError("no taxpayers");
-        return;
-    }
-    w.cmbContribuyentes->setListIndex(kTaxpayers / 2);
-    for (auto _ : state) {
-        if (!w.Cargar_Formularios() || w.cmbFechaNI->listCount() != 1) state.SkipWithError("wrong count");
-    }
-}
-BENCHMARK(BM_Mode12OneTaxpayerWindow)->Unit(benchmark::kMillisecond)->Repetitions(5);
-
-void BM_Mode12OneTaxpayerQueryOnly(benchmark::State& state)
-{
-    for (auto _ : state) benchmark::DoNotOptimize(printing::formsOfTaxpayer(Base(), 12, kFirstCuit + kTaxpayers / 2, 3));
-}
-BENCHMARK(BM_Mode12OneTaxpayerQueryOnly)->Unit(benchmark::kMillisecond);
+const QString kForms = QStringLiteral(
+    "SELECT Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Fecha, Prd_i_Tipo, Prd_i_Impreso, Prd_vc_AntAnioRec, Prd_vc_Juris, "
+    "Prd_i_Veska FROM CNV_PadronRptCM0304 WHERE Prd_i_Impreso = ?");
 
 }  // namespace
 
@@ -102,11 +95,136 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (!setUpFolder()) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rondas = argc > 1 ? std::max(3, atoi(argv[1])) : 11;
+    const QString solo = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+
+    QTemporaryDir folder;
+    Set_Ruta_Aplicacion(folder.path());
+    const int nForms = benchdb::pequeno() ? 1000 : 10000;
+    const QString formsFile = folder.filePath(QStringLiteral("formularios.mdb"));
+
+    struct Archivo {
+        std::string nombre;
+        std::function<QString()> ruta;
+        qint64 noImpresos;  // the forms of the not-printed side
+    };
+    QString oficina;
+    const std::vector<Archivo> archivos = {
+        {QLocale(QLocale::English).toString(nForms).toStdString() + " forms",
+         [&] {
+             if (!QFileInfo::exists(formsFile)) buildForms(formsFile, nForms);
+             return formsFile;
+         },
+         nForms},
+        {"office file",
+         [&] {
+             if (oficina.isEmpty()) oficina = benchdb::oficina();
+             return oficina;
+         },
+         benchdb::contribuyentesOficina()},
+    };
+
+    std::unique_ptr<frmImpForm> w;
+    const auto abrir = [&](const Archivo& a) {
+        w.reset();
+        dbVorudiva = db::Database::open(a.ruta(), benchdb::kKey);
+        ladoalado::exigir(bool(dbVorudiva), "open");
+    };
+    const auto ventana = [&](int tipoForm) {
+        w = std::make_unique<frmImpForm>();
+        w->tipoForm = tipoForm;
+    };
+    // The not-printed side, period and jurisdiction "Todos".
+    const auto noImpresos = [&](qint64 esperados) {
+        w->cmbAnticipoNI->setListIndex(0);
+        w->cmbJurNI->setListIndex(0);
+        ladoalado::exigir(w->lstFechaNI->listCount() == esperados, "the not-printed list");
+    };
+    const auto h = [] { return dbVorudiva->handle(); };
+
+    std::vector<ladoalado::Fila> filas;
+    for (const Archivo& a : archivos) {
+        filas.push_back({"load, " + a.nombre, 1.5, [&] { abrir(a); },
+                         [&] {
+                             ventana(34);
+                             ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo");
+                             noImpresos(a.noImpresos);
+                         },
+                         [&] {
+                             qint64 filas = ladoalado::recorrer(h(), QStringLiteral("SELECT con_i_cuit, con_i_inscripcionib, "
+                                                                                   "con_vc_RazonSoc, con_i_veska FROM cnv_contribuyentes "
+                                                                                   "ORDER BY con_vc_RazonSoc COLLATE ES"));
+                             for (int impreso : {0, 1})
+                                 filas += seeksDesnudos(h(), "Prd_vc_AntAnioRec", QStringLiteral("Prd_i_Impreso = ?"), {impreso});
+                             filas += seeksDesnudos(h(), "Prd_vc_Juris", QStringLiteral("Prd_i_Impreso = ?"), {0});
+                             filas += ladoalado::recorrer(h(), kForms + QStringLiteral(" ORDER BY Prd_i_NumRep DESC"), {0});
+                             ladoalado::exigir(filas > a.noImpresos, "bare load");
+                         },
+                         [&] { w.reset(); }});
+        filas.push_back({"refill, not printed, " + a.nombre, 1.5,
+                         [&] {
+                             abrir(a);
+                             ventana(34);
+                             ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo");
+                             noImpresos(a.noImpresos);
+                         },
+                         [&] {
+                             w->cmbJurNI->chooseIndex(0);
+                             ladoalado::exigir(w->lstFechaNI->listCount() == a.noImpresos, "the refilled list");
+                         },
+                         [&] {
+                             ladoalado::exigir(ladoalado::recorrer(h(), kForms + QStringLiteral(" ORDER BY Prd_i_NumRep DESC"), {0}) ==
+                                                   a.noImpresos,
+                                               "bare refill");
+                         }});
+        filas.push_back({"register forms of one taxpayer, " + a.nombre, 1.5,
+                         [&] {
+                             abrir(a);
+                             ventana(12);
+                             ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo");
+                             w->cmbContribuyentes->setListIndex(w->cmbContribuyentes->listCount() / 2);
+                         },
+                         [&] { ladoalado::exigir(w->Cargar_Formularios() && w->cmbFechaNI->listCount() + w->cmbFechaI->listCount() == 1, "register forms"); },
+                         [&] {
+                             ladoalado::exigir(
+                                 ladoalado::recorrer(h(),
+                                                     QStringLiteral("SELECT h.Prp_i_NumRep, h.Prp_vc_Fecha, h.Prp_i_Tipo, h.Prp_i_Impreso, "
+                                                                    "h.Prp_vc_Motivo, a.Prp_vc_Obs, a.Prp_vc_Obs2, a.Prp_vc_Obs3, "
+                                                                    "a.Prp_vc_Obs4, a.Prp_vc_Obs5, a.Prp_vc_Obs6, a.Prp_vc_Obs7 "
+                                                                    "FROM CNV_PadronRpt h INNER JOIN CNV_PadronRpt3 a "
+                                                                    "ON h.Prp_i_NumRep = a.Prp_i_NumRep WHERE h.Prp_i_Cuit = ? "
+                                                                    "ORDER BY h.Prp_i_NumRep DESC"),
+                                                     {w->mskCuit->rawText().toLongLong()}) == 1,
+                                 "bare register forms");
+                         }});
+    }
+    // The office's printed side: the newest printed month, every jurisdiction.
+    const Archivo& o = archivos.back();
+    const QString ultimoImpreso = QString::fromLatin1(benchdb::periodoOficina(benchdb::kMesesOficina - 2));
+    filas.push_back({"printed side, one month, " + o.nombre, 1.5,
+                     [&] {
+                         abrir(o);
+                         ventana(34);
+                         ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo");
+                     },
+                     [&] {
+                         w->cmbJur_GotFocus(true);
+                         w->cmbAnticipoI->chooseIndex(w->cmbAnticipoI->findText(ultimoImpreso));
+                         w->cmbJurI->chooseIndex(0);
+                         ladoalado::exigir(w->lstFechaI->listCount() == o.noImpresos, "the printed list");
+                     },
+                     [&] {
+                         qint64 filas = seeksDesnudos(h(), "Prd_vc_Juris", QStringLiteral("Prd_i_Impreso = ? AND Prd_vc_AntAnioRec = ?"),
+                                                      {1, ultimoImpreso});
+                         filas += ladoalado::recorrer(h(), kForms + QStringLiteral(" AND Prd_vc_AntAnioRec = ? ORDER BY Prd_i_NumRep DESC"),
+                                                      {1, ultimoImpreso});
+                         ladoalado::exigir(filas > o.noImpresos, "bare printed side");
+                     }});
+
+    ladoalado::encabezado();
+    for (ladoalado::Fila& f : filas)
+        if (solo.isEmpty() || QString::fromStdString(f.nombre).contains(solo)) ladoalado::correr(f, rondas);
+    w.reset();
     dbVorudiva.reset();
-    delete g_folder;
     return 0;
 }

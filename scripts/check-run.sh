@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 port="${VZ_VNC_PORT:-5977}"
 log=$(mktemp)
-env -u DISPLAY -u WAYLAND_DISPLAY VZ_VNC_PORT="$port" bash scripts/run.sh >"$log" 2>&1 &
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR VZ_VNC_PORT="$port" bash scripts/run.sh >"$log" 2>&1 &
 pid=$!
 open=no
 for _ in $(seq 1 120); do
@@ -16,9 +16,11 @@ done
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 line=$(grep -c "conecte un visor VNC a .*:${port} .*Ctrl-C lo termina" "$log" || true)
-if [ "$open" = yes ] && [ "$line" = 1 ]; then
+# Qt's complaints about its runtime folder are noise a user should never see.
+runtime=$(grep -c "XDG_RUNTIME_DIR" "$log" || true)
+if [ "$open" = yes ] && [ "$line" = 1 ] && [ "$runtime" = 0 ]; then
   echo "run.sh sin pantalla: puerto VNC ${port} abierto y aviso impreso"
   rm -f "$log"
 else
-  echo "run.sh sin pantalla: puerto abierto=${open}, aviso impreso=${line}"; cat "$log"; rm -f "$log"; exit 1
+  echo "run.sh sin pantalla: puerto abierto=${open}, aviso impreso=${line}, avisos de XDG_RUNTIME_DIR=${runtime}"; cat "$log"; rm -f "$log"; exit 1
 fi

@@ -28,3 +28,21 @@ printf '%s\n' "${runs[@]}" | xargs -P "$(nproc)" -L 1 bash -c \
          grep -q '^\[  PASSED  \]' "$f" && ! grep -q '^\[  FAILED  \]' "$f" && continue
          echo "--- $(basename "$f")"; grep -E '^\[  FAILED  \]|Failure|error' "$f" | head -40
        done; exit 1; }
+
+# The windows' layout once more on a real X11 display with a window manager, on each of the two
+# screens the windows are laid out for: title bars, frames and the manager's placement then count
+# as they do on a desktop.
+echo "Ventanas en X11 con gestor de ventanas (Xvfb y openbox):"
+for screen in 1280x800 1366x768; do
+  log="$logs/layout-x11-$screen.log"
+  if xvfb-run -a -s "-screen 0 ${screen}x24" sh -c \
+       'openbox >/dev/null 2>&1 & sleep 1; QT_QPA_PLATFORM=xcb timeout 600 build/tests/tests_app --gtest_filter="WindowLayout*:Desktop*"' \
+       >"$log" 2>&1; then
+    echo "  ok    $screen"
+  else
+    echo "  FALLA $screen"; grep -E '^\[  FAILED  \]|Failure|needs|se superponen|fuera de|sale de' "$log" | head -60; exit 1
+  fi
+done
+
+# Each benchmark once, at a small size, so none can rot.
+bash scripts/bench.sh

@@ -7,6 +7,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 
@@ -192,6 +193,8 @@ void frmRepresentantes::buildLayout()
         g9->addWidget(mskRCaracter[k], 5, k + 1);
     }
     optRes[0]->setChecked(true);
+    optRes[1]->setToolTip(QStringLiteral("Haga Click para ingresar/eliminar  el 2º Responsable"));
+    optRes[2]->setToolTip(QStringLiteral("Haga Click para ingresar/eliminar el 3º Responsable"));
     g9->setRowStretch(6, 1);
 
     // Tab 1: rubros 10 and 12.
@@ -286,12 +289,18 @@ void frmRepresentantes::buildLayout()
         lblRubro11_[i] = ui::plainLabel(filas11[i], fraRubro11);
         g11->addWidget(lblRubro11_[i], i + 1, 0);
     }
+    lblRubro11_[2]->setToolTip(QStringLiteral("Nº de Insc. en Ing. Brutos"));
     for (int k = 0; k < 3; ++k) {
         optUte[k] = new QPushButton(ute[k], fraRubro11);
         optUte[k]->setCheckable(true);
         mskUteNombre[k] = ui::selectingBox(fraRubro11, QString(), 30);
         mskUteDomicilio[k] = ui::selectingBox(fraRubro11, QString(), 30);
         mskUteNumInsc[k] = ui::selectingBox(fraRubro11, QString(), 15);
+        mskUteNumInsc[k]->setToolTip(QStringLiteral("Ingrese el Nº Inscripción de Ingresos Brutos"));
+        if (k > 0) {
+            mskUteNombre[k]->setToolTip(QStringLiteral("Razón Social de la Empresa"));
+            mskUteDomicilio[k]->setToolTip(QStringLiteral("Domicilio Fiscal"));
+        }
         mskUteCuit[k] = ui::selectingBox(fraRubro11, QStringLiteral("##-########-#"));
         mskUteCuit[k]->setToolTip(QStringLiteral("##-########-#"));
         g11->addWidget(optUte[k], 0, k + 1);
@@ -301,14 +310,18 @@ void frmRepresentantes::buildLayout()
         g11->addWidget(mskUteCuit[k], 4, k + 1);
     }
     optUte[0]->setChecked(true);
+    optUte[1]->setToolTip(QStringLiteral("Haga Click para ingresar/eliminar  el 2º Integrante"));
+    optUte[2]->setToolTip(QStringLiteral("Haga Click para ingresar/eliminar el 3º Integrante"));
     g11->setRowStretch(5, 1);
 
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
     cmdAceptar = new QPushButton(QStringLiteral("    &Aceptar"), this);
     cmdAceptar->setToolTip(QStringLiteral("Sale Validando los datos ingresados"));
+    ui::setPicture(cmdAceptar, ui::Picture::Ok);
     cmdCerrar = new QPushButton(QStringLiteral("   &Cerrar"), this);
     cmdCerrar->setToolTip(QStringLiteral("Sale sin validar los datos ingresados"));
+    ui::setPicture(cmdCerrar, ui::Picture::Close);
     botones->addWidget(cmdAceptar);
     botones->addWidget(cmdCerrar);
     v->addLayout(botones);

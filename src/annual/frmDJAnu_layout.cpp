@@ -9,6 +9,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 
@@ -76,6 +77,7 @@ void frmDJAnu::buildLayout()
     lblRazon = nombrar(new QLabel(QStringLiteral("Apellidos y Nombres o Razón Social"), this), "lblRazon");
     cmbCont = nombrar(new ui::ComboBox(this), "cmbCont");
     cmbCont->setToolTip(QStringLiteral("Seleccione un Contribuyente"));
+    cmbCont->setFitsEntries(true);
     lblCuit = nombrar(new QLabel(QStringLiteral("Nº de CUIT"), this), "lblCuit");
     mskCuit = nombrar(ui::maskedBox(this, QStringLiteral("## - ######## - #")), "mskCuit");
     mskCuit->setToolTip(QStringLiteral("##-########-#"));
@@ -138,7 +140,8 @@ void frmDJAnu::buildLayout()
     r3->addWidget(txtAING, 1, 2);
     grdActividad = nombrar(ui::plain(new ui::FlexGrid(fraRubro3)), "grdActividad");
     grdActividad->setToolTip(QStringLiteral("Actividades que se declaran"));
-    grdActividad->setMinimumHeight(ui::twips(2400));
+    grdActividad->setMinimumHeight(ui::twips(1500));
+    grdActividad->setColumnsHoldText(2);
     grdActividad->installEventFilter(this);
     r3->addWidget(grdActividad, 2, 0, 1, 4);
     auto* otras = new QHBoxLayout;
@@ -275,6 +278,8 @@ void frmDJAnu::buildLayout()
     auto* fg = new QVBoxLayout(fraGrdJur);
     fg->setContentsMargins(0, 0, 0, 0);
     grdJurisdicciones = nombrar(new ui::FlexGrid(fraGrdJur), "grdJurisdicciones");
+    // Fifteen columns: the grid scrolls sideways, each column holding its text.
+    grdJurisdicciones->setColumnsHoldText(1, true);
     fg->addWidget(grdJurisdicciones);
     g1->addWidget(fraGrdJur, 1, 0, 1, 2);
 
@@ -309,6 +314,7 @@ void frmDJAnu::buildLayout()
     // ---- Bottom row --------------------------------------------------------------------------------
     auto* pie = new QHBoxLayout;
     cmdObs = nombrar(new QPushButton(QStringLiteral("&Anexo  "), this), "cmdObs");
+    ui::setPicture(cmdObs, ui::Picture::Note);
     sspCierre = nombrar(new QFrame(this), "sspCierre");
     sspCierre->setFrameShape(QFrame::Panel);
     sspCierre->setFrameShadow(QFrame::Raised);
@@ -323,8 +329,10 @@ void frmDJAnu::buildLayout()
     }
     cmdAgregar = nombrar(new QPushButton(QStringLiteral("      &Guardar  "), this), "cmdAgregar");
     cmdAgregar->setToolTip(QStringLiteral("Valida y Guarda los datos"));
+    ui::setPicture(cmdAgregar, ui::Picture::Save);
     cmdCancelar = nombrar(new QPushButton(QStringLiteral("    &Cancelar"), this), "cmdCancelar");
     cmdCancelar->setToolTip(QStringLiteral("Cancela las modificaciones actuales"));
+    ui::setPicture(cmdCancelar, ui::Picture::Cancel);
     cmdCerrar = nombrar(new QPushButton(QStringLiteral("C&errar"), this), "cmdCerrar");
     cmdCerrar->setToolTip(QStringLiteral("Cierra y no Guarda las Modificaciones"));
     pie->addWidget(cmdObs);
@@ -337,6 +345,17 @@ void frmDJAnu::buildLayout()
     // At the opening the list of other activities and its caption are off, its buttons on.
     cmbActividades->setEnabled(false);
     lblAct->setEnabled(false);
+
+    // Tight spacing, so that the two tabs' rubros fit a 768-pixel-high screen with the main
+    // window's bars around them.
+    raiz->setContentsMargins(6, 4, 6, 4);
+    for (QLayout* l : findChildren<QLayout*>()) {
+        if (l == raiz) continue;
+        l->setSpacing(3);
+        if (qobject_cast<QGroupBox*>(l->parentWidget())) l->setContentsMargins(6, 2, 6, 4);
+        else if (l->parentWidget() != this) l->setContentsMargins(2, 2, 2, 2);
+    }
+    raiz->setSpacing(4);
 
     resize(ui::twips(11250), ui::twips(7155));
 }

@@ -1,5 +1,7 @@
 #include "annual/frmObs.h"
 
+#include "platform/ui/Pictures.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +12,14 @@ frmObs::frmObs(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmObs"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* raiz = new QVBoxLayout(this);
+    // The picture at the left, the prompt, the box and the button at its right.
+    auto* fila = new QHBoxLayout(this);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    ui::setPicture(Image1, ui::Picture::Note);
+    fila->addWidget(Image1, 0, Qt::AlignTop);
+    auto* raiz = new QVBoxLayout;
+    fila->addLayout(raiz, 1);
     lblTitulo = new QLabel(this);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
     QFont f = lblTitulo->font();

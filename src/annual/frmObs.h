@@ -1,6 +1,6 @@
 #pragma once
-// The one-line observation dialog of the CM05 form: a prompt, a text box and "&Aceptar", which
-// hides it. There is no cancel: what the box holds when accepted is the observation.
+// The one-line observation dialog of the CM05 form: a picture, a prompt, a text box and
+// "&Aceptar", which hides it. There is no cancel: what the box holds when accepted is the observation.
 
 #include <QDialog>
 
@@ -13,6 +13,7 @@ class frmObs : public QDialog {
 public:
     explicit frmObs(QWidget* parent = nullptr);
 
+    QLabel* Image1 = nullptr;
     QLabel* lblTitulo = nullptr;
     QLineEdit* txtObs = nullptr;
     QPushButton* cmdAceptar = nullptr;

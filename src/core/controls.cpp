@@ -4,6 +4,7 @@
 #include "core/princ.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
+#include "platform/db/Scan.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
@@ -117,29 +118,28 @@ bool Cargar_Contribuyentes(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& col
         colCuit.add(QStringLiteral("0"), 1);
     }
 
-    // ES: the database layer's Spanish, case-insensitive order.
-    db::Recordset r = Base().query(QStringLiteral(
-        "SELECT con_i_cuit, con_i_inscripcionib, con_vc_RazonSoc, con_i_veska "
-        "FROM cnv_contribuyentes ORDER BY con_vc_RazonSoc COLLATE ES"));
-    const int n = r.recordCount();
-    if (n == 0) return false;
-
-    // Filled in bulk: the names go into the combo in one step, the collections are sized once.
+    // ES: the database layer's Spanish, case-insensitive order. The rows are read as the engine
+    // steps through them, each column by its place in the query, and go into the combo in one step
+    // at the end.
     const int first = combo->listCount() + 1;  // 1-based position of the first taxpayer
     QStringList names;
-    names.reserve(n);
-    colDatos.reserve(first - 1 + n);
-    colCuit.reserve(first - 1 + n);
     int position = first;
-    for (r.moveFirst(); !r.eof(); r.moveNext(), ++position) {
-        names.append(r.value(2).toString().trimmed());
-        Datos_Cont d;
-        d.Cuit = QString::number(r.value(0).toLongLong());
-        d.Insc = QString::number(r.value(1).toLongLong());
-        d.Veska = qint16(r.value(3).toLongLong());
-        colCuit.add(d.Cuit, position);
-        colDatos.add(QString::number(position), d);
-    }
+    db::scan(Base(),
+             QStringLiteral("SELECT con_i_cuit, con_i_inscripcionib, con_vc_RazonSoc, con_i_veska "
+                            "FROM cnv_contribuyentes ORDER BY con_vc_RazonSoc COLLATE ES"),
+             {}, [&](const db::RowView& r) {
+                 names.append(r.text(2).trimmed());
+                 Datos_Cont d;
+                 d.Cuit = QString::number(r.integer(0));
+                 d.Insc = QString::number(r.integer(1));
+                 d.Veska = qint16(r.integer(3));
+                 colCuit.add(d.Cuit, position);
+                 colDatos.add(QString::number(position), d);
+                 ++position;
+                 return true;
+             });
+    if (names.isEmpty()) return false;
+
     combo->setEnabled(true);
     combo->addItems(names);
     combo->setListIndex(-1);

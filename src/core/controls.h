@@ -15,12 +15,14 @@ class ComboBox;
 class ListBox;
 }  // namespace ui
 
-// One entry of a taxpayer combo box.
+// One entry of a taxpayer combo box. It and Datos_Form are plain values: a list of them grows by
+// moving its memory.
 struct Datos_Cont {
     QString Cuit;      // eleven digits; "0" for the "Todos" entry
     QString Insc;      // inscription number as digits without leading zeros; "0" when none
     qint16 Veska = 0;  // 1 when under the control body's control
 };
+Q_DECLARE_TYPEINFO(Datos_Cont, Q_RELOCATABLE_TYPE);
 
 // One stored form or declaration of a list; each window fills the fields with its own content.
 struct Datos_Form {
@@ -33,6 +35,7 @@ struct Datos_Form {
     QString Rectificativa;
     QString Año;
 };
+Q_DECLARE_TYPEINFO(Datos_Form, Q_RELOCATABLE_TYPE);
 
 // A collection of values under text keys, kept in the order they were added. Keys compare
 // exactly.
@@ -42,8 +45,11 @@ public:
     // Adds `value` under `key`; false (and nothing added) when the key is already there.
     bool add(const QString& key, const T& value)
     {
-        if (index_.contains(key)) return false;
-        index_.insert(key, int(items_.size()));
+        // One lookup: a new key grows the index by one.
+        const qsizetype before = index_.size();
+        int& slot = index_[key];
+        if (index_.size() == before) return false;
+        slot = int(items_.size());
         items_.append(value);
         return true;
     }

@@ -1,5 +1,6 @@
 #include "core/entrypoints.h"
 
+#include "core/datafiles.h"
 #include "core/menu.h"
 #include "core/session.h"
 
@@ -29,6 +30,7 @@ EntryPoints defaults()
             QCoreApplication::exit(0);
             return;
         }
+        dbVorudiva.reset();  // a clean close: the log brought into the file, the in-use mark cleared
         std::fflush(nullptr);
         std::_Exit(0);
     };
@@ -69,7 +71,7 @@ void defaultDestroyPrintLock()
 bool defaultCreateExportFolder()
 {
     // True when created and when it exists already.
-    return QDir(Ruta_Aplicacion()).mkpath(QStringLiteral("Export"));
+    return crearCarpetaDatos(Ruta_Aplicacion() + QStringLiteral("Export"));
 }
 
 qint32 defaultSessionId()

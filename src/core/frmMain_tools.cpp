@@ -6,6 +6,7 @@
 #include "core/entrypoints.h"
 #include "core/frmUnidades.h"
 #include "core/princ.h"
+#include "core/printerchoice.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
 #include "platform/help/Help.h"
@@ -31,7 +32,7 @@ void avisarSinCd()
 void frmMain::mnuImpresora_Click()
 {
     // Cancel changes nothing; the choice stays in the application's printer for the reports.
-    ui::printerSetup(&core::printer());
+    core::setUpPrinter();
 }
 
 void frmMain::mnudpimancha_Click()

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Twips.h"
 
 #include <QAction>
@@ -41,11 +42,15 @@ QMdiSubWindow* frmMain::Colocar(QWidget* w, int topTwips, int leftTwips, bool mo
             const QMargins m = sub->contentsMargins();
             sub->resize(size.width() + m.left() + m.right(), size.height() + m.top() + m.bottom());
         }
+        sub->move(px(leftTwips), px(topTwips));
+        // ... grown to what its layout needs to show every control whole, inside the client area.
+        ui::growWithContent(w);
         // A window that closes or is deleted by its own code takes its frame with it.
         w->installEventFilter(this);
         connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
+    } else {
+        sub->move(px(leftTwips), px(topTwips));
     }
-    sub->move(px(leftTwips), px(topTwips));
     if (mostrar) {
         sub->show();
         w->show();

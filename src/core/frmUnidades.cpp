@@ -3,13 +3,42 @@
 #include "platform/help/Help.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStorageInfo>
+
+#include <algorithm>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 constexpr int px(int twips) { return twips / 15; }
+
+// The user's login name, for the folders the desktop mounts removable media under.
+QString nombreUsuario()
+{
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+// Folders of the system itself and file systems held in memory: nothing to keep an archive in.
+bool lugarDelSistema(const QString& raiz, const QString& tipo)
+{
+    static const QStringList memoria = {QStringLiteral("tmpfs"), QStringLiteral("ramfs"), QStringLiteral("devtmpfs")};
+    if (memoria.contains(tipo)) return true;
+    static const QStringList sistema = {QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/dev"),
+                                        QStringLiteral("/run"), QStringLiteral("/var/run"), QStringLiteral("/boot"),
+                                        QStringLiteral("/snap")};
+    for (const QString& s : sistema)
+        if (raiz == s || raiz.startsWith(s + QLatin1Char('/'))) return true;
+    return false;
+}
 }  // namespace
 
 frmUnidades::frmUnidades(QWidget* parent)
@@ -23,23 +52,19 @@ frmUnidades::frmUnidades(QWidget* parent)
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
     lblTitulo->setAlignment(Qt::AlignCenter);
     lblTitulo->setWordWrap(true);
-    lblTitulo->setGeometry(8, 6, width() - 16, 40);
 
     lblUnidad = new QLabel(QStringLiteral("Unidad :"), this);
     lblUnidad->setObjectName(QStringLiteral("Label1"));
-    lblUnidad->setGeometry(16, 56, 60, 24);
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setGeometry(80, 56, width() - 96, 24);
 
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
-    cmdAceptar->setGeometry(width() / 2 - 110, 88, 100, 28);
     cmdAceptar->setDefault(true);
     cmdCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     cmdCerrar->setObjectName(QStringLiteral("cmdCerrar"));
-    cmdCerrar->setGeometry(width() / 2 + 10, 88, 100, 28);
+    colocar();
 
     connect(cmdAceptar, &QPushButton::clicked, this, &frmUnidades::cmdAceptar_Click);
     connect(cmdCerrar, &QPushButton::clicked, this, &frmUnidades::cmdCerrar_Click);
@@ -47,18 +72,62 @@ frmUnidades::frmUnidades(QWidget* parent)
     Form_Load();
 }
 
+void frmUnidades::colocar()
+{
+    lblTitulo->setGeometry(8, 6, width() - 16, 40);
+    lblUnidad->setGeometry(16, 56, 60, 24);
+    Drive1->setGeometry(80, 56, width() - 96, 24);
+    cmdAceptar->setGeometry(width() / 2 - 110, 88, 100, 28);
+    cmdCerrar->setGeometry(width() / 2 + 10, 88, 100, 28);
+}
+
+QStringList frmUnidades::Ordenar_Lugares(const QString& home, const QString& usuario, const QList<Montaje>& montajes)
+{
+    QStringList extraibles, otros;
+    QStringList bases;
+    if (!usuario.isEmpty())
+        bases << QStringLiteral("/media/") + usuario + QLatin1Char('/') << QStringLiteral("/run/media/") + usuario + QLatin1Char('/');
+    for (const Montaje& m : montajes) {
+        const QString raiz = QDir::cleanPath(m.raiz);
+        if (std::any_of(bases.cbegin(), bases.cend(), [&](const QString& b) { return raiz.startsWith(b); }))
+            extraibles << raiz;
+        else if (m.escribible && !lugarDelSistema(raiz, m.tipo))
+            otros << raiz;
+    }
+    extraibles.sort();
+    otros.sort();
+    QStringList lugares;
+    for (const QString& l : QStringList{QDir::cleanPath(home)} + extraibles + otros)
+        if (!l.isEmpty() && l != QLatin1String(".") && !lugares.contains(l)) lugares << l;
+    return lugares;
+}
+
 QStringList frmUnidades::Volumenes()
 {
-    QStringList roots;
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady()) roots << v.rootPath();
-    return roots;
+    QList<Montaje> montajes;
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+        if (!v.isValid() || !v.isReady()) continue;
+        const bool escribible =
+            !v.isReadOnly() && ::access(QFile::encodeName(v.rootPath()).constData(), W_OK) == 0;
+        montajes << Montaje{v.rootPath(), escribible, QString::fromLatin1(v.fileSystemType())};
+    }
+    const QString home = QDir::homePath();
+    return Ordenar_Lugares(QFileInfo(home).isDir() ? home : QString(), nombreUsuario(), montajes);
 }
 
 void frmUnidades::Cargar_Unidades(const QStringList& carpetas)
 {
     Drive1->clear();
-    for (const QString& c : carpetas) Drive1->addItem(c, c);
+    for (const QString& c : carpetas) Drive1->addItem(QDir::toNativeSeparators(c), c);
+    if (Drive1->count() > 0) Drive1->setCurrentIndex(0);
+    // Every place shows whole: the list as wide as its longest path, up to most of the screen.
+    Drive1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    int ancho = std::max(px(6240), Drive1->sizeHint().width() + 96);
+    if (const QScreen* s = screen()) ancho = std::min(ancho, s->availableGeometry().width() * 9 / 10);
+    if (ancho != width()) {
+        setFixedSize(ancho, height());
+        colocar();
+    }
 }
 
 QString frmUnidades::Unidad() const

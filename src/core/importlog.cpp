@@ -1,11 +1,17 @@
 #include "core/importlog.h"
 
+#include "core/datafiles.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
 
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,12 +31,26 @@ void Grabar_Log(const QString& mensaje, qint32 linea, const QString& archivoLog,
     const QByteArray entrada = (titulo + QStringLiteral("\r\n") + mensaje + QStringLiteral("\r\n \r\n")).toLatin1();
 
     // A fresh handle each call: nothing stays open between entries.
-    QFile f(archivoLog);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    const QByteArray ruta = QFile::encodeName(archivoLog);
+    int fd = ::open(ruta.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        // The run's first entry: the log holds taxpayers' data, so it gets the database's access,
+        // and so does the program's "Logs" folder.
+        const QString carpeta = QFileInfo(archivoLog).absolutePath();
+        if (QDir::cleanPath(carpeta) == QDir::cleanPath(Ruta_Aplicacion() + QStringLiteral("Logs")))
+            core::crearCarpetaDatos(carpeta);
+        fd = ::open(ruta.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        // A file system without modes refuses the change; its mount decides who reads.
+        if (fd >= 0) core::permisosBase().giveData(fd);
+        if (fd < 0 && errno == EEXIST) fd = ::open(ruta.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    }
+    if (fd < 0) {
         if (!QFileInfo(archivoLog).absoluteDir().exists()) fail(76, QStringLiteral("No se encontró la ruta de acceso"));
         else fail(75, QStringLiteral("Error de acceso a la ruta o al archivo"));
         return;
     }
+    QFile f;
+    f.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle);
     if (f.write(entrada) != entrada.size() || !f.flush()) {
         fail(57, QStringLiteral("Error de E/S en el dispositivo"));
         return;

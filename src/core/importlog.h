@@ -6,6 +6,8 @@
 // Appends one entry to the log file `archivoLog` (created when missing): the heading
 // "Advertencia" (tipo 1) or "Error" (any other tipo) + " en la línea : " + linea +
 // " del archivo de datos :", then the message, then a line of one blank; every line ends with
-// CR LF; the text is written in Latin-1, as the logs are read. A file that cannot be written
-// shows the database error box and the call returns; the caller goes on.
+// CR LF; the text is written in Latin-1, as the logs are read. A new log file gets the database
+// file's permission bits, and the program's "Logs" folder no more access than the database has
+// (core::crearCarpetaDatos). A file that cannot be written shows the database error box and the
+// call returns; the caller goes on.
 void Grabar_Log(const QString& mensaje, qint32 linea, const QString& archivoLog, int tipo);

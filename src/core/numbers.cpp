@@ -554,11 +554,19 @@ Decimal leadingDecimal(const QString& s)
 
 Decimal Valor_Numero(const QString& texto)
 {
+    // Only blanks are trimmed: a tab, carriage return or line feed at either end makes the text
+    // no number, as the numeric test says.
+    const auto control = [](const QString& s) {
+        const auto c = [](QChar ch) { return ch == u'\t' || ch == u'\r' || ch == u'\n'; };
+        return !s.isEmpty() && (c(s.front()) || c(s.back()));
+    };
     QString t = trimBlanks(texto);
+    if (control(t)) return Decimal();
     bool negative = false;
     if (t.startsWith(QLatin1Char('-'))) {
         negative = true;
         t.remove(0, 1);
+        if (control(t)) return Decimal();
     }
     Decimal v;
     qsizetype mark = -1;

@@ -89,7 +89,7 @@ QString Formato_Numero(int valor, int decimales = 2);
 QString Formato_Numero(long long valor, int decimales = 2);
 QString Formato_Numero(long valor, int decimales = 2);
 
-// The value of an amount text: trimmed; a leading "-" negates; with "," every "." is dropped and
-// "," is the decimal mark; otherwise "." is the decimal mark; a text with neither is read whole
-// when numeric. Blank or unreadable gives 0.
+// The value of an amount text: blanks trimmed; a leading "-" negates; with "," every "." is
+// dropped and "," is the decimal mark; otherwise "." is the decimal mark; a text with neither is
+// read whole when numeric. Blank or unreadable gives 0, and so does a tab, CR or LF at either end.
 Decimal Valor_Numero(const QString& texto);

@@ -1,6 +1,7 @@
 #include "core/princ.h"
 
 #include "core/frmSplash.h"
+#include "core/printerchoice.h"
 #include "core/session.h"
 #include "platform/help/Help.h"
 
@@ -132,6 +133,7 @@ bool Main()
         QCoreApplication::setApplicationVersion(core::programVersion());
     help::setFolder(Ruta_Aplicacion());
     help::installHelpKey();
+    core::loadPrinterChoice();
 
     Armar_Clave(VarAccesoBase);
     // Returns after an open, a repair or the restore window; ends the program itself otherwise.

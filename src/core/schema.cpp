@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace core {
@@ -356,6 +357,14 @@ CREATE TABLE CNV_PadronRptCM0304 (
   Prd_i_Veska INTEGER
 );
 CREATE INDEX CNV_PadronRptCM0304_Cuit ON CNV_PadronRptCM0304 (Prd_i_Cuit);
+-- The print selection window's lists of one side (printed flag), whole or narrowed by period,
+-- jurisdiction or both. An index ends in the row's key, Prd_i_NumRep, so each gives the forms of
+-- its conditions newest first without a sort; the same indexes give a side's distinct periods and
+-- jurisdictions one seek each.
+CREATE INDEX CNV_PadronRptCM0304_Impreso ON CNV_PadronRptCM0304 (Prd_i_Impreso);
+CREATE INDEX CNV_PadronRptCM0304_Periodo ON CNV_PadronRptCM0304 (Prd_i_Impreso, Prd_vc_AntAnioRec);
+CREATE INDEX CNV_PadronRptCM0304_Juris ON CNV_PadronRptCM0304 (Prd_i_Impreso, Prd_vc_Juris);
+CREATE INDEX CNV_PadronRptCM0304_PeriodoJuris ON CNV_PadronRptCM0304 (Prd_i_Impreso, Prd_vc_AntAnioRec, Prd_vc_Juris);
 
 CREATE TABLE CNV_PadronRpt2CM0304 (
   Prd_i_NumRep INTEGER NOT NULL PRIMARY KEY,
@@ -678,17 +687,29 @@ void populateDatabase(db::Database& d, const QList<NomenclatureRow>& nomenclatur
 
 void addMissingIndexes(db::Database& d)
 {
+    // The schema's plain indexes (a unique one could fail on the rows of an older file).
+    static const QRegularExpression re(QStringLiteral("CREATE INDEX (\\w+) ON (\\w+) \\([^)]*\\);"));
     try {
         // Only a file that has the table and lacks the index is written to, so an open that finds
-        // it in place costs one read of the schema and never marks the file in use.
-        const db::Recordset rs = d.query(QStringLiteral(
-            "select coalesce(sum(type = 'table'), 0) as tabla, coalesce(sum(type = 'index'), 0) as indice from sqlite_master "
-            "where (type = 'table' and name = 'CNV_Actividades') or (type = 'index' and name = 'CNV_Actividades_Id')"));
-        if (rs.integer(QStringLiteral("tabla")) == 1 && rs.integer(QStringLiteral("indice")) == 0)
-            d.execute(QStringLiteral("create index if not exists CNV_Actividades_Id on CNV_Actividades (act_i_actividadesid)"),
-                      {}, db::OnError::Ignore);
+        // them all in place costs one read of the schema and never marks the file in use.
+        QSet<QString> present;
+        for (db::Recordset rs = d.query(QStringLiteral("select name from sqlite_master where type in ('table', 'index')"));
+             !rs.eof(); rs.moveNext())
+            present.insert(rs.text(QStringLiteral("name")).toLower());
+        QStringList missing;
+        for (auto it = re.globalMatch(QString::fromUtf8(kSchema)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (present.contains(m.captured(2).toLower()) && !present.contains(m.captured(1).toLower()))
+                missing << m.captured(0);
+        }
+        if (missing.isEmpty()) return;
+        db::Transaction t(d);
+        for (const QString& sql : missing)
+            if (!d.execute(sql, {}, db::OnError::Ignore)) return;  // the transaction rolls back
+        t.commit();
     } catch (const db::Exception&) {
-        // A file whose schema does not read fails at its first real statement, with its own message.
+        // A file that cannot be written keeps working without them; a file whose schema does not
+        // read fails at its first real statement, with its own message.
     }
 }
 
@@ -704,6 +725,7 @@ bool createDatabaseFile(const QString& path, const QString& key, const QString& 
 
     const QString temp = path + QStringLiteral(".nueva");
     QFile::remove(temp);
+    db::Database::discardLog(temp);
     try {
         auto d = db::Database::create(temp, key);
         if (!d) throw db::Exception(db::errors().isEmpty() ? db::Error{db::err::Other, QStringLiteral("No se pudo crear el archivo")}
@@ -715,7 +737,8 @@ bool createDatabaseFile(const QString& path, const QString& key, const QString& 
         error = QStringLiteral("No se pudo crear la base de datos (%1 - %2)").arg(e.error().number).arg(e.error().description);
         return false;
     }
-    if (!QFile::rename(temp, path)) {
+    // A log left where a database file was deleted belongs to that file, never to the new one.
+    if (!db::Database::discardLog(path) || !QFile::rename(temp, path)) {
         QFile::remove(temp);
         error = QStringLiteral("No se pudo escribir la base de datos: %1").arg(path);
         return false;

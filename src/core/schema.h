@@ -49,8 +49,9 @@ const QList<Treatment>& treatments();
 // transaction. Throws db::Exception.
 void populateDatabase(db::Database& d, const QList<NomenclatureRow>& nomenclature);
 
-// Adds to an open file the indexes of the schema that files written before them lack (today the
-// nomenclature's index on the activity code alone). A file that cannot be written (read-only) is
+// Adds to an open file, in one transaction, the plain (not unique) indexes of the schema that
+// files written before them lack: the nomenclature's index on the activity code, the print
+// selection's indexes of the monthly staged forms. A file that cannot be written (read-only) is
 // left as it is: these indexes only make reads faster.
 void addMissingIndexes(db::Database& d);
 

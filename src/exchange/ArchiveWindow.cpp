@@ -1,9 +1,11 @@
 #include "exchange/ArchiveWindow.h"
 
+#include "core/datafiles.h"
 #include "core/entrypoints.h"
 #include "core/frmUnidades.h"
 #include "core/princ.h"
 #include "core/session.h"
+#include "exchange/restore.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 
@@ -137,7 +139,7 @@ bool ArchiveWindow::ejecutar(bool comprimir)
     const int code = comprimir ? xZip.zip() : xZip.unzip();
     if (code == archive::err::Ok) return true;
     if (archive::isFileSystemError(code)) throw runtimeError(code);
-    Mostrar_ErrorZip(code, archive::Archiver::errorDescription(code));
+    Mostrar_ErrorZip(code, descripcionError(code));
     return false;
 }
 
@@ -148,6 +150,7 @@ bool ArchiveWindow::Comprimir(const QString& archivo, const QString& origen, con
     xZip.baseFolder = origen;
     xZip.spanning = true;
     xZip.filesToProcess = mascara;
+    xZip.fileMode = core::permisosBase().dataBits();
     return ejecutar(true);
 }
 
@@ -159,6 +162,14 @@ bool ArchiveWindow::Descomprimir(const QString& archivo, const QString& destino,
     xZip.spanning = true;
     xZip.extractFolder = destino;
     xZip.filesToProcess = mascara;
+    xZip.fileMode = core::permisosBase().dataBits();
+    // A copy of the database that the key does not open is refused at its first page, before
+    // the rest of it is written.
+    if (VarAccesoBase.isEmpty()) Armar_Clave(VarAccesoBase);
+    xZip.checkBytes = db::Database::kFirstPageSize;
+    xZip.checkEntry = [clave = VarAccesoBase](const QString& nombre, const QString& ruta) {
+        return revisarInicio(nombre, ruta, clave);
+    };
     return ejecutar(false);
 }
 
@@ -188,8 +199,7 @@ void ArchiveWindow::Mostrar_ErrorEjecucion(const RuntimeError& e)
 void ArchiveWindow::Crear_Carpeta(const QString& carpeta)
 {
     if (!QFileInfo(QFileInfo(carpeta).path()).isDir()) throw runtimeError(archive::err::MediumNotReady);
-    if (!QFileInfo(carpeta).isDir() && ::mkdir(QFile::encodeName(carpeta).constData(), 0755) != 0)
-        throw runtimeError(archive::fromErrno(errno));
+    if (!core::crearCarpetaDatos(carpeta)) throw runtimeError(archive::fromErrno(errno));
 }
 
 bool ArchiveWindow::Hay_Archivo(const QString& archivo)

@@ -85,8 +85,9 @@ protected:
     static void Mostrar_ErrorZip(int code, const QString& descripcion);
     // The run-time error boxes of Copiar_Archivos; the buttons are the caller's.
     void Mostrar_ErrorEjecucion(const RuntimeError& e);
-    // Makes the archive folder `carpeta` when it is missing; throws MediumNotReady when the folder
-    // it goes in is not there, and the file-system error when it cannot be made.
+    // Makes the archive folder `carpeta` when it is missing, with no more access than the database
+    // has (core::crearCarpetaDatos); throws MediumNotReady when the folder it goes in is not
+    // there, and the file-system error when it cannot be made.
     static void Crear_Carpeta(const QString& carpeta);
     // True when the archive file is there; otherwise beeps and says no backup was found.
     static bool Hay_Archivo(const QString& archivo);

@@ -1,5 +1,6 @@
 #include "exchange/Export.h"
 
+#include "core/datafiles.h"
 #include "core/entrypoints.h"
 #include "core/frmMain.h"
 #include "core/numbers.h"
@@ -81,6 +82,10 @@ void agregarReal(QByteArray& out, double v)
     out.append(realTexto(v).toLatin1());  // digits, "-" and "." only
 }
 
+// A text starting so would be run as a formula by a spreadsheet: the sheet writes it after an
+// apostrophe, which keeps it a text. Numbers and dates are never guarded.
+bool abreFormula(char16_t c) { return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t'; }
+
 void agregarEntero(QByteArray& out, qint64 v)
 {
     char buf[24];
@@ -132,15 +137,16 @@ void agregarCampo(QByteArray& out, const db::RowView& r, int i, bool fecha)
     const QByteArray u = r.utf8(i);
     if (!fecha) {
         // The common case without decoding to a QString: ASCII and the Latin-1 letters (two-byte
-        // UTF-8) map straight onto their Windows-1252 bytes, "," made ".".
+        // UTF-8) map straight onto their Windows-1252 bytes, "," made ".", a line end a blank.
         const qsizetype from = out.size();
+        if (!u.isEmpty() && abreFormula(uchar(u.front()))) out.append('\'');
         const char* p = u.constData();
         const char* const end = p + u.size();
         bool directo = true;
         while (p < end) {
             const uchar b = uchar(*p);
             if (b < 0x80) {
-                out.append(b == ',' ? '.' : char(b));
+                out.append(b == ',' ? '.' : b == '\r' || b == '\n' ? ' ' : char(b));
                 ++p;
             } else if ((b == 0xC2 || b == 0xC3) && p + 1 < end && (uchar(p[1]) & 0xC0) == 0x80) {
                 const uint cp = ((b & 0x1Fu) << 6) | (uchar(p[1]) & 0x3Fu);
@@ -160,7 +166,9 @@ void agregarCampo(QByteArray& out, const db::RowView& r, int i, bool fecha)
     }
     QString t = QString::fromUtf8(u);
     if (fecha) t = fechaTexto(t);
-    out.append(windows1252(Export::ReemplazarStr(t, u',', u'.')));
+    t = Export::ReemplazarStr(Export::ReemplazarStr(Export::ReemplazarStr(t, u',', u'.'), u'\r', u' '), u'\n', u' ');
+    if (!t.isEmpty() && abreFormula(t.front().unicode())) t.prepend(u'\'');
+    out.append(windows1252(t));
 }
 
 QString rutaPlanilla(const QString& prefijo)
@@ -214,6 +222,9 @@ bool Export::GenerarArchivo(const QString& NombreArchivo, const QString& Sentenc
     QSaveFile f(NombreArchivo);
     if (!f.open(QIODevice::WriteOnly))
         return fallar(QStringLiteral("No se puede crear el archivo %1").arg(QDir::toNativeSeparators(NombreArchivo)));
+    // The sheet holds taxpayers' data: it gets the database's access before any row is written.
+    // A file system without modes refuses the change; its mount decides who reads.
+    core::permisosBase().giveData(f.handle());
     try {
         qint64 total = 0;
         if (progreso && !consultaCuenta.isEmpty())

@@ -103,7 +103,10 @@ QList<DeclaracionLeida> Leer_Declaraciones_Pagos(db::Database& base)
                  d.tipo = int(r.integer(3));
                  d.rectifica = int(r.integer(4));
                  d.vencimiento = db::toDate(QString::fromUtf8(r.utf8(5)));
-                 // A Null character or payment flag is no code: -1 makes the record builder refuse it.
+                 // A Null character or payment flag is no code: the declaration is left out, saying so.
+                 for (int i : {6, 7})
+                     if (r.type(i) == db::RowView::Null && leida.motivo.isEmpty())
+                         leida.motivo = QStringLiteral("el valor de %1 está vacío").arg(QLatin1String(kColumnas[i]));
                  d.caracter = r.type(6) == db::RowView::Null ? -1 : int(r.integer(6));
                  d.pago = r.type(7) == db::RowView::Null ? -1 : int(r.integer(7));
                  Decimal* const importes[] = {&d.anticipo04,  &d.retYPers04,  &d.otros04,    &d.sumaEsta04,

@@ -1,6 +1,7 @@
 #include "exchange/frmExportImport.h"
 
 #include "core/session.h"
+#include "exchange/restore.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 
@@ -63,7 +64,7 @@ void frmExportImport::cmdRestore_Click()
     if (!Copiar_Archivos(exchange::carpetaBackup(unidad), trabajo.path())) return;
 
     SSPanel1->show();
-    const bool ok = importar(QDir(trabajo.path()).filePath(kBase));
+    const bool ok = importar(exchange::baseExtraida(trabajo.path()));
     trabajo.remove();
     SSPanel1->hide();
     if (ok)
@@ -132,6 +133,7 @@ bool frmExportImport::exportar(const QString& destino)
 {
     const QString carpeta = QDir::cleanPath(destino);
     Crear_Carpeta(carpeta);
+    if (!Asentar_Base()) throw exchange::runtimeError(archive::err::PermissionDenied);
     cmdVolver->setEnabled(false);
     cmdBackUp->setEnabled(false);
     const bool ok = Comprimir(carpeta + u'/' + kArchivo, AppPath(), kBase);
@@ -151,7 +153,11 @@ bool frmExportImport::extraer(const QString& origen, const QString& destino)
     cmdVolver->setEnabled(false);
     cmdRestore->setEnabled(false);
     // Only the database is taken from the archive.
-    const bool ok = Descomprimir(archivo, destino, kBase);
+    bool ok = Descomprimir(archivo, destino, kBase);
+    if (ok && exchange::baseExtraida(destino).isEmpty()) {
+        Mostrar_ErrorZip(exchange::kErrSinBase, exchange::descripcionError(exchange::kErrSinBase));
+        ok = false;
+    }
     cmdRestore->setEnabled(true);
     cmdVolver->setEnabled(true);
     if (ok) Mouse2Default();

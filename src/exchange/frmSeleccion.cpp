@@ -15,6 +15,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/Mdi.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/Twips.h"
 #include "register/consultas.h"
 
@@ -167,6 +168,7 @@ void frmSeleccion::buildLayout()
 
     cmdCargar = ui::buttonAt(QStringLiteral("      &Importar"), this, 6480, 6000, 1380, 420);
     cmdCargar->setObjectName(QStringLiteral("cmdCargar"));
+    ui::setPicture(cmdCargar, ui::Picture::Import);
     cmdCerrar = ui::buttonAt(QStringLiteral("     C&errar"), this, 7980, 6000, 1380, 420);
     cmdCerrar->setObjectName(QStringLiteral("cmdCerrar"));
 
@@ -275,6 +277,7 @@ void frmSeleccion::Buscar_Declaraciones()
     seleccion.periodo = filtro(cmbAnticipo);
     seleccion.jurisdiccion = filtro(cmbJur).left(3);
     const exchange::ListadoPagos l = exchange::Listar_Pagos(archivo, seleccion);
+    firmaListado_ = l.firma;
 
     lstSeleccion->setUpdatesEnabled(false);
     for (const exchange::ItemPagos& item : l.items) lstSeleccion->addItem(item.texto, item.linea);

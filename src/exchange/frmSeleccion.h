@@ -11,6 +11,7 @@
 // and the print offer).
 
 #include "core/controls.h"
+#include "monthly/registro_pagos.h"
 
 #include <QWidget>
 
@@ -100,6 +101,7 @@ private:
 
     std::unique_ptr<monthly::Importacion> importacion_;
     QString archivoDatos_;
+    std::optional<monthly::FirmaArchivo> firmaListado_;  // the data file's, when it was last listed
     QList<Datos_Form> formularios_;
     bool cerrando_ = false;
 };

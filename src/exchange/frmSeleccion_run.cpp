@@ -5,12 +5,13 @@
 
 #include "core/busy.h"
 #include "core/clock.h"
+#include "core/datafiles.h"
+#include "core/importlog.h"
 #include "core/frmMain.h"
 #include "core/menu.h"
 #include "core/session.h"
 #include "exchange/frmLog.h"
 #include "exchange/pagos_archivo.h"
-#include "core/importlog.h"
 #include "monthly/codigos.h"
 #include "monthly/importacion.h"
 #include "monthly/registro_pagos.h"
@@ -110,7 +111,7 @@ void frmSeleccion::Incorporar_Declaraciones()
         return;
     }
     const QString carpeta = Ruta_Aplicacion() + QStringLiteral("Logs");
-    if (!QDir().mkpath(carpeta)) {
+    if (!core::crearCarpetaDatos(carpeta)) {
         ui::msgBox(QStringLiteral("No se pudo crear la carpeta ") + carpeta, ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
@@ -132,7 +133,12 @@ void frmSeleccion::Incorporar_Declaraciones()
     importacion_->archivoLog = archivoLog;
     Registros registros(archivoDatos_);
 
+    bool cambiado = false;
     for (int i : marcados) {
+        if (!exchange::Archivo_Sin_Cambios(archivoDatos_, firmaListado_)) {
+            cambiado = true;
+            break;
+        }
         lstSeleccion->setListIndex(i);
         if (Incorporar(i, registros)) ++incorporados;
         else ++rechazados;
@@ -147,6 +153,12 @@ void frmSeleccion::Incorporar_Declaraciones()
     importacion_.reset();
     for (QWidget* w : std::initializer_list<QWidget*>{lstSeleccion, cmdTodosNI, cmdNingunoNI, cmdInvertirNI})
         w->setEnabled(true);
+    if (cambiado) {
+        ui::beep();
+        ui::msgBox(QStringLiteral("El archivo de datos cambió después de ser listado. Vuelva a buscar las "
+                                  "declaraciones."),
+                   ui::Buttons::Ok, ui::Icon::Information);
+    }
 
     const QString resumen = QStringLiteral("Cantidad de declaraciones incorporadas : %1\rCantidad de declaraciones No "
                                            "incorporadas : %2\rCantidad Total : %3")

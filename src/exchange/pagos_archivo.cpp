@@ -143,6 +143,7 @@ ListadoPagos Listar_Pagos(const QString& archivo, const SeleccionPagos& filtro)
 ListadoPagos Listar_Pagos(QIODevice& f, const SeleccionPagos& filtro)
 {
     ListadoPagos r;
+    if (const auto* archivo = qobject_cast<const QFileDevice*>(&f)) r.firma = monthly::Firma_Archivo(*archivo);
     const QByteArray cuit = filtro.cuit.toLatin1();
     const QByteArray jurisdiccion = filtro.jurisdiccion.toLatin1();
     const bool leido = leerLineas(f, [&](qint64 numero, const QByteArray& linea, bool larga) {
@@ -162,6 +163,11 @@ ListadoPagos Listar_Pagos(QIODevice& f, const SeleccionPagos& filtro)
         r.estado = LecturaPagos::Error;
     }
     return r;
+}
+
+bool Archivo_Sin_Cambios(const QString& archivo, const std::optional<monthly::FirmaArchivo>& listada)
+{
+    return listada && monthly::Firma_Archivo(archivo) == listada;
 }
 
 }  // namespace exchange

@@ -5,10 +5,14 @@
 // Both read the file from its first line with the payments record's line reader
 // (monthly::Leer_Lineas), and never hold more than one line of it.
 
+#include "monthly/registro_pagos.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QIODevice;
 
@@ -60,9 +64,17 @@ struct ListadoPagos {
     LecturaPagos estado = LecturaPagos::Completa;
     qint64 linea = 0;
     QList<ItemPagos> items;  // in file order; those before a line that stopped the reading stay
+    // The file's signature taken before its first line was read (nothing for a device that is
+    // no file).
+    std::optional<monthly::FirmaArchivo> firma;
 };
 
 ListadoPagos Listar_Pagos(const QString& archivo, const SeleccionPagos& filtro);
 ListadoPagos Listar_Pagos(QIODevice& archivo, const SeleccionPagos& filtro);
+
+// True when the file `archivo` names is still the one listed: its signature is `listada`. An
+// import run asks it before each record and stops when the file changed (was replaced, rewritten
+// or removed), so that no record is imported from another file under the keys listed.
+bool Archivo_Sin_Cambios(const QString& archivo, const std::optional<monthly::FirmaArchivo>& listada);
 
 }  // namespace exchange

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPalette>
@@ -29,6 +30,13 @@ QPixmap picture(const QString& name)
 {
     const QString path = installer::Ruta_Aplicacion() + name;
     return QFileInfo::exists(path) ? QPixmap(path) : QPixmap();
+}
+
+// True when anything is at `path`, a dangling link included.
+bool hay(const QString& path)
+{
+    const QFileInfo i(path);
+    return i.exists() || i.isSymLink();
 }
 
 }  // namespace
@@ -162,24 +170,26 @@ bool frmOpcion::Actualizar_Archivos(const QString& instalacion)
 {
     SerNumber = installer::serie(installer::randomSource()());
     respaldados_.clear();
+    creados_.clear();
+    reemplazados_.clear();
     box(QStringLiteral("Los archivos correspondientes a la versión actualmente instalada se almacenarán en el "
                        "directorio: ") +
             instalacion + QStringLiteral("/back/") + SerNumber + QStringLiteral("."),
         ui::Icon::Critical);
-    QDir().mkdir(instalacion + QStringLiteral("/back"));
-    QDir().mkdir(instalacion + QStringLiteral("/back/") + SerNumber);
 
     const QString paquete = installer::Ruta_Aplicacion();
     const auto lineas = installer::readList(paquete + installer::kListFile);
     if (!lineas) return false;
-    // Nothing is touched unless every name stays inside both folders and every file is the one
-    // the manifest names.
+    // Nothing is touched, not even the backup folder made, unless every name stays inside both
+    // folders and every file is a regular file of the package, the one the manifest names.
     if (!installer::namesStayInside(*lineas, instalacion, paquete)) return false;
     const auto manifiesto = installer::readManifest(paquete + installer::kManifestFile);
     if (!manifiesto) return false;
     for (const QString& linea : *lineas)
         if (!linea.isEmpty() && !installer::matchesManifest(*manifiesto, paquete, linea)) return false;
 
+    QDir().mkdir(instalacion + QStringLiteral("/back"));
+    QDir().mkdir(instalacion + QStringLiteral("/back/") + SerNumber);
     for (const QString& linea : *lineas) {
         if (!Resguardar_Archivo(linea, instalacion, SerNumber)) return false;
         if (!Copiar_Archivo(linea, instalacion)) return false;
@@ -190,35 +200,62 @@ bool frmOpcion::Actualizar_Archivos(const QString& instalacion)
 bool frmOpcion::Resguardar_Archivo(const QString& nombre, const QString& instalacion, const QString& serie)
 {
     if (nombre.isEmpty()) return false;
+    // A name listed twice is kept once: its backup stays the installed version's.
+    const QString clave = QDir::cleanPath(nombre);
+    if (respaldados_.contains(clave) || creados_.contains(clave)) return true;
     const QString origen = instalacion + QLatin1Char('/') + nombre;
-    const QFileInfo info(origen);
-    // A file the installed version lacks has nothing to keep.
-    if (!info.exists()) return true;
-    if (!info.isFile()) return false;
+    // A file the installed version lacks has nothing to keep; anything but a regular file there
+    // (a folder, a link) stops the update.
+    if (!hay(origen)) return true;
+    if (!installer::isRegularFile(origen)) return false;
     const QString destino = instalacion + QStringLiteral("/back/") + serie + QLatin1Char('/') + nombre;
     QDir().mkpath(QFileInfo(destino).absolutePath());
-    if (!installer::fileCopier()(origen, destino)) return false;
-    respaldados_ << nombre;
+    if (!installer::fileCopier()(origen, destino, installer::NewFileMode::SameAsSource)) return false;
+    respaldados_ << clave;
     return true;
 }
 
 bool frmOpcion::Copiar_Archivo(const QString& nombre, const QString& instalacion)
 {
     if (nombre.isEmpty()) return false;
-    return installer::fileCopier()(installer::Ruta_Aplicacion() + nombre, instalacion + QLatin1Char('/') + nombre);
+    const QString destino = instalacion + QLatin1Char('/') + nombre;
+    const bool nuevo = !hay(destino);
+    if (!installer::fileCopier()(installer::Ruta_Aplicacion() + nombre, destino, installer::NewFileMode::FolderDefault))
+        return false;
+    const QString clave = QDir::cleanPath(nombre);
+    if (nuevo) creados_ << clave;
+    else if (!creados_.contains(clave) && !reemplazados_.contains(clave)) reemplazados_ << clave;
+    return true;
 }
 
 bool frmOpcion::Restaurar_Archivos(const QString& instalacion)
 {
-    // Only what this run kept goes back: an older run's copies in the same folder stay where they are.
-    for (const QString& nombre : std::as_const(respaldados_)) Restaurar_Archivo(nombre, instalacion, SerNumber);
-    return true;
+    // The run is undone whole: first the files it created go, which also frees their room, then
+    // what it kept goes back. Only what this run kept: an older run's copies in the same folder
+    // stay where they are.
+    bool todo = true;
+    for (auto it = creados_.crbegin(); it != creados_.crend(); ++it)
+        if (!QFile::remove(instalacion + QLatin1Char('/') + *it)) todo = false;
+    creados_.clear();
+    for (const QString& nombre : std::as_const(respaldados_))
+        if (!Restaurar_Archivo(nombre, instalacion, SerNumber)) todo = false;
+    return todo;
 }
 
 bool frmOpcion::Restaurar_Archivo(const QString& nombre, const QString& instalacion, const QString& serie)
 {
-    return installer::fileCopier()(instalacion + QStringLiteral("/back/") + serie + QLatin1Char('/') + nombre,
-                                   instalacion + QLatin1Char('/') + nombre);
+    const QString respaldo = instalacion + QStringLiteral("/back/") + serie + QLatin1Char('/') + nombre;
+    const QString destino = instalacion + QLatin1Char('/') + nombre;
+    const auto copiar = [&] {
+        return installer::fileCopier()(respaldo, destino, installer::NewFileMode::SameAsSource);
+    };
+    if (copiar()) return true;
+    // A full disk may have no room for the copy beside the new file: the new file this run put
+    // there goes first, and its backup is copied into the room it leaves.
+    if (!reemplazados_.contains(QDir::cleanPath(nombre)) || !installer::isRegularFile(respaldo) ||
+        !QFile::remove(destino))
+        return false;
+    return copiar();
 }
 
 void frmOpcion::Desregistrar_Componente()

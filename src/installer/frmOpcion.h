@@ -4,7 +4,10 @@
 // a step fails), "&Salir" leaves. Every box is titled "Velmora".
 //
 // Before any file is touched the list is checked: every name must stay inside the installed
-// folder and the package folder, and every listed file must match the package's SHA-256 manifest.
+// folder and the package folder, and every listed file must be a regular file of the package that
+// matches its SHA-256 manifest. An update is whole or not at all: a failure midway puts back what
+// the run replaced and removes what it created. A replaced file keeps its mode; a new one takes
+// the mode the installed folder gives new files.
 
 #include <QString>
 #include <QStringList>
@@ -43,6 +46,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    QStringList respaldados_;  // the names this run backed up, the only ones a failure puts back
+    // What this run did, by name: the files it backed up (the only ones a failure puts back), the
+    // files it created where the installed version had none (a failure removes them) and the
+    // files it replaced.
+    QStringList respaldados_, creados_, reemplazados_;
     bool saliendo_ = false;
 };

@@ -10,6 +10,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace installer {
@@ -30,24 +34,83 @@ QString& lockOverride()
 
 QLockFile* g_lock = nullptr;
 
-bool copyReplacing(const QString& from, const QString& to)
+qint64 g_writeLeft = -1;  // bytes the copies may still write; -1 = no limit
+
+// Writes `n` bytes to `fd`; false as a full disk when the test limit leaves no room for them.
+bool writeAll(int fd, const char* p, qint64 n)
 {
-    if (!QFileInfo(from).isFile()) return false;
-    const QFileInfo destino(to);
-    if (destino.isDir()) return false;
-    // Written beside and renamed over the old file, so a failed copy leaves the old one whole.
-    const QString temporal = to + QStringLiteral(".revamo-tmp");
-    QFile::remove(temporal);
-    if (!QFile::copy(from, temporal)) return false;
-    if (destino.exists() && !QFile::remove(to)) {
-        QFile::remove(temporal);
-        return false;
+    if (g_writeLeft >= 0) {
+        if (g_writeLeft < n) {
+            errno = ENOSPC;
+            return false;
+        }
+        g_writeLeft -= n;
     }
-    if (!QFile::rename(temporal, to)) {
-        QFile::remove(temporal);
-        return false;
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, size_t(n));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= w;
     }
     return true;
+}
+
+bool copyReplacing(const QString& from, const QString& to, NewFileMode mode)
+{
+    const QByteArray origen = QFile::encodeName(from);
+    const QByteArray destino = QFile::encodeName(to);
+    // Non-blocking, so that a pipe in the source's place cannot hold the copy before it is refused.
+    const int in = ::open(origen.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat fuente {};
+    if (::fstat(in, &fuente) != 0 || !S_ISREG(fuente.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    struct stat actual {};
+    const bool reemplaza = ::lstat(destino.constData(), &actual) == 0;
+    if (reemplaza && !S_ISREG(actual.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    // A replaced file keeps its mode; a backup takes its source's. Both are written private and
+    // given their mode before the rename. A new installed file is created with the folder's mode.
+    const bool fijarModo = reemplaza || mode == NewFileMode::SameAsSource;
+    const mode_t modo = reemplaza ? (actual.st_mode & 07777) : (fuente.st_mode & 0777);
+    const mode_t alCrear = fijarModo ? 0600 : ((fuente.st_mode & 0111) ? 0777 : 0666);
+
+    const QByteArray temporal = destino + ".revamo-tmp";
+    ::unlink(temporal.constData());
+    const int out = ::open(temporal.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, alCrear);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    qint64 escritos = 0;
+    bool ok = true;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (!writeAll(out, buf, n)) {
+            ok = false;
+            break;
+        }
+        escritos += n;
+    }
+    ::close(in);
+    if (ok && fijarModo) ok = ::fchmod(out, modo) == 0;
+    if (ok) ok = ::fsync(out) == 0;
+    if (::close(out) != 0) ok = false;
+    if (ok) ok = ::rename(temporal.constData(), destino.constData()) == 0;
+    if (!ok) {
+        ::unlink(temporal.constData());
+        if (g_writeLeft >= 0) g_writeLeft += escritos;
+    }
+    return ok;
 }
 
 bool startDetached(const QString& path, const QString& folder)
@@ -146,6 +209,17 @@ void resetFileCopier()
     fileCopier() = copyReplacing;
 }
 
+void setWriteLimitForTesting(qint64 bytes)
+{
+    g_writeLeft = bytes < 0 ? -1 : bytes;
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 ProgramStarter& programStarter()
 {
     static ProgramStarter starter = startDetached;
@@ -218,7 +292,7 @@ bool matchesManifest(const QHash<QString, QByteArray>& manifest, const QString& 
     const auto it = manifest.constFind(name);
     if (it == manifest.constEnd()) return false;
     const QString path = QDir(folder).filePath(name);
-    if (!QFileInfo(path).isFile()) return false;
+    if (!isRegularFile(path)) return false;
     const QByteArray sum = sha256Of(path);
     return !sum.isEmpty() && sum == *it;
 }

@@ -30,10 +30,29 @@ void resetRandomSource();
 // The series of n: its first three decimal digits followed by "000" (42 -> "420").
 QString serie(int n);
 
-// Copies `from` to `to`, replacing a file there. Tests replace it to force a failure.
-using FileCopier = std::function<bool(const QString& from, const QString& to)>;
+// The mode a copy gives the file it creates; a file it replaces always keeps its own mode.
+enum class NewFileMode {
+    FolderDefault,  // what the folder gives new files (the umask, or the folder's default ACL),
+                    // with execute bits only when the source has them
+    SameAsSource,   // the source's permission bits: a backup is as private as the file it keeps
+};
+
+// Copies the regular file `from` (never through a link, nor from a folder or a device) to `to`,
+// replacing a regular file there. The copy is written beside `to` and renamed over it, so a
+// failed copy leaves `to` as it was and no partial file behind. Tests replace it to force a
+// failure.
+using FileCopier = std::function<bool(const QString& from, const QString& to, NewFileMode mode)>;
 FileCopier& fileCopier();
 void resetFileCopier();
+
+// Test seam for a full disk: once `bytes` more bytes have been written by the copies, every
+// further write fails as on a full file system; a partial copy removed after its failure gives
+// its bytes back, as its blocks come free. A negative value removes the limit. For tests that
+// cannot mount a small file system.
+void setWriteLimitForTesting(qint64 bytes);
+
+// True when `path` itself is a regular file: not a link (even to a file), a folder or a device.
+bool isRegularFile(const QString& path);
 
 // Starts the program `path` on its own (no shell, no arguments) in `folder`, without waiting.
 using ProgramStarter = std::function<bool(const QString& path, const QString& folder)>;
@@ -53,7 +72,7 @@ bool namesStayInside(const QStringList& lines, const QString& installed, const Q
 std::optional<QHash<QString, QByteArray>> readManifest(const QString& path);
 // The SHA-256 of a file as lower-case hex; empty when it cannot be read.
 QByteArray sha256Of(const QString& path);
-// True when `name` of `folder` exists as a file and its sum is the manifest's.
+// True when `name` of `folder` is a regular file (isRegularFile) and its sum is the manifest's.
 bool matchesManifest(const QHash<QString, QByteArray>& manifest, const QString& folder, const QString& name);
 
 inline const QString kListFile = QStringLiteral("Files2Upgrade.ini");

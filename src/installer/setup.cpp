@@ -29,7 +29,7 @@ bool Iniciar_Setup()
         if (!manifiesto) throw Falla{53, QStringLiteral("No se encontró el archivo ") + kManifestFile};
         if (!matchesManifest(*manifiesto, carpeta, QStringLiteral("revamo.ex")))
             throw Falla{5, QStringLiteral("revamo.ex no coincide con su suma SHA-256 de ") + kManifestFile};
-        if (!fileCopier()(enviado, ejecutable))
+        if (!fileCopier()(enviado, ejecutable, NewFileMode::FolderDefault))
             throw Falla{75, QStringLiteral("No se pudo copiar revamo.ex a revamo.exe")};
         QFile::setPermissions(ejecutable, QFile::permissions(ejecutable) | QFileDevice::ExeOwner |
                                               QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther);

@@ -10,6 +10,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/ValueLabel.h"
@@ -85,7 +86,7 @@ void frmConsulta34::buildLayout()
     cmbCont = nombrar(new ui::ComboBox(SSFrame1), "cmbCont");
     cmbCont->setToolTip(QStringLiteral("Seleccione un Contribuyente"));
     cmbCont->setEnabled(false);
-    cmbCont->setMinimumWidth(220);
+    cmbCont->setFitsEntries(true);
     mskCuit = nombrar(ui::maskedBox(SSFrame1, QStringLiteral("## - ######## - #")), "mskCuit");
     mskCuit->setToolTip(QStringLiteral("##-########-#"));
     Label1 = nombrar(new QLabel(QStringLiteral("Año"), SSFrame1), "Label1");
@@ -97,13 +98,16 @@ void frmConsulta34::buildLayout()
     lblNumInsc->setFrameShadow(QFrame::Sunken);
     lblNumInsc->setAlignment(Qt::AlignCenter);
     lblNumInsc->setMinimumWidth(100);
-    cmd2 = nombrar(new QPushButton(QStringLiteral("<"), SSFrame1), "cmd2");
+    cmd2 = nombrar(new QPushButton(SSFrame1), "cmd2");
     cmd2->setToolTip(QStringLiteral("Ir a Declaración Jurada Anterior"));
-    cmd = nombrar(new QPushButton(QStringLiteral(">"), SSFrame1), "cmd");
+    ui::setPicture(cmd2, ui::Picture::Previous);
+    cmd = nombrar(new QPushButton(SSFrame1), "cmd");
     cmd->setToolTip(QStringLiteral("Ir a Declaración Jurada Posterior"));
+    ui::setPicture(cmd, ui::Picture::Next);
     Label3 = nombrar(new QLabel(QStringLiteral("Declaraciones Juradas"), SSFrame1), "Label3");
     cmbFormularios = nombrar(new ui::ComboBox(SSFrame1), "cmbFormularios");
     cmbFormularios->setToolTip(QStringLiteral("Seleccione una Declaración Jurada"));
+    cmbFormularios->setFitsEntries(true);
     lblTipo = nombrar(negrita(new QLabel(QStringLiteral("Tipo"), SSFrame1), Qt::AlignLeft | Qt::AlignVCenter), "lblTipo");
     lblMes = nombrar(negrita(new QLabel(QStringLiteral("Mes"), SSFrame1)), "lblMes");
     lblJur = nombrar(negrita(new QLabel(QStringLiteral("Jurisdicción"), SSFrame1)), "lblJur");
@@ -124,7 +128,6 @@ void frmConsulta34::buildLayout()
     h->addWidget(cmbFormularios, 3, 0, 1, 2);
     auto* clave = new QHBoxLayout;
     for (QLabel* l : {lblTipo, lblMes, lblJur, lblRectificativa, lblFecVenc}) clave->addWidget(l, l == lblJur ? 3 : 1);
-    lblJur->setMinimumWidth(170);
     h->addLayout(clave, 3, 2, 1, 3);
     h->setColumnStretch(0, 3);
     raiz->addWidget(SSFrame1);
@@ -142,6 +145,7 @@ void frmConsulta34::buildLayout()
     grdRubro1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdRubro1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grdRubro1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRubro1->setColumnsHoldText(2);
     (new QVBoxLayout(fraR1))->addWidget(grdRubro1);
     auto* pie = new QHBoxLayout;
     fraTotal = nombrar(new QGroupBox(p0), "fraTotal");
@@ -288,11 +292,9 @@ void frmConsulta34::buildLayout()
         g->addWidget(txt4Impuesto, 2, 3);
     }
     (new QVBoxLayout(c1))->addWidget(SSFrame5);
-    sstCM->setMaximumHeight(120);
     abajo->addWidget(sstCM, 3);
 
     fraCaracter = nombrar(new QGroupBox(QStringLiteral("Caracter de la Presentación"), this), "fraCaracter");
-    fraCaracter->setMaximumHeight(120);
     {
         auto* l = new QHBoxLayout(fraCaracter);
         fraOptCaracter = nombrar(new QFrame(fraCaracter), "fraOptCaracter");
@@ -317,6 +319,8 @@ void frmConsulta34::buildLayout()
     auto* botones = new QVBoxLayout;
     cmdImprimir = nombrar(new QPushButton(QStringLiteral("    &Imprimir"), this), "cmdImprimir");
     cmdCerrar = nombrar(new QPushButton(QStringLiteral("C&errar"), this), "cmdCerrar");
+    ui::setPicture(cmdImprimir, ui::Picture::Print);
+    ui::setPicture(cmdCerrar, ui::Picture::Close);
     botones->addWidget(cmdImprimir);
     botones->addWidget(cmdCerrar);
     abajo->addLayout(botones);
@@ -337,6 +341,8 @@ void frmConsulta34::buildLayout()
         w->setAutoFillBackground(true);
         w->setPalette(claro);
     }
+    // A fixed size, grown where the fonts need more than the form's 11655 x 7275 twips.
     ui::resizeTwips(this, 11655, 7275);
     setFixedSize(size());
+    ui::growWithContent(this);
 }

@@ -123,7 +123,8 @@ void frmDeclaraciones::Cargar_ActDec()
         ui::beep();
         ui::msgBox(QStringLiteral("Error. Error al cargar datos del contribuyente (Cargar_ActDec)"), ui::Buttons::Ok,
                    ui::Icon::None);
-        Mostrar_Error();
+        // Only a failed read has an error of its own to show.
+        if (fallo) Mostrar_Error();
         return;
     }
     grdRubro1->setRows(1);

@@ -11,6 +11,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/ValueLabel.h"
@@ -42,18 +43,19 @@ QGroupBox* detalle(QWidget* page, const char* nombre, const std::array<const cha
 {
     auto* g = nombrar(new QGroupBox(QStringLiteral("Detalle"), page), nombre);
     auto* l = new QGridLayout(g);
-    l->addWidget(new QLabel(QStringLiteral("Concepto"), g), 0, 0);
+    l->addWidget(new QLabel(QStringLiteral("Concepto"), g), 0, 1);
     auto* imp = new QLabel(QStringLiteral("Importe"), g);
     imp->setAlignment(Qt::AlignCenter);
-    l->addWidget(imp, 0, 1);
+    l->addWidget(imp, 0, 2);
     for (int i = 0; i < 3; ++i) {
-        l->addWidget(new QLabel(QStringLiteral("%1.").arg(i + 1) + QString::fromUtf8(conceptos[i]), g), i + 1, 0);
+        l->addWidget(new QLabel(QString::number(i + 1), g), i + 1, 0);
+        l->addWidget(new QLabel(QString::fromUtf8(conceptos[i]), g), i + 1, 1);
         *cajas[i] = monthly::Caja_Importe(g, nombres[i]);
-        l->addWidget(*cajas[i], i + 1, 1);
+        l->addWidget(*cajas[i], i + 1, 2);
     }
-    l->addWidget(new QLabel(QStringLiteral("Total"), g), 4, 0);
+    l->addWidget(new QLabel(QStringLiteral("Total"), g), 4, 1);
     *tot = monthly::Etiqueta_Total(g, nombreTotal);
-    l->addWidget(*tot, 4, 1);
+    l->addWidget(*tot, 4, 2);
     (new QVBoxLayout(page))->addWidget(g);
     return g;
 }
@@ -87,7 +89,7 @@ void frmDeclaraciones::buildLayout()
     cmbCont = nombrar(new ui::ComboBox(fraEncabezado), "cmbCont");
     cmbCont->setToolTip(QStringLiteral("Seleccione un Contribuyente"));
     cmbCont->setEnabled(false);
-    cmbCont->setMinimumWidth(220);
+    cmbCont->setFitsEntries(true);
     lblCUIT = nombrar(new QLabel(QStringLiteral("Nº de CUIT"), fraEncabezado), "lblCUIT");
     mskCuit = nombrar(ui::maskedBox(fraEncabezado, QStringLiteral("## - ######## - #")), "mskCuit");
     mskCuit->setToolTip(QStringLiteral("##-########-#"));
@@ -107,7 +109,7 @@ void frmDeclaraciones::buildLayout()
     lblJur = nombrar(new QLabel(QStringLiteral("Jurisdicción"), fraEncabezado), "lblJur");
     cmbJur = nombrar(new ui::ComboBox(fraEncabezado), "cmbJur");
     cmbJur->setToolTip(QStringLiteral("Seleccione la Jurisdicción a declarar"));
-    cmbJur->setMinimumWidth(170);
+    cmbJur->setFitsEntries(true);
     lblVencimiento = nombrar(new QLabel(QStringLiteral("Vencimiento"), fraEncabezado), "lblVencimiento");
     mskFecVenc = nombrar(ui::maskedBox(fraEncabezado, QStringLiteral("##/##/####")), "mskFecVenc");
     mskFecVenc->setToolTip(QStringLiteral("dd/mm/aaaa"));
@@ -172,6 +174,7 @@ void frmDeclaraciones::buildLayout()
     grdRubro1 = nombrar(new ui::FlexGrid(fraR1), "grdRubro1");
     grdRubro1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdRubro1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grdRubro1->setColumnsHoldText(2);
     r1->addWidget(grdRubro1, 1);
 
     fraTotal = nombrar(new QGroupBox(fraR1), "fraTotal");
@@ -378,6 +381,7 @@ void frmDeclaraciones::buildLayout()
     // ---- Buttons ---------------------------------------------------------------------------------
     auto* pie = new QHBoxLayout;
     cmdConsulta = nombrar(new QPushButton(QStringLiteral("      C&onsultas"), this), "cmdConsulta");
+    ui::setPicture(cmdConsulta, ui::Picture::Find);
     cmdGuardar = nombrar(new QPushButton(QStringLiteral("    &Guardar"), this), "cmdGuardar");
     cmdCancelar = nombrar(new QPushButton(QStringLiteral("    &Cancelar"), this), "cmdCancelar");
     cmdCerrar = nombrar(new QPushButton(QStringLiteral("C&errar"), this), "cmdCerrar");

@@ -3,9 +3,12 @@
 #include "core/dates.h"
 #include "core/validators.h"
 
+#include <QFile>
 #include <QIODevice>
 
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace monthly {
 
@@ -127,41 +130,60 @@ bool LineasPagos::siguiente(qint64& numero, qint64& offset, QByteArray& linea, b
     // The line so far, up to kTopeLineaPagos characters and one CR that may come just before its
     // LF; anything longer is only known to be too long.
     constexpr qint64 kCabida = kTopeLineaPagos + 1;
+    const auto llenar = [this] {
+        leidos_ += n_;
+        p_ = 0;
+        n_ = qMax<qint64>(0, archivo_.read(bloque_, sizeof bloque_));
+        return n_ > 0;
+    };
+    // The rest of a line handed over as too long, skipped unread until its line end.
+    while (saltar_) {
+        if (p_ == n_ && !llenar()) return false;
+        const char* desde = bloque_ + p_;
+        const char* nl = static_cast<const char*>(std::memchr(desde, '\n', size_t(n_ - p_)));
+        if (nl) {
+            p_ = nl - bloque_ + 1;
+            saltar_ = false;
+        } else {
+            p_ = n_;
+        }
+    }
     linea.clear();
     linea.reserve(int(kCabida));
     larga = false;
     offset = leidos_ + p_;
     bool fin = false;
     for (;;) {
-        if (p_ == n_) {
-            leidos_ += n_;
-            p_ = 0;
-            n_ = qMax<qint64>(0, archivo_.read(bloque_, sizeof bloque_));
-            if (n_ == 0) {
-                fin = true;
-                break;
-            }
+        if (p_ == n_ && !llenar()) {
+            fin = true;
+            break;
         }
         // The whole segment up to the line end is copied at once, at the speed of memchr.
         const char* desde = bloque_ + p_;
         const char* nl = static_cast<const char*>(std::memchr(desde, '\n', size_t(n_ - p_)));
         const qint64 tramo = (nl ? nl : bloque_ + n_) - desde;
-        if (!larga) {
-            const qint64 cabe = kCabida - linea.size();
-            if (tramo > cabe) {
-                linea.append(desde, cabe);
-                larga = true;
+        const qint64 cabe = kCabida - linea.size();
+        if (tramo > cabe) {
+            // Too long whatever follows: handed over now, before its end is read, so that a reader
+            // that stops there reads no further; the next line starts after its line end.
+            linea.append(desde, cabe);
+            larga = true;
+            if (nl) {
+                p_ = nl - bloque_ + 1;
             } else {
-                linea.append(desde, tramo);
+                p_ = n_;
+                saltar_ = true;
             }
+            break;
         }
+        linea.append(desde, tramo);
         if (nl) {
             p_ = nl - bloque_ + 1;
             break;
         }
         p_ = n_;
     }
-    if (fin && linea.isEmpty() && !larga) return false;
+    if (fin && linea.isEmpty()) return false;
     if (!larga && linea.endsWith('\r')) linea.chop(1);
     if (linea.size() > kTopeLineaPagos) {
         larga = true;
@@ -180,6 +202,34 @@ bool Leer_Lineas(QIODevice& archivo, const LectorLineasPagos& cada)
     while (lineas.siguiente(numero, offset, linea, larga))
         if (!cada(numero, offset, linea, larga)) return false;
     return true;
+}
+
+namespace {
+
+qint64 nanos(const struct timespec& t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+FirmaArchivo firmaDe(const struct stat& st)
+{
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanos(st.st_mtim), nanos(st.st_ctim)};
+}
+
+}  // namespace
+
+std::optional<FirmaArchivo> Firma_Archivo(const QString& archivo)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(archivo).constData(), &st) != 0) return std::nullopt;
+    return firmaDe(st);
+}
+
+std::optional<FirmaArchivo> Firma_Archivo(const QFileDevice& archivo)
+{
+    struct stat st {};
+    if (archivo.handle() < 0 || ::fstat(archivo.handle(), &st) != 0) return std::nullopt;
+    return firmaDe(st);
 }
 
 }  // namespace monthly

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QFileDevice;
 class QIODevice;
 
 namespace monthly {
@@ -140,7 +141,9 @@ using LectorLineasPagos =
 // The lines of a payments file read forward one at a time, from where `archivo` stands: a line
 // ends at LF, one CR just before the LF is dropped, and the last line may end the file without
 // its line end (a file ending in LF has no empty line after it). A line is never held whole
-// beyond kTopeLineaPagos characters, whatever its size.
+// beyond kTopeLineaPagos characters, whatever its size: a longer line is handed over as soon as
+// it is known to be longer, before its end is read, so that a reader that stops there reads no
+// further; one that goes on has the rest of that line skipped.
 class LineasPagos {
 public:
     explicit LineasPagos(QIODevice& archivo) : archivo_(archivo) {}
@@ -155,6 +158,7 @@ private:
     qint64 leidos_ = 0;  // offset of the block's first byte
     qint64 n_ = 0;       // bytes in the block
     qint64 p_ = 0;       // the next byte to read in the block
+    bool saltar_ = false;  // the rest of a line handed over as too long is still to be skipped
     char bloque_[65536];
 };
 
@@ -162,5 +166,17 @@ private:
 // hands each to `cada` in order. True when the end of the file was reached, false when `cada`
 // stopped the reading.
 bool Leer_Lineas(QIODevice& archivo, const LectorLineasPagos& cada);
+
+// What tells one state of a file from another without reading it: device, inode, size, and the
+// modification and change times in nanoseconds. A file replaced, or rewritten, gets another
+// signature, unless it is rewritten with the same size within its file system's time granularity.
+struct FirmaArchivo {
+    quint64 dispositivo = 0, inodo = 0;
+    qint64 tamanio = 0, modificado = 0, cambiado = 0;  // times in nanoseconds since the epoch
+    bool operator==(const FirmaArchivo&) const = default;
+};
+// The signature of the file the path names now, or of a file open; nothing when it cannot be read.
+std::optional<FirmaArchivo> Firma_Archivo(const QString& archivo);
+std::optional<FirmaArchivo> Firma_Archivo(const QFileDevice& archivo);
 
 }  // namespace monthly

@@ -24,11 +24,11 @@ FormDPI::FormDPI(QWidget* parent) : QDialog(parent)
     Label1->setStyleSheet(QStringLiteral("color: red"));
     Label1->setGeometry(tw(360), tw(360), tw(7095), tw(735));
     Label3 = new QLabel(this);
-    Label3->setGeometry(tw(360), tw(1080), tw(7095), tw(615));
+    Label3->setGeometry(tw(360), tw(1110), tw(7095), tw(600));
     LabelDPI = new QLabel(this);
     LabelDPI->setGeometry(tw(360), tw(2040), tw(5415), tw(255));
     Label2 = new QLabel(QStringLiteral("Seleccione nueva Densidad de Impresión"), this);
-    Label2->setGeometry(tw(360), tw(2760), tw(5415), tw(255));
+    Label2->setGeometry(tw(360), tw(2760), tw(5415), tw(240));
     ComboDPI = new QComboBox(this);
     ComboDPI->setGeometry(tw(360), tw(3000), tw(3495), tw(315));
     ComboDPI->addItem(QStringLiteral("100 DPI"), 100);
@@ -36,7 +36,7 @@ FormDPI::FormDPI(QWidget* parent) : QDialog(parent)
     ComboDPI->addItem(QStringLiteral("600 DPI"), 600);
     ComboDPI->setCurrentIndex(-1);
     CommandDPI = new QPushButton(QStringLiteral("Aceptar"), this);
-    CommandDPI->setGeometry(tw(6120), tw(3360), tw(1335), tw(255));
+    CommandDPI->setGeometry(tw(6120), tw(3300), tw(1335), tw(360));
     connect(CommandDPI, &QPushButton::clicked, this, &FormDPI::CommandDPI_Click);
     Form_Load();
 }

@@ -2,6 +2,7 @@
 
 #include "core/busy.h"
 #include "core/princ.h"
+#include "core/printerchoice.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
@@ -139,6 +140,9 @@ bool frmCristal::Mostrar_Preview()
 
 bool frmCristal::Imprimir(bool SinValidez)
 {
+    // Somewhere to print: with no printer chosen and none of the system's, the printer set-up
+    // offers a PDF file of the user's documents; cancelling it prints nothing.
+    if (!core::preparePrinter(Tipo_, NumForm_)) return false;
     core::Espera espera;
     if (!prepareReport()) {
         reportControlError();
@@ -152,7 +156,8 @@ bool frmCristal::Imprimir(bool SinValidez)
     const bool ok = CR.print(&printer);
     printer.setCopyCount(copiasImpresora);
     if (!ok) {
-        db::setCurrentError(db::Error{db::err::Other, CR.lastError()});
+        // The report was read: the printer failed. The box says where to choose another.
+        db::setCurrentError(db::Error{db::err::Other, CR.lastError() + QLatin1Char('\n') + core::kElegirImpresora});
         reportControlError();
         return false;
     }
@@ -163,16 +168,27 @@ bool frmCristal::Imprimir(bool SinValidez)
 void frmCristal::Marcar_Impreso()
 {
     core::Espera espera;
-    QString sql;
+    // The family's header table and the prefix of its columns.
+    QString tabla, p;
     if (Tipo_ == QLatin1String("CM01") || Tipo_ == QLatin1String("CM02"))
-        sql = QStringLiteral("UPDATE cnv_padronrpt SET Prp_i_Impreso = 1 WHERE Prp_i_NumRep = ?");
+        tabla = QStringLiteral("cnv_padronrpt"), p = QStringLiteral("Prp");
     else if (Tipo_ == QLatin1String("CM03") || Tipo_ == QLatin1String("CM04"))
-        sql = QStringLiteral("UPDATE CNV_PadronRptCM0304 SET Prd_i_Impreso = 1 WHERE Prd_i_NumRep = ?");
+        tabla = QStringLiteral("CNV_PadronRptCM0304"), p = QStringLiteral("Prd");
     else if (Tipo_ == QLatin1String("CM05"))
-        sql = QStringLiteral("UPDATE CNV_Padron1CM05 SET Prd_i_Impreso = 1 WHERE Prd_i_NumRep = ?");
+        tabla = QStringLiteral("CNV_Padron1CM05"), p = QStringLiteral("Prd");
     try {
         const std::optional<qint64> numero = printing::reportNumber(NumForm_);
-        if (!sql.isEmpty() && numero) Base().execute(sql, {*numero});
+        // A reprint of a form already marked writes nothing: a durable write would cost more
+        // than the rest of the print.
+        const auto marcado = [&] {
+            return Base()
+                       .query(QStringLiteral("SELECT count(*) FROM %1 WHERE %2_i_NumRep = ? AND %2_i_Impreso = 1").arg(tabla, p),
+                              {*numero})
+                       .value(0)
+                       .toLongLong() > 0;
+        };
+        if (!tabla.isEmpty() && numero && !marcado())
+            Base().execute(QStringLiteral("UPDATE %1 SET %2_i_Impreso = 1 WHERE %2_i_NumRep = ?").arg(tabla, p), {*numero});
     } catch (const db::Exception& e) {
         db::setCurrentError(e.error());
         espera.quitar();

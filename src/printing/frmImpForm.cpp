@@ -13,6 +13,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/Mdi.h"
+#include "platform/ui/Pictures.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -129,9 +130,11 @@ void frmImpForm::buildLayout()
     cmdPreliminar = ui::buttonAt(QStringLiteral("&Preliminar"), Frame1, 120, 150, 1440, 435);
     cmdPreliminar->setObjectName(QStringLiteral("cmdPreliminar"));
     cmdPreliminar->setToolTip(QStringLiteral("Muestra una presentación del Formulario"));
+    ui::setPicture(cmdPreliminar, ui::Picture::PrintPreview);
     cmdImprimir = ui::buttonAt(QStringLiteral("&Imprimir"), Frame1, 1680, 150, 1440, 435);
     cmdImprimir->setObjectName(QStringLiteral("cmdImprimir"));
     cmdImprimir->setToolTip(QStringLiteral("Imprime el Formulario"));
+    ui::setPicture(cmdImprimir, ui::Picture::Print);
     cmdEliminar = ui::buttonAt(QStringLiteral("&Eliminar"), Frame1, 3240, 150, 1440, 435);
     cmdEliminar->setObjectName(QStringLiteral("cmdEliminar"));
     cmdEliminar->setToolTip(QStringLiteral("Elimina el Formulario de la Base de Datos"));

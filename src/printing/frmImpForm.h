@@ -119,7 +119,7 @@ private:
     void Ajustar_Modo();
     // The chosen taxpayer's CUIT for a query; none for "Todos" (mode 34, entry 0).
     std::optional<qint64> cuitElegido() const;
-    void agregarFormas(const QList<printing::FormaListada>& formas);
+    void agregarFormas(QList<printing::FormaListada> formas);
     // The copies of the forms the next print hands over.
     QList<int> copiasElegidas() const;
     void imprimirLista(ui::ListBox* lista, const QList<printing::FormaListada>& col, bool impresos, bool imprimir,

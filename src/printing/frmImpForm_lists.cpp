@@ -14,6 +14,8 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include <algorithm>
+
 void frmImpForm::cmbContribuyentes_Click()
 {
     const int i = cmbContribuyentes->listIndex();
@@ -204,22 +206,34 @@ bool frmImpForm::Cargar_Formularios()
         ui::msgBox(QStringLiteral("No se encontraron Formularios"), ui::Buttons::Ok, ui::Icon::Information);
         return false;
     }
-    agregarFormas(formas);
+    agregarFormas(std::move(formas));
     return true;
 }
 
-void frmImpForm::agregarFormas(const QList<printing::FormaListada>& formas)
+void frmImpForm::agregarFormas(QList<printing::FormaListada> formas)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{cmbFechaNI, cmbFechaI, lstFechaNI, lstFechaI})
         w->setEnabled(true);
-    const bool anticipos = tipoForm == 34;
-    lstFechaNI->setUpdatesEnabled(false);
-    lstFechaI->setUpdatesEnabled(false);
-    for (const auto& f : formas) {
-        (f.impreso ? colFormI : colFormNI).append(f);
-        if (anticipos) (f.impreso ? lstFechaI : lstFechaNI)->addItem(f.texto);
-        else (f.impreso ? cmbFechaI : cmbFechaNI)->addItem(f.texto);
+    // Each side's entries go into its list in one step; a load of one side only (the monthly
+    // lists) hands its records over whole.
+    QStringList textos[2];
+    const qsizetype impresas = std::count_if(formas.cbegin(), formas.cend(), [](const auto& f) { return f.impreso; });
+    textos[0].reserve(formas.size() - impresas);
+    textos[1].reserve(impresas);
+    for (const printing::FormaListada& f : std::as_const(formas)) textos[f.impreso] << f.texto;
+    QList<printing::FormaListada>& unLado = impresas == 0 ? colFormNI : colFormI;
+    if ((impresas == 0 || impresas == formas.size()) && unLado.isEmpty()) {
+        unLado = std::move(formas);
+    } else {
+        colFormNI.reserve(colFormNI.size() + formas.size() - impresas);
+        colFormI.reserve(colFormI.size() + impresas);
+        for (printing::FormaListada& f : formas) (f.impreso ? colFormI : colFormNI).append(std::move(f));
     }
-    lstFechaNI->setUpdatesEnabled(true);
-    lstFechaI->setUpdatesEnabled(true);
+    if (tipoForm == 34) {
+        lstFechaNI->addItems(textos[0]);
+        lstFechaI->addItems(textos[1]);
+    } else {
+        cmbFechaNI->addItems(textos[0]);
+        cmbFechaI->addItems(textos[1]);
+    }
 }

@@ -22,6 +22,8 @@ namespace printing {
 
 namespace {
 
+QImage g_manchaImage;
+
 std::map<QString, RecordBuilder> defaultBuilders()
 {
     return {{QStringLiteral("CM01"), Armar_ManchaCM0102}, {QStringLiteral("CM02"), Armar_ManchaCM0102},
@@ -67,6 +69,11 @@ PrintRoad& printRoad()
 void resetPrintRoad()
 {
     printRoad() = Imprimir_Formulario;
+}
+
+const QImage& manchaImage()
+{
+    return g_manchaImage;
 }
 
 void failIncompleteRecord()
@@ -163,6 +170,7 @@ bool Limpiar_Texto(QString& texto)
 
 bool Generar_Mancha()
 {
+    printing::g_manchaImage = QImage();
     try {
         Armar_Mancha();
         if (VarMancha == QLatin1String("Error")) return false;
@@ -171,7 +179,10 @@ bool Generar_Mancha()
         Datos_Pdf datos;
         datos.Texto = VarMancha;
         datos.Archivo = Ruta_Aplicacion() + QStringLiteral("Mancha.rv4");
-        if (Generar_Imagen(datos)) return true;
+        if (Generar_Imagen(datos)) {
+            printing::g_manchaImage = datos.Imagen;
+            return true;
+        }
         ui::beep();
         ui::msgBox(QStringLiteral("Error. No se pudo generar la mancha !"), ui::Buttons::Ok, ui::Icon::Critical);
         return false;
@@ -218,6 +229,7 @@ bool Imprimir_Formulario(bool imprimir, const QString& reporte, const QString& t
 
     if (!Generar_Mancha()) return false;
     ventana.CR.setFormula(10, VarCodigoBarra);
+    ventana.CR.setImage(printing::manchaImage());
     ventana.Setear_Reporte(VarReporte, tipo, numForm, impreso, copias, VarMontoPag, VarMontoPag2, VarVeska, anexo);
     if (!imprimir) {
         const bool shown = ventana.Mostrar_Preview();

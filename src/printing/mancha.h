@@ -8,6 +8,7 @@
 // the record in VarMancha ("Error" when it cannot build), and for CM03/CM04 also VarCodigoBarra
 // (formula 10), VarMontoPag / VarMontoPag2 (formulas 6 and 7) and VarVeska.
 
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -76,6 +77,11 @@ int recordLength(const QString& tipo);
 
 // The report number as an integer to bind in statements: empty when the text is not all digits.
 std::optional<qint64> reportNumber(const QString& numForm);
+
+// The image the last successful Generar_Mancha wrote to "Mancha.rv4", as the encoder made it
+// (null after a failure, or when the encoder keeps none): the print hands it to the report, which
+// then draws it without reading the file back.
+const QImage& manchaImage();
 
 // For a builder whose record cannot be completed (a number that does not fit its field): shows
 // "Error. No se pudo completar el contenido de la mancha !" and sets VarMancha to "Error".

@@ -13,6 +13,7 @@ bool Generar_Imagen(Datos_Pdf& datos)
 {
     datos.Paso = 0;
     datos.Codigo = 0;
+    datos.Imagen = QImage();
     auto fail = [&](long paso, long codigo = 0) {
         datos.Paso = paso;
         datos.Codigo = codigo;
@@ -38,5 +39,6 @@ bool Generar_Imagen(Datos_Pdf& datos)
     if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(datos.Archivo).constData()) != 0)
         return fail(-5, errno);
     tmp.setAutoRemove(false);
+    datos.Imagen = enc->madeImage();
     return true;
 }

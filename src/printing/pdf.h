@@ -2,6 +2,7 @@
 // The PDF417 image step: the cleaned record written as "Mancha.rv4" through the encoder
 // (platform/barcode), at the density VarDPI.
 
+#include <QImage>
 #include <QString>
 
 struct Datos_Pdf {
@@ -9,6 +10,7 @@ struct Datos_Pdf {
     long Paso = 0;    // 0 after success, else the step that failed (-1 .. -8)
     long Codigo = 0;  // the encoder's own code of a failed encode (-4) or image (-5)
     QString Archivo;  // full path of the image file
+    QImage Imagen;    // after success, the image written, when the encoder keeps it
 };
 
 // Encodes `datos.Texto` into `datos.Archivo`: the image is written to a temporary file of the

@@ -2,10 +2,15 @@
 
 #include "core/text.h"
 #include "platform/db/Database.h"
+#include "platform/db/Scan.h"
 #include "printing/mancha.h"
 #include "printing/records_common.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace printing {
 
@@ -14,6 +19,8 @@ namespace {
 // A numeric piece with at least two digits ("5" -> "05"); any other text as it stands.
 QString twoDigits(const QString& s)
 {
+    if (s.size() == 2 && s.at(0).isDigit() && s.at(1).isDigit() && s.at(0).unicode() < 128 && s.at(1).unicode() < 128)
+        return s;  // the usual case, kept without a copy
     const QString t = s.trimmed();
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
@@ -22,16 +29,140 @@ QString twoDigits(const QString& s)
 }
 
 // The first character of the stored type as a number (11 -> 1, 3 -> 3); 0 for none.
-qint16 typeDigit(const QVariant& tipo)
+qint16 typeDigit(const QString& tipo)
 {
-    const QString t = tipo.isNull() ? QString() : tipo.toString().trimmed();
+    const QString t = tipo.trimmed();
     if (t.isEmpty() || !t.at(0).isDigit()) return 0;
     return qint16(t.at(0).digitValue());
+}
+qint16 typeDigit(const db::RowView& r, int i)
+{
+    if (r.type(i) == db::RowView::Integer && r.integer(i) >= 0) {
+        qint64 n = r.integer(i);
+        while (n >= 10) n /= 10;
+        return qint16(n);
+    }
+    return typeDigit(r.text(i));
+}
+
+// A flag column (printed, control body) read as a number is 1; Null reads as 0.
+bool isOne(const db::RowView& r, int i)
+{
+    switch (r.type(i)) {
+    case db::RowView::Integer: return r.integer(i) == 1;
+    case db::RowView::Real: return std::llround(r.real(i)) == 1;
+    case db::RowView::Null: return false;
+    default: return r.text(i).trimmed().toLongLong() == 1;
+    }
 }
 
 QString blanks(int n)
 {
     return QString(n, u' ');
+}
+
+// The condition on the monthly staged headers of one side (printed flag 0 or 1), with the period,
+// the taxpayer and the jurisdiction when given, and its values in order. With a taxpayer the
+// other terms are written "+column", which keeps the engine off their indexes: a taxpayer's few
+// forms are read through the index on the CUIT, never by walking a whole side (without
+// statistics the engine cannot tell which index holds fewer rows).
+struct Condicion34 {
+    QString sql;
+    QList<QVariant> valores;
+};
+// The check-box list's entry text (listEntryText), built in place from any kind of text.
+template <class Cuit, class Fecha>
+QString entryText34(const Datos_Form& f, Cuit cuit, Fecha fecha)
+{
+    const QLatin1StringView tres("   ");
+    QString t;
+    t.reserve(cuit.size() + fecha.size() + f.Motivo.size() + f.Anticipo.size() + f.Año.size() + f.Rectificativa.size() + 32);
+    t.append(cuit).append(tres).append(fecha).append(tres).append(QLatin1StringView("CM0"));
+    if (f.Tipo >= 0 && f.Tipo <= 9) t.append(QChar(u'0' + f.Tipo));
+    else t.append(QString::number(f.Tipo));
+    t.append(tres).append(f.Motivo).append(tres).append(QStringView(f.Jurisdiccion).left(3)).append(tres);
+    if (!f.Anticipo.isEmpty()) t.append(f.Anticipo).append(u'/');
+    return t.append(f.Año).append(u'-').append(f.Rectificativa);
+}
+
+bool ascii(const QByteArray& b)
+{
+    return std::all_of(b.cbegin(), b.cend(), [](char ch) { return uchar(ch) < 0x80; });
+}
+
+// The entry of one monthly form from its row (0 number, 1 CUIT, 2 date, 3 type, 4 printed flag,
+// 5 period "mm/yyyy-rr", 6 jurisdiction, 7 control-body flag). A monthly list may hold tens of
+// thousands of entries of a few periods and jurisdictions, so the texts of those are made once per
+// value and shared by its entries, and the usual row (numbers stored as numbers, ASCII texts) is
+// read without copies; any other row goes the general way, with the same result.
+class MonthlyEntries {
+public:
+    FormaListada entry(const db::RowView& r)
+    {
+        FormaListada f;
+        f.datos.NumForm = r.text(0);
+        f.datos.Tipo = typeDigit(r, 3);
+        f.datos.Jurisdiccion = jurisdiccion(r);
+        // A column's type is read before its value: reading converts it.
+        const bool textoPeriodo = r.type(5) == db::RowView::Text;
+        const QByteArray periodo = textoPeriodo ? r.utf8(5) : QByteArray();
+        if (!textoPeriodo || periodo_.isNull() || periodo != periodo_) {
+            const QString antAnioRec = r.text(5);
+            anticipo_ = twoDigits(records::cut(antAnioRec, 1, 2));
+            anio_ = records::cut(antAnioRec, 4, 7);
+            rect_ = twoDigits(records::cut(antAnioRec, 9, 10));
+            periodo_ = textoPeriodo ? QByteArray(periodo.constData(), periodo.size()) : QByteArray();
+        }
+        f.datos.Anticipo = anticipo_;
+        f.datos.Año = anio_;
+        f.datos.Rectificativa = rect_;
+        f.impreso = isOne(r, 4);
+        f.copias = Cant_Copias(34, isOne(r, 7));
+        const QByteArray fecha = r.type(2) == db::RowView::Text ? r.utf8(2) : QByteArray();
+        if (r.type(1) == db::RowView::Integer && !fecha.isNull() && ascii(fecha)) {
+            char cuit[24];
+            const auto fin = std::to_chars(cuit, cuit + sizeof cuit, r.integer(1)).ptr;
+            f.texto = entryText34(f.datos, QLatin1StringView(cuit, fin - cuit), QLatin1StringView(fecha));
+        } else {
+            f.texto = entryText34(f.datos, r.text(1), r.text(2));
+        }
+        return f;
+    }
+
+private:
+    QString jurisdiccion(const db::RowView& r)
+    {
+        if (r.type(6) != db::RowView::Text) return r.text(6);
+        const QByteArray j = r.utf8(6);
+        const auto it = jurisdicciones_.constFind(j);
+        if (it != jurisdicciones_.constEnd()) return *it;
+        const QString texto = QString::fromUtf8(j);
+        if (jurisdicciones_.size() < 64) jurisdicciones_.insert(QByteArray(j.constData(), j.size()), texto);
+        return texto;
+    }
+    QHash<QByteArray, QString> jurisdicciones_;
+    QByteArray periodo_;
+    QString anticipo_, anio_, rect_;
+};
+
+Condicion34 side34(bool impreso, const std::optional<QString>& periodo, std::optional<qint64> cuit,
+                   const std::optional<QString>& jurisdiccion)
+{
+    const QString mas = cuit ? QStringLiteral("+") : QString();
+    Condicion34 c{mas + QStringLiteral("Prd_i_Impreso = ?"), {impreso ? 1 : 0}};
+    if (periodo) {
+        c.sql += QStringLiteral(" AND ") + mas + QStringLiteral("Prd_vc_AntAnioRec = ?");
+        c.valores << *periodo;
+    }
+    if (cuit) {
+        c.sql += QStringLiteral(" AND Prd_i_Cuit = ?");
+        c.valores << *cuit;
+    }
+    if (jurisdiccion) {
+        c.sql += QStringLiteral(" AND ") + mas + QStringLiteral("Prd_vc_Juris = ?");
+        c.valores << *jurisdiccion;
+    }
+    return c;
 }
 
 }  // namespace
@@ -56,10 +187,7 @@ QString comboEntryText(const Datos_Form& f, const QString& fecha)
 
 QString listEntryText(const Datos_Form& f, const QString& cuit, const QString& fecha)
 {
-    QString t = cuit + blanks(3) + fecha + blanks(3) + QStringLiteral("CM0") + QString::number(f.Tipo) + blanks(3) +
-                f.Motivo + blanks(3) + f.Jurisdiccion.left(3) + blanks(3);
-    if (!f.Anticipo.isEmpty()) t += f.Anticipo + QStringLiteral("/");
-    return t + f.Año + QStringLiteral("-") + f.Rectificativa;
+    return entryText34(f, cuit, fecha);
 }
 
 QString inscriptionText(const QString& insc)
@@ -94,130 +222,139 @@ QString copiesQuestion(QList<int> copias)
            QStringLiteral(" copias");
 }
 
+// The entries are built as the rows arrive, each column read by its place in the query.
 QList<FormaListada> formsOfTaxpayer(db::Database& d, int tipoForm, qint64 cuit, int copias)
 {
     QList<FormaListada> out;
     if (tipoForm == 12) {
-        static const QStringList obs = {QStringLiteral("Prp_vc_Obs"),  QStringLiteral("Prp_vc_Obs2"),
-                                        QStringLiteral("Prp_vc_Obs3"), QStringLiteral("Prp_vc_Obs4"),
-                                        QStringLiteral("Prp_vc_Obs5"), QStringLiteral("Prp_vc_Obs6"),
-                                        QStringLiteral("Prp_vc_Obs7")};
-        db::Recordset r = d.query(
-            QStringLiteral("SELECT h.Prp_i_NumRep, h.Prp_i_Cuit, h.Prp_vc_Fecha, h.Prp_i_Tipo, h.Prp_i_Impreso, "
-                           "h.Prp_vc_Motivo, a.Prp_vc_Obs, a.Prp_vc_Obs2, a.Prp_vc_Obs3, a.Prp_vc_Obs4, "
-                           "a.Prp_vc_Obs5, a.Prp_vc_Obs6, a.Prp_vc_Obs7 "
-                           "FROM CNV_PadronRpt h INNER JOIN CNV_PadronRpt3 a ON h.Prp_i_NumRep = a.Prp_i_NumRep "
-                           "WHERE h.Prp_i_Cuit = ? ORDER BY h.Prp_i_NumRep DESC"),
-            {cuit});
-        out.reserve(r.recordCount());
-        for (r.moveFirst(); !r.eof(); r.moveNext()) {
-            FormaListada f;
-            f.datos.NumForm = QString::number(r.integer(QStringLiteral("Prp_i_NumRep")));
-            f.datos.Tipo = typeDigit(r.value(QStringLiteral("Prp_i_Tipo")));
-            f.datos.Motivo = r.text(QStringLiteral("Prp_vc_Motivo"));
-            f.datos.Anexo = std::any_of(obs.begin(), obs.end(),
-                                        [&](const QString& c) { return !r.text(c).trimmed().isEmpty(); });
-            f.impreso = r.integer(QStringLiteral("Prp_i_Impreso")) == 1;
-            f.copias = copias;
-            f.texto = comboEntryText(f.datos, r.text(QStringLiteral("Prp_vc_Fecha")));
-            out.append(f);
-        }
+        // 0 number, 1 date, 2 type, 3 printed flag, 4 motive, 5.. the seven annex texts
+        db::scan(d,
+                 QStringLiteral("SELECT h.Prp_i_NumRep, h.Prp_vc_Fecha, h.Prp_i_Tipo, h.Prp_i_Impreso, h.Prp_vc_Motivo, "
+                                "a.Prp_vc_Obs, a.Prp_vc_Obs2, a.Prp_vc_Obs3, a.Prp_vc_Obs4, a.Prp_vc_Obs5, a.Prp_vc_Obs6, "
+                                "a.Prp_vc_Obs7 "
+                                "FROM CNV_PadronRpt h INNER JOIN CNV_PadronRpt3 a ON h.Prp_i_NumRep = a.Prp_i_NumRep "
+                                "WHERE h.Prp_i_Cuit = ? ORDER BY h.Prp_i_NumRep DESC"),
+                 {cuit}, [&](const db::RowView& r) {
+                     FormaListada f;
+                     f.datos.NumForm = r.text(0);
+                     f.datos.Tipo = typeDigit(r, 2);
+                     f.datos.Motivo = r.text(4);
+                     for (int c = 5; c < 12 && !f.datos.Anexo; ++c) f.datos.Anexo = !r.text(c).trimmed().isEmpty();
+                     f.impreso = isOne(r, 3);
+                     f.copias = copias;
+                     f.texto = comboEntryText(f.datos, r.text(1));
+                     out.append(std::move(f));
+                     return true;
+                 });
         return out;
     }
     if (tipoForm == 5) {
-        db::Recordset r = d.query(
-            QStringLiteral("SELECT Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Fecha, Prd_i_Tipo, Prd_i_Impreso, "
-                           "\"Prd_vc_AñoRec\" AS AnioRec FROM CNV_Padron1CM05 WHERE Prd_i_Cuit = ? "
-                           "ORDER BY Prd_i_NumRep DESC"),
-            {cuit});
-        out.reserve(r.recordCount());
-        for (r.moveFirst(); !r.eof(); r.moveNext()) {
-            FormaListada f;
-            const QString anioRec = r.text(QStringLiteral("AnioRec"));
-            f.datos.NumForm = QString::number(r.integer(QStringLiteral("Prd_i_NumRep")));
-            f.datos.Tipo = typeDigit(r.value(QStringLiteral("Prd_i_Tipo")));
-            f.datos.Año = records::cut(anioRec, 1, 4);
-            f.datos.Rectificativa = twoDigits(records::cut(anioRec, 6, 7));
-            f.impreso = r.integer(QStringLiteral("Prd_i_Impreso")) == 1;
-            f.copias = copias;
-            f.texto = comboEntryText(f.datos, r.text(QStringLiteral("Prd_vc_Fecha")));
-            out.append(f);
-        }
+        // 0 number, 1 date, 2 type, 3 printed flag, 4 year and rectification ("yyyy/rr")
+        db::scan(d,
+                 QStringLiteral("SELECT Prd_i_NumRep, Prd_vc_Fecha, Prd_i_Tipo, Prd_i_Impreso, \"Prd_vc_AñoRec\" "
+                                "FROM CNV_Padron1CM05 WHERE Prd_i_Cuit = ? ORDER BY Prd_i_NumRep DESC"),
+                 {cuit}, [&](const db::RowView& r) {
+                     FormaListada f;
+                     const QString anioRec = r.text(4);
+                     f.datos.NumForm = r.text(0);
+                     f.datos.Tipo = typeDigit(r, 2);
+                     f.datos.Año = records::cut(anioRec, 1, 4);
+                     f.datos.Rectificativa = twoDigits(records::cut(anioRec, 6, 7));
+                     f.impreso = isOne(r, 3);
+                     f.copias = copias;
+                     f.texto = comboEntryText(f.datos, r.text(1));
+                     out.append(std::move(f));
+                     return true;
+                 });
     }
     return out;
 }
 
 QList<FormaListada> forms34(db::Database& d, const Filtro34& filtro)
 {
-    QString sql = QStringLiteral(
-        "SELECT Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Fecha, Prd_i_Tipo, Prd_i_Impreso, Prd_vc_AntAnioRec, "
-        "Prd_vc_Juris, Prd_i_Veska FROM CNV_PadronRptCM0304 WHERE Prd_i_Impreso = ?");
-    QList<QVariant> p{filtro.impreso ? 1 : 0};
-    if (filtro.periodo) {
-        sql += QStringLiteral(" AND Prd_vc_AntAnioRec = ?");
-        p << *filtro.periodo;
-    }
-    if (filtro.cuit) {
-        sql += QStringLiteral(" AND Prd_i_Cuit = ?");
-        p << *filtro.cuit;
-    }
-    if (filtro.jurisdiccion) {
-        sql += QStringLiteral(" AND Prd_vc_Juris = ?");
-        p << *filtro.jurisdiccion;
-    }
-    sql += QStringLiteral(" ORDER BY Prd_i_NumRep DESC");
-    db::Recordset r = d.query(sql, p);
+    // 0 number, 1 CUIT, 2 date, 3 type, 4 printed flag, 5 period ("mm/yyyy-rr"), 6 jurisdiction,
+    // 7 control-body flag
+    const Condicion34 c = side34(filtro.impreso, filtro.periodo, filtro.cuit, filtro.jurisdiccion);
+    const QString sql = QStringLiteral("SELECT Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Fecha, Prd_i_Tipo, Prd_i_Impreso, "
+                                       "Prd_vc_AntAnioRec, Prd_vc_Juris, Prd_i_Veska FROM CNV_PadronRptCM0304 WHERE ") +
+                        c.sql + QStringLiteral(" ORDER BY Prd_i_NumRep DESC");
     QList<FormaListada> out;
-    out.reserve(r.recordCount());
-    for (r.moveFirst(); !r.eof(); r.moveNext()) {
-        FormaListada f;
-        const QString antAnioRec = r.text(QStringLiteral("Prd_vc_AntAnioRec"));
-        f.datos.NumForm = QString::number(r.integer(QStringLiteral("Prd_i_NumRep")));
-        f.datos.Tipo = typeDigit(r.value(QStringLiteral("Prd_i_Tipo")));
-        f.datos.Jurisdiccion = r.text(QStringLiteral("Prd_vc_Juris"));
-        f.datos.Anticipo = twoDigits(records::cut(antAnioRec, 1, 2));
-        f.datos.Año = records::cut(antAnioRec, 4, 7);
-        f.datos.Rectificativa = twoDigits(records::cut(antAnioRec, 9, 10));
-        f.impreso = r.integer(QStringLiteral("Prd_i_Impreso")) == 1;
-        f.copias = Cant_Copias(34, r.integer(QStringLiteral("Prd_i_Veska")) == 1);
-        f.texto = listEntryText(f.datos, r.text(QStringLiteral("Prd_i_Cuit")), r.text(QStringLiteral("Prd_vc_Fecha")));
-        out.append(f);
+    MonthlyEntries entries;
+    db::scan(d, sql, c.valores, [&](const db::RowView& r) {
+        out.append(entries.entry(r));
+        return true;
+    });
+    return out;
+}
+
+namespace {
+
+// The distinct values of a column of the monthly staged headers among the rows `donde` selects,
+// ascending, "" first for Null: one index seek per value, so a side of a million forms costs
+// what its few periods or jurisdictions cost. `donde` is a condition on the printed flag and
+// other columns, over the indexes of the schema.
+QStringList distinct34(db::Database& d, const QString& columna, const QString& donde, const QList<QVariant>& p)
+{
+    const QString tabla = QStringLiteral(" FROM CNV_PadronRptCM0304 WHERE ") + donde;
+    QStringList out;
+    if (!d.query(QStringLiteral("SELECT 1") + tabla + QStringLiteral(" AND %1 IS NULL LIMIT 1").arg(columna), p).eof())
+        out << QString();
+    QVariant v = d.query(QStringLiteral("SELECT min(%1)").arg(columna) + tabla, p).value(0);
+    const QString siguiente = QStringLiteral("SELECT min(%1)").arg(columna) + tabla + QStringLiteral(" AND %1 > ?").arg(columna);
+    while (!v.isNull()) {
+        out << v.toString();
+        QList<QVariant> q = p;
+        q << v;
+        v = d.query(siguiente, q).value(0);
     }
     return out;
 }
 
+// "mm/yyyy-rr" as yyyymmrr, for the newest-first order of the periods; -1 for another text.
+qint64 periodKey(const QString& periodo)
+{
+    if (periodo.size() != 10 || periodo.at(2) != u'/' || periodo.at(7) != u'-') return -1;
+    bool a = false, b = false, c = false;
+    const int mes = periodo.left(2).toInt(&a), anio = periodo.mid(3, 4).toInt(&b), rect = periodo.mid(8, 2).toInt(&c);
+    return a && b && c ? (qint64(anio) * 100 + mes) * 100 + rect : -1;
+}
+
+}  // namespace
+
 QList<QPair<QString, bool>> periods34(db::Database& d, std::optional<qint64> cuit)
 {
-    QString sql = QStringLiteral("SELECT DISTINCT Prd_vc_AntAnioRec, Prd_i_Impreso FROM CNV_PadronRptCM0304");
-    QList<QVariant> p;
-    if (cuit) {
-        sql += QStringLiteral(" WHERE Prd_i_Cuit = ?");
-        p << *cuit;
-    }
-    db::Recordset r = d.query(sql, p);
     QList<QPair<QString, bool>> out;
-    for (r.moveFirst(); !r.eof(); r.moveNext())
-        out.append({r.text(QStringLiteral("Prd_vc_AntAnioRec")), r.integer(QStringLiteral("Prd_i_Impreso")) == 1});
+    for (const bool impreso : {false, true}) {
+        const Condicion34 c = side34(impreso, std::nullopt, cuit, std::nullopt);
+        QStringList periodos;
+        if (cuit) {
+            db::scan(d, QStringLiteral("SELECT DISTINCT Prd_vc_AntAnioRec FROM CNV_PadronRptCM0304 WHERE ") + c.sql,
+                     c.valores, [&](const db::RowView& r) {
+                         periodos << r.text(0);
+                         return true;
+                     });
+        } else {
+            periodos = distinct34(d, QStringLiteral("Prd_vc_AntAnioRec"), c.sql, c.valores);
+        }
+        for (const QString& p : periodos) out.append({p, impreso});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return periodKey(a.first) > periodKey(b.first); });
     return out;
 }
 
 QStringList jurisdictions34(db::Database& d, bool impreso, const std::optional<QString>& periodo,
                             std::optional<qint64> cuit)
 {
-    QString sql = QStringLiteral("SELECT DISTINCT Prd_vc_Juris FROM CNV_PadronRptCM0304 WHERE Prd_i_Impreso = ?");
-    QList<QVariant> p{impreso ? 1 : 0};
-    if (periodo) {
-        sql += QStringLiteral(" AND Prd_vc_AntAnioRec = ?");
-        p << *periodo;
-    }
-    if (cuit) {
-        sql += QStringLiteral(" AND Prd_i_Cuit = ?");
-        p << *cuit;
-    }
-    sql += QStringLiteral(" ORDER BY Prd_vc_Juris");
-    db::Recordset r = d.query(sql, p);
+    const Condicion34 c = side34(impreso, periodo, cuit, std::nullopt);
+    if (!cuit) return distinct34(d, QStringLiteral("Prd_vc_Juris"), c.sql, c.valores);
     QStringList out;
-    for (r.moveFirst(); !r.eof(); r.moveNext()) out << r.text(QStringLiteral("Prd_vc_Juris"));
+    db::scan(d,
+             QStringLiteral("SELECT DISTINCT Prd_vc_Juris FROM CNV_PadronRptCM0304 WHERE ") + c.sql +
+                 QStringLiteral(" ORDER BY Prd_vc_Juris"),
+             c.valores, [&](const db::RowView& r) {
+                 out << r.text(0);
+                 return true;
+             });
     return out;
 }
 

@@ -28,6 +28,13 @@ struct FormaListada {
     QString texto;
 };
 
+}  // namespace printing
+
+// Plain values: the lists of tens of thousands of forms grow by moving their memory.
+Q_DECLARE_TYPEINFO(printing::FormaListada, Q_RELOCATABLE_TYPE);
+
+namespace printing {
+
 // The register (12) or annual (5) forms of one taxpayer, newest first. A CM01/CM02 header without
 // its CNV_PadronRpt3 row is left out. Each form gets `copias`.
 QList<FormaListada> formsOfTaxpayer(db::Database& d, int tipoForm, qint64 cuit, int copias);
@@ -42,8 +49,9 @@ struct Filtro34 {
 // Newest first; each form prints in the copies of its own taxpayer (Prd_i_Veska).
 QList<FormaListada> forms34(db::Database& d, const Filtro34& filtro);
 
-// The distinct periods of the monthly forms with their printed flag (all taxpayers when `cuit` is
-// absent), in the database's order.
+// The distinct periods of the monthly forms of each side (printed flag 0 or 1; all taxpayers when
+// `cuit` is absent) with the side, the newest period first ("mm/yyyy-rr" by year, month and
+// rectification; any other text after them).
 QList<QPair<QString, bool>> periods34(db::Database& d, std::optional<qint64> cuit);
 // The distinct jurisdiction texts of one side, ascending.
 QStringList jurisdictions34(db::Database& d, bool impreso, const std::optional<QString>& periodo,

@@ -274,6 +274,12 @@ public:
     void cmdIniBuscar_Click();
     void Buscar_Nomenclatura(QString& texto);
     void cmdVolver_Click();
+    // Shows the search in place of the letter, group and activity lists (or those lists again);
+    // the treatment, article and date stay in view either way.
+    void Mostrar_Busqueda(bool mostrar);
+    // Chooses activity `codigo` in the letter, group and activity lists, as a person picking it
+    // would; false when the nomenclature has no such activity (the lists are then left as they were).
+    bool Ubicar_Actividad(qint64 codigo);
     // Connects the handlers above; run once by connectHandlers.
     void conectarActividades();
 
@@ -304,6 +310,7 @@ public:
     // The fiscal address (indice 0) into the seat's grid row.
     void Actualizar_FilaSede(int indice);
     void cmbCProv_Click(int index);
+    void cmbCProv_Change(int index);
     void cmbCProv_GotFocus(int index);
     void cmbCProv_LostFocus(int index);
     void mskCCdp_KeyPress(int index, int& keyAscii);

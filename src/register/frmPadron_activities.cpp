@@ -395,10 +395,53 @@ void frmPadron::cmdBuscar_Click()
     cmbAGrupo->clear();
     lblAGrupo->setEnabled(false);
     fraBusqueda->setEnabled(true);
-    fraBusqueda->show();
+    Mostrar_Busqueda(true);
     cmbComerc->setEnabled(true);
     lblComerc->setEnabled(true);
     ui::setFocusIfUsable(txtBuscar);
+}
+
+void frmPadron::Mostrar_Busqueda(bool mostrar)
+{
+    // The lists under the search leave the focus chain with it: Tab never lands on a hidden list.
+    for (QWidget* w : std::initializer_list<QWidget*>{lblAGranD, cmbATabulacion, cmdBuscar, lblAGrupo, cmbAGrupo,
+                                                      lblAActividad, cmbAACtividad})
+        w->setVisible(!mostrar);
+    fraBusqueda->setVisible(mostrar);
+}
+
+bool frmPadron::Ubicar_Actividad(qint64 codigo)
+{
+    QString letra;
+    try {
+        db::Recordset rs = Base().query(
+            QStringLiteral("select act_vc_letra from CNV_Actividades where act_i_actividadesid = ?"), {codigo});
+        if (rs.eof()) return false;
+        letra = rs.text(QStringLiteral("act_vc_letra")).trimmed();
+    } catch (const db::Exception&) {
+        errorAlCargar();
+        return false;
+    }
+    const auto posicion = [](ui::ComboBox* c, qint64 dato) {
+        for (int i = 0; i < c->listCount(); ++i)
+            if (c->itemData(i) == dato) return i;
+        return -1;
+    };
+    const int t = letra.isEmpty() ? -1 : posicion(cmbATabulacion, letra.at(0).unicode());
+    if (t < 0) return false;
+    // Letter, group and activity in turn, each list filled as leaving the one above fills it.
+    cmbATabulacion->setListIndex(t);
+    Cargar_ComboGrupos();
+    const int g = posicion(cmbAGrupo, codigo / 1000);
+    if (g < 0) return false;
+    cmbAGrupo->setListIndex(g);
+    lblAActividad->setEnabled(true);
+    cmbAACtividad->setEnabled(true);
+    Cargar_ComboActividades();
+    const int a = posicion(cmbAACtividad, codigo);
+    if (a < 0) return false;
+    cmbAACtividad->setListIndex(a);
+    return true;
 }
 
 // ---- Connections ----------------------------------------------------------------------------------

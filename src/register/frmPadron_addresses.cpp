@@ -207,6 +207,11 @@ void frmPadron::cmbCProv_Click(int index)
         mskNumInsc->setText(QString::number(cmbCProv[0]->itemData(p)).left(3) + insc.mid(3));
 }
 
+void frmPadron::cmbCProv_Change(int index)
+{
+    CambioCdp[size_t(index)] = true;
+}
+
 void frmPadron::cmbCProv_GotFocus(int index)
 {
     const int p = cmbCProv[0]->listIndex();
@@ -275,6 +280,7 @@ void frmPadron::conectarDomicilios()
         connect(mskCCodZona[k], &ui::MaskedEdit::lostFocus, this, [this, i] { mskCCodZona_LostFocus(i); });
         connect(mskCTel[k], &ui::MaskedEdit::lostFocus, this, [this, i] { mskCTel_LostFocus(i); });
         connect(cmbCProv[k], &ui::ComboBox::click, this, [this, i] { cmbCProv_Click(i); });
+        connect(cmbCProv[k], &ui::ComboBox::change, this, [this, i] { cmbCProv_Change(i); });
         connect(cmbCProv[k], &ui::ComboBox::gotFocus, this, [this, i] { cmbCProv_GotFocus(i); });
         connect(cmbCProv[k], &ui::ComboBox::lostFocus, this, [this, i] { cmbCProv_LostFocus(i); });
     }

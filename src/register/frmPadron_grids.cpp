@@ -26,7 +26,7 @@ void frmPadron::Ini_Grillas()
     lblAObs->clear();
     for (auto* c : {cmbATabulacion, cmbAACtividad, cmbAGrupo, cmbARegimen, cmbComerc}) c->setListIndex(-1);
     fraBusqueda->setEnabled(false);
-    fraBusqueda->hide();
+    Mostrar_Busqueda(false);
 
     grdRubro7->setSelectionByRow(true);
     grdRubro7->setCols(9);

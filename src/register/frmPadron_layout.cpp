@@ -222,7 +222,8 @@ void frmPadron::buildLayout()
         gb->addWidget(cmdIniBuscar, 1, 1);
         gb->addWidget(cmbBuscar, 2, 0);
         gb->addWidget(cmdVolver, 2, 1);
-        gs->addWidget(fraBusqueda, 0, 0, 4, 3);
+        // In place of the letter, group and activity lists; the treatment stays in view below.
+        gs->addWidget(fraBusqueda, 0, 0, 3, 3);
         fraBusqueda->hide();
         arriba->addWidget(selectores, 3);
 
@@ -274,6 +275,8 @@ void frmPadron::buildLayout()
         auto* fm = new QVBoxLayout(Frame1);
         cmdASubir = ui::plain(new QPushButton(QStringLiteral("Subir"), Frame1));
         cmdABajar = ui::plain(new QPushButton(QStringLiteral("Bajar"), Frame1));
+        cmdASubir->setToolTip(QStringLiteral("Subir Actividad "));
+        cmdABajar->setToolTip(QStringLiteral("Bajar Actividad"));
         fm->addWidget(cmdASubir);
         fm->addWidget(cmdABajar);
         fm->addStretch(1);
@@ -283,6 +286,8 @@ void frmPadron::buildLayout()
         chkTrans = ui::plain(new QCheckBox(QStringLiteral(" &Transferencia"), fraRubro7));
         chkTrans->hide();
         v->addWidget(chkTrans);
+        // Tab goes from the activity (picked or found) to its treatment, article, date and "Agregar".
+        QWidget::setTabOrder(cmdVolver, cmbComerc);
     }
 
     // Tab 2: rubros 8 and 8.1.
@@ -313,6 +318,8 @@ void frmPadron::buildLayout()
         cmbCese->hide();
         v->addLayout(editor);
         grdRubro8 = ui::plain(new ui::FlexGrid(fraRubro8));
+        grdRubro8->setColumnsHoldText(3);
+        grdRubro8->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grdRubro8->setObjectName(QStringLiteral("grdRubro8"));
         v->addWidget(grdRubro8, 1);
     }
@@ -323,9 +330,11 @@ void frmPadron::buildLayout()
         auto* g = new QGridLayout(fraJLocal);
         Label24 = ui::plainLabel(QStringLiteral("Jurisdicción"), fraJLocal);
         cmbJJur = ui::plain(new ui::ComboBox(fraJLocal));
-        Label27 = ui::plainLabel(QStringLiteral("Nº de Inscripción en Ingresos Brutos"), fraJLocal);
+        cmbJJur->setToolTip(QStringLiteral("Seleccione la Jurisdicción Local"));
+        Label27 = ui::plainLabel(QStringLiteral("N° de Inscripción I.B."), fraJLocal);
         mskJIngBrutos = ui::plain(ui::maskedBox(fraJLocal, QString(), 15));
-        Label28 = ui::plainLabel(QStringLiteral("Fecha de Inscripción"), fraJLocal);
+        mskJIngBrutos->setToolTip(QStringLiteral("Ingrese el Nº Inscripción Local"));
+        Label28 = ui::plainLabel(QStringLiteral("Fecha de Inicio Local"), fraJLocal);
         mskJFecLocal = ui::plain(ui::maskedBox(fraJLocal, QStringLiteral("##/##/####")));
         mskJFecLocal->setToolTip(QStringLiteral("dd/mm/aaaa"));
         g->addWidget(Label24, 0, 0);

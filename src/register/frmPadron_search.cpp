@@ -183,6 +183,9 @@ void frmPadron::cmbBuscar_Click()
 {
     const int i = cmbBuscar->listIndex();
     lblAObs->setText(i < 0 ? QString() : colBusqueda.value(QString::number(i)).Obs);
+    // A found activity is ready to add as a picked one is: no particular treatment until one is
+    // chosen.
+    if (i >= 0 && cmbComerc->listIndex() < 0 && cmbComerc->listCount() > 0) cmbComerc->setListIndex(0);
 }
 
 void frmPadron::cmbBuscar_GotFocus()
@@ -194,12 +197,25 @@ void frmPadron::cmbBuscar_GotFocus()
 
 void frmPadron::cmdVolver_Click()
 {
+    // The activity chosen in the results stays chosen, now in the lists by group, with its
+    // treatment; with none chosen the page is back to choosing a letter.
+    const int i = cmbBuscar->listIndex();
+    const qint64 elegida = i < 0 ? 0 : cmbBuscar->itemData(i);
+    const int tratamiento = cmbComerc->listIndex();
     cmbBuscar->clear();
     txtBuscar->clear();
     lblAObs->clear();
-    fraBusqueda->hide();
+    Mostrar_Busqueda(false);
     fraBusqueda->setEnabled(false);
     cmbComerc->setListIndex(-1);
+    if (elegida > 0) {
+        ui::setFocusIfUsable(cmbComerc);
+        if (Ubicar_Actividad(elegida)) {
+            cmbComerc->setListIndex(qMax(tratamiento, 0));
+            return;
+        }
+        cmbComerc->setListIndex(-1);
+    }
     cmbComerc->setEnabled(false);
     lblComerc->setEnabled(false);
 }

@@ -177,6 +177,23 @@ TEST_F(StagingTest, TheStagedLines)
                                             "/  /" + blancos(8) + "/  /");
 }
 
+TEST_F(StagingTest, TheLastJurisdictionTakesTheLastLine)
+{
+    t1();
+    base().execute(QStringLiteral("update CNV_Domicilio set Dom_i_Provincia = 904"));
+    jurisdiccion(kCuit, 904, QStringLiteral("1990-01-01"));
+    base().execute(QStringLiteral("update CNV_ContJur set coj_dt_fecinic = '2001-02-01' where coj_i_jurisdiccionid = 924"));
+    abrir();
+    nueva(kCuit, QStringLiteral("2001"));
+    DialogScript s;
+    const qint64 k = stage();
+    ASSERT_GT(k, 0);
+    db::Recordset j4 = fila("CNV_Padron4CM05", k);
+    EXPECT_EQ(j4.text("Prd_vc_LinJur24").size(), 208);
+    EXPECT_EQ(j4.text("Prd_vc_LinJur24").mid(118, 10), QStringLiteral("01/02/2001"));
+    for (int n = 18; n <= 23; ++n) EXPECT_TRUE(j4.isNull(QStringLiteral("Prd_vc_LinJur%1").arg(n))) << n;
+}
+
 TEST_F(StagingTest, NumberDeletesLaterDetailsAndMissingDataStagesNothing)
 {
     frmDJAnu& f = enPantalla();

@@ -1,43 +1,89 @@
-// Every window of the program opened on a 1280 x 800 screen shows the whole text of each label,
-// button, check box, option and tab caption, and each masked box is wide enough for its mask's
-// full text; no grid needs a horizontal scroll bar. The windows still to be built join this test
-// as they are built.
+// Every window of the program as a user meets it: opened through its menu item inside the shown
+// main window (maximised, as it starts) on each screen the platform offers (offscreen: a 1280 x 800
+// and a 1366 x 768 screen; under X11 the one screen of the display, with its window manager), and
+// filled with a taxpayer whose name, jurisdictions, activities and amounts are as long as real
+// ones. A window fails on any caption, box, list, button, group title or tab shown cut; a box too
+// low for its text; a grid column narrower than its heading or its cells' text; a tab strip with
+// scroll arrows; a control drawn over another or outside its frame; a window that does not open
+// inside the main window's area (or, for the query screen, on the screen) at least at its layout's
+// minimum size.
 
 #include "annexes/frmAnexoPadron.h"
 #include "annexes/frmRepresentantes.h"
+#include "annual/frmDJAnu.h"
 #include "core/entrypoints.h"
 #include "core/frmMain.h"
 #include "core/frmSplash.h"
 #include "core/frmUnidades.h"
 #include "exchange/frmLog.h"
+#include "monthly/frmConsulta34.h"
+#include "monthly/frmDeclaraciones.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/ValueLabel.h"
 #include "printing/FormDPI.h"
 #include "printing/frmCristal.h"
 #include "register/frmPadron.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"
 
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSizeGrip>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 void vzFillEntryPoints();
 
 namespace {
+
+// The widest amount the fixture's declarations show.
+const QString kImporte = QStringLiteral("999.999.999,99");
+const QString kCuit = QStringLiteral("20123456786");
+const QString kCuit04 = QStringLiteral("30700000016");
+const QString kNombre = QStringLiteral("DISTRIBUIDORA MAYORISTA DEL LITORAL S.R.L.");
 
 // The text as drawn: a mnemonic "&" is not shown, "&&" shows one.
 QString shown(QString t)
@@ -60,12 +106,33 @@ QString name(const QWidget* w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-// What is cut in the window as it shows now.
+// Parts that compound controls place themselves (a list's arrow, a grid's scroll bars and headers,
+// a tab widget's stack) are judged with their control, not as controls of their own.
+bool internalPart(const QWidget* w)
+{
+    const QWidget* p = w->parentWidget();
+    if (!p || w->objectName().startsWith(QLatin1String("qt_"))) return true;
+    for (const QWidget* a = p; a; a = a->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(a) || qobject_cast<const QComboBox*>(a) ||
+            qobject_cast<const QAbstractSpinBox*>(a) || qobject_cast<const QTabBar*>(a) ||
+            qobject_cast<const QLineEdit*>(a))
+            return true;
+    // A size grip lies over its window's corner by design.
+    return qobject_cast<const QTabWidget*>(p) || qobject_cast<const QMdiSubWindow*>(p) ||
+           qobject_cast<const QScrollBar*>(w) || qobject_cast<const QSizeGrip*>(w);
+}
+
+// What is cut, squeezed or covered in the window as it shows now.
 QStringList clipped(QWidget* top)
 {
     QStringList out;
     auto report = [&](const QWidget* w, const QString& text, int needs, int has) {
         out << QStringLiteral("%1 \"%2\": needs %3 px, has %4").arg(name(w), text).arg(needs).arg(has);
+    };
+    // A box or button as low as its text plus its frame.
+    auto tallEnough = [&](const QWidget* w, int frame) {
+        const int needs = QFontMetrics(w->font()).height() + frame;
+        if (w->height() < needs) report(w, QStringLiteral("(alto)"), needs, w->height());
     };
     for (QWidget* w : top->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(top) || w->width() <= 0) continue;
@@ -79,12 +146,15 @@ QStringList clipped(QWidget* top)
                 if (needs > l->height()) report(l, t, needs, l->height());
             } else if (widest(fm, t) > r.width()) {
                 report(l, t, widest(fm, t), r.width());
+            } else if (fm.height() * int(t.count(QLatin1Char('\n')) + 1) > r.height()) {
+                report(l, t + QStringLiteral(" (alto)"), fm.height() * int(t.count(QLatin1Char('\n')) + 1), r.height());
             }
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             if (b->text().isEmpty()) continue;
             const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
             const int needs = widest(fm, shown(b->text())) + icon + 4;
             if (needs > b->width()) report(b, shown(b->text()), needs, b->width());
+            tallEnough(b, 4);
         } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
             auto* b = static_cast<QAbstractButton*>(w);
             if (b->text().isEmpty()) continue;
@@ -94,6 +164,7 @@ QStringList clipped(QWidget* top)
                 b->style()->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
             const int needs = indicator + widest(fm, shown(b->text()));
             if (needs > b->width()) report(b, shown(b->text()), needs, b->width());
+            tallEnough(b, 0);
         } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
             const QFontMetrics tfm(bar->font());
             for (int i = 0; i < bar->count(); ++i) {
@@ -102,20 +173,85 @@ QStringList clipped(QWidget* top)
                 if (r.right() >= bar->width() || r.left() < 0) report(bar, t, r.right() + 1, bar->width());
                 else if (tfm.horizontalAdvance(t) > r.width()) report(bar, t, tfm.horizontalAdvance(t), r.width());
             }
+            for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+                if (arrow->isVisibleTo(top)) {
+                    report(bar, QStringLiteral("(flechas de desplazamiento)"), 0, bar->width());
+                    break;
+                }
         } else if (auto* g = qobject_cast<ui::FlexGrid*>(w)) {
-            // The columns share the grid's width: no horizontal scroll bar.
-            if (g->horizontalScrollBar()->isVisibleTo(top))
+            // The columns share the grid's width: no horizontal scroll bar, unless the grid is
+            // made to scroll sideways.
+            if (g->horizontalScrollBar()->isVisibleTo(top) && !g->scrollsColumns())
                 report(g, QStringLiteral("(columnas)"), g->horizontalScrollBar()->maximum() + g->viewport()->width(),
                        g->viewport()->width());
-        } else if (auto* m = qobject_cast<ui::MaskedEdit*>(w)) {
-            if (m->mask().isEmpty()) continue;
-            QString full = m->mask();
-            for (QChar& c : full)
-                if (QStringLiteral("#9").contains(c)) c = QLatin1Char('0');
-                else if (QStringLiteral("?AaC&").contains(c)) c = QLatin1Char('W');
+            // The heading row and at least one data row show.
+            const int rowsNeeded = g->rowHeight(0) * qMin(2, g->rowCount());
+            if (g->viewport()->height() < rowsNeeded)
+                report(g, QStringLiteral("(filas)"), rowsNeeded, g->viewport()->height());
+            // Every column holds its heading and its cells' text; the widest column (the
+            // description that takes the rest of the grid) holds its heading.
+            int widestCol = -1;
+            for (int c = 0; c < g->columnCount(); ++c)
+                if (!g->isColumnHidden(c) && (widestCol < 0 || g->columnWidth(c) > g->columnWidth(widestCol))) widestCol = c;
+            for (int c = 0; c < g->columnCount(); ++c) {
+                if (g->isColumnHidden(c) || g->columnWidth(c) == 0) continue;
+                for (int r = 0; r < g->rowCount(); ++r) {
+                    if (r > 0 && c == widestCol && !g->scrollsColumns()) break;
+                    const QString t = g->textMatrix(r, c);
+                    if (t.isEmpty()) continue;
+                    QFont f = g->font();
+                    f.setBold(g->cellFontBold(r, c));
+                    const int needs = QFontMetrics(f).horizontalAdvance(t) + 6;
+                    if (needs > g->columnWidth(c)) {
+                        report(g, QStringLiteral("columna %1, fila %2: %3").arg(c).arg(r).arg(t), needs, g->columnWidth(c));
+                        break;
+                    }
+                }
+            }
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (internalPart(e)) continue;
+            QString full = e->displayText();
+            if (auto* m = qobject_cast<ui::MaskedEdit*>(w); m && !m->mask().isEmpty()) {
+                full = m->mask();
+                for (QChar& c : full)
+                    if (QStringLiteral("#9").contains(c)) c = QLatin1Char('0');
+                    else if (QStringLiteral("?AaC&").contains(c)) c = QLatin1Char('W');
+            }
             // the text plus the box's frame and inner margins
             const int needs = fm.horizontalAdvance(full) + 8;
-            if (needs > m->width()) report(m, full, needs, m->width());
+            if (!full.isEmpty() && needs > e->width()) report(e, full, needs, e->width());
+            tallEnough(e, 4);
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            // The text is drawn inside the edit field, a pixel in from each side.
+            QStyleOptionComboBox opt;
+            opt.initFrom(c);
+            opt.editable = c->isEditable();
+            opt.frame = c->hasFrame();
+            const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+            const int needs = fm.horizontalAdvance(c->currentText()) + 2;
+            if (!c->currentText().isEmpty() && needs > field.width())
+                report(c, c->currentText(), needs + c->width() - field.width(), c->width());
+            tallEnough(c, 4);
+        } else if (auto* gb = qobject_cast<QGroupBox*>(w)) {
+            if (gb->title().isEmpty()) continue;
+            const int needs = QFontMetrics(gb->font()).horizontalAdvance(shown(gb->title())) + 16;
+            if (needs > gb->width()) report(gb, shown(gb->title()), needs, gb->width());
+        }
+    }
+    // Controls drawn over one another or past the edge of their frame.
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(top) || internalPart(w) || w->isWindow()) continue;
+        QWidget* p = w->parentWidget();
+        if (!p->rect().contains(w->geometry()))
+            out << QStringLiteral("%1: fuera de %2 (%3,%4 %5x%6 en %7x%8)")
+                       .arg(name(w), name(p))
+                       .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height()).arg(p->width()).arg(p->height());
+        for (QObject* o : p->children()) {
+            auto* s = qobject_cast<QWidget*>(o);
+            if (!s || s == w || s->isWindow() || !s->isVisibleTo(top) || internalPart(s)) continue;
+            if (s < w) continue;  // each pair once
+            if (w->geometry().intersects(s->geometry()))
+                out << QStringLiteral("%1 y %2 se superponen").arg(name(w), name(s));
         }
     }
     return out;
@@ -146,15 +282,211 @@ QStringList openAndCheck(QWidget* w)
     return clippedOnEveryTab(w);
 }
 
+// Amounts as wide as the fixture's widest in every amount box and total (right-aligned boxes
+// without a mask, value labels) and in the amount columns of the grids (right-aligned, not a rate
+// or a coefficient), set without running the window's handlers.
+void fillAmounts(QWidget* top)
+{
+    for (auto* m : top->findChildren<ui::MaskedEdit*>()) {
+        if (!m->mask().isEmpty() || !(m->alignment() & Qt::AlignRight)) continue;
+        const QSignalBlocker b(m);
+        m->setText(m->maxLength() > 0 && m->maxLength() < 10 ? QStringLiteral("100,00").left(m->maxLength()) : kImporte);
+    }
+    for (auto* l : top->findChildren<ui::ValueLabel*>()) {
+        const QSignalBlocker b(l);
+        l->setText(kImporte);
+    }
+    for (auto* g : top->findChildren<ui::FlexGrid*>()) {
+        const QSignalBlocker b(g);
+        for (int c = 0; c < g->columnCount(); ++c)
+            if ((g->colAlignment(c) & Qt::AlignRight) && !g->textMatrix(0, c).contains(QStringLiteral("Alícuota")) &&
+                !g->textMatrix(0, c).contains(QStringLiteral("Coef")))
+                for (int r = 1; r < g->rowCount(); ++r)
+                    if (!g->textMatrix(r, c).isEmpty()) g->setTextMatrix(r, c, kImporte);
+    }
+}
+
 class WindowLayoutTest : public testsupport::ProgramFolderTest {
 protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        core::resetEntryPoints();
+        vzFillEntryPoints();
+        taxpayers();
+    }
     void TearDown() override
     {
         register_.reset();
-        delete frmSplash::Actual();
-        frmMain::Descartar();
+        closeAll();
+        core::resetEntryPoints();
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         ProgramFolderTest::TearDown();
+    }
+    static void closeAll()
+    {
+        delete frmSplash::Actual();
+        QList<QPointer<QWidget>> queries;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (qobject_cast<frmConsulta34*>(t)) queries << t;
+        for (const QPointer<QWidget>& q : queries) delete q.data();
+        frmMain::Descartar();
+        QApplication::processEvents();
+    }
+
+    // Two taxpayers as the register leaves them: the first with a long name, three jurisdictions
+    // (the longest name among them), an article 2 and an article 8 activity and two stored
+    // declarations (an open CM03 of 03/2001, a closed CM04 of 04/2001); the second with an
+    // article 8 activity only.
+    void taxpayers()
+    {
+        auto contribuyente = [&](const QString& cuit, const QString& nombre, qint64 insc) {
+            base().execute(QStringLiteral("insert into CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, "
+                                          "con_vc_razonsoc, con_i_personeriaid, con_i_veska) values (?, ?, ?, 230, 0)"),
+                           {cuit.toLongLong(), insc, nombre});
+            base().execute(QStringLiteral("insert into CNV_Domicilio (dom_i_cuit, dom_vc_calle, Dom_i_Provincia) "
+                                          "values (?, 'Rivadavia', 901)"),
+                           {cuit.toLongLong()});
+        };
+        auto jurisdiccion = [&](const QString& cuit, int id) {
+            base().execute(QStringLiteral("insert into CNV_ContJur (coj_i_cuit, coj_i_jurisdiccionid, coj_dt_fecinic) "
+                                          "values (?, ?, '2000-01-01')"),
+                           {cuit.toLongLong(), id});
+        };
+        auto actividad = [&](const QString& cuit, int tipo, qint64 act, int articulo) {
+            base().execute(QStringLiteral("insert into CNV_ContAct (coa_i_cuit, coa_i_tipo, coa_i_actividadesid, "
+                                          "coa_i_codarticulo, Coa_i_ComecializacionID, coa_dt_fecinic) "
+                                          "values (?, ?, ?, ?, 0, '2000-01-10')"),
+                           {cuit.toLongLong(), tipo, act, articulo});
+        };
+        contribuyente(kCuit, kNombre, 9011234563LL);
+        for (int j : {901, 902, 921}) jurisdiccion(kCuit, j);
+        actividad(kCuit, 1, 472171, 2);
+        actividad(kCuit, 2, 472172, 2);
+        contribuyente(kCuit04, QStringLiteral("TRANSPORTES DEL NORTE S.A."), 9017654321LL);
+        jurisdiccion(kCuit04, 901);
+        jurisdiccion(kCuit04, 904);
+        actividad(kCuit04, 1, 492110, 8);
+
+        auto declaracion = [&](int anticipo, int tipo, bool cerrada) {
+            base().execute(QStringLiteral("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, "
+                                          "Dec_i_AnticipoAnio, Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada, "
+                                          "Dec_dt_FecVenc, Dec_i_NumRep, Dec_i_Caracter, Dec_i_Pago) "
+                                          "values (?, 901, ?, ?, 0, ?, '2001-04-10', 0, 1, 1)"),
+                           {kCuit.toLongLong(), anticipo, tipo, cerrada ? 1 : 0});
+            for (qint64 act : {472171, 472172})
+                base().execute(QStringLiteral("insert into CNV_DecAct (Dac_i_JurisdiccionID, Dac_i_Cuit, "
+                                              "Dac_i_AnticipoAnio, Dac_i_TipoDeclaracion, Dac_i_NroRectifica, "
+                                              "Dac_i_ActividadesID, Dac_i_CodArticulo, Dac_i_ComercializacionID, "
+                                              "Dac_f_Alicuota, Dac_f_BaseImp) values (901, ?, ?, ?, 0, ?, 2, 0, 3.5, "
+                                              "999999999.99)"),
+                               {kCuit.toLongLong(), anticipo, tipo, act});
+        };
+        declaracion(200103, 3, false);
+        declaracion(200104, 4, true);
+    }
+
+    // The screens the windows are checked on: every screen of the platform.
+    static QList<QScreen*> screens() { return QGuiApplication::screens(); }
+
+    // The main window as the program starts it, on `screen`: loaded, shown maximised.
+    static frmMain* mainWindowOn(QScreen* screen)
+    {
+        closeAll();
+        frmMain* m = frmMain::Cargar();
+        m->setScreen(screen);
+        m->move(screen->availableGeometry().topLeft() + QPoint(20, 20));
+        frmMain::Mostrar();
+        const QRect avail = screen->availableGeometry();
+        (void)QTest::qWaitFor(
+            [&] { return m->isVisible() && m->width() >= avail.width() - 40 && m->height() >= avail.height() - 80; }, 3000);
+        QApplication::processEvents();
+        return m;
+    }
+
+    // Triggers a menu item of the main window shown on `screen`; the child window it opened, or
+    // null.
+    static QWidget* openFromMenu(QScreen* screen, const char* item)
+    {
+        frmMain* m = mainWindowOn(screen);
+        const QList<QMdiSubWindow*> before = m->mdi->subWindowList();
+        m->Item(QString::fromLatin1(item))->trigger();
+        QApplication::processEvents();
+        for (QMdiSubWindow* s : m->mdi->subWindowList())
+            if (!before.contains(s) && s->isVisible()) return s->widget();
+        return nullptr;
+    }
+
+    // Lists size themselves to new entries a moment after they get them.
+    static void settle() { QTest::qWait(60); }
+
+    // The child window sits inside the main window's area at least at its layout's minimum size,
+    // and shows everything whole on every tab.
+    // `outer` (the window's frame) lies within `room` (the main window's area or the screen), and
+    // the window is at least as large as its layout needs; then everything shows whole.
+    static QStringList problems(QWidget* w, const QRect& outer, const QRect& room, const QString& roomName)
+    {
+        QStringList out;
+        if (!room.contains(outer))
+            out << QStringLiteral("%1 (%2,%3 %4x%5) sale de %6 (%7x%8)")
+                       .arg(name(w))
+                       .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())
+                       .arg(roomName).arg(room.width()).arg(room.height());
+        const QSize min = w->minimumSizeHint();
+        if (w->width() < min.width() || w->height() < min.height())
+            out << QStringLiteral("%1 abre en %2x%3, su diseño pide %4x%5")
+                       .arg(name(w)).arg(w->width()).arg(w->height()).arg(min.width()).arg(min.height());
+        return out + clippedOnEveryTab(w);
+    }
+    static QStringList childProblems(QWidget* w)
+    {
+        settle();
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (!sub) return {QStringLiteral("%1 no está dentro de la ventana principal").arg(name(w))};
+        return problems(w, sub->geometry(), sub->mdiArea()->viewport()->rect(),
+                        QStringLiteral("el área de la ventana principal"));
+    }
+    static QStringList windowProblems(QWidget* w, QScreen* screen)
+    {
+        settle();
+        return problems(w, w->frameGeometry(), screen->availableGeometry(), QStringLiteral("la pantalla"));
+    }
+    static std::string where(QScreen* s, const char* what) { return where(s, QString::fromUtf8(what)); }
+    static std::string where(QScreen* s, const QString& what)
+    {
+        return QStringLiteral("%1 en una pantalla de %2x%3").arg(what).arg(s->size().width()).arg(s->size().height()).toStdString();
+    }
+    static void expectWhole(const QStringList& p, QScreen* s, const QString& what)
+    {
+        EXPECT_TRUE(p.isEmpty()) << where(s, what) << ":\n" << p.join(QLatin1Char('\n')).toStdString();
+        shoot(s, what);
+    }
+    // With VZ_LAYOUT_SHOTS naming a folder, a picture of the screen as it shows now, to look at.
+    static void shoot(QScreen* s, const QString& what)
+    {
+        const QString dir = qEnvironmentVariable("VZ_LAYOUT_SHOTS");
+        if (dir.isEmpty()) return;
+        QApplication::processEvents();
+        QPixmap pm = s->grabWindow(0);
+        if (pm.isNull() || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            pm = QPixmap(s->size());
+            pm.fill(Qt::black);
+            QPainter p(&pm);
+            // the main window first, the windows over it after
+            QWidgetList tops = QApplication::topLevelWidgets();
+            std::stable_partition(tops.begin(), tops.end(), [](QWidget* t) { return qobject_cast<frmMain*>(t); });
+            for (QWidget* t : tops)
+                if (t->isVisible() && t->screen() == s) p.drawPixmap(t->geometry().topLeft() - s->geometry().topLeft(), t->grab());
+        }
+        QString file = QStringLiteral("%1-%2x%3.png").arg(what).arg(s->size().width()).arg(s->size().height());
+        file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]+")), QStringLiteral("_"));
+        pm.save(QDir(dir).filePath(file));
+    }
+    // Fails the test with every cut text of a window shown alone.
+    static void expectWhole(QWidget* w)
+    {
+        const QStringList p = openAndCheck(w);
+        EXPECT_TRUE(p.isEmpty()) << name(w).toStdString() << ":\n" << p.join(QLatin1Char('\n')).toStdString();
     }
     // The register window, loaded (it owns the representatives and annex windows).
     frmPadron& registerWindow()
@@ -163,12 +495,6 @@ protected:
         register_->Form_Load();
         return *register_;
     }
-    // Fails the test with every cut text of the window.
-    static void expectWhole(QWidget* w)
-    {
-        const QStringList p = openAndCheck(w);
-        EXPECT_TRUE(p.isEmpty()) << name(w).toStdString() << ":\n" << p.join(QLatin1Char('\n')).toStdString();
-    }
 
     testsupport::DialogScript script_;
     std::unique_ptr<frmPadron> register_;
@@ -176,15 +502,134 @@ protected:
 
 }  // namespace
 
-TEST_F(WindowLayoutTest, TheScreenIs1280By800)
+TEST_F(WindowLayoutTest, TheScreensAreTheTwoTheWindowsAreLaidOutFor)
 {
-    EXPECT_EQ(QApplication::primaryScreen()->geometry().size(), QSize(1280, 800));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) GTEST_SKIP() << "one screen: the display's";
+    ASSERT_EQ(screens().size(), 2);
+    EXPECT_EQ(screens()[0]->geometry().size(), QSize(1280, 800));
+    EXPECT_EQ(screens()[1]->geometry().size(), QSize(1366, 768));
 }
 
 TEST_F(WindowLayoutTest, MainWindowAndSplash)
 {
-    expectWhole(frmMain::Cargar());
-    expectWhole(frmSplash::Mostrar());
+    for (QScreen* s : screens()) {
+        expectWhole(clippedOnEveryTab(mainWindowOn(s)), s, QStringLiteral("frmMain"));
+        frmMain::Cargar()->Item(QStringLiteral("mnuAcercade"))->trigger();
+        QApplication::processEvents();
+        ASSERT_NE(frmSplash::Actual(), nullptr);
+        expectWhole(windowProblems(frmSplash::Actual(), frmSplash::Actual()->screen()), s, QStringLiteral("frmSplash"));
+    }
+}
+
+// The monthly editor from its menu item: empty, with the stored open CM03 loaded and filled with
+// the widest amounts, and with a new CM04.
+TEST_F(WindowLayoutTest, MonthlyEditor)
+{
+    // The header typed and loaded as a user does, the amounts filled in, the window checked.
+    auto cargada = [&](QScreen* s, frmDeclaraciones* w, const QString& periodo, const QString& venc, const char* que) {
+        w->mskAAnio->setText(periodo);
+        w->Valida_Periodo();
+        w->mskACod->setText(QStringLiteral("00"));
+        w->Valida_Rectifica();
+        w->mskFecVenc->setText(venc);
+        w->cmdCargar->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(w->cmdGuardar->isEnabled()) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        fillAmounts(w);
+        expectWhole(childProblems(w), s, QString::fromUtf8(que));
+    };
+    for (QScreen* s : screens()) {
+        auto* w = qobject_cast<frmDeclaraciones*>(openFromMenu(s, "mnuFormCM"));
+        ASSERT_NE(w, nullptr);
+        expectWhole(childProblems(w), s, QStringLiteral("frmDeclaraciones al abrir"));
+        cargada(s, w, QStringLiteral("03/2001"), QStringLiteral("10042001"), "frmDeclaraciones con un CM03");
+
+        w = qobject_cast<frmDeclaraciones*>(openFromMenu(s, "mnuFormCM"));
+        ASSERT_NE(w, nullptr);
+        w->mskCuit->setText(kCuit04);
+        cargada(s, w, QStringLiteral("05/2001"), QStringLiteral("10062001"), "frmDeclaraciones con un CM04");
+    }
+}
+
+// The annual editor from its menu item: empty, and with a new declaration whose grids hold the
+// taxpayer's activities and jurisdictions, filled with the widest amounts.
+TEST_F(WindowLayoutTest, AnnualEditor)
+{
+    for (QScreen* s : screens()) {
+        auto* w = qobject_cast<frmDJAnu*>(openFromMenu(s, "mnuCm05"));
+        ASSERT_NE(w, nullptr);
+        expectWhole(childProblems(w), s, QStringLiteral("frmDJAnu al abrir"));
+
+        w->cmbCont->setListIndex(w->ColCuits.value(kCuit) - 1);
+        w->txtAno->setText(QStringLiteral("2001"));
+        w->txtRectificativa->setText(QStringLiteral("00"));
+        w->cmdCargar_Click();
+        QApplication::processEvents();
+        ASSERT_TRUE(w->cmdAgregar->isEnabled()) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        fillAmounts(w);
+        expectWhole(childProblems(w), s, QStringLiteral("frmDJAnu con una declaración"));
+    }
+}
+
+// The query screen from its menu item, a window of its own on the screen: empty, then showing the
+// stored CM03 and CM04 with the widest amounts.
+TEST_F(WindowLayoutTest, QueryScreen)
+{
+    for (QScreen* s : screens()) {
+        mainWindowOn(s)->Item(QStringLiteral("mnuConsAnt"))->trigger();
+        QApplication::processEvents();
+        frmConsulta34* q = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) q = f;
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->screen(), s);
+        expectWhole(windowProblems(q, q->screen()), q->screen(), QStringLiteral("frmConsulta34 al abrir"));
+
+        q->mskAnio->setText(QStringLiteral("2001"));
+        ASSERT_TRUE(q->Cargar_Formularios());
+        ASSERT_EQ(q->cmbFormularios->listCount(), 2);
+        for (int i = 0; i < q->cmbFormularios->listCount(); ++i) {
+            q->cmbFormularios->setListIndex(i);
+            QApplication::processEvents();
+            fillAmounts(q);
+            expectWhole(windowProblems(q, q->screen()), q->screen(),
+                        QStringLiteral("frmConsulta34 con ") + q->cmbFormularios->list(i));
+        }
+    }
+}
+
+// The other windows of the menus, each as its item opens it.
+TEST_F(WindowLayoutTest, OtherChildWindows)
+{
+    for (QScreen* s : screens()) {
+        for (const char* item : {"mnuIngCont", "mnuImport34", "mnuImpCont", "mnuImpDecJur", "mnuImpAnu"}) {
+            QWidget* w = openFromMenu(s, item);
+            ASSERT_NE(w, nullptr) << item;
+            expectWhole(childProblems(w), s, QString::fromLatin1(item));
+        }
+    }
+}
+
+// The modal windows of the menus, each checked while it is shown as its item shows it.
+TEST_F(WindowLayoutTest, ModalWindows)
+{
+    for (QScreen* s : screens()) {
+        for (const char* item : {"mnuBakUp", "mnuRestore", "mnuExpImp", "mnuDiscos", "mnudpimancha"}) {
+            frmMain* m = mainWindowOn(s);
+            bool seen = false;
+            script_.modal([&](QDialog* d) {
+                seen = true;
+                d->show();
+                QApplication::processEvents();
+                expectWhole(windowProblems(d, d->screen()), s, QString::fromLatin1(item));
+                d->hide();
+                return int(QDialog::Rejected);
+            });
+            m->Item(QString::fromLatin1(item))->trigger();
+            QApplication::processEvents();
+            EXPECT_TRUE(seen) << item;
+        }
+    }
 }
 
 TEST_F(WindowLayoutTest, RegisterOnEveryTab) { expectWhole(&registerWindow()); }
@@ -207,37 +652,143 @@ TEST_F(WindowLayoutTest, AnnexOnEveryTab)
     expectWhole(registerWindow().AnexoPadron());
 }
 
-TEST_F(WindowLayoutTest, DensityDriveChooserAndReportWindow)
+// The report window and the import log, which the print road and the payments import open.
+TEST_F(WindowLayoutTest, ReportWindowAndImportLog)
 {
-    FormDPI dpi;
-    frmUnidades unidades;
     frmCristal cristal;
-    for (QWidget* w : std::initializer_list<QWidget*>{&dpi, &unidades, &cristal}) {
-        expectWhole(w);
-        w->hide();
+    expectWhole(&cristal);
+    cristal.hide();
+    std::unique_ptr<QWidget> log(exchange::frmLog_Ventana());
+    expectWhole(log.get());
+}
+
+namespace {
+
+// Words of Qt's own dialogs left in English: the source texts of its file, print and page dialogs
+// whose Spanish the translation files lack or that a platform puts in by itself.
+const QStringList kEnglish = QStringLiteral(
+    "Folder File Files Name Size Type Kind Date Modified Look Open Save Cancel Choose Directory "
+    "Drive Computer Back Forward Parent Create New List View Detail Print Printer Options "
+    "Properties Copies Pages Page Close Collate Reverse Color Grayscale Duplex Orientation "
+    "Portrait Landscape Paper Source Margins Output Settings Location Unknown Recent Places Show "
+    "Hidden Rename Delete of the to All Selection Current Range Layout Custom").split(QLatin1Char(' '));
+
+// Every text a dialog shows: its title, captions, buttons, list items, tab and group titles, tips
+// of its tool buttons, the headings of its views and the cells of their first rows.
+QStringList textsOf(QWidget* top)
+{
+    QStringList out{top->windowTitle()};
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(top)) continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) out << l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) out << b->text() << b->toolTip();
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        else if (auto* g = qobject_cast<QGroupBox*>(w)) out << g->title();
+        else if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i) out << t->tabText(i);
+        else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
+            QAbstractItemModel* m = v->model();
+            const QModelIndex root = v->rootIndex();
+            for (int c = 0; c < m->columnCount(root); ++c) {
+                out << m->headerData(c, Qt::Horizontal).toString();
+                for (int r = 0; r < qMin(8, m->rowCount(root)); ++r) out << m->index(r, c, root).data().toString();
+            }
+        }
+    }
+    return out;
+}
+
+// The English words among the texts.
+QStringList english(const QStringList& texts)
+{
+    QStringList found;
+    for (const QString& t : texts)
+        for (const QString& word : shown(t).split(QRegularExpression(QStringLiteral("[^\\p{L}]+")), Qt::SkipEmptyParts))
+            if (kEnglish.contains(word) && !found.contains(t)) found << t;
+    return found;
+}
+
+class DesktopDialogsTest : public WindowLayoutTest {};
+
+}  // namespace
+
+// A box of the maximised annual editor stands centred on the editor, wholly on the screen, its
+// title bar without minimise or maximise buttons, with the program's icon.
+TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
+{
+    for (QScreen* s : screens()) {
+        QWidget* w = openFromMenu(s, "mnuCm05");
+        ASSERT_NE(w, nullptr);
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        for (bool maximised : {false, true}) {
+            if (maximised) sub->showMaximized();
+            QApplication::processEvents();
+            const ui::Message m{QStringLiteral("Debe ingresar el Coeficiente Unificado de la Jurisdicción para poder "
+                                               "calcular el impuesto determinado de la declaración jurada !"),
+                                ui::Buttons::YesNo, ui::Icon::Question, 2, ui::kAppTitle};
+            std::unique_ptr<QMessageBox> box(ui::createMessageBox(m, frmMain::Existente()));
+            box->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+            QTest::qWait(50);
+            const Qt::WindowFlags f = box->windowFlags();
+            EXPECT_FALSE(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << where(s, "caja");
+            EXPECT_TRUE(f & Qt::CustomizeWindowHint) << where(s, "caja");
+            EXPECT_TRUE(s->availableGeometry().contains(box->frameGeometry()))
+                << where(s, "caja") << ": " << box->frameGeometry().x() << "," << box->frameGeometry().y();
+            const QRect editor(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+            const QPoint off = box->frameGeometry().center() - editor.center();
+            EXPECT_LE(qAbs(off.x()), 4) << where(s, maximised ? "caja del editor maximizado" : "caja del editor");
+            EXPECT_LE(qAbs(off.y()), 16) << where(s, maximised ? "caja del editor maximizado" : "caja del editor");
+            EXPECT_EQ(box->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+            shoot(s, maximised ? QStringLiteral("caja-maximizado") : QStringLiteral("caja"));
+        }
     }
 }
 
-// The windows built after the register, each as its menu item's entry gives it (loaded, not yet
-// filled with a taxpayer). The query screen of advances is not here yet: at its fixed size its
-// padded tab captions, its country-total panel and one option are cut.
-TEST_F(WindowLayoutTest, LaterWindows)
+// The program's own icon, not Qt's, on the main window and its children.
+TEST_F(DesktopDialogsTest, WindowsShowTheProgramsIcon)
 {
-    core::resetEntryPoints();
-    vzFillEntryPoints();
-    const core::EntryPoints& ep = core::entryPoints();
-    std::vector<std::unique_ptr<QWidget>> windows;
-    windows.emplace_back(ep.frmImpForm());
-    windows.emplace_back(ep.frmDeclaraciones());
-    windows.emplace_back(ep.frmDJAnu());
-    windows.emplace_back(ep.frmBackUp());
-    windows.emplace_back(ep.frmExportImport());
-    windows.emplace_back(ep.frmSeleccion());
-    windows.emplace_back(exchange::frmLog_Ventana());
-    for (const auto& w : windows) {
-        ASSERT_NE(w, nullptr);
-        expectWhole(w.get());
-        w->hide();
+    ASSERT_FALSE(QApplication::windowIcon().isNull());
+    QWidget* w = openFromMenu(screens().first(), "mnuFormCM");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget()->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    EXPECT_EQ(frmMain::Existente()->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+}
+
+// Qt's file dialog, in its three uses, and its printer dialog: wholly on the screen, nothing cut,
+// no English word.
+TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("Carpeta"));
+    QFile f(dir.filePath(QStringLiteral("datos.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    for (QScreen* s : screens()) {
+        frmMain* m = mainWindowOn(s);
+        for (auto mode : {QFileDialog::ExistingFile, QFileDialog::AnyFile, QFileDialog::Directory}) {
+            QFileDialog d(m, QStringLiteral("Seleccione el archivo"), dir.path());
+            d.setOption(QFileDialog::DontUseNativeDialog);
+            d.setFileMode(mode);
+            if (mode == QFileDialog::AnyFile) d.setAcceptMode(QFileDialog::AcceptSave);
+            if (mode == QFileDialog::Directory) d.setOption(QFileDialog::ShowDirsOnly);
+            d.setViewMode(QFileDialog::Detail);
+            d.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            QTest::qWait(300);  // the folder is read in the background
+            const QString what = QStringLiteral("diálogo de archivos %1").arg(int(mode));
+            expectWhole(windowProblems(&d, s), s, what);
+            EXPECT_TRUE(english(textsOf(&d)).isEmpty()) << where(s, what) << ":\n"
+                                                        << english(textsOf(&d)).join(QLatin1Char('\n')).toStdString();
+        }
+        QPrinter printer;
+        QPrintDialog d(&printer, m);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        expectWhole(windowProblems(&d, s), s, QStringLiteral("diálogo de impresión"));
+        EXPECT_TRUE(english(textsOf(&d)).isEmpty()) << where(s, "diálogo de impresión") << ":\n"
+                                                    << english(textsOf(&d)).join(QLatin1Char('\n')).toStdString();
     }
-    core::resetEntryPoints();
 }

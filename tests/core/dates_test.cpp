@@ -25,6 +25,8 @@ TEST(FechaDeDigitos, BuildsAndRollsOver)
         {"01011753", QDate(1753, 1, 1)},
         {"29021900", QDate(1900, 3, 1)},
         {"0101  24", QDate(2024, 1, 1)},    // a short year: 0-29 are 2000-2029
+        {"010129", QDate(2029, 1, 1)},
+        {"010130", QDate(1930, 1, 1)},      // 30-99 are 1930-1999
         {"010199", QDate(1999, 1, 1)},
     };
     for (const Case& c : cases) EXPECT_EQ(Fecha_DeDigitos(c.in), c.out) << c.in;

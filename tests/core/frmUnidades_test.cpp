@@ -56,7 +56,9 @@ TEST_F(UnidadesTest, TheChooserStartsEmptyHandedAndSetsItsHelpFileOnActivation)
     frmUnidades f;
     EXPECT_EQ(f.windowTitle(), " ");
     EXPECT_FALSE(f.Aceptar);
-    EXPECT_EQ(f.size(), QSize(6240 / 15, 1845 / 15));
+    // Wider only when a place's path needs it.
+    EXPECT_EQ(f.height(), 1845 / 15);
+    EXPECT_GE(f.width(), 6240 / 15);
     EXPECT_EQ(f.findChild<QLabel*>("Label1")->text(), "Unidad :");
     EXPECT_EQ(f.Drive1->count(), frmUnidades::Volumenes().size());
     QEvent activate(QEvent::WindowActivate);

@@ -4,7 +4,10 @@
 
 #include "platform/db/Database.h"
 #include "support/DialogScript.h"
+#include "support/files.h"
+#include "support/fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -46,4 +49,29 @@ TEST(GrabarLog, UnwritablePathShowsTheErrorBoxAndReturns)
     Grabar_Log("X", 1, good, 0);
     EXPECT_TRUE(QFile::exists(good));
     EXPECT_TRUE(script.shown().empty());
+}
+
+class GrabarLogTest : public testsupport::ProgramFolderTest {};
+
+TEST_F(GrabarLogTest, TheLogAndItsFolderAreAsPrivateAsTheDatabase)
+{
+    testsupport::ScopedUmask umask(022);
+    struct Case { int database, log, folder; } cases[] = {{0600, 0600, 0700}, {0640, 0640, 0750}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database);
+        ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), mode_t(c.database)), 0);
+        // The import window makes the folder with the process's default mode.
+        const QString logs = folder() + "Logs";
+        QDir(logs).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(logs));
+        ASSERT_EQ(testsupport::modeOf(logs), 0755);
+        const QString log = logs + "/14122026_101500.Log";
+        testsupport::DialogScript script;
+        Grabar_Log("1000 - No se encuentra el CUIT : 20123456786", 1, log, 0);
+        Grabar_Log("1016 - Advertencia", 2, log, 1);
+        EXPECT_TRUE(script.shown().empty());
+        EXPECT_EQ(testsupport::modeOf(log), c.log);
+        EXPECT_EQ(testsupport::modeOf(logs), c.folder);
+        EXPECT_EQ(testsupport::readFile(log).count("\r\n"), 6);
+    }
 }

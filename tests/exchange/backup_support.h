@@ -22,11 +22,17 @@ namespace exchangetest {
 
 using testsupport::readFile;
 using testsupport::writeFile;
-// Every file under `folder` (subfolders too) with its bytes, by relative path.
+// Every file under `folder` (subfolders too) with its bytes, by relative path; an open database's
+// working files are left out.
 QMap<QString, QByteArray> snapshot(const QString& folder);
 QStringList entryNames(const QString& zipPath);
 // Entries of a crafted archive: name -> contents; a name starting with "@" is a symbolic link.
 void craft(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries);
+// An archive bomb: one entry `name` of `mebibytes` MiB of zeros, deflated to about a thousandth,
+// made in a moment whatever its size (the deflated run of one MiB of zeros is repeated).
+void craftZeros(const QString& path, const QByteArray& name, int mebibytes);
+// An archive with no entries.
+void craftEmpty(const QString& path);
 
 struct Chooser {
     QString caption;

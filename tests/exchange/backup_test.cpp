@@ -1,4 +1,5 @@
 #include "backup_support.h"
+#include "support/SmallDisk.h"
 
 #include "core/menu.h"
 #include "core/session.h"
@@ -14,12 +15,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +79,13 @@ protected:
     {
         choose(s, chooser, R());
         w.cmdBackUp->click();
+    }
+    // Runs a restore through the button, choosing R.
+    void restore(frmBackUp& w, testsupport::DialogScript& s)
+    {
+        w.SetearBackup(false);
+        choose(s, chooser, R());
+        w.cmdRestore->click();
     }
     QStringList leftovers() const
     {
@@ -133,6 +145,76 @@ TEST_F(BackUpTest, ABackupZipsTheProgramFolderDatabasesAndKeepsTheWindowOpen)
     ASSERT_EQ(a.unzip(), 0);
     EXPECT_EQ(readFile(out.filePath("Otra.MDB")), "cambiada");
     EXPECT_EQ(QDir(R() + "/BackUp RV").entryList(QDir::Files | QDir::Hidden), QStringList{"BackupVorudiva.zip"});
+}
+
+// Every row the session committed is in the archive, also when another program has the file open,
+// so that closing the session leaves the last commits in the log beside the file. While that
+// program reads from before a commit, the log cannot be brought into the file: the backup is
+// refused rather than written without it.
+TEST_F(BackUpTest, TheArchiveHoldsEveryCommittedRow)
+{
+    auto other = db::Database::open(databasePath(), VarAccesoBase);
+    ASSERT_TRUE(other);
+    base().execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (8, 'recién guardada')");
+    frmBackUp w;
+    {
+        testsupport::DialogScript s;
+        backup(w, s);
+        EXPECT_EQ(s.texts(), QStringList{kFinalizada});
+    }
+    QTemporaryDir out;
+    archive::Archiver a;
+    a.archivePath = archivo();
+    a.extractFolder = out.path();
+    ASSERT_EQ(a.unzip(), 0);
+    {
+        auto copy = db::Database::open(out.filePath("Vavazera.mdb"), VarAccesoBase);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->query("SELECT COM_vc_Descripcion FROM CNV_Comercializacion WHERE COM_i_ComercializacionID = 8")
+                      .text("COM_vc_Descripcion"),
+                  "recién guardada");
+    }
+
+    ASSERT_EQ(sqlite3_exec(other->handle(), "BEGIN; SELECT count(*) FROM CNV_Comercializacion", nullptr, nullptr, nullptr), SQLITE_OK);
+    base().execute("UPDATE CNV_Comercializacion SET COM_vc_Descripcion = 'cambiada' WHERE COM_i_ComercializacionID = 8");
+    const QByteArray archived = readFile(archivo());
+    {
+        testsupport::DialogScript s;
+        backup(w, s);
+        EXPECT_EQ(s.texts(), QStringList({"Asegúrese que la base de datos no esté abierta en otra aplicación !", kNoCopia}));
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+    }
+    EXPECT_EQ(readFile(archivo()), archived);
+    EXPECT_TRUE(w.cmdBackUp->isEnabled());
+    EXPECT_EQ(marker(), "cambiada");
+    sqlite3_exec(other->handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// A log that a program which stopped left beside the live file belongs to the file the restore
+// replaces: it goes with that file, and the restored one opens exactly as it was archived.
+TEST_F(BackUpTest, ARestoreLeavesNoLogOfTheReplacedFile)
+{
+    craft(archivo(), {{"Vavazera.mdb", databaseWithMarker("restaurada")}});
+    closeSession();
+    // The last commit of the stopped program rewrote the page the archived marker row lives on.
+    {
+        auto d = db::Database::open(databasePath(), VarAccesoBase);
+        ASSERT_TRUE(d);
+        d->execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (9, 'vieja')");
+        ASSERT_TRUE(QFile::copy(databasePath() + "-wal", scratch.filePath("registro")));
+    }
+    ASSERT_TRUE(QFile::copy(scratch.filePath("registro"), databasePath() + "-wal"));
+
+    frmBackUp w;
+    w.SetearBackup(false);
+    testsupport::DialogScript s;
+    choose(s, chooser, R());
+    w.cmdRestore->click();
+    EXPECT_EQ(s.texts(), QStringList{kRecuperada});
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(marker(), "restaurada");
+    EXPECT_EQ(base().query("SELECT count(*) AS n FROM CNV_Comercializacion WHERE COM_i_ComercializacionID = 9").integer("n"), 0);
+    EXPECT_TRUE(base().checkIntegrity(false));
 }
 
 TEST_F(BackUpTest, ClosingTheChooserChangesNothing)
@@ -242,7 +324,9 @@ TEST_F(BackUpTest, ABackupSpreadOverSeveralDisksRestoresByteIdentical)
 {
     const QByteArray original = readFile(databasePath());
     const qint64 capacity = original.size() / 3;
-    archive::setCapacityProbe([capacity](const QString&) { return capacity; });
+    // The disks are small; the program folder's room is the real one.
+    const QDir disk(R() + "/BackUp RV");
+    archive::setCapacityProbe([capacity, disk](const QString& f) { return QDir(f) == disk ? capacity : qint64(-1); });
     QDir().mkpath(R() + "/BackUp RV");
     Disks disks;
     disks.folder = R() + "/BackUp RV";
@@ -574,4 +658,169 @@ TEST_F(BackUpTest, TheMenuOpensTheWindowThroughTheEntryPoints)
         });
         Abrir_BackUp(backUp);
     }
+}
+
+namespace {
+
+const QString kSinBase = QString("Error # %1 occurred. Description: La copia no contiene la base de datos Vavazera.mdb")
+                             .arg(exchange::kErrSinBase);
+const QString kCopiaInvalida = QString("Error # %1 occurred. Description: La copia de Vavazera.mdb no abre con la clave "
+                                       "de esta instalación o está dañada.")
+                                   .arg(exchange::kErrCopiaInvalida);
+
+}  // namespace
+
+TEST_F(BackUpTest, ARestoredFileTakesTheModeAndOwnerOfTheFileItReplaces)
+{
+    testsupport::ScopedUmask umask(022);
+    craft(archivo(), {{"Vavazera.mdb", databaseWithMarker("marcador")}, {"Otra.MDB", "nueva"}, {"Nueva.mdb", "sin par"}});
+    const bool root = ::geteuid() == 0;
+    for (const int mode : {0600, 0640}) {
+        SCOPED_TRACE(mode);
+        closeSession();
+        QFile::remove(folder() + "Nueva.mdb");
+        ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), mode_t(mode)), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder() + "Otra.MDB").constData(), 0664), 0);
+        // Where the process may, the owner stays too.
+        if (root) ASSERT_EQ(::chown(QFile::encodeName(databasePath()).constData(), 4321, 4321), 0);
+        Abrir_Base();
+        frmBackUp w;
+        testsupport::DialogScript s;
+        restore(w, s);
+        EXPECT_EQ(s.texts(), QStringList{kRecuperada});
+        EXPECT_EQ(marker(), "marcador");
+        EXPECT_EQ(testsupport::modeOf(databasePath()), mode);
+        EXPECT_EQ(testsupport::modeOf(folder() + "Otra.MDB"), 0664);
+        EXPECT_EQ(testsupport::modeOf(folder() + "Nueva.mdb"), mode);  // no file to replace: the database's
+        if (root) {
+            struct stat st = {};
+            ASSERT_EQ(::stat(QFile::encodeName(databasePath()).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, 4321u);
+            EXPECT_EQ(st.st_gid, 4321u);
+        }
+    }
+
+    // Without a database to replace, the restored one has the mode a new database gets.
+    testsupport::ScopedUmask other(027);
+    const QString nueva = scratch.filePath("nueva.mdb");
+    ASSERT_TRUE(db::Database::create(nueva, VarAccesoBase));
+    closeSession();
+    ASSERT_TRUE(QFile::remove(databasePath()));
+    frmBackUp w;
+    testsupport::DialogScript s;
+    restore(w, s);
+    EXPECT_EQ(s.texts(), QStringList{kRecuperada});
+    EXPECT_EQ(marker(), "marcador");
+    EXPECT_EQ(testsupport::modeOf(databasePath()), testsupport::modeOf(nueva));
+    EXPECT_EQ(testsupport::modeOf(databasePath()), 0640);
+}
+
+TEST_F(BackUpTest, TheArchiveItsFolderAndTheRestoresWorkingCopyAreAsPrivateAsTheDatabase)
+{
+    testsupport::ScopedUmask umask(022);
+    struct Case { int database, folder; } cases[] = {{0600, 0700}, {0660, 0770}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database);
+        QDir(R() + "/BackUp RV").removeRecursively();
+        ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), mode_t(c.database)), 0);
+        {
+            frmBackUp w;
+            w.SetearBackup(true);
+            testsupport::DialogScript s;
+            backup(w, s);
+            EXPECT_EQ(s.texts(), QStringList{kFinalizada});
+        }
+        EXPECT_EQ(testsupport::modeOf(archivo()), c.database);
+        EXPECT_EQ(testsupport::modeOf(R() + "/BackUp RV"), c.folder);
+
+        // Every file the restore extracts is the database's from its first byte, in a folder of
+        // the process's own.
+        QStringList seen;
+        archive::setWriteFault([&seen](const QString& p) {
+            seen << QString("%1 %2 %3").arg(QFileInfo(p).fileName()).arg(testsupport::modeOf(p), 0, 8)
+                        .arg(testsupport::modeOf(QFileInfo(p).path()), 0, 8);
+            return 0;
+        });
+        frmBackUp w;
+        testsupport::DialogScript s;
+        restore(w, s);
+        archive::setWriteFault({});
+        EXPECT_EQ(s.texts(), QStringList{kRecuperada});
+        ASSERT_FALSE(seen.isEmpty());
+        seen.removeDuplicates();
+        const QString privado = QString(" %1 700").arg(c.database, 0, 8);
+        EXPECT_EQ(seen, (QStringList{"Otra.MDB" + privado, "Vavazera.mdb" + privado}));
+    }
+}
+
+TEST_F(BackUpTest, AnArchiveBombIsRefusedBeforeItFillsTheDisk)
+{
+    // The program folder on a file system of its own: one that has room for the bomb's declared
+    // size (a gibibyte of zeros in a one-megabyte archive), and one that has not. Where no file
+    // system can be mounted, the free-space seam says as much.
+    craftZeros(archivo(), "Vavazera.mdb", 1024);
+    ASSERT_LT(QFileInfo(archivo()).size(), 2 << 20);
+    closeSession();
+    const QByteArray database = readFile(databasePath());
+    struct Case { qint64 kilobytes; QStringList texts; } cases[] = {
+        {qint64(2) << 20, {kCopiaInvalida}},
+        {database.size() / 1024 + 4096, {"Error Nº: 61\nNo queda espacio en el disco.", kNoCopia}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kilobytes);
+        testsupport::SmallDisk disk(c.kilobytes);
+        QTemporaryDir plain;
+        const QString programa = disk.mounted() ? disk.folder() : plain.path() + "/";
+        const qint64 free = (c.kilobytes << 10) - database.size();
+        if (!disk.mounted()) archive::setCapacityProbe([free](const QString&) { return free; });
+        writeFile(programa + "Vavazera.mdb", database);
+        Set_Ruta_Aplicacion(programa);
+        Abrir_Base();
+        ASSERT_TRUE(dbVorudiva);
+        const auto before = snapshot(programa);
+        int written = 0;
+        archive::setWriteFault([&written](const QString&) {
+            ++written;
+            return 0;
+        });
+        {
+            frmBackUp w;
+            testsupport::DialogScript s;
+            restore(w, s);
+            EXPECT_EQ(s.texts(), c.texts);
+            EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+        }
+        // At most the database's first page (one block of 1 KB) was written, then removed.
+        EXPECT_LE(written, 1);
+        EXPECT_TRUE(dbVorudiva);
+        closeSession();
+        EXPECT_EQ(snapshot(programa), before);
+        archive::setWriteFault({});
+        archive::setCapacityProbe({});
+    }
+}
+
+TEST_F(BackUpTest, AnArchiveWithoutTheDatabaseRestoresNothing)
+{
+    const auto before = snapshot(folder());
+    struct Case { const char* what; std::function<void()> make; } cases[] = {
+        {"other databases", [this] { craft(archivo(), {{"Otra.MDB", "pisada"}, {"Copia de Vavazera.mdb", "x"}}); }},
+        {"only files left out", [this] { craft(archivo(), {{"Vavazera.RPT", "r"}, {"notas.txt", "n"}}); }},
+        {"no entries", [this] { craftEmpty(archivo()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        frmBackUp w;
+        QSignalSpy closed(&w, &QDialog::finished);
+        testsupport::DialogScript s;
+        restore(w, s);
+        EXPECT_EQ(s.trace(), (QStringList{"modal:frmUnidades", "beep", "msg:" + kSinBase}));
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+        EXPECT_EQ(closed.size(), 1);
+        EXPECT_TRUE(dbVorudiva);
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+    closeSession();
+    EXPECT_EQ(snapshot(folder()), before);
 }

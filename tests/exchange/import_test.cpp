@@ -1,9 +1,11 @@
 #include "backup_support.h"
+#include "support/SmallDisk.h"
 
 #include "core/menu.h"
 #include "core/session.h"
 #include "exchange/entrypoints.h"
 #include "exchange/frmExportImport.h"
+#include "exchange/restore.h"
 #include "exchange/taxpayers.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -210,6 +213,29 @@ TEST_F(ImportTest, ExportWritesTheDatabaseAloneAndClosesTheWindow)
     EXPECT_EQ(s.texts(), QStringList{"Exportación de Datos Finalizada !"});
     EXPECT_EQ(closed.size(), 1);
     EXPECT_TRUE(dbVorudiva);
+}
+
+// A row committed just before the export is in the archive, also when another program has the
+// file open, so that closing the session leaves the row in the log beside the file.
+TEST_F(ImportTest, TheExportHoldsARowCommittedJustBeforeIt)
+{
+    auto other = db::Database::open(databasePath(), VarAccesoBase);
+    ASSERT_TRUE(other);
+    base().execute("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_razonsoc) VALUES (?, 'RECIEN GUARDADO SA')", {T2});
+    frmExportImport w;
+    w.SetearBackup(true);
+    testsupport::DialogScript s;
+    choose(s, chooser, R());
+    w.cmdBackUp->click();
+    EXPECT_EQ(s.texts(), QStringList{"Exportación de Datos Finalizada !"});
+    archive::Archiver a;
+    a.archivePath = archivo();
+    a.extractFolder = scratch.path();
+    ASSERT_EQ(a.unzip(), 0);
+    auto copy = db::Database::open(copyPath(), VarAccesoBase);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->query("SELECT con_vc_razonsoc FROM CNV_Contribuyentes WHERE con_i_cuit = ?", {T2}).text("con_vc_razonsoc"),
+              "RECIEN GUARDADO SA");
 }
 
 TEST_F(ImportTest, EveryDiskRequestIsShown)
@@ -440,7 +466,7 @@ TEST_F(ImportTest, AMissingOrRefusedArchiveKeepsTheWindowOpenAndTheDatabaseAsItW
         EXPECT_TRUE(closed.isEmpty());
         EXPECT_TRUE(w.cmdRestore->isEnabled());
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(folder() + "..").absoluteFilePath() + "/evil.mdb"));
-        EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Vavazera.mdb"});
+        EXPECT_EQ(testsupport::fileNames(folder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Vavazera.mdb"});
     }
     closeSession();
     EXPECT_EQ(readFile(databasePath()), before);
@@ -491,9 +517,14 @@ TEST_F(ImportTest, AMergeKilledMidwayLeavesTheDatabaseAsItWas)
     buildCopy();
     buildLocal();
     const QStringList before = everything(base());
+    // The merge runs in another process with its own session, as the program runs it: what it
+    // leaves (the file and its log) is what the next start finds.
+    closeSession();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        Abrir_Base();
+        if (!dbVorudiva) ::_exit(2);
         db::Database& d = Base();
         exchange::Vincular_Tablas(d, copyPath(), VarAccesoBase, tablas);
         // Killed while the merge inserts the addresses, after nine tables have been written.
@@ -506,9 +537,126 @@ TEST_F(ImportTest, AMergeKilledMidwayLeavesTheDatabaseAsItWas)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-    closeSession();
+    EXPECT_GT(QFileInfo(databasePath() + "-wal").size(), 0);  // the killed session left its log beside the file
     auto d = db::Database::open(databasePath(), VarAccesoBase);
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->checkIntegrity(false));
     EXPECT_EQ(everything(*d), before);
+}
+
+namespace {
+
+// The system's temporary folder (the import's working folder goes there) pointed elsewhere for a
+// scope.
+class TempFolder {
+public:
+    explicit TempFolder(const QString& folder) : had_(qEnvironmentVariableIsSet("TMPDIR")), saved_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~TempFolder()
+    {
+        if (had_) qputenv("TMPDIR", saved_);
+        else qunsetenv("TMPDIR");
+    }
+
+private:
+    bool had_;
+    QByteArray saved_;
+};
+
+}  // namespace
+
+TEST_F(ImportTest, TheExportArchiveAndTheImportsWorkingCopyAreAsPrivateAsTheDatabase)
+{
+    testsupport::ScopedUmask umask(022);
+    ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0600), 0);
+    {
+        frmExportImport w;
+        w.SetearBackup(true);
+        testsupport::DialogScript s;
+        choose(s, chooser, R());
+        w.cmdBackUp->click();
+        EXPECT_EQ(s.texts(), QStringList{"Exportación de Datos Finalizada !"});
+    }
+    EXPECT_EQ(testsupport::modeOf(archivo()), 0600);
+    EXPECT_EQ(testsupport::modeOf(R() + "/BackUp RV"), 0700);
+
+    QStringList seen;
+    archive::setWriteFault([&seen](const QString& p) {
+        seen << QString("%1 %2").arg(testsupport::modeOf(p), 0, 8).arg(testsupport::modeOf(QFileInfo(p).path()), 0, 8);
+        return 0;
+    });
+    frmExportImport w;
+    testsupport::DialogScript s;
+    EXPECT_EQ(runImport(w, s), QStringList{"Importación de Datos Finalizada !"});
+    seen.removeDuplicates();
+    EXPECT_EQ(seen, QStringList{"600 700"});
+}
+
+TEST_F(ImportTest, AnArchiveBombIsRefusedBeforeItFillsTheWorkingFolder)
+{
+    craftZeros(archivo(), "Vavazera.mdb", 1024);
+    const QStringList before = everything(base());
+    struct Case { qint64 kilobytes; QStringList texts; } cases[] = {
+        {qint64(2) << 20, {QString("Error # %1 occurred. Description: %2").arg(exchange::kErrCopiaInvalida).arg(exchange::descripcionCopiaInvalida())}},
+        {4096, {"Error Nº: 61\nNo queda espacio en el disco.", "No se pudo realizar la Copia de Archivos"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kilobytes);
+        // The working folder on a file system of its own (or, where none can be mounted, the
+        // free-space seam saying as much).
+        testsupport::SmallDisk disk(c.kilobytes);
+        QTemporaryDir plain;
+        TempFolder temp(disk.mounted() ? disk.folder() : plain.path());
+        if (!disk.mounted()) archive::setCapacityProbe([&c](const QString&) { return c.kilobytes << 10; });
+        int written = 0;
+        archive::setWriteFault([&written](const QString&) {
+            ++written;
+            return 0;
+        });
+        frmExportImport w;
+        QSignalSpy closed(&w, &QDialog::finished);
+        testsupport::DialogScript s;
+        EXPECT_EQ(runImport(w, s), c.texts);
+        EXPECT_LE(written, 1);  // the copy's first page at most
+        EXPECT_TRUE(closed.isEmpty());
+        EXPECT_TRUE(w.cmdRestore->isEnabled());
+        EXPECT_EQ(everything(base()), before);
+        EXPECT_TRUE(QDir(disk.mounted() ? disk.folder() : plain.path()).isEmpty());
+        archive::setWriteFault({});
+        archive::setCapacityProbe({});
+    }
+}
+
+TEST_F(ImportTest, AnArchiveWithoutTheDatabaseImportsNothingAndSaysSo)
+{
+    const QStringList before = everything(base());
+    struct Case { const char* what; std::function<void()> make; } cases[] = {
+        {"another file", [this] { craft(archivo(), {{"Otra.mdb", readFile(databasePath())}}); }},
+        {"no entries", [this] { craftEmpty(archivo()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        frmExportImport w;
+        QSignalSpy closed(&w, &QDialog::finished);
+        testsupport::DialogScript s;
+        EXPECT_EQ(runImport(w, s), QStringList{QString("Error # %1 occurred. Description: La copia no contiene la base de datos "
+                                                       "Vavazera.mdb").arg(exchange::kErrSinBase)});
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+        EXPECT_EQ(s.beeps(), 1);
+        EXPECT_TRUE(closed.isEmpty());
+        EXPECT_TRUE(w.cmdRestore->isEnabled());
+        EXPECT_EQ(everything(base()), before);
+        EXPECT_FALSE(linksLeft());
+    }
+
+    // A copy stored under another spelling of the name is the database still.
+    buildCopy();
+    craft(archivo(), {{"VAVAZERA.MDB", readFile(copyPath())}});
+    frmExportImport w;
+    testsupport::DialogScript s;
+    EXPECT_EQ(runImport(w, s), QStringList{"Importación de Datos Finalizada !"});
+    EXPECT_EQ(rowsOf(base(), tablas[0], T2), copyRows["CNV_Contribuyentes"]);
 }

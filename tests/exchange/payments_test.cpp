@@ -14,7 +14,10 @@
 #include "monthly/monthly_fixture.h"
 #include "platform/ini/Ini.h"
 #include "printing/mancha.h"
+#include "support/files.h"
+#include "support/killed.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QLineEdit>
@@ -22,6 +25,10 @@
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,6 +70,19 @@ struct Impresion {
     int copias;
     bool anexo;
 };
+
+// Every row of a table but the named columns, one text per row, in key order.
+QStringList filas(db::Database& base, const QString& sql, const QString& sin = QString())
+{
+    QStringList l;
+    for (db::Recordset rs = base.query(sql); !rs.eof(); rs.moveNext()) {
+        QStringList campos;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            if (rs.fieldName(i).compare(sin, Qt::CaseInsensitive) != 0) campos << rs.value(i).toString();
+        l << campos.join(u'|');
+    }
+    return l;
+}
 
 class PaymentsImportTest : public monthlytest::MonthlyTest {
 protected:
@@ -137,6 +157,35 @@ protected:
     void marcar(std::initializer_list<int> items)
     {
         for (int i : items) v->lstSeleccion->setSelected(i, true);
+    }
+    // A file of three records that import: a CM03, a CM04 of another taxpayer and a rectification,
+    // with the two taxpayers stored.
+    QString tresImportables()
+    {
+        contribuyenteImport();
+        const QString cm04 = QStringLiteral("30700000016");
+        contribuyenteCM04(cm04, 1);
+        QByteArray r4 = registro(cm04, "032001", "00", "901", "15042001", '0');
+        r4.replace(33, 13, "0000000015000");   // advances 150,00
+        r4.replace(86, 14, "10000000200000");  // base of the jurisdiction -2.000,00
+        r4.replace(357, 30, "011112" "08" "0" "01" "0350" "0" "0000003200000" "0");
+        QByteArray rect = registro(kCuit, "032001", "01", "902");
+        rect.replace(30, 2, "22");
+        rect.replace(357, 60, "011112" "02" "0" "01" "0000" "1" "0000000012345" "1"
+                              "011112" "02" "1" "02" "0125" "0" "0000000500000" "0");
+        return escribir("q.txt", unir({registro(), r4, rect}));
+    }
+    // What an import stores: the declarations, their activities and the staged forms, as text.
+    QByteArray guardado()
+    {
+        QStringList out;
+        for (const char* sql : {"select * from CNV_Declaraciones order by Dec_i_Cuit, Dec_i_AnticipoAnio, Dec_i_JurisdiccionID, "
+                                "Dec_i_NroRectifica",
+                                "select * from CNV_DecAct order by Dac_i_Cuit, Dac_i_AnticipoAnio, Dac_i_JurisdiccionID, "
+                                "Dac_i_NroRectifica, Dac_i_ActividadesID, Dac_i_ComercializacionID",
+                                "select * from CNV_PadronRptCM0304 order by 1", "select * from CNV_PadronRpt2CM0304 order by 1, 2"})
+            out << filas(Base(), QString::fromLatin1(sql));
+        return out.join(u'\n').toUtf8();
     }
     QStringList entradas(ui::ComboBox* c) const { return monthlytest::MonthlyTest::entradas(c); }
     qint64 contar(const QString& sql) { return base().query(sql).integer("n"); }
@@ -396,9 +445,12 @@ TEST_F(PaymentsImportTest, ARunCountsLogsAndOffersTheLog)
     EXPECT_TRUE(v->formularios().isEmpty());
     EXPECT_FALSE(editorCreado());
 
-    // A run whose every ticked record is imported: the summary alone, and no log file.
+    // A run whose every ticked record is imported: the summary alone, and no log file. The Logs
+    // folder it makes is as private as the database, also when no log is written in it.
     base().execute("delete from CNV_Declaraciones");
-    QFile::remove(folder() + kLog);
+    QDir(folder() + "Logs").removeRecursively();
+    testsupport::ScopedUmask umask(022);
+    ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0600), 0);
     Fijar_Reloj([] { return QDateTime(QDate(2001, 3, 5), QTime(14, 8, 0)); });
     marcar({0});
     DialogScript s2;
@@ -409,6 +461,7 @@ TEST_F(PaymentsImportTest, ARunCountsLogsAndOffersTheLog)
     EXPECT_EQ(s2.messages().at(0).icon, ui::Icon::Information);
     EXPECT_EQ(v->lblNoIncorporados->text(), "0");
     EXPECT_TRUE(QDir(folder() + "Logs").entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(testsupport::modeOf(folder() + "Logs"), 0700);
 }
 
 TEST_F(PaymentsImportTest, TheLogWindowAndItsLimits)
@@ -566,43 +619,6 @@ TEST_F(PaymentsImportTest, TheTickedLineItself)
     EXPECT_TRUE(log.readAll().endsWith("1003 - Ya existe este Anticipo\r\n \r\n"));
 }
 
-TEST_F(PaymentsImportTest, AFileChangedAfterTheListing)
-{
-    contribuyenteImport();
-    abrir();
-    const QString q = fixture();
-    examinar(q);
-    v->cmdBuscar->click();
-    struct Caso {
-        const char* nombre;
-        QByteArray contenido;
-        QStringList cajas;
-        QByteArray log;
-    };
-    const QString largo = "Error. El tamaño de la linea del archivo de entrada no es el especificado";
-    const QByteArray l1 = "Error en la l\xednea : 1 del archivo de datos :\r\n";
-    const QList<Caso> casos{
-        {"a shorter line", unir({registro().left(600)}), {largo},
-         l1 + largo.toLatin1() + "\r\n \r\n" + l1 + "---- Proceso Abortado ----\r\n \r\n"},
-        {"another record", unir({registro(kNoRegistrado)}), {}, l1 + "1006 - Dato no encontrado\r\n \r\n"},
-        {"no line", QByteArray(), {}, l1 + "1006 - Dato no encontrado\r\n \r\n"},
-    };
-    for (const Caso& c : casos) {
-        escribir("q.txt", c.contenido);
-        QFile::remove(folder() + kLog);
-        marcar({0});
-        DialogScript s;
-        s.answer(ui::No);
-        v->cmdCargar->click();
-        EXPECT_EQ(v->lblNoIncorporados->text(), "1") << c.nombre;
-        EXPECT_EQ(s.texts().mid(0, c.cajas.size()), c.cajas) << c.nombre;
-        QFile log(folder() + kLog);
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << c.nombre;
-        EXPECT_EQ(log.readAll(), c.log) << c.nombre;
-        EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 0) << c.nombre;
-    }
-}
-
 TEST_F(PaymentsImportTest, AFailedSaveIsNotImported)
 {
     contribuyenteImport();
@@ -619,6 +635,49 @@ TEST_F(PaymentsImportTest, AFailedSaveIsNotImported)
     EXPECT_EQ(contar("select count(*) as n from CNV_PadronRptCM0304"), 0);
     EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 0);
     for (const QString& t : s.texts()) EXPECT_NE(t, "¿Desea imprimir TODOS los formularios generados?");
+}
+
+// An import killed while it saves a record keeps, whole, the records it saved before, and nothing of
+// that one; killed right after it ended, it keeps every record it counted as imported.
+TEST_F(PaymentsImportTest, AnImportKilledMidwayKeepsEveryRecordSavedBeforeIt)
+{
+    abrir();
+    examinar(tresImportables());
+    v->cmdBuscar->click();
+    v->cmdTodosNI->click();
+    const QByteArray antes = guardado();
+    closeSession();
+    const auto importar = [this] {
+        DialogScript s;
+        s.answer(ui::No);  // no printing
+        v->cmdCargar->click();
+    };
+
+    // Killed at the second record's declaration: the first is whole, the second is not there.
+    const testsupport::KilledRun durante = testsupport::killedRun({QStringLiteral("CNV_Declaraciones"), 2}, importar);
+    ASSERT_TRUE(durante.killed) << "exit " << durante.exitCode;
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_TRUE(base().checkIntegrity(false));
+    EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 1);
+    EXPECT_EQ(contar("select count(*) as n from CNV_PadronRptCM0304"), 1);
+    EXPECT_EQ(contar("select count(*) as n from CNV_DecAct where Dac_i_Cuit <> 20123456786"), 0);
+    EXPECT_NE(guardado(), antes);
+    base().execute("delete from CNV_Declaraciones");
+    base().execute("delete from CNV_DecAct");
+    base().execute("delete from CNV_PadronRptCM0304");
+    base().execute("delete from CNV_PadronRpt2CM0304");
+    closeSession();
+
+    const testsupport::KilledRun despues = testsupport::killedRun({}, importar, [this] {
+        return v->lblIncorporados->text() == QLatin1String("3") ? guardado() : QByteArray();
+    });
+    ASSERT_TRUE(despues.killed) << "exit " << despues.exitCode;
+    ASSERT_FALSE(despues.handedOver.isEmpty()) << "not every record was imported";
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(guardado(), despues.handedOver);
+    EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 3);
 }
 
 TEST_F(PaymentsImportTest, OpenedFromTheMenuAndClosedWithItsButton)
@@ -657,34 +716,163 @@ TEST_F(PaymentsImportTest, OpenedFromTheMenuAndClosedWithItsButton)
     EXPECT_TRUE(v.isNull());
 }
 
-// Every row of a table but the named columns, one text per row, in key order.
-QStringList filas(db::Database& base, const QString& sql, const QString& sin = QString())
+// A file replaced, rewritten or removed after it was listed: the run stops before the next record
+// with its message, keeps what it imported and counts only the records it went through. Four
+// records: imported, refused (unknown taxpayer), then two more that the run must not reach.
+TEST_F(PaymentsImportTest, AFileThatChangesAfterItWasListedStopsTheRun)
 {
-    QStringList l;
-    for (db::Recordset rs = base.query(sql); !rs.eof(); rs.moveNext()) {
-        QStringList campos;
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            if (rs.fieldName(i).compare(sin, Qt::CaseInsensitive) != 0) campos << rs.value(i).toString();
-        l << campos.join(u'|');
+    contribuyenteImport();
+    const QList<QByteArray> registros{registro(), registro(kNoRegistrado), registro(kCuit, "042001", "00", "901"),
+                                      registro(kCuit, "052001", "00", "902")};
+    // The same keys with an interest of 11,11 each: the same size, other amounts.
+    QList<QByteArray> otros = registros;
+    for (QByteArray& r : otros) r.replace(331, 13, "0000000001111");
+    const QString kCambio =
+        "El archivo de datos cambió después de ser listado. Vuelva a buscar las declaraciones.";
+    enum Cambio { Reemplazado, Reescrito, Borrado };
+    struct Caso {
+        const char* nombre;
+        Cambio cambio;
+        int despuesDe;  // records processed before the change; 0: after the listing, before the run
+    };
+    const Caso casos[] = {{"reemplazado por otro", Reemplazado, 2},
+                          {"reescrito en su lugar", Reescrito, 2},
+                          {"borrado", Borrado, 2},
+                          {"reemplazado antes de importar", Reemplazado, 0}};
+    abrir();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        base().execute("delete from CNV_DecAct");
+        base().execute("delete from CNV_Declaraciones");
+        QFile::remove(folder() + kLog);
+        const QString ruta = escribir("q.txt", unir(registros));
+        // Written long ago, so that a rewrite moves its times whatever the clock's granularity.
+        {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 1, 2), QTime(3, 4, 5)), QFileDevice::FileModificationTime));
+        }
+        examinar(ruta);
+        v->cmdBuscar->click();
+        v->cmdTodosNI->click();
+        const auto cambiar = [&] {
+            if (c.cambio == Reemplazado) {
+                const QString nuevo = escribir("q.nuevo", unir(otros));
+                ASSERT_EQ(std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(ruta).constData()), 0);
+            } else if (c.cambio == Reescrito) {
+                escribir("q.txt", unir(otros));
+            } else {
+                ASSERT_TRUE(QFile::remove(ruta));
+            }
+        };
+        const QMetaObject::Connection avance =
+            QObject::connect(v->prgImportacion, &QProgressBar::valueChanged, [&](int hechos) {
+                if (c.despuesDe > 0 && hechos == c.despuesDe) cambiar();
+            });
+        if (c.despuesDe == 0) cambiar();
+        DialogScript s;
+        if (c.despuesDe > 0) s.answer(ui::No).answer(ui::No);  // the log, the printing
+        v->cmdCargar->click();
+        QObject::disconnect(avance);
+
+        const int incorporados = c.despuesDe > 0 ? 1 : 0, rechazados = c.despuesDe > 0 ? 1 : 0;
+        const QString resumen = QString("Cantidad de declaraciones incorporadas : %1\rCantidad de declaraciones No "
+                                        "incorporadas : %2\rCantidad Total : %3")
+                                    .arg(incorporados)
+                                    .arg(rechazados)
+                                    .arg(incorporados + rechazados);
+        QStringList esperado{"beep", "msg:" + kCambio};
+        if (c.despuesDe > 0)
+            esperado << "msg:" + resumen + "\rDesea ver el Log ?" << "msg:¿Desea imprimir TODOS los formularios generados?"
+                     << "msg:Si desea aplicar criterios de selección diríjase al menú 'Impresión de Formularios'";
+        else
+            esperado << "msg:" + resumen;
+        EXPECT_EQ(s.trace(), esperado);
+        EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
+        EXPECT_EQ(v->lblIncorporados->text(), QString::number(incorporados));
+        EXPECT_EQ(v->lblNoIncorporados->text(), QString::number(rechazados));
+        // What was imported stays, from the file listed; nothing comes from the other file.
+        EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), incorporados);
+        EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones where Dec_f_Intereses <> 0"), 0);
+        // The records the run did not reach stay ticked.
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(v->lstSeleccion->selected(i), i >= c.despuesDe) << i;
+        for (QPushButton* b : {v->cmdCerrar, v->cmdCargar, v->cmdBuscar, v->cmdExaminar}) EXPECT_TRUE(b->isEnabled());
     }
-    return l;
+}
+
+// A first line already longer than a record is refused as soon as that is known: the readers
+// stop within their first block instead of reading on to its end.
+TEST_F(PaymentsImportTest, AFirstLineLongerThanARecordIsRefusedWithoutReadingOn)
+{
+    // 256 MiB of digits and no line end, made as they are read; counts what was read.
+    class SinFinDeLinea : public QIODevice {
+    public:
+        qint64 leidos = 0;
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char* data, qint64 maximo) override
+        {
+            const qint64 n = std::min(maximo, (qint64(256) << 20) - leidos);
+            std::memset(data, '7', size_t(n));
+            leidos += n;
+            return n;
+        }
+        qint64 writeData(const char*, qint64) override { return -1; }
+    };
+    const auto leer = [](const std::function<bool(QIODevice&)>& lector) {
+        SinFinDeLinea d;
+        d.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        EXPECT_TRUE(lector(d));
+        return d.leidos;
+    };
+    const qint64 tope = 1 << 20;
+    EXPECT_LE(leer([](QIODevice& d) {
+                  return exchange::Escanear_Pagos(d).estado == exchange::LecturaPagos::FormatoInvalido;
+              }),
+              tope);
+    EXPECT_LE(leer([](QIODevice& d) {
+                  return exchange::Listar_Pagos(d, {}).estado == exchange::LecturaPagos::FormatoInvalido;
+              }),
+              tope);
+    // The run's reader of the ticked lines, one line at a time.
+    EXPECT_LE(leer([](QIODevice& d) {
+                  monthly::LineasPagos lineas(d);
+                  qint64 numero = 0, offset = 0;
+                  QByteArray linea;
+                  bool larga = false;
+                  return lineas.siguiente(numero, offset, linea, larga) && larga && numero == 1;
+              }),
+              tope);
+
+    // The window over a file of 1 GiB with no line end (sparse: it takes no room on the disk).
+    const QString ruta = folder() + "grande.txt";
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(registro());
+        ASSERT_TRUE(f.resize(qint64(1) << 30));
+    }
+    const auto leidosDelProceso = []() -> qint64 {
+        QFile io("/proc/self/io");
+        if (!io.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray& l : io.readAll().split('\n'))
+            if (l.startsWith("rchar:")) return l.mid(6).trimmed().toLongLong();
+        return -1;
+    };
+    abrir();
+    const qint64 antes = leidosDelProceso();
+    examinar(ruta);
+    const qint64 despues = leidosDelProceso();
+    EXPECT_EQ(guion, (QStringList{"file:Archivo de Datos", "beep", "msg:" + kFormato}));
+    EXPECT_FALSE(filtrosHabilitados());
+    if (antes >= 0 && despues >= 0) EXPECT_LT(despues - antes, 16 << 20);
 }
 
 TEST_F(PaymentsImportTest, ExportedPaymentsImportAgainIntoTheSameRows)
 {
-    contribuyenteImport();
-    const QString cm04 = QStringLiteral("30700000016");
-    contribuyenteCM04(cm04, 1);
-    QByteArray r4 = registro(cm04, "032001", "00", "901", "15042001", '0');
-    r4.replace(33, 13, "0000000015000");   // advances 150,00
-    r4.replace(86, 14, "10000000200000");  // base of the jurisdiction -2.000,00
-    r4.replace(357, 30, "011112" "08" "0" "01" "0350" "0" "0000003200000" "0");
-    QByteArray rect = registro(kCuit, "032001", "01", "902");
-    rect.replace(30, 2, "22");
-    rect.replace(357, 60, "011112" "02" "0" "01" "0000" "1" "0000000012345" "1"
-                          "011112" "02" "1" "02" "0125" "0" "0000000500000" "0");
     abrir();
-    examinar(escribir("q.txt", unir({registro(), r4, rect})));
+    examinar(tresImportables());
     const QStringList cajas = importarTodos();
     ASSERT_EQ(v->lblIncorporados->text(), "3") << cajas.join("\n").toStdString();
     // An open declaration is not exported.

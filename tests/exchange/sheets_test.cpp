@@ -204,7 +204,7 @@ TEST_F(SheetsTest, AFailedSheetLeavesNoFileAndAsksNothing)
     ASSERT_EQ(s.messages().size(), 1u);
     EXPECT_TRUE(s.messages()[0].text.startsWith("Error al acceder a la Base de Datos. Descripción: "));
     EXPECT_EQ(readFile(folder() + "Export"), "no soy una carpeta");
-    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Export", "Vavazera.mdb"}));
+    EXPECT_EQ(testsupport::fileNames(folder()), (QStringList{"Export", "Vavazera.mdb"}));
 }
 
 TEST_F(SheetsTest, ThePurgeDeletesTheSheetsAndSaysSoEvenWhenThereWereNone)
@@ -290,4 +290,77 @@ TEST_F(SheetsTest, ALongSheetShowsItsProgressInTheMainWindow)
     EXPECT_FALSE(w->findChild<QProgressBar*>("barPlanilla"));
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
     frmMain::Descartar();
+}
+
+TEST_F(SheetsTest, EveryLineKeepsItsFieldsAndNoTextRunsAsAFormula)
+{
+    // Names as a restore or a taxpayer import may bring them: each is written on one line, a
+    // formula's lead behind an apostrophe, every other text as it is.
+    struct Case { QString name, written; } cases[] = {
+        {"=HYPERLINK(\"HTTP://X\";\"Y\")", "'=HYPERLINK(\"HTTP://X\";\"Y\")"},
+        {"+54 11 1234", "'+54 11 1234"},
+        {"-Ñandú €", "'-\xD1" "and\xFA \x80"},
+        {"@SUMA(A1)", "'@SUMA(A1)"},
+        {"\tTabulada", "'\tTabulada"},
+        {"Empresa \"La Ñ\" SA", "Empresa \"La \xD1\" SA"},
+        {"uno;dos", "uno;dos"},
+        {"Línea\r\nnueva", "L\xEDnea  nueva"},
+        {"Solo\nLF, y coma", "Solo LF. y coma"},
+        {"\r=Oculta", " =Oculta"},
+        {"Ñandú €", "\xD1" "and\xFA \x80"},
+        {"SA = fórmula", "SA = f\xF3rmula"},
+    };
+    db::Database& d = base();
+    d.execute("DELETE FROM CNV_Contribuyentes");
+    qint64 cuit = 20000000001;
+    for (const auto& c : cases)
+        d.execute("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, con_vc_razonsoc, con_i_duracion, "
+                  "con_vc_ingbrutos, con_dt_fecinsigj) VALUES (?, 901000, ?, -5, '-12', '2001-03-01')",
+                  {cuit++, c.name});
+    testsupport::DialogScript s;
+    s.answer(ui::No);
+    exchange::MnuExpContrib_Click();
+    ASSERT_EQ(s.texts().size(), 1);
+    const QList<QByteArray> lines = readFile(sheet("EXContrib")).split('\n');
+    ASSERT_EQ(lines.size(), qsizetype(std::size(cases)) + 2);  // the header, a line per taxpayer, "" after the last
+    EXPECT_TRUE(lines.last().isEmpty());
+    for (qsizetype i = 1; i <= qsizetype(std::size(cases)); ++i) {
+        const Case& c = cases[i - 1];
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(lines[i].endsWith('\r'));
+        const QList<QByteArray> fields = lines[i].chopped(1).split(',');
+        ASSERT_EQ(fields.size(), 12);
+        EXPECT_EQ(fields[2], c.written);
+        // Whole numbers and dates are never guarded; a text that looks like a number is.
+        EXPECT_EQ(fields[6], "-5");
+        EXPECT_EQ(fields[5], "01/03/2001");
+        EXPECT_EQ(fields[9], "'-12");
+    }
+}
+
+TEST_F(SheetsTest, TheSheetAndItsFolderAreAsPrivateAsTheDatabase)
+{
+    testsupport::ScopedUmask umask(022);
+    const QString carpeta = folder() + "Export";
+    struct Case { int database, sheet, folder; } cases[] = {{0600, 0600, 0700}, {0660, 0660, 0770}, {0644, 0644, 0755}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database);
+        ASSERT_TRUE(QDir(carpeta).removeRecursively());
+        ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), mode_t(c.database)), 0);
+        EXPECT_TRUE(Export().CrearDirectorio());  // as the main window does when it loads
+        EXPECT_EQ(testsupport::modeOf(carpeta), c.folder);
+        // A sheet that replaces one written before gets the database's access too.
+        writeFile(sheet("EXActiv"), "anterior");
+        ::chmod(QFile::encodeName(sheet("EXActiv")).constData(), 0666);
+        testsupport::DialogScript s;
+        s.answer(ui::No);
+        exchange::mnunomencla_Click();
+        EXPECT_EQ(s.texts(), QStringList{question("EXActiv")});
+        EXPECT_EQ(testsupport::modeOf(sheet("EXActiv")), c.sheet);
+    }
+    // An "Export" folder of an earlier version, open to everyone, is closed when the program loads.
+    ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 0755), 0);
+    EXPECT_TRUE(Export().CrearDirectorio());
+    EXPECT_EQ(testsupport::modeOf(carpeta), 0700);
 }

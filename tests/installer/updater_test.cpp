@@ -6,10 +6,12 @@
 #include "installer/setup.h"
 #include "platform/registry/Registry.h"
 #include "support/DialogScript.h"
+#include "support/SmallDisk.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -18,6 +20,10 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+
+#include <sys/stat.h>
 
 using testsupport::DialogScript;
 
@@ -30,6 +36,8 @@ const QString kNoUbicado = QStringLiteral("No se ha podido ubicar en forma autom
                                           "la versión anterior del Velmora RV42.");
 const QString kIndicar = QStringLiteral("Desea indicar Ud. el subdirectorio donde se encuentra instalada la versión "
                                         "anterior del sotware ?");
+
+enum class Falla { CopiaFallida, Carpeta, LimiteDeEscritura, DiscoLleno };
 
 class UpdaterTest : public ::testing::Test {
 protected:
@@ -54,6 +62,7 @@ protected:
         installer::resetRandomSource();
         installer::resetFileCopier();
         installer::resetProgramStarter();
+        installer::setWriteLimitForTesting(-1);
     }
 
     int next()
@@ -96,9 +105,85 @@ protected:
             m += QCryptographicHash::hash(read(pkg + "/" + n), QCryptographicHash::Sha256).toHex() + "  " + n.toUtf8() + "\n";
         write(pkg + "/Files2Upgrade.sha256", m);
     }
+    // The folder as it stands, one line an entry (links not followed): its name, kind, permission
+    // bits and, for a file, the sum of its bytes; the folder itself first. `sin` leaves out one
+    // subfolder of the top.
+    static QStringList estado(const QString& carpeta, const QString& sin = QString())
+    {
+        const auto linea = [](const QString& ruta, const QString& nombre) {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0) return nombre + " ?";
+            const QString tipo = S_ISREG(st.st_mode) ? "archivo" : S_ISDIR(st.st_mode) ? "carpeta" : "otro";
+            QString l = nombre + " " + tipo + " " + QString::number(st.st_mode & 07777, 8);
+            if (S_ISREG(st.st_mode)) l += " " + QCryptographicHash::hash(read(ruta), QCryptographicHash::Sha256).toHex();
+            return l;
+        };
+        QStringList l;
+        QDirIterator it(carpeta, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString ruta = it.next();
+            const QString nombre = QDir(carpeta).relativeFilePath(ruta);
+            if (!sin.isEmpty() && (nombre == sin || nombre.startsWith(sin + "/"))) continue;
+            l << linea(ruta, nombre);
+        }
+        l.sort();
+        l.prepend(linea(carpeta, "."));
+        return l;
+    }
+    static void modo(const QString& path, mode_t m) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0); }
+    static QString modoDe(const QString& path)
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? QString::number(st.st_mode & 07777, 8) : "?";
+    }
+
     QStringList backedUp(const QString& serie = QStringLiteral("420"))
     {
         return QDir(inst + "/back/" + serie).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // Four files the installed version has, two of them private, and one it lacks that the run
+    // creates before it fails at c.txt: the installed folder ends as it was, listing and modes
+    // included, and the backup folder keeps what the run backed up.
+    void fallaAlMedio(Falla falla)
+    {
+        setEntry(inst);
+        package({"a.txt", "b.txt", "c.txt", "d.txt"}, "a.txt\nnuevo.txt\nb.txt\nc.txt\nd.txt\n");
+        write(pkg + "/nuevo.txt", "nuevo nuevo.txt");
+        // A new c.txt of 1 MiB that does not fit.
+        if (falla == Falla::LimiteDeEscritura || falla == Falla::DiscoLleno) write(pkg + "/c.txt", QByteArray(1 << 20, 'c'));
+        manifest({"a.txt", "b.txt", "c.txt", "d.txt", "nuevo.txt"});
+        modo(inst + "/a.txt", 0600);
+        modo(inst + "/b.txt", 0640);
+        if (falla == Falla::CopiaFallida) {
+            const installer::FileCopier real = installer::fileCopier();
+            installer::fileCopier() = [this, real](const QString& from, const QString& to, installer::NewFileMode m) {
+                return from == pkg + "/c.txt" ? false : real(from, to, m);
+            };
+        } else if (falla == Falla::Carpeta) {
+            QFile::remove(inst + "/c.txt");
+            QDir().mkpath(inst + "/c.txt/dentro");
+        } else if (falla == Falla::LimiteDeEscritura) {
+            installer::setWriteLimitForTesting(64 * 1024);
+        }
+        // An earlier run's copy of d.txt in the same series folder: not this run's to put back.
+        write(inst + "/back/420/d.txt", "copia anterior");
+        const QStringList antes = estado(inst, "back");
+
+        frmOpcion w;
+        DialogScript s;
+        w.btOpcion_Click(3);
+        EXPECT_EQ(s.texts().value(1), kFallo);
+        EXPECT_EQ(estado(inst, "back"), antes);
+        QStringList copias{"a.txt", "b.txt", "d.txt"};
+        if (falla != Falla::Carpeta) copias.insert(2, "c.txt");
+        EXPECT_EQ(backedUp(), copias);
+        EXPECT_EQ(read(inst + "/back/420/a.txt"), QByteArray("viejo a.txt"));
+        EXPECT_EQ(modoDe(inst + "/back/420/a.txt"), "600");
+        EXPECT_EQ(read(inst + "/back/420/d.txt"), QByteArray("copia anterior"));
+        installer::resetFileCopier();
+        installer::setWriteLimitForTesting(-1);
     }
 
     QTemporaryDir inst_, pkg_, store_;
@@ -234,35 +319,53 @@ TEST_F(UpdaterTest, SuccessfulUpdateKeepsTheOldFilesAndStaysOpen)
     EXPECT_EQ(read(inst + "/back/700/a.txt"), QByteArray("nuevo a.txt"));
 }
 
-TEST_F(UpdaterTest, FailureAtTheThirdFilePutsBackOnlyWhatThisRunKept)
+TEST_F(UpdaterTest, AFailureMidwayLeavesTheInstalledFolderAsItWas)
 {
-    for (bool inyectada : {false, true}) {
-        SCOPED_TRACE(inyectada ? "copia fallida" : "carpeta");
-        QDir(inst).removeRecursively();
-        QDir().mkpath(inst);
-        package({"a.txt", "b.txt", "c.txt", "d.txt"}, "a.txt\nb.txt\nc.txt\nd.txt\n");
-        if (inyectada) {
-            const installer::FileCopier real = installer::fileCopier();
-            installer::fileCopier() = [this, real](const QString& from, const QString& to) {
-                return from == pkg + "/c.txt" ? false : real(from, to);
-            };
-        } else {
-            QFile::remove(inst + "/c.txt");
-            QDir().mkpath(inst + "/c.txt");
-        }
-        // An earlier run's copy of d.txt in the same series folder.
-        write(inst + "/back/420/d.txt", "copia anterior");
-        frmOpcion w;
-        DialogScript s;
-        w.btOpcion_Click(3);
-        EXPECT_EQ(s.texts().value(1), kFallo);
-        EXPECT_EQ(read(inst + "/a.txt"), QByteArray("viejo a.txt"));
-        EXPECT_EQ(read(inst + "/b.txt"), QByteArray("viejo b.txt"));
-        EXPECT_EQ(read(inst + "/d.txt"), QByteArray("viejo d.txt"));
-        if (inyectada) EXPECT_EQ(read(inst + "/c.txt"), QByteArray("viejo c.txt"));
-        else EXPECT_TRUE(QFileInfo(inst + "/c.txt").isDir());
-        installer::resetFileCopier();
+    const std::pair<const char*, Falla> casos[] = {{"copia fallida", Falla::CopiaFallida},
+                                                   {"carpeta en lugar de c.txt", Falla::Carpeta},
+                                                   {"disco lleno", Falla::LimiteDeEscritura}};
+    for (const auto& [nombre, falla] : casos) {
+        SCOPED_TRACE(nombre);
+        QTemporaryDir propia;
+        inst = QDir::cleanPath(propia.path());
+        fallaAlMedio(falla);
     }
+}
+
+TEST_F(UpdaterTest, AFullSmallFileSystemLeavesTheInstalledFolderAsItWas)
+{
+    testsupport::SmallDisk disco(512);
+    if (!disco.mounted()) GTEST_SKIP() << "this machine cannot mount a small file system; the write seam covers it";
+    inst = QDir::cleanPath(disco.folder());
+    fallaAlMedio(Falla::DiscoLleno);
+}
+
+TEST_F(UpdaterTest, AReplacedFileKeepsItsModeAndANewOneTakesTheFolders)
+{
+    const mode_t previa = ::umask(027);
+    struct Restaurar {
+        mode_t m;
+        ~Restaurar() { ::umask(m); }
+    } restaurar{previa};
+    package({"a.txt", "b.txt"}, "a.txt\nb.txt\nnuevo.txt\nprograma\n");
+    write(pkg + "/nuevo.txt", "nuevo");
+    write(pkg + "/programa", "#!/bin/sh\n");
+    manifest({"a.txt", "b.txt", "nuevo.txt", "programa"});
+    modo(inst + "/a.txt", 0600);
+    modo(pkg + "/a.txt", 0666);
+    modo(inst + "/b.txt", 0755);
+    modo(pkg + "/b.txt", 0600);
+    modo(pkg + "/nuevo.txt", 0600);
+    modo(pkg + "/programa", 0700);
+    frmOpcion w;
+    DialogScript s;
+    w.btOpcion_Click(3);
+    ASSERT_EQ(s.texts().value(1), kExito);
+    EXPECT_EQ(read(inst + "/a.txt"), QByteArray("nuevo a.txt"));
+    const std::pair<const char*, const char*> modos[] = {
+        {"a.txt", "600"}, {"b.txt", "755"}, {"nuevo.txt", "640"}, {"programa", "750"},
+        {"back/420/a.txt", "600"}, {"back/420/b.txt", "755"}};
+    for (const auto& [nombre, esperado] : modos) EXPECT_EQ(modoDe(inst + "/" + nombre), esperado) << nombre;
 }
 
 TEST_F(UpdaterTest, Lists)
@@ -284,8 +387,7 @@ TEST_F(UpdaterTest, Lists)
         DialogScript s;
         w.btOpcion_Click(3);
         EXPECT_EQ(s.texts().value(1), kFallo);
-        EXPECT_TRUE(QFileInfo(inst + "/back/420").isDir());
-        EXPECT_TRUE(backedUp().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(inst + "/back"));
         EXPECT_EQ(read(inst + "/a.txt"), QByteArray("viejo a.txt"));
     }
     {
@@ -321,8 +423,33 @@ TEST_F(UpdaterTest, UnsafeOrAlteredPackagesAreRefusedBeforeAnyFileIsTouched)
         package({"a.txt", "b.txt"}, "a.txt\nb.txt\n" + tercera + "\n");
         write(pkg + "/evil.txt", "malo");
     };
+    // A third entry with a file of its own in the package and a sum that matches it, so that only
+    // the rule on its name or on its kind refuses it.
+    const auto entrada = [this](const QString& nombre, const std::function<void(const QString&)>& crear) {
+        package({"a.txt", "b.txt"}, "a.txt\nb.txt\n" + nombre.toUtf8() + "\n");
+        crear(pkg + "/" + nombre);
+        QByteArray m = read(pkg + "/Files2Upgrade.sha256");
+        const QByteArray datos = QFileInfo(pkg + "/" + nombre).isFile() ? read(pkg + "/" + nombre) : QByteArray();
+        m += QCryptographicHash::hash(datos, QCryptographicHash::Sha256).toHex() + "  " + nombre.toUtf8() + "\n";
+        write(pkg + "/Files2Upgrade.sha256", m);
+    };
+    const QString afuera = store_.filePath(QStringLiteral("afuera.txt"));
+    write(afuera, "fuera del paquete");
     const std::vector<Caso> casos = {
         {"padre", [&] { lista("../evil.txt"); }},
+        {"padre con barra invertida", [&] { entrada("..\\evil.txt", [](const QString& p) { write(p, "malo"); }); }},
+        {"sub, padre y x", [&] {
+             entrada("sub/../x", [&](const QString&) {
+                 write(pkg + "/sub/y", "y");
+                 write(pkg + "/x", "malo");
+                 QDir().mkpath(inst + "/sub");
+             });
+         }},
+        {"enlace a un archivo de fuera", [&] { entrada("enlace.txt", [&](const QString& p) { QFile::link(afuera, p); }); }},
+        {"carpeta", [&] { entrada("carpeta", [](const QString& p) { QDir().mkpath(p); }); }},
+        {"tubería", [&] {
+             entrada("tubo", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0); });
+         }},
         {"absoluto", [&] { lista("/evil.txt"); }},
         {"sub y padre", [&] { lista("sub/../../evil.txt"); }},
         {"unidad", [&] { lista("C:\\evil.txt"); }},
@@ -334,14 +461,18 @@ TEST_F(UpdaterTest, UnsafeOrAlteredPackagesAreRefusedBeforeAnyFileIsTouched)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         QDir(inst).removeRecursively();
+        QDir(pkg).removeRecursively();
         QDir().mkpath(inst);
+        QDir().mkpath(pkg);
         c.preparar();
+        const QStringList antes = estado(inst);
         frmOpcion w;
         DialogScript s;
         w.btOpcion_Click(3);
         EXPECT_EQ(s.texts().value(1), kFallo);
         EXPECT_EQ(read(inst + "/a.txt"), QByteArray("viejo a.txt"));
-        EXPECT_TRUE(backedUp().isEmpty());
+        // Not even the backup folder is made.
+        EXPECT_EQ(estado(inst), antes);
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(inst + "/../evil.txt").absoluteFilePath()));
     }
     {

@@ -332,7 +332,8 @@ TEST_F(frmDeclaracionesTest, GridStartsWithItsTitlesAndOneEmptyRow)
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(g->textMatrix(0, c), titulos[c]);
         EXPECT_EQ(g->textMatrix(1, c), "");
-        EXPECT_NEAR(g->colWidth(c), anchos[c], 15) << c;
+        // the form's widths at least; the description takes the room the window grew by
+        EXPECT_GE(g->colWidth(c), anchos[c] - 15) << c;
     }
     EXPECT_EQ(g->colAlignment(3) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_EQ(g->colAlignment(2) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);

@@ -228,13 +228,23 @@ TEST_F(Rubro1Test, StoredRowsIntoTheGrid)
     EXPECT_EQ(w->lblPagoNoBanc->text(), "5,00");
     EXPECT_EQ(w->lblMontoPagar->text(), "30,00");
 
-    // Nothing stored under the key: the message and the grid kept.
+    // Nothing stored under the key: the message and the grid kept, but no database error box
+    // (an earlier, unrelated failure is not shown again).
     base().execute("delete from CNV_DecAct");
+    EXPECT_THROW(base().execute("select * from tabla_que_no_existe"), db::Exception);
+    w->Cargar_ActDec();
+    EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Error. Error al cargar datos del contribuyente (Cargar_ActDec)"}));
+    EXPECT_EQ(s.messages().at(0).icon, ui::Icon::None);
+    EXPECT_EQ(w->grdRubro1->rows(), 4);
+
+    // A failed read: the same message, then the database error box with the failure.
+    s.clear();
+    base().execute("drop table CNV_DecAct");
     w->Cargar_ActDec();
     ASSERT_GE(s.messages().size(), 2u);
-    EXPECT_EQ(s.trace().at(0), "beep");
-    EXPECT_EQ(s.messages().at(0).text, "Error. Error al cargar datos del contribuyente (Cargar_ActDec)");
-    EXPECT_EQ(s.messages().at(0).icon, ui::Icon::None);
+    EXPECT_EQ(s.trace().mid(0, 3), (QStringList{"beep", "msg:Error. Error al cargar datos del contribuyente (Cargar_ActDec)", "beep"}));
+    EXPECT_EQ(s.messages().at(1).icon, ui::Icon::Critical);
+    EXPECT_TRUE(s.messages().at(1).text.contains("CNV_DecAct")) << s.messages().at(1).text.toStdString();
     EXPECT_EQ(w->grdRubro1->rows(), 4);
 }
 
@@ -344,6 +354,9 @@ TEST_F(Rubro1Test, CreditsOfACM04StartFromTheTax)
     contribuyenteBasico(8);
     guardada(0, true, 1, 800, {{"Dec_f_Anticipo04", 300}}, 200103, 4);
     EXPECT_EQ(monthly::Creditos_Anteriores(base(), kCuit.toLongLong(), 200103, 901, 4).value(), Decimal(800));
+    // An earlier rectification's own credits come off its balance.
+    guardada(1, true, 1, 500, {{"Dec_f_Creditos", 120.25}}, 200103, 4);
+    EXPECT_EQ(monthly::Creditos_Anteriores(base(), kCuit.toLongLong(), 200103, 901, 4).value(), Decimal::parse("1179.75").value());
 }
 
 TEST_F(Rubro1Test, BalanceCarriedFromThePreviousMonth)
@@ -360,6 +373,12 @@ TEST_F(Rubro1Test, BalanceCarriedFromThePreviousMonth)
 
     base().execute("update CNV_Declaraciones set Dec_f_Intereses = null where Dec_i_NroRectifica = 1");
     EXPECT_EQ(monthly::Saldo_Anterior(base(), kCuit.toLongLong(), 200201, 901, 3).value(), Decimal(250));
+    // The credits of the earlier declaration lower its balance, so they add to what is carried.
+    base().execute("update CNV_Declaraciones set Dec_f_Creditos = 75.5 where Dec_i_NroRectifica = 1");
+    EXPECT_EQ(monthly::Saldo_Anterior(base(), kCuit.toLongLong(), 200201, 901, 3).value(), Decimal::parse("325.5").value());
+    base().execute("update CNV_Declaraciones set Dec_f_Creditos = -300 where Dec_i_NroRectifica = 1");
+    EXPECT_EQ(monthly::Saldo_Anterior(base(), kCuit.toLongLong(), 200201, 901, 3).value(), Decimal(0));
+    base().execute("update CNV_Declaraciones set Dec_f_Creditos = null where Dec_i_NroRectifica = 1");
     base().execute("delete from CNV_Declaraciones where Dec_i_NroRectifica = 1");
     EXPECT_EQ(monthly::Saldo_Anterior(base(), kCuit.toLongLong(), 200201, 901, 3).value(), Decimal(0));
     base().execute("delete from CNV_Declaraciones");

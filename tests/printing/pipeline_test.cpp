@@ -18,7 +18,10 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <sqlcipher/sqlite3.h>
+
 #include "support/SmallDisk.h"
+#include "support/staging_rows.h"
 #include "support/files.h"
 
 #include <QDir>
@@ -538,6 +541,47 @@ TEST_F(PrintRoadTest, FailedPrintedFlagKeepsThePrintAndTheFormUnprinted)
     EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
     EXPECT_EQ(printtest::pdfPages(pdfPath()), 3);
     EXPECT_EQ(printedFlag(QStringLiteral("CNV_Padron1CM05"), 57), 0);
+}
+
+// The printed flag is written once: marking a form already marked changes no row (a trigger on
+// every header table counts the updates), so a reprint writes nothing to the file. Each family
+// marks its own header table.
+TEST_F(PrintRoadTest, AReprintDoesNotWriteThePrintedFlagAgain)
+{
+    stageCM05(57);
+    const qint64 cm01 = staging::stageCM0102(Base());
+    const qint64 cm03 = staging::stageCM0304(Base());
+    Base().execute(QStringLiteral("CREATE TABLE escrituras (tabla TEXT)"));
+    for (const char* t : {"CNV_PadronRpt", "CNV_PadronRptCM0304", "CNV_Padron1CM05"})
+        Base().execute(QStringLiteral("CREATE TRIGGER contar_%1 AFTER UPDATE ON %1 BEGIN INSERT INTO escrituras VALUES ('%1'); END")
+                           .arg(QLatin1String(t)));
+    const auto escrituras = [](const QString& tabla) {
+        return Base().query(QStringLiteral("SELECT count(*) FROM escrituras WHERE tabla = ?"), {tabla}).value(0).toLongLong();
+    };
+    DialogScript s;
+    const struct {
+        const char* tipo;
+        qint64 numero;
+        const char* tabla;
+    } cases[] = {{"CM01", cm01, "CNV_PadronRpt"}, {"CM04", cm03, "CNV_PadronRptCM0304"}, {"CM05", 57, "CNV_Padron1CM05"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tipo);
+        frmCristal w;
+        w.Setear_Reporte(QStringLiteral("CM05.rpt"), QLatin1String(c.tipo), QString::number(c.numero), false, 1, QString(),
+                         QString(), 0, false);
+        w.Marcar_Impreso();
+        EXPECT_EQ(printedFlag(QLatin1String(c.tabla), c.numero), 1);
+        EXPECT_EQ(escrituras(QLatin1String(c.tabla)), 1);
+        w.Marcar_Impreso();
+        EXPECT_EQ(escrituras(QLatin1String(c.tabla)), 1);
+    }
+    // The whole print road: the reprint of the marked CM05 changes nothing in the database.
+    const int cambios = sqlite3_total_changes(Base().handle());
+    ASSERT_TRUE(Imprimir_Formulario(true, QStringLiteral("CM05.rpt"), QStringLiteral("CM05"), QStringLiteral("57"), false, 3));
+    EXPECT_EQ(printtest::pdfPages(pdfPath()), 3);
+    EXPECT_EQ(escrituras(QStringLiteral("CNV_Padron1CM05")), 1);
+    EXPECT_EQ(sqlite3_total_changes(Base().handle()), cambios);
+    EXPECT_TRUE(s.texts().isEmpty()) << s.texts().join(u'|').toStdString();
 }
 
 // Formula 10 belongs to one print: a CM05 right after a CM03 gets it empty.

@@ -33,6 +33,10 @@ TEST(Convertir_ALetras, GivesTheWordsOfTheTable)
         {"0,05", "Cero con Cinco  ."},
         {"16,16", "Dieceiseis  con Dieceiseis  ."},
         {"43,21", "Cuarenta y Tres con Veintiuno  ."},
+        {"29,00", "Veintinueve  ."},
+        {"30,00", "Treinta ."},
+        {"30.000,00", "Treinta mil ."},
+        {"130,30", "Ciento Treinta con Treinta ."},
         {"999,99", "Novecientos Noventa y Nueve con Noventa y Nueve ."},
         {"0,00", ""},
         {"", ""},
@@ -81,6 +85,14 @@ TEST(Partir_Monto, CutsAtTheLastBlankWithinSeventyFive)
     const auto sinBlanco = Partir_Monto("abc");
     EXPECT_EQ(sinBlanco[0], "");
     EXPECT_EQ(sinBlanco[1], "abc");
+
+    // A blank at 75 is the cut; one at 76 is beyond the search.
+    const QString en75 = QString(74, 'a') + " " + QString(10, 'b');
+    EXPECT_EQ(Partir_Monto(en75)[0], QString(74, 'a') + " ");
+    EXPECT_EQ(Partir_Monto(en75)[1], QString(10, 'b'));
+    const QString en76 = QString(60, 'a') + " " + QString(14, 'a') + " " + QString(10, 'b');
+    EXPECT_EQ(Partir_Monto(en76)[0], QString(60, 'a') + " ");
+    EXPECT_EQ(Partir_Monto(en76)[1], QString(14, 'a') + " " + QString(10, 'b'));
 }
 
 }  // namespace

@@ -802,4 +802,98 @@ TEST_F(ActividadesTest, AnActivityFoundIsAddedAndVolverGoesBackToThePickers)
     EXPECT_EQ(f.cmbATabulacion->listIndex(), -1);
 }
 
+// ---- Search to an added activity, by keyboard --------------------------------------------------------
+
+// The control that has the focus after a Tab from the one that has it now.
+static QWidget* tab()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget();
+}
+
+// From the treatment list, by keyboard: Tab to the article (the first one), Tab to the date
+// (1 March 2001), Tab to "Agregar" and press it.
+static void tabHastaAgregar(frmPadron& f)
+{
+    ASSERT_EQ(tab(), f.cmbARegimen);
+    QTest::keyClick(f.cmbARegimen, Qt::Key_Down);
+    ASSERT_EQ(tab(), f.mskAFecBaja);
+    QTest::keyClicks(f.mskAFecBaja, QStringLiteral("01032001"));
+    ASSERT_EQ(tab(), f.cmdAAgregar);
+    QTest::keyClick(f.cmdAAgregar, Qt::Key_Space);
+}
+
+TEST_F(ActividadesTest, AnActivityFoundIsAddedWithTheKeyboardOnly)
+{
+    DialogScript s;
+    frmPadron& f = editarA();
+    f.cmbATabulacion->setFocus();
+    ASSERT_EQ(tab(), f.cmdBuscar);
+    QTest::keyClick(f.cmdBuscar, Qt::Key_Space);
+    ASSERT_EQ(QApplication::focusWidget(), f.txtBuscar);
+    QTest::keyClicks(f.txtBuscar, QStringLiteral("472171"));
+    QTest::keyClick(f.txtBuscar, Qt::Key_Return);
+    ASSERT_GT(f.cmbBuscar->listCount(), 1);
+    EXPECT_EQ(f.cmbBuscar->list(0), QStringLiteral("472171 - Venta al por menor de pan y productos de panadería"));
+
+    // Everything "Agregar" needs is in view beside the search, none of it under the panel.
+    QApplication::processEvents();
+    const QRect panel(f.fraBusqueda->mapTo(&f, QPoint()), f.fraBusqueda->size());
+    const std::pair<const char*, QWidget*> necesarios[] = {{"cmbComerc", f.cmbComerc}, {"lblComerc", f.lblComerc},
+                                                           {"cmbARegimen", f.cmbARegimen}, {"mskAFecBaja", f.mskAFecBaja},
+                                                           {"cmdAAgregar", f.cmdAAgregar}};
+    for (const auto& [nombre, c] : necesarios) {
+        EXPECT_TRUE(c->isVisible()) << nombre;
+        EXPECT_FALSE(panel.intersects(QRect(c->mapTo(&f, QPoint()), c->size()))) << nombre;
+    }
+    // The lists the search stands in for are out of sight and out of the Tab order.
+    EXPECT_FALSE(f.cmbATabulacion->isVisible());
+    EXPECT_FALSE(f.cmdBuscar->isVisible());
+
+    EXPECT_EQ(tab(), f.cmdIniBuscar);
+    EXPECT_EQ(tab(), f.cmbBuscar);
+    EXPECT_EQ(tab(), f.cmdVolver);
+    ASSERT_EQ(tab(), f.cmbComerc);
+    EXPECT_EQ(f.cmbComerc->listIndex(), 0);  // a found activity starts with no particular treatment
+    QTest::keyClick(f.cmbComerc, Qt::Key_Down);
+    ASSERT_NO_FATAL_FAILURE(tabHastaAgregar(f));
+
+    EXPECT_TRUE(s.messages().empty()) << unido(s).toStdString();
+    const QString tratamiento = f.cmbComerc->list(1).mid(f.cmbComerc->list(1).indexOf(QStringLiteral(" - ")) + 3);
+    EXPECT_EQ(filaTexto(1).mid(0, 6),
+              (QStringList{QStringLiteral("02"), QStringLiteral("472171/") + QString::number(f.cmbComerc->itemData(1)), QString(),
+                           tratamiento + QStringLiteral(" - Venta al por menor de pan y productos de panadería"), QString(),
+                           QStringLiteral("01/03/2001")}));
+}
+
+TEST_F(ActividadesTest, VolverKeepsTheActivityFoundChosenInTheLists)
+{
+    DialogScript s;
+    frmPadron& f = editarA();
+    f.cmdBuscar_Click();
+    QTest::keyClicks(f.txtBuscar, QStringLiteral("472171"));
+    QTest::keyClick(f.txtBuscar, Qt::Key_Return);
+    // The second result, with a treatment of its own, then back to the lists by group.
+    f.cmbBuscar->setFocus();
+    QTest::keyClick(f.cmbBuscar, Qt::Key_Down);
+    ASSERT_EQ(f.cmbBuscar->itemData(1), 472172);
+    f.cmbComerc->setListIndex(2);
+    f.cmdVolver->setFocus();
+    QTest::keyClick(f.cmdVolver, Qt::Key_Space);
+
+    EXPECT_TRUE(f.fraBusqueda->isHidden());
+    EXPECT_TRUE(f.cmbATabulacion->isVisible());
+    EXPECT_EQ(f.cmbATabulacion->itemData(f.cmbATabulacion->listIndex()), int('G'));
+    EXPECT_EQ(f.cmbAGrupo->itemData(f.cmbAGrupo->listIndex()), 472);
+    EXPECT_EQ(f.cmbAACtividad->itemData(f.cmbAACtividad->listIndex()), 472172);
+    EXPECT_TRUE(f.cmbAACtividad->isEnabled());
+    EXPECT_EQ(f.cmbComerc->listIndex(), 2);
+    EXPECT_TRUE(f.cmbComerc->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), f.cmbComerc);
+
+    ASSERT_NO_FATAL_FAILURE(tabHastaAgregar(f));
+    EXPECT_TRUE(s.messages().empty()) << unido(s).toStdString();
+    EXPECT_EQ(filaTexto(1)[1], QStringLiteral("472172/") + QString::number(f.cmbComerc->itemData(2)));
+}
+
 }  // namespace

@@ -237,6 +237,27 @@ TEST_F(DomiciliosTest, DeleteBackspaceOrSpaceClearTheLocalJurisdiction)
     }
 }
 
+TEST_F(DomiciliosTest, AChangeOfProvinceRaisesItsAddressFlag)
+{
+    DialogScript s;
+    seguir(s);
+    frmPadron& f = ventana();
+    for (int i : {0, 1}) {
+        f.CambioCdp = {false, false};
+        emit f.cmbCProv[size_t(i)]->change();
+        EXPECT_TRUE(f.CambioCdp[size_t(i)]) << i;
+        EXPECT_FALSE(f.CambioCdp[size_t(1 - i)]) << i;
+    }
+    // The user's own choice, with the keyboard, after the locality box cleared the flag.
+    provincia(f.cmbCProv[1], 903);
+    f.mskCLocalidad_GotFocus(1);
+    ASSERT_FALSE(f.CambioCdp[1]);
+    f.cmbCProv[1]->setFocus();
+    QTest::keyClick(f.cmbCProv[1], Qt::Key_Down);
+    EXPECT_EQ(f.cmbCProv[1]->itemData(f.cmbCProv[1]->listIndex()), 904);
+    EXPECT_TRUE(f.CambioCdp[1]);
+}
+
 TEST_F(DomiciliosTest, DatabaseFailuresShowTheErrorAndKeepWhatWasThere)
 {
     core::guardarCdp(base(), QStringLiteral("B1636"), QStringLiteral("Olivos"), 902);

@@ -143,9 +143,15 @@ TEST(LineasTest, SplittingTheFreeText)
     QString conRetorno = QString(300, QLatin1Char('a'));
     conRetorno[232] = QLatin1Char('\r');  // position 233
     conRetorno[233] = QLatin1Char('\n');
+    QString en240 = QString(300, QLatin1Char('a'));
+    en240[239] = QLatin1Char(' ');  // position 240, the first looked at
+    QString en241 = QString(300, QLatin1Char('a'));
+    en241[240] = QLatin1Char(' ');  // position 241 is beyond the search: no blank found
     const std::vector<Caso> casos = {
         {QString(200, QLatin1Char('a')), 200},
         {conBlanco, 236},
+        {en240, 240},
+        {en241, 230},
         {QString(300, QLatin1Char('a')), 230},
         {conRetorno, 233},
         {QString(), 0},
@@ -211,6 +217,14 @@ TEST(LineasTest, TheTransferTexts)
     const VarObs quinta = Armar_Observaciones(transferencia(), Motivo::F, cinco);
     EXPECT_TRUE(quinta[4].startsWith(kCrLf + kCrLf + QStringLiteral("SE TRANSFIRIERON")));
     EXPECT_EQ(quinta[5], QStringLiteral(" 011111/0 - CULTIVO") + kCrLf);
+    // The fourth row is the last that goes to element 5.
+    QList<ActividadAnexo> cuarta = cinco;
+    cuarta[4].baja.clear();
+    cuarta[3].baja = QStringLiteral("01/03/2001");
+    const VarObs conCuarta = Armar_Observaciones(transferencia(), Motivo::F, cuarta);
+    EXPECT_EQ(conCuarta[4], kCrLf + kCrLf + QStringLiteral("SE TRANSFIRIERON LAS SIGUIENTES ACTIVIDADES : ") + kCrLf +
+                                kCrLf + QStringLiteral(" 011111/0 - CULTIVO") + kCrLf);
+    EXPECT_TRUE(conCuarta[5].isEmpty());
     // Under G every activity is listed with two blanks before it.
     const VarObs total = Armar_Observaciones(transferencia(), Motivo::G, cinco);
     EXPECT_TRUE(total[4].endsWith(QStringLiteral("  011111/0 - CULTIVO") + kCrLf));

@@ -48,6 +48,11 @@ DialogScript& DialogScript::input(const QString& t) { steps_.push_back({Shown::I
 DialogScript& DialogScript::modal(std::function<int(QDialog*)> run) { steps_.push_back({Shown::Modal, 0, {}, std::move(run)}); return *this; }
 DialogScript& DialogScript::file(const QString& p) { steps_.push_back({Shown::File, 0, p, {}}); return *this; }
 DialogScript& DialogScript::printer(bool accept) { steps_.push_back({Shown::Printer, accept ? 1 : 0, {}, {}}); return *this; }
+DialogScript& DialogScript::printerSetup(std::function<bool(QPrinter*)> run)
+{
+    steps_.push_back({Shown::Printer, 0, {}, {}, std::move(run)});
+    return *this;
+}
 
 bool DialogScript::take(Shown::Kind kind, Step& out, const QString& what)
 {
@@ -116,13 +121,13 @@ QString DialogScript::file(const ui::FileRequest& r)
     return {};
 }
 
-bool DialogScript::printer(QPrinter*)
+bool DialogScript::printer(QPrinter* p)
 {
     Shown s;
     s.kind = Shown::Printer;
     shown_.push_back(s);
     Step st;
-    if (take(Shown::Printer, st, {})) return st.answer != 0;
+    if (take(Shown::Printer, st, {})) return st.printerRun ? st.printerRun(p) : st.answer != 0;
     ADD_FAILURE() << "unexpected printer dialog";
     return false;
 }

@@ -32,6 +32,8 @@ public:
     DialogScript& modal(std::function<int(QDialog*)> run);  // the next modal window
     DialogScript& file(const QString& path);          // the next file dialog ("" = cancelled)
     DialogScript& printer(bool accept);               // the next printer dialog
+    // The next printer dialog, answered by `run` on the printer it sets up (true: accepted).
+    DialogScript& printerSetup(std::function<bool(QPrinter*)> run);
 
     const std::vector<Shown>& shown() const { return shown_; }
     std::vector<ui::Message> messages() const;        // the message boxes, in order
@@ -56,6 +58,7 @@ private:
         int answer = 0;
         QString text;
         std::function<int(QDialog*)> run;
+        std::function<bool(QPrinter*)> printerRun;
     };
     bool take(Shown::Kind kind, Step& out, const QString& what);
     std::deque<Step> steps_;

@@ -1,6 +1,8 @@
 #include "support/fixture.h"
 
+#include "core/printerchoice.h"
 #include "core/schema.h"
+#include "platform/registry/Registry.h"
 #include "support/DialogScript.h"
 
 #include <QDir>
@@ -77,6 +79,8 @@ void ProgramFolderTest::SetUp()
 
     dbVorudiva.reset();
     Set_Ruta_Aplicacion(dir_->path());
+    // The program's settings live in the test's folder: no test reads or writes the user's.
+    registry::setStore(dir_->filePath(QStringLiteral("registro.ini")));
     VarAccesoBase.clear();
     Armar_Clave(VarAccesoBase);
     db::clearErrors();
@@ -91,6 +95,8 @@ void ProgramFolderTest::TearDown()
 {
     dbVorudiva.reset();
     Set_Ruta_Aplicacion(QString());
+    registry::setStore(QString());
+    core::resetPrinterChoice();
     core::entryPoints() = savedEntryPoints_;
     if (dir_) dir_->remove();
     dir_.reset();

@@ -8,15 +8,16 @@
 
 namespace {
 
-// The tests' display: one offscreen screen of 1280 x 800, the smallest the windows are laid out
-// for. Qt reads the screen from a file named in the platform's options; the file is only needed
-// while the application object starts.
+// The tests' display: two offscreen screens, the two smallest the windows are laid out for: the
+// primary one of 1280 x 800 and, to its right, one of 1366 x 768. Qt reads the screens from a file
+// named in the platform's options; the file is only needed while the application object starts.
 QString offscreenScreen()
 {
     const QString path = QDir::temp().filePath(QStringLiteral("vz-screen-%1.json").arg(QCoreApplication::applicationPid()));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-    f.write(R"({"screens": [{"name": "VZ", "x": 0, "y": 0, "width": 1280, "height": 800}]})");
+    f.write(R"({"screens": [{"name": "VZ", "x": 0, "y": 0, "width": 1280, "height": 800},)"
+            R"( {"name": "VZ2", "x": 1280, "y": 0, "width": 1366, "height": 768}]})");
     return path;
 }
 

@@ -33,6 +33,9 @@ public:
     virtual bool setOutputDensity(quint32 code) = 0;  // densityCode(); false for an unknown code
     virtual int encode(int length) = 0;               // 1 on success
     virtual int makeImage() = 0;                      // 0 on success; writes the output file
+    // The image the last successful makeImage() wrote, when the encoder keeps it (null when it
+    // does not): the report draws it without reading the file back.
+    virtual QImage madeImage() const { return QImage(); }
 };
 
 // The real encoder. Its columns are fixed (kColumns) so that the largest record, 1132
@@ -53,6 +56,7 @@ public:
     bool setOutputDensity(quint32 code) override;
     int encode(int length) override;
     int makeImage() override;
+    QImage madeImage() const override { return image_; }
 
     // After encode(): the symbol drawn at the density (1-bit, colour table {black, white}).
     const QImage& image() const { return image_; }

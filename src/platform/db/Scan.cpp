@@ -27,6 +27,19 @@ QByteArray RowView::utf8(int i) const
     return p ? QByteArray::fromRawData(p, n) : QByteArray();
 }
 
+QString RowView::text(int i) const
+{
+    switch (sqlite3_column_type(st_, i)) {
+    case SQLITE_NULL: return QString();
+    case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(st_, i));
+    case SQLITE_FLOAT: return QString::number(sqlite3_column_double(st_, i), 'g', 15);
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        return QString::fromUtf8(p, sqlite3_column_bytes(st_, i));
+    }
+    }
+}
+
 void scan(Database& d, const QString& sql, const QList<QVariant>& params, const std::function<bool(const RowView&)>& row)
 {
     sqlite3* h = d.handle();

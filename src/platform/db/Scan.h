@@ -25,6 +25,8 @@ public:
     double real(int i) const;
     // The text as the engine holds it (UTF-8), without a copy: valid while the callback runs.
     QByteArray utf8(int i) const;
+    // The value as Recordset::text gives it: "" for Null, a number written out, a text as stored.
+    QString text(int i) const;
 
 private:
     friend void scan(Database&, const QString&, const QList<QVariant>&, const std::function<bool(const RowView&)>&);

@@ -186,7 +186,9 @@ bool Report::prepare()
     bool needsImage = false;
     for (const Page& p : tpl_.pages)
         for (const Item& it : p.items) needsImage = needsImage || it.kind == Item::Pdf417;
-    if (needsImage) {
+    if (needsImage && !givenImage_.isNull()) {
+        image_ = barcode::toMonoBlackWhite(givenImage_);
+    } else if (needsImage) {
         QImage img(imageFile_);
         if (img.isNull()) {
             error_ = QStringLiteral("No se pudo leer la imagen %1").arg(QFileInfo(imageFile_).fileName());

@@ -44,6 +44,9 @@ public:
     void setReportNumber(qint64 n) { number_ = n; }
     void setRowSource(RowSource s) { rows_ = std::move(s); }
     void setImageFile(const QString& path) { imageFile_ = path; }
+    // The image the file holds, already in memory: when set (not null), prepare() draws it and
+    // does not read the file.
+    void setImage(const QImage& image) { givenImage_ = image; }
     // Pages of the template to print, 1-based and inclusive.
     void setPageRange(int first, int last) { first_ = first; last_ = last; }
     int firstPage() const { return first_; }
@@ -74,6 +77,7 @@ private:
     qint64 number_ = 0;
     RowSource rows_;
     QString imageFile_;
+    QImage givenImage_;
     int first_ = 1, last_ = 1, copies_ = 1;
 
     bool prepared_ = false;

@@ -1,16 +1,49 @@
 #include "platform/ui/Desktop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QTranslator>
 
+#include <iterator>
+
 namespace ui {
 namespace {
 
 QPointer<QTranslator> g_translator;
+QPointer<QTranslator> g_missing;
+
+// Texts of Qt's own dialogs that its Spanish translation lacks.
+class MissingSpanish : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        struct Entry {
+            const char* context;
+            const char* source;
+            const char* spanish;
+        };
+        static const Entry kEntries[] = {
+            {"QAbstractFileIconProvider", "Folder", "Carpeta"},
+            {"QAbstractFileIconProvider", "Drive", "Unidad"},
+            {"QAbstractFileIconProvider", "File", "Archivo"},
+            {"QAbstractFileIconProvider", "%1 File", "Archivo %1"},
+            {"QAbstractFileIconProvider", "File Folder", "Carpeta de archivos"},
+        };
+        for (const Entry& e : kEntries)
+            if (qstrcmp(context, e.context) == 0 && qstrcmp(source, e.source) == 0) return QString::fromUtf8(e.spanish);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
 
 class EnterOnButtons : public QObject {
 public:
@@ -47,11 +80,17 @@ bool loadQtTranslations(const QString& folder)
         return false;
     }
     g_translator = t;
+    g_missing = new MissingSpanish(app);
+    QCoreApplication::installTranslator(g_missing);
     return true;
 }
 
 void unloadQtTranslations()
 {
+    if (g_missing) {
+        QCoreApplication::removeTranslator(g_missing);
+        delete g_missing;
+    }
     if (!g_translator) return;
     QCoreApplication::removeTranslator(g_translator);
     delete g_translator;
@@ -67,10 +106,43 @@ void installEnterOnButtons()
 
 void removeEnterOnButtons() { delete g_enter; }
 
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, size >= 32);
+        const qreal u = size / 16.0;
+        const QRectF sheet(2 * u, 0.5 * u, 12 * u, 15 * u);
+        p.setPen(QPen(QColor(0x30, 0x30, 0x30), qMax<qreal>(1, u * 0.75)));
+        p.setBrush(Qt::white);
+        p.drawRect(sheet);
+        // the form's heading band
+        p.fillRect(QRectF(sheet.left() + u, sheet.top() + u, sheet.width() - 2 * u, 3 * u), QColor(0x00, 0x33, 0x99));
+        // two written lines
+        p.fillRect(QRectF(sheet.left() + u, 5.5 * u, 8 * u, u), QColor(0x80, 0x80, 0x80));
+        p.fillRect(QRectF(sheet.left() + u, 7.5 * u, 6 * u, u), QColor(0x80, 0x80, 0x80));
+        // the barcode at its foot
+        static const int bars[] = {2, 1, 1, 2, 1, 3, 1, 1, 2, 1};
+        qreal x = sheet.left() + u;
+        for (int i = 0; i < int(std::size(bars)) && x < sheet.right() - u; ++i) {
+            const qreal w = bars[i] * 0.5 * u;
+            if (i % 2 == 0) p.fillRect(QRectF(x, 10 * u, w, 4 * u), Qt::black);
+            x += w;
+        }
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 void installDesktopConventions()
 {
     loadQtTranslations();
     installEnterOnButtons();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setWindowIcon(programIcon());
 }
 
 }  // namespace ui

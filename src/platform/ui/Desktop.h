@@ -1,14 +1,16 @@
 #pragma once
 // What every program of the project sets up once, right after its application object and before
-// any window: Qt's own texts in Spanish and Enter on command buttons.
+// any window: Qt's own texts in Spanish, Enter on command buttons and the programs' icon.
 
+#include <QIcon>
 #include <QString>
 
 namespace ui {
 
 // Qt's own texts (printer dialog, context menus, the MDI child's system menu) in Spanish: loads
-// "qtbase_es" from `folder` (Qt's translations folder by default) into the application. A missing
-// file is no error and shows nothing: Qt's texts then stay in English. True when loaded.
+// "qtbase_es" from `folder` (Qt's translations folder by default) into the application, with the
+// few texts of the file dialog that file lacks ("Folder"). A missing file is no error and shows
+// nothing: Qt's texts then stay in English. True when loaded.
 bool loadQtTranslations(const QString& folder = QString());
 // Takes the translator of loadQtTranslations out again (tests).
 void unloadQtTranslations();
@@ -19,7 +21,12 @@ void unloadQtTranslations();
 void installEnterOnButtons();
 void removeEnterOnButtons();
 
-// Both of the above, as the programs call them at start-up.
+// The icon of the programs' windows: a form sheet with a blue band and a barcode, drawn at the
+// usual icon sizes (no image file ships with the programs). A window that sets no icon of its own
+// shows it, in its title bar and in the main window's child frames.
+QIcon programIcon();
+
+// All of the above, as the programs call them at start-up.
 void installDesktopConventions();
 
 }  // namespace ui

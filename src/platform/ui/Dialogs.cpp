@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -11,7 +12,11 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QLayout>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
 
 #include <memory>
 
@@ -47,18 +52,50 @@ QList<int> answersOf(Buttons b)
     return {Ok};
 }
 
+// The window a box belongs to: the main window's active child when the box's window holds
+// one, else the box's window; in global coordinates.
+QRect ownerRect(const QWidget* parent)
+{
+    if (!parent) return {};
+    const QWidget* top = parent->window();
+    if (auto* main = qobject_cast<const QMainWindow*>(top))
+        if (auto* mdi = qobject_cast<const QMdiArea*>(main->centralWidget()))
+            if (QMdiSubWindow* sub = mdi->activeSubWindow(); sub && sub->isVisible() && !sub->isMinimized())
+                return QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size()).intersected(
+                    QRect(mdi->viewport()->mapToGlobal(QPoint(0, 0)), mdi->viewport()->size()));
+    return top->frameGeometry();
+}
+
 // A message box that keeps each line of its text on one line up to 90 % of the screen's width.
 // The texts break their long lines themselves (about 85 characters); Qt's own sizing would wrap
-// them again at half the screen, into a staircase. Lines wider than the limit still wrap.
+// them again at half the screen, into a staircase. Lines wider than the limit still wrap. Once
+// sized it stands centred on the window it belongs to, wholly on that window's screen, and its
+// title bar offers no minimise or maximise button.
 class MessageBox : public QMessageBox {
 public:
-    using QMessageBox::QMessageBox;
+    explicit MessageBox(QWidget* parent) : QMessageBox(parent)
+    {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+    }
 
 protected:
     void showEvent(QShowEvent* e) override
     {
         QMessageBox::showEvent(e);  // Qt's sizing first
         widen();
+        centre();
+    }
+    // Qt sizes the box again on every layout request once shown: widened and placed again after.
+    bool event(QEvent* e) override
+    {
+        const bool done = QMessageBox::event(e);
+        if (e->type() == QEvent::LayoutRequest && isVisible()) {
+            const QSize was = size();
+            widen();
+            if (size() != was) centre();
+        }
+        return done;
     }
 
 private:
@@ -80,6 +117,25 @@ private:
                                                          : layout()->totalMinimumSize().height();
         setFixedSize(wanted, height);
         layout()->activate();
+    }
+    // Before the box is first drawn: the window manager maps it where it is placed here.
+    void centre()
+    {
+        const QRect owner = ownerRect(parentWidget());
+        QScreen* s = owner.isValid() ? QGuiApplication::screenAt(owner.center()) : nullptr;
+        if (!s) s = screen();
+        if (!s) return;
+        const QRect avail = s->availableGeometry();
+        // The frame the window manager adds is known once the box was shown; before that, a
+        // title bar as the style draws one.
+        QMargins frame(frameGeometry().left() - geometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+        if (frame.isNull()) frame = QMargins(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
+        QRect outer(QPoint(0, 0), size().grownBy(frame));
+        outer.moveCenter(owner.isValid() ? owner.center() : avail.center());
+        outer.moveLeft(qBound(avail.left(), outer.left(), qMax(avail.left(), avail.right() + 1 - outer.width())));
+        outer.moveTop(qBound(avail.top(), outer.top(), qMax(avail.top(), avail.bottom() + 1 - outer.height())));
+        move(outer.topLeft());
     }
 };
 

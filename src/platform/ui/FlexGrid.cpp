@@ -53,6 +53,11 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
         if (!silent_) emit rowColChange();
     });
     setRows(2);
+    // Columns that hold their text follow every change of cells and headings.
+    connect(model(), &QAbstractItemModel::dataChanged, this, &FlexGrid::scheduleHoldText);
+    connect(model(), &QAbstractItemModel::headerDataChanged, this, &FlexGrid::scheduleHoldText);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &FlexGrid::scheduleHoldText);
+    connect(model(), &QAbstractItemModel::columnsInserted, this, &FlexGrid::scheduleHoldText);
 }
 
 int FlexGrid::rows() const
@@ -180,6 +185,7 @@ void FlexGrid::setColWidth(int c, int twipsWidth)
     }
     setColumnHidden(c, false);
     setColumnWidth(c, twipsWidth < 0 ? horizontalHeader()->defaultSectionSize() : twips(twipsWidth));
+    scheduleHoldText();
 }
 
 int FlexGrid::widthTwips() const
@@ -214,13 +220,84 @@ void FlexGrid::applyFractions(int room)
         setColumnHidden(c, fractions_[c] <= 0);
         if (fractions_[c] > 0) setColumnWidth(c, px);
     }
+    holdText();
 }
 
 bool FlexGrid::viewportEvent(QEvent* e)
 {
     if (e->type() == QEvent::Resize && !fractions_.isEmpty())
         applyFractions(static_cast<QResizeEvent*>(e)->size().width());
+    if (e->type() == QEvent::Resize) holdText();
     return QTableWidget::viewportEvent(e);
+}
+
+void FlexGrid::setColumnsHoldText(int stretch, bool scroll)
+{
+    holdStretch_ = stretch;
+    holdScroll_ = scroll;
+    holdText();
+}
+
+QList<int> FlexGrid::textWidths() const
+{
+    QList<int> out;
+    const QFontMetrics heading(horizontalHeader()->font());
+    const int headingPad = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 4;
+    const int cellPad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    for (int c = 0; c < columnCount(); ++c) {
+        int w = 0;
+        if (!isColumnHidden(c)) {
+            if (const QTableWidgetItem* h = horizontalHeaderItem(c)) w = heading.horizontalAdvance(h->text()) + headingPad;
+            if (c != holdStretch_ || holdScroll_)
+                for (int r = 0; r < rowCount(); ++r)
+                    if (const QTableWidgetItem* it = item(r, c); it && !it->text().isEmpty())
+                        w = qMax(w, QFontMetrics(it->font()).horizontalAdvance(it->text()) + cellPad);
+        }
+        out << w;
+    }
+    return out;
+}
+
+void FlexGrid::holdText()
+{
+    holdPending_ = false;
+    if (holdStretch_ < 0) return;
+    const QList<int> need = textWidths();
+    int others = 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (isColumnHidden(c) || c == holdStretch_) continue;
+        if (columnWidth(c) < need[c]) setColumnWidth(c, need[c]);
+        others += columnWidth(c);
+    }
+    if (holdStretch_ < columnCount() && !isColumnHidden(holdStretch_)) {
+        const int room = isVisible() ? qMin(columnsRoom(), viewport()->width()) : columnsRoom();
+        // a pixel to spare: the header's own rounding never calls for a scroll bar
+        const int rest = holdScroll_ ? columnWidth(holdStretch_) : room - others - 1;
+        setColumnWidth(holdStretch_, qMax(need[holdStretch_], rest));
+    }
+    int minimum = 0;
+    for (int w : need) minimum += w;
+    if (minimum != holdMinimum_) {
+        holdMinimum_ = minimum;
+        updateGeometry();
+    }
+}
+
+void FlexGrid::scheduleHoldText()
+{
+    if (holdStretch_ < 0 || holdPending_) return;
+    holdPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { if (holdPending_) holdText(); }, Qt::QueuedConnection);
+}
+
+QSize FlexGrid::minimumSizeHint() const
+{
+    QSize s = QTableWidget::minimumSizeHint();
+    if (holdStretch_ < 0 || holdScroll_) return s;
+    int w = 2 * frameWidth() + holdMinimum_ + 2;  // and the pixel the columns leave spare
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        w += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return {qMax(s.width(), w), s.height()};
 }
 
 void FlexGrid::setFormatString(const QString& format)
@@ -319,6 +396,28 @@ int FlexGrid::rowSel() const
     for (const QModelIndex& i : sel)
         if (qAbs(i.row() - cur) > qAbs(far - cur)) far = i.row();
     return far + 1;
+}
+
+int FlexGrid::colSel() const
+{
+    if (rowCount() == 0) return -1;
+    const QItemSelectionModel* sm = selectionModel();
+    const int cur = col();
+    if (!sm) return cur;
+    int far = cur;
+    for (const QModelIndex& i : sm->selectedIndexes())
+        if (i.row() == row() - 1 && qAbs(i.column() - cur) > qAbs(far - cur)) far = i.column();
+    return far;
+}
+
+void FlexGrid::setColSel(int c)
+{
+    QItemSelectionModel* sm = selectionModel();
+    if (!sm || rowCount() == 0 || c < 0 || c >= columnCount()) return;
+    const int r = row() - 1;
+    const auto flags = byRow_ ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                              : QItemSelectionModel::ClearAndSelect;
+    sm->select(QItemSelection(model()->index(r, col()), model()->index(r, c)), flags);
 }
 
 void FlexGrid::addItem(const QString& cells, int index)

@@ -52,6 +52,15 @@ public:
     // setColWidth ends that.
     void setColWidthFractions(const QList<double>& fractions);
     bool colHidden(int c) const { return isColumnHidden(c); }
+    // The columns hold their text: every shown column at least as wide as its heading and its
+    // cells' text, over set widths and fractions alike, whenever cells change or the grid is
+    // resized. The room comes from `stretch` (the column that takes the rest of the width, a
+    // description), which keeps at least its heading. Without `scroll` the grid asks its layout
+    // for the width of all its columns; with it the columns keep their widths, the stretch column
+    // holds its cells too and the grid scrolls sideways (more columns than a screen holds).
+    void setColumnsHoldText(int stretch, bool scroll = false);
+    bool scrollsColumns() const { return holdStretch_ >= 0 && holdScroll_; }
+    QSize minimumSizeHint() const override;
 
     // "|"-separated headings, each optionally led by "<" (left), "^" (centred) or ">" (right): sets
     // the heading texts (as written after the sign) and the alignment of the column's cells, and
@@ -77,6 +86,12 @@ public:
     // The row at the far end of the selection (the current row when the selection is one row);
     // -1 when the grid has no data row.
     int rowSel() const;
+    // The column at the far end of the selection (the current column when the selection is one
+    // cell); -1 when the grid has no data row.
+    int colSel() const;
+    // Extends the selection from the current cell along its row to column `c`; the current cell
+    // stays where it is.
+    void setColSel(int c);
 
     // Adds a data row whose cells are the TAB-separated texts of `cells`, at the end (index -1)
     // or before data row `index` (1 .. rows()). The current cell stays on its row.
@@ -114,6 +129,14 @@ private:
     int columnsRoom() const;
     void applyFractions(int room);
     QList<double> fractions_;
+    // The width each shown column needs for its text (the stretch column: its heading).
+    QList<int> textWidths() const;
+    void holdText();
+    void scheduleHoldText();
+    int holdStretch_ = -1;
+    bool holdScroll_ = false;
+    bool holdPending_ = false;
+    int holdMinimum_ = 0;
     QTableWidgetItem* cell(int row, int col, bool create);
     void applyAlignment(int c);
     QString format_;

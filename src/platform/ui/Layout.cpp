@@ -3,11 +3,97 @@
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/Twips.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 
 namespace ui {
+namespace {
+
+// Grows the window it watches when its layout's minimum outgrows it.
+class Grower : public QObject {
+public:
+    explicit Grower(QWidget* window) : QObject(window), window_(window) { setObjectName(QStringLiteral("vzGrower")); }
+
+    void grow()
+    {
+        const QSize need = window_->minimumSizeHint();
+        if (!need.isValid()) return;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget())) {
+            if (sub->isMaximized() || sub->isMinimized()) return;
+            const QSize around = sub->size() - window_->size();
+            const QSize size = sub->size().expandedTo(need + around);
+            if (size != sub->size()) sub->resize(size);
+            // Inside the main window's area: moved up and left as far as it takes.
+            if (QMdiArea* area = sub->mdiArea()) {
+                const QSize room = area->viewport()->size();
+                const int x = qMax(0, qMin(sub->x(), room.width() - sub->width()));
+                const int y = qMax(0, qMin(sub->y(), room.height() - sub->height()));
+                if (QPoint(x, y) != sub->pos()) sub->move(x, y);
+            }
+            return;
+        }
+        if (!window_->isWindow()) return;
+        const bool fixed = window_->minimumSize() == window_->maximumSize();
+        const QSize size = window_->size().expandedTo(need);
+        if (size != window_->size()) {
+            if (fixed) window_->setFixedSize(size);
+            else window_->resize(size);
+        }
+        // Wholly on its screen, the window manager's frame included (a title bar as the style
+        // draws one until the frame is known).
+        QScreen* screen = window_->screen();
+        if (!screen) return;
+        const QRect avail = screen->availableGeometry();
+        QMargins frame(window_->geometry().left() - window_->frameGeometry().left(),
+                       window_->geometry().top() - window_->frameGeometry().top(),
+                       window_->frameGeometry().right() - window_->geometry().right(),
+                       window_->frameGeometry().bottom() - window_->geometry().bottom());
+        if (frame.isNull() && !window_->testAttribute(Qt::WA_WState_Created))
+            frame = QMargins(4, window_->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
+        QRect outer(window_->pos(), window_->size().grownBy(frame));
+        outer.moveLeft(qMax(avail.left(), qMin(outer.left(), avail.right() + 1 - outer.width())));
+        outer.moveTop(qMax(avail.top(), qMin(outer.top(), avail.bottom() + 1 - outer.height())));
+        if (outer.topLeft() != window_->pos()) window_->move(outer.topLeft());
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // A frame resized by code (or a window shown) below what its layout needs grows back.
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show ||
+            (e->type() == QEvent::Resize && o != window_))
+            grow();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QWidget* window_;
+};
+
+}  // namespace
+
+void growWithContent(QWidget* window)
+{
+    if (!window) return;
+    auto* g = static_cast<Grower*>(window->findChild<QObject*>(QStringLiteral("vzGrower"), Qt::FindDirectChildrenOnly));
+    if (!g) {
+        g = new Grower(window);
+        window->installEventFilter(g);
+    }
+    // A child's layout asks its frame for room; the frame passes no request down to the child.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        if (!sub->property("vzGrows").toBool()) {
+            sub->setProperty("vzGrows", true);
+            sub->installEventFilter(g);
+        }
+    g->grow();
+}
 
 MaskedEdit* maskedBox(QWidget* parent, const QString& mask, int maxLength)
 {

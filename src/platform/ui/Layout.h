@@ -29,6 +29,13 @@ QLabel* plainLabel(const QString& text, QWidget* parent);
 QLabel* labelAt(const QString& text, QWidget* parent, int left, int top, int width, int height = 255);
 QPushButton* buttonAt(const QString& text, QWidget* parent, int left, int top, int width, int height = 375);
 
+// Keeps a window at least as large as its layout needs to show every control whole: at once, and
+// again whenever its content asks for more (a longer list entry or caption set by code). A child
+// of the main window grows its frame and stays inside the main window's area; a window of its own
+// stays wholly on its screen, and a fixed-size one stays fixed at the grown size. A window never
+// shrinks here. Call it once the window is in its frame (for a child) or built (for a window).
+void growWithContent(QWidget* window);
+
 // Sets a control's font to the regular weight (it would inherit bold from its group box).
 template <class W>
 W* plain(W* w)

@@ -1,5 +1,8 @@
 #include "platform/ui/ListControls.h"
 
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
 #include <QSignalBlocker>
 
 #include <QKeyEvent>
@@ -9,7 +12,7 @@ namespace ui {
 namespace {
 constexpr int kDataRole = Qt::UserRole;
 
-// Runs `f` with `flag` raised, so the notifications it causes are not passed on.
+// Runs `f` with `flag` (and `other`) raised, so the notifications it causes are not passed on.
 template <class F>
 void quietly(bool& flag, F f)
 {
@@ -18,9 +21,40 @@ void quietly(bool& flag, F f)
     f();
     flag = was;
 }
+template <class F>
+void quietly(bool& flag, bool& other, F f)
+{
+    quietly(flag, [&] { quietly(other, f); });
+}
 }  // namespace
 
 // ---- ComboBox ----
+
+void ComboBox::setFitsEntries(bool on)
+{
+    if (fits_ == on) return;
+    fits_ = on;
+    if (on) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model(), signal, this, [this] { updateGeometry(); });
+        connect(model(), &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
+        connect(model(), &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
+    }
+    updateGeometry();
+}
+
+QSize ComboBox::minimumSizeHint() const
+{
+    const QSize base = QComboBox::minimumSizeHint();
+    if (!fits_) return base;
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) widest = qMax(widest, fm.horizontalAdvance(itemText(i)));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const QSize s = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest + 4, fm.height()), this);
+    return {qMax(base.width(), s.width()), base.height()};
+}
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -30,6 +64,9 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
     // The user's choice (mouse or keyboard), also of the entry already chosen.
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
         if (!silent_) emit click();
+    });
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString&) {
+        if (!structural_) emit change();
     });
 }
 
@@ -48,7 +85,7 @@ int ComboBox::addItem(const QString& text, qint64 itemData)
 
 void ComboBox::insertItem(int index, const QString& text)
 {
-    quietly(silent_, [&] {
+    quietly(structural_, silent_, [&] {
         const int before = currentIndex();
         QComboBox::insertItem(index, text);
         newIndex_ = qBound(0, index, count() - 1);
@@ -72,7 +109,7 @@ int ComboBox::addItems(const QStringList& texts)
 
 void ComboBox::removeItem(int index)
 {
-    quietly(silent_, [&] {
+    quietly(structural_, silent_, [&] {
         const bool wasCurrent = index == currentIndex();
         QComboBox::removeItem(index);
         if (wasCurrent) QComboBox::setCurrentIndex(-1);
@@ -81,7 +118,7 @@ void ComboBox::removeItem(int index)
 
 void ComboBox::clear()
 {
-    quietly(silent_, [&] { QComboBox::clear(); });
+    quietly(structural_, silent_, [&] { QComboBox::clear(); });
     newIndex_ = -1;
 }
 
@@ -152,6 +189,29 @@ int ListBox::addItem(const QString& text)
         }
         const int before = currentRow();
         QListWidget::addItem(item);
+        if (before == -1 && currentRow() != -1) setCurrentRow(-1);
+        newIndex_ = count() - 1;
+    });
+    return newIndex_;
+}
+
+int ListBox::addItems(const QStringList& texts)
+{
+    if (texts.isEmpty()) return newIndex_;
+    quietly(silent_, [&] {
+        const int before = currentRow();
+        const int first = count();
+        QListWidget::insertItems(first, texts);
+        if (checkBoxes_) {
+            // The new entries' boxes, unticked; the view lays the rows out after the insertion
+            // anyway, so it needs no notice of each one.
+            const QSignalBlocker block(model());
+            for (int i = first; i < count(); ++i) {
+                QListWidgetItem* it = item(i);
+                it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+                it->setCheckState(Qt::Unchecked);
+            }
+        }
         if (before == -1 && currentRow() != -1) setCurrentRow(-1);
         newIndex_ = count() - 1;
     });

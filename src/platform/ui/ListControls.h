@@ -1,7 +1,8 @@
 #pragma once
 // Combo and list boxes with item data and a list index of -1 for no entry. Adding entries
 // never selects one. A choice made by code (setListIndex) runs the click notification at once,
-// inside the call, exactly as a user's choice does.
+// inside the call, exactly as a user's choice does. A combo box also tells every change of its
+// text (typed into an editable one, or a new choice by the user or by code) through change().
 
 #include "platform/ui/Focus.h"
 
@@ -14,6 +15,11 @@ class ComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit ComboBox(QWidget* parent = nullptr);
+
+    // The list asks its layout for the room of its longest entry, again whenever entries change,
+    // so that the entry shown is never cut.
+    void setFitsEntries(bool on);
+    QSize minimumSizeHint() const override;
 
     // Adds an entry at the end (or at `index`); returns its index. Nothing gets selected.
     int addItem(const QString& text);
@@ -52,6 +58,9 @@ public:
 signals:
     // The user chose an entry (also the one already chosen) or code changed the index.
     void click();
+    // The shown text changed: typed, or another entry chosen (before click()). Adding, removing
+    // and clearing entries do not count.
+    void change();
     void gotFocus();
     void lostFocus();
     // Any key, before keyPress (Delete and Backspace included): set keyCode to 0 to swallow it.
@@ -63,7 +72,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    bool fits_ = false;
     bool silent_ = false;  // structural changes (add, remove, clear) emit no click
+    bool structural_ = false;  // and no change
     int newIndex_ = -1;
     int last_ = -1;
     QString tag_;
@@ -81,6 +92,9 @@ public:
 
     int addItem(const QString& text);
     int addItem(const QString& text, qint64 itemData);
+    // Adds entries at the end in one insertion through the model; returns the index of the last
+    // one. Nothing gets selected or ticked, no click runs.
+    int addItems(const QStringList& texts);
     void removeItem(int index);
     void clear();
 

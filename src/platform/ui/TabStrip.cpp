@@ -1,9 +1,15 @@
 #include "platform/ui/TabStrip.h"
 
+#include <QTabBar>
+
 namespace ui {
 
 TabStrip::TabStrip(QWidget* parent) : QTabWidget(parent)
 {
+    // Every tab shows its whole caption: the strip asks its layout for the room of all its tabs
+    // rather than offering scroll arrows.
+    tabBar()->setUsesScrollButtons(false);
+    setElideMode(Qt::ElideNone);
     connect(this, &QTabWidget::currentChanged, this, [this](int i) {
         const int previous = last_;
         last_ = i;

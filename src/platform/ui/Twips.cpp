@@ -1,6 +1,8 @@
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 
 #include <cmath>
@@ -28,7 +30,16 @@ QWidget* frameOf(QWidget* w)
 void moveTwips(QWidget* w, int top, int left)
 {
     if (!w) return;
-    frameOf(w)->move(twips(left), twips(top));
+    if (!w->isWindow()) {
+        frameOf(w)->move(twips(left), twips(top));
+        return;
+    }
+    // A window of its own: on the screen of the window the user works in.
+    QWidget* active = QApplication::activeWindow();
+    QScreen* screen = active && active != w ? active->screen() : w->screen();
+    if (screen && screen != w->screen()) w->setScreen(screen);
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    w->move(origin + QPoint(twips(left), twips(top)));
 }
 
 void resizeTwips(QWidget* w, int width, int height)

@@ -13,7 +13,7 @@ int twips(int t);
 int toTwips(int pixels);
 
 // Places a window at top / left (twips) of its parent's client area; an MDI child moves its
-// sub-window frame.
+// sub-window frame; a window of its own is placed on the screen of the active window.
 void moveTwips(QWidget* w, int top, int left);
 // Sizes a window to width × height twips (an MDI child sizes its sub-window frame).
 void resizeTwips(QWidget* w, int width, int height);

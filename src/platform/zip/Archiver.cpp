@@ -236,6 +236,9 @@ void Archiver::reset()
     compressionLevel = 9;
     spanning = false;
     maxUncompressed = maxUncompressedSize();
+    fileMode = -1;
+    checkBytes = 0;
+    checkEntry = nullptr;
 }
 
 int Archiver::zip()
@@ -309,7 +312,7 @@ int Archiver::zip()
     }
     if (code) return code;
     if (events.globalStatus) events.globalStatus(100);
-    return detail::writeToMedium(built, archivePath, spanning, events);
+    return detail::writeToMedium(built, archivePath, spanning, fileMode, events);
 }
 
 int Archiver::unzip()
@@ -360,6 +363,10 @@ int Archiver::unzip()
         }
         if (!d.excluded) total += entries[k].size;
     }
+    const QString dest = QDir(extractFolder).absolutePath();
+    // What the entries say they hold must fit before anything is written.
+    const qint64 free = mediumCapacity(dest);
+    if (free >= 0 && total > free) return err::DiskFull;
 
     QStringList written;
     auto fail = [&](int code) {
@@ -368,7 +375,6 @@ int Archiver::unzip()
     };
     qint64 doneAll = 0;
     QByteArray buf(1 << 16, Qt::Uninitialized);
-    const QString dest = QDir(extractFolder).absolutePath();
     for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& e = entries[k];
         bool excluded = decisions[k].excluded;
@@ -379,7 +385,7 @@ int Archiver::unzip()
         const QString target = dest + u'/' + e.name;
         zip_file_t* zf = zip_fopen_index(h.za, e.index, 0);
         if (!zf) return fail(err::NotAnArchive);
-        const int fd = ::open(detail::native(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = detail::createFile(target, false, fileMode);
         if (fd < 0) {
             const int code = detail::fromErrnoNow().code;
             zip_fclose(zf);
@@ -389,13 +395,16 @@ int Archiver::unzip()
         if (events.fileStatus) events.fileStatus(e.name, 0);
         qint64 done = 0;
         detail::Result r;
+        // The entry's start is checked, when asked, before more of it is read.
+        bool checked = !checkEntry;
         for (;;) {
-            const zip_int64_t got = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
+            const qint64 want = checked ? qint64(buf.size()) : qBound<qint64>(1, checkBytes - done, buf.size());
+            const zip_int64_t got = zip_fread(zf, buf.data(), zip_uint64_t(want));
             if (got < 0) {
                 r = detail::Result{err::NotAnArchive};
                 break;
             }
-            if (got == 0) break;
+            if (got == 0 && checked) break;
             done += got;
             doneAll += got;
             // Counted as it comes: an entry that gives more than it declared stops here.
@@ -403,8 +412,13 @@ int Archiver::unzip()
                 r = detail::Result{err::TooLarge};
                 break;
             }
-            r = detail::writeAll(fd, buf.constData(), got, target);
+            if (got > 0) r = detail::writeAll(fd, buf.constData(), got, target);
             if (!r) break;
+            if (!checked && (got == 0 || done >= checkBytes)) {
+                checked = true;
+                r = detail::Result{checkEntry(e.name, target)};
+                if (!r || got == 0) break;
+            }
             if (events.fileStatus) events.fileStatus(e.name, percentOf(done, e.size));
             if (events.globalStatus) events.globalStatus(percentOf(doneAll, total));
         }

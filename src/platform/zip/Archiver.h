@@ -8,9 +8,11 @@
 //
 // Reading refuses a whole archive before anything is written when one entry is not a plain file
 // name (a folder, "..", a drive, a leading "/" or "\", a symbolic link) or when the entries add up
-// to more than the uncompressed-size cap; the cap is counted again while extracting, so an entry
-// that lies about its size is stopped too. Files are extracted under their names into the
-// extraction folder, over existing files, never through a link.
+// to more than the uncompressed-size cap or to more than the extraction folder's file system has
+// free (DiskFull); the cap is counted again while extracting, so an entry that lies about its size
+// is stopped too. Files are extracted under their names into the extraction folder, over existing
+// files, never through a link. An entry's start can be checked before the rest of it is written
+// (`checkEntry`).
 //
 // Spanning. An archive is built whole in a private temporary folder, then written to the medium.
 // When it fits, the medium gets a plain zip and no disk is asked for. When it does not, it is cut
@@ -105,11 +107,19 @@ public:
     int compressionLevel = 9;
     bool spanning = false;    // spread over several media when one cannot hold the archive
     qint64 maxUncompressed = kDefaultMaxUncompressedSize;
+    // The permission bits of the files written (the archive on the medium, the extracted files),
+    // given before any byte is; -1 for 0644 less the umask.
+    int fileMode = -1;
+    // Unzip: once the first `checkBytes` bytes of an entry (all of it, when shorter) are in its
+    // file at `path`, `checkEntry` may refuse the entry with a code; the extraction then stops
+    // with that code, before more of the entry is written, and removes what it wrote.
+    qint64 checkBytes = 0;
+    std::function<int(const QString& name, const QString& path)> checkEntry;
 
     Events events;
 
     // Back to the values every operation starts from (empty paths and masks, level 9, spanning
-    // off, the program's cap).
+    // off, the program's cap, the default file mode, no entry check).
     void reset();
 
     // Zips the files of `baseFolder` that match the masks (not its subfolders) into `archivePath`.

@@ -28,6 +28,15 @@ QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 Result fromErrnoNow() { return Result{fromErrno(errno)}; }
 
+int createFile(const QString& path, bool exclusive, int mode)
+{
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+    const int fd = ::open(native(path).constData(), flags, mode < 0 ? 0644 : 0600);
+    // A file system without modes (a FAT stick) refuses the change; its mount decides who reads.
+    if (fd >= 0 && mode >= 0) ::fchmod(fd, mode_t(mode));
+    return fd;
+}
+
 Result writeAll(int fd, const char* data, qint64 n, const QString& path)
 {
     if (const WriteFault& f = faultSeam()) {

@@ -16,6 +16,11 @@ struct Result {
 QByteArray native(const QString& path);
 Result fromErrnoNow();
 
+// Creates `path` for writing (O_EXCL when `exclusive`, else truncating, never through a link)
+// with the permission bits `mode` (-1: 0644 less the umask), given before anything is written.
+// The descriptor, or -1 with errno.
+int createFile(const QString& path, bool exclusive, int mode);
+
 // Writes `n` bytes to `fd`, asking the write-fault seam first; retries short writes.
 Result writeAll(int fd, const char* data, qint64 n, const QString& path);
 // Reads up to `n` bytes; -1 with errno on failure.

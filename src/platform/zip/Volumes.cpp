@@ -66,11 +66,11 @@ bool readHeader(const QString& path, VolumeHeader& h)
 // Writes `data` (a header) followed by `length` bytes of `from` at `offset` to `path` + ".part",
 // then renames it over `path`.
 detail::Result writeFile(const QString& path, const QByteArray& head, const QString& from, qint64 offset,
-                         qint64 length)
+                         qint64 length, int mode)
 {
     const QString part = path + QStringLiteral(".part");
     detail::removeQuietly(part);
-    const int fd = ::open(detail::native(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = detail::createFile(part, true, mode);
     if (fd < 0) return detail::fromErrnoNow();
     detail::Result r;
     if (!head.isEmpty()) r = detail::writeAll(fd, head.constData(), head.size(), path);
@@ -148,7 +148,7 @@ qint64 mediumCapacity(const QString& folder)
 
 namespace detail {
 
-int writeToMedium(const QString& built, const QString& archive, bool spanning, const Events& ev)
+int writeToMedium(const QString& built, const QString& archive, bool spanning, int mode, const Events& ev)
 {
     const qint64 size = fileSize(built);
     if (size < 0) return fromErrnoNow().code;
@@ -158,7 +158,7 @@ int writeToMedium(const QString& built, const QString& archive, bool spanning, c
     const qint64 first = spanning ? mediumCapacity(folder) : -1;
     if (first < 0 || size <= first) {
         // A plain archive: written under a temporary name, then renamed over the earlier one.
-        return writeFile(archive, {}, built, 0, size).code;
+        return writeFile(archive, {}, built, 0, size, mode).code;
     }
 
     VolumeHeader h;
@@ -187,7 +187,7 @@ int writeToMedium(const QString& built, const QString& archive, bool spanning, c
         const bool last = offset + chunk == size;
         h.number = disk;
         h.count = last ? disk : 0;
-        if (auto r = writeFile(archive, h.bytes(), built, offset, chunk); !r) {
+        if (auto r = writeFile(archive, h.bytes(), built, offset, chunk, mode); !r) {
             medium.restore();
             return r.code;
         }

@@ -219,6 +219,12 @@ TEST_F(ReportRender, FailuresAreReported)
     r.setImageFile(dir.filePath(QStringLiteral("Mancha.rv4")));
     EXPECT_FALSE(r.prepare()) << "the image is missing";
     EXPECT_TRUE(r.lastError().contains(QStringLiteral("Mancha.rv4")));
+    // Handed over in memory, the image needs no file.
+    QImage hecha(16, 8, QImage::Format_Mono);
+    hecha.fill(1);
+    r.setImage(hecha);
+    EXPECT_TRUE(r.prepare()) << r.lastError().toStdString();
+    r.setImage(QImage());
 
     r.setReportFileName(write(QStringLiteral("uno.rpt"), R"({"pages": [{"items": []}]})"));
     r.setPageRange(1, 2);

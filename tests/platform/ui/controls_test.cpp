@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using testsupport::DialogScript;
@@ -265,6 +267,73 @@ TEST(ComboBox, RemovingTheChosenEntryLeavesNoneChosen)
     EXPECT_EQ(combo.listCount(), 1);
 }
 
+TEST(ComboBox, ChangeFollowsTheTextAndTheChoiceButNotTheEntries)
+{
+    ui::ComboBox combo;
+    QStringList vistos;
+    QObject::connect(&combo, &ui::ComboBox::change, [&] { vistos << "change:" + combo.currentText(); });
+    QObject::connect(&combo, &ui::ComboBox::click, [&] { vistos << "click"; });
+    combo.addItem(QStringLiteral("Uno"));
+    combo.addItem(QStringLiteral("Dos"));
+    combo.insertItem(0, QStringLiteral("Cero"));
+    EXPECT_TRUE(vistos.isEmpty());
+
+    // A choice by code or by the user: the change before the click.
+    combo.setListIndex(1);
+    EXPECT_EQ(vistos, QStringList({"change:Uno", "click"}));
+    vistos.clear();
+    combo.chooseIndex(1);  // the same entry again: no change
+    EXPECT_EQ(vistos, QStringList({"click"}));
+    vistos.clear();
+    combo.setFocus();
+    QTest::keyClick(&combo, Qt::Key_Down);
+    EXPECT_EQ(vistos, QStringList({"change:Dos", "click"}));
+    vistos.clear();
+
+    // Removing, clearing: no change.
+    combo.removeItem(2);
+    combo.clear();
+    EXPECT_TRUE(vistos.isEmpty());
+
+    // Typed into an editable combo: one change per key.
+    combo.setEditable(true);
+    combo.setFocus();
+    QTest::keyClicks(&combo, QStringLiteral("ab"));
+    EXPECT_EQ(vistos, QStringList({"change:a", "change:ab"}));
+}
+
+TEST(FlexGrid, SelectionWidensAlongTheCurrentRow)
+{
+    ui::FlexGrid grid;
+    grid.setCols(5);
+    grid.setRows(4);
+    grid.setRowCol(2, 1);
+    EXPECT_EQ(grid.colSel(), 1);
+    const auto columnas = [&grid] {
+        QList<int> c;
+        for (const QModelIndex& i : grid.selectionModel()->selectedIndexes()) {
+            EXPECT_EQ(i.row(), 1);  // data row 2
+            c << i.column();
+        }
+        std::sort(c.begin(), c.end());
+        return c;
+    };
+    grid.setColSel(grid.cols() - 1);
+    EXPECT_EQ(grid.colSel(), 4);
+    EXPECT_EQ(grid.rowSel(), 2);
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.col(), 1);
+    EXPECT_EQ(columnas(), QList<int>({1, 2, 3, 4}));
+    // Towards the first column; beyond the last column changes nothing.
+    grid.setColSel(0);
+    EXPECT_EQ(columnas(), QList<int>({0, 1}));
+    grid.setColSel(5);
+    EXPECT_EQ(grid.colSel(), 0);
+    // Moving the current cell makes the selection that one cell again.
+    grid.setRowCol(3, 2);
+    EXPECT_EQ(grid.colSel(), 2);
+}
+
 TEST(ListBox, SelectionCheckBoxesAndCodeChoice)
 {
     ui::ListBox list;
@@ -306,6 +375,24 @@ TEST(ListBox, SelectionCheckBoxesAndCodeChoice)
     EXPECT_TRUE(checks.selected(1));
     EXPECT_FALSE(checks.selected(0));
     EXPECT_EQ(ticked, QList<int>({1}));
+
+    // Entries added in one step: each with its box unticked, none current, no notification; the
+    // view shows them and a tick reports as any other.
+    int checkClicks = 0;
+    QObject::connect(&checks, &ui::ListBox::click, [&] { ++checkClicks; });
+    checks.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&checks));
+    EXPECT_EQ(checks.addItems({QStringLiteral("c"), QStringLiteral("d")}), 3);
+    ASSERT_EQ(checks.listCount(), 4);
+    EXPECT_EQ(checks.list(3), QStringLiteral("d"));
+    EXPECT_EQ(checks.listIndex(), -1);
+    EXPECT_EQ(checks.item(3)->data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+    EXPECT_EQ(checks.selCount(), 1);
+    EXPECT_EQ(checkClicks, 0);
+    EXPECT_EQ(ticked, QList<int>({1}));
+    EXPECT_FALSE(checks.visualItemRect(checks.item(3)).isEmpty());
+    checks.setSelected(3, true);
+    EXPECT_EQ(ticked, QList<int>({1, 3}));
 }
 
 TEST(FlexGrid, HeadingRowDataRowsAndFormatString)

@@ -1,4 +1,5 @@
 #include "platform/zip/Archiver.h"
+#include "support/SmallDisk.h"
 #include "support/files.h"
 
 #include <QDir>
@@ -274,7 +275,8 @@ TEST_F(ArchiverTest, ASetOverSeveralMediaIsAskedForAndJoinedBack)
 {
     const QByteArray data = noise(10000);
     testsupport::writeFile(src() + "/Vavazera.mdb", data);
-    archive::setCapacityProbe([](const QString&) { return qint64(3000); });
+    // Each disk holds 3000 bytes; the extraction folder's room is the real one.
+    archive::setCapacityProbe([this](const QString& f) { return QDir(f) == QDir(medium()) ? qint64(3000) : qint64(-1); });
     Drive d;
     d.folder = medium();
     archive::Events w;
@@ -345,4 +347,95 @@ TEST_F(ArchiverTest, AFullExtractFolderRemovesWhatWasWritten)
     archive::setWriteFault([](const QString& p) { return p.endsWith("Vavazera.mdb") ? ENOSPC : 0; });
     EXPECT_EQ(unzipAll(archive()), archive::err::DiskFull);
     EXPECT_TRUE(listing(out()).isEmpty());
+}
+
+TEST_F(ArchiverTest, EntriesThatDoNotFitTheExtractFolderAreRefusedBeforeAnythingIsWritten)
+{
+    // A small file system of its own; where none can be mounted, the free-space seam says as much.
+    testsupport::SmallDisk disk(256);
+    const QString folder = disk.mounted() ? disk.folder() : out();
+    if (!disk.mounted()) archive::setCapacityProbe([](const QString&) { return qint64(256) << 10; });
+    craft(archive(), {{"a.mdb", QByteArray(200 << 10, 'a')}, {"b.mdb", QByteArray(100 << 10, 'b')}, {"c.txt", QByteArray(1 << 20, 'c')}});
+    int writes = 0;
+    archive::setWriteFault([&writes](const QString&) {
+        ++writes;
+        return 0;
+    });
+    archive::Archiver a;
+    a.archivePath = archive();
+    a.extractFolder = folder;
+    a.filesToProcess = "*.mdb";
+    EXPECT_EQ(a.unzip(), archive::err::DiskFull);
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(listing(folder).isEmpty());
+    // Only the entries taken count: one that fits is written.
+    a.filesToProcess = "a.mdb";
+    EXPECT_EQ(a.unzip(), archive::err::Ok);
+    EXPECT_EQ(listing(folder), QStringList{"a.mdb"});
+}
+
+TEST_F(ArchiverTest, AnEntrysStartIsCheckedBeforeTheRestOfItIsWritten)
+{
+    const QByteArray big = noise(300000);
+    craft(archive(), {{"Otra.mdb", "otra"}, {"Vavazera.mdb", big}, {"corto.mdb", "abc"}});
+    int bigWrites = 0;
+    archive::setWriteFault([&bigWrites](const QString& p) {
+        if (p.endsWith("/Vavazera.mdb")) ++bigWrites;
+        return 0;
+    });
+    std::vector<std::pair<QString, QByteArray>> seen;  // each check: the entry and what its file held
+    int refused = 0;
+    archive::Archiver a;
+    a.archivePath = archive();
+    a.extractFolder = out();
+    a.checkBytes = 1024;
+    a.checkEntry = [&](const QString& name, const QString& path) {
+        seen.emplace_back(name, testsupport::readFile(path));
+        return name == "Vavazera.mdb" ? refused : 0;
+    };
+
+    refused = 520;
+    EXPECT_EQ(a.unzip(), 520);
+    EXPECT_EQ(seen, (std::vector<std::pair<QString, QByteArray>>{{"Otra.mdb", "otra"}, {"Vavazera.mdb", big.left(1024)}}));
+    EXPECT_EQ(bigWrites, 1);
+    EXPECT_TRUE(listing(out()).isEmpty());
+
+    // Accepted: every entry is written whole, each checked once at its start (a short one whole).
+    refused = 0;
+    seen.clear();
+    EXPECT_EQ(a.unzip(), archive::err::Ok);
+    EXPECT_EQ(seen, (std::vector<std::pair<QString, QByteArray>>{
+                        {"Otra.mdb", "otra"}, {"Vavazera.mdb", big.left(1024)}, {"corto.mdb", "abc"}}));
+    EXPECT_EQ(testsupport::readFile(out() + "/Vavazera.mdb"), big);
+    EXPECT_EQ(testsupport::readFile(out() + "/corto.mdb"), "abc");
+}
+
+TEST_F(ArchiverTest, WrittenFilesGetTheAskedModeFromTheirFirstByteWhateverTheUmask)
+{
+    testsupport::ScopedUmask umask(022);
+    testsupport::writeFile(src() + "/Vavazera.mdb", noise(100000));
+    for (const int mode : {0600, 0660, -1}) {
+        SCOPED_TRACE(mode);
+        const int expected = mode < 0 ? 0644 : mode;
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+        archive::Archiver a;
+        a.archivePath = archive();
+        a.baseFolder = src();
+        a.fileMode = mode;
+        ASSERT_EQ(a.zip(), archive::err::Ok);
+        EXPECT_EQ(testsupport::modeOf(archive()), expected);
+
+        QList<int> whileWritten;
+        archive::setWriteFault([&whileWritten](const QString& p) {
+            whileWritten << testsupport::modeOf(p);
+            return 0;
+        });
+        a.extractFolder = out();
+        ASSERT_EQ(a.unzip(), archive::err::Ok);
+        archive::setWriteFault({});
+        EXPECT_EQ(testsupport::modeOf(out() + "/Vavazera.mdb"), expected);
+        ASSERT_FALSE(whileWritten.isEmpty());
+        EXPECT_EQ(whileWritten.front(), expected);
+    }
 }

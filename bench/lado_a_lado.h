@@ -1,0 +1,141 @@
+#pragma once
+// Our work beside the bare work it is held against, measured in one run. The two sides alternate
+// round by round (which goes first alternates too), so a load spike on a shared machine hits
+// both; each row prints the medians and their ratio against its goal.
+//
+// A failed check inside a row (a list that came out short, a print that failed) ends the program
+// with a non-zero status, so a benchmark that no longer does its work fails where it runs.
+
+#include "platform/db/Database.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QVariant>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ladoalado {
+
+struct Fila {
+    std::string nombre;
+    double meta;
+    std::function<void()> preparar;  // before the row's rounds
+    std::function<void()> nuestro, desnudo;
+    std::function<void()> despuesNuestro = {};          // untimed, after each round of our side
+    std::function<void(double nuestro)> despues = {};  // after the row's line, given our median
+};
+
+inline double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+}
+
+// Milliseconds `f` takes.
+inline double medir(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Ends the program when a row's work went wrong: its numbers would mean nothing.
+inline void exigir(bool ok, const char* que)
+{
+    if (ok) return;
+    std::fprintf(stderr, "benchmark failed: %s\n", que);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+inline void encabezado()
+{
+    std::printf("\n%-52s %12s %12s %8s %6s\n", "row", "ours (ms)", "bare (ms)", "ratio", "goal");
+}
+
+struct Medianas {
+    double nuestro = 0, desnudo = 0;
+};
+
+// Prepares the row, runs one uncounted round of each side, then `rondas` alternating rounds, and
+// prints the row's line.
+inline Medianas correr(Fila& f, int rondas)
+{
+    if (f.preparar) f.preparar();
+    f.nuestro();
+    if (f.despuesNuestro) f.despuesNuestro();
+    f.desnudo();
+    std::vector<double> a, b;
+    for (int r = 0; r < rondas; ++r) {
+        auto nuestro = [&] {
+            a.push_back(medir(f.nuestro));
+            if (f.despuesNuestro) f.despuesNuestro();
+        };
+        auto desnudo = [&] { b.push_back(medir(f.desnudo)); };
+        if (r % 2) {
+            desnudo();
+            nuestro();
+        } else {
+            nuestro();
+            desnudo();
+        }
+    }
+    const Medianas m{mediana(a), mediana(b)};
+    std::printf("%-52s %12.2f %12.2f %7.2fx %5.1fx %s\n", f.nombre.c_str(), m.nuestro, m.desnudo, m.nuestro / m.desnudo,
+                f.meta, m.nuestro / m.desnudo <= f.meta ? "met" : "MISSED");
+    std::fflush(stdout);
+    if (f.despues) f.despues(m.nuestro);
+    return m;
+}
+
+// A statement prepared on the bare engine with its values bound in order (texts as text, anything
+// else as a whole number).
+inline sqlite3_stmt* preparar(sqlite3* db, const QString& sql, const QList<QVariant>& valores)
+{
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    exigir(sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &st, nullptr) == SQLITE_OK, "bare prepare");
+    for (int i = 0; i < valores.size(); ++i) {
+        const QVariant& v = valores.at(i);
+        if (v.typeId() == QMetaType::QString) {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        }
+    }
+    return st;
+}
+
+// The bare read of a query: prepared, values bound, every row stepped and every column read as
+// the engine holds it (a number, or the text's bytes). Returns the rows read.
+inline qint64 recorrer(sqlite3* db, const QString& sql, const QList<QVariant>& valores = {})
+{
+    sqlite3_stmt* st = preparar(db, sql, valores);
+    qint64 filas = 0, suma = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++filas;
+        for (int c = 0; c < n; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_INTEGER) {
+                suma += sqlite3_column_int64(st, c);
+            } else {
+                const unsigned char* t = sqlite3_column_text(st, c);
+                suma += sqlite3_column_bytes(st, c) + (t ? t[0] : 0);
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    if (suma == 42) std::printf(" ");  // the reads are used
+    return filas;
+}
+
+}  // namespace ladoalado

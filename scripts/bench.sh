@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs each once on small files (VZ_BENCH_SMALL, a short minimum time
+# per measurement), so a benchmark that no longer builds, aborts or reports an error fails here.
+# The figures of such a run mean nothing; the real ones come from a run at full size:
+#   cmake --build build --target benchmarks && build/bin/<name>
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --build build --target benchmarks -j"$(nproc)"
+export VZ_BENCH_SMALL=1 BENCHMARK_MIN_TIME=0.01
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+chmod 700 "$XDG_RUNTIME_DIR"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+echo "Benchmarks, una vez cada uno, pequeños:"
+failed=0
+while IFS= read -r bin; do
+  start=$SECONDS
+  # A google-benchmark error ("ERROR OCCURRED") is a failed run too, though the program ends well.
+  if timeout 900 "$bin" >"$log" 2>&1 && ! grep -q "ERROR OCCURRED" "$log"; then
+    echo "  ok    $(basename "$bin") ($((SECONDS - start)) s)"
+  else
+    echo "  FALLA $(basename "$bin") ($((SECONDS - start)) s)"
+    tail -40 "$log"
+    failed=1
+  fi
+done < <(find build/bin -maxdepth 1 -type f -name '*_bench' -perm -u+x | sort)
+[ "$failed" = 0 ]
