@@ -13,16 +13,6 @@
 
 using namespace records;
 
-namespace {
-
-QVariant numeroReporte()
-{
-    const auto n = printing::reportNumber(VarNumForm);
-    return n ? QVariant(*n) : QVariant(qint64(-1));
-}
-
-}  // namespace
-
 QString Bloque_ActividadCM0304(const QString& linea)
 {
     if (linea.size() <= 150)
@@ -77,25 +67,27 @@ void Armar_MontoPag(const QString& monto, const QString& pagado, QString& montoP
         + QLatin1Char('\'');
 }
 
-void Armar_ManchaCM0304()
+namespace printing {
+
+RegistroCM0304 Registro_CM0304(db::Database& base, qint64 numRep, const QString& tipo)
 {
-    VarMancha.clear();
-    core::Espera espera;
+    RegistroCM0304 res;
     try {
-        const db::Recordset rs = Base().query(
-            QStringLiteral("SELECT * FROM CNV_PadronRptCM0304 WHERE Prd_i_NumRep = ?"), {numeroReporte()});
-        const db::Recordset act = Base().query(
-            QStringLiteral("SELECT * FROM CNV_PadronRpt2CM0304 WHERE Prd_i_NumRep = ?"), {numeroReporte()});
+        const db::Recordset rs =
+            base.query(QStringLiteral("SELECT * FROM CNV_PadronRptCM0304 WHERE Prd_i_NumRep = ?"), {numRep});
+        const db::Recordset act =
+            base.query(QStringLiteral("SELECT * FROM CNV_PadronRpt2CM0304 WHERE Prd_i_NumRep = ?"), {numRep});
         if (rs.eof()) {
-            VarMancha = QStringLiteral("Error");
-            return;
+            res.falla = RegistroCM0304::SinFormulario;
+            return res;
         }
         auto c = [&](const char* name) { return column(rs, QString::fromLatin1(name)); };
 
         const QString nroInsc = c("Prd_vc_NroInsc");
         const QString antAnioRec = c("Prd_vc_AntAnioRec");
         const QString cuit = c("Prd_i_Cuit");
-        VarVeska = int(Valor_Numero(c("Prd_i_Veska")).toLongLong());
+        const int veska = int(Valor_Numero(c("Prd_i_Veska")).toLongLong());
+        res.veska = veska;
 
         QString r;
         r.reserve(872);
@@ -137,27 +129,66 @@ void Armar_ManchaCM0304()
         for (const char* col : {"Prd_vc_Suma104", "Prd_vc_Base104", "Prd_vc_Impuesto104", "Prd_vc_Suma204",
                                 "Prd_vc_Base204", "Prd_vc_Impuesto204"})
             r += scaled(c(col), 2, 14);
-        r += VarVeska == 1 ? QLatin1Char('S') : QLatin1Char('B');
+        r += veska == 1 ? QLatin1Char('S') : QLatin1Char('B');
         r += versionDigits(VarVersion);
         r += Completar_Espacios(c("Prd_vc_RazSoc"), 50);
 
         const QString codigo = Armar_CodigoPago(nroInsc, antAnioRec, c("Prd_vc_Total2"), c("Prd_vc_Pagado"),
                                                 c("Prd_vc_Monto"), c("Prd_vc_Juris"));
-        VarCodigoBarra = QStringLiteral("CodigoBarra = ") + Armar_Formula(codigo);
-        Armar_MontoPag(c("Prd_vc_Monto"), c("Prd_vc_Pagado"), VarMontoPag, VarMontoPag2);
+        res.codigoBarra = QStringLiteral("CodigoBarra = ") + Armar_Formula(codigo);
+        QString montoPag, montoPag2;
+        Armar_MontoPag(c("Prd_vc_Monto"), c("Prd_vc_Pagado"), montoPag, montoPag2);
+        res.montoPag = montoPag;
+        res.montoPag2 = montoPag2;
 
-        const db::Recordset dom = Base().query(QStringLiteral("SELECT * FROM CNV_Domicilio WHERE dom_i_cuit = ?"),
-                                               {Valor_Numero(cuit).toLongLong()});
+        const db::Recordset dom = base.query(QStringLiteral("SELECT * FROM CNV_Domicilio WHERE dom_i_cuit = ?"),
+                                             {Valor_Numero(cuit).toLongLong()});
         if (dom.eof()) {
-            // the payment code and the amount in words stay set
-            VarMancha = QStringLiteral("Error");
-            return;
+            res.falla = RegistroCM0304::SinDomicilio;
+            return res;
         }
         r += domicilioBlock(readDomicilio(dom, QStringLiteral("dom_")));
         r += number(c("Prd_i_BinarioDeJur"), 8);
-        r += VarTipoForm.mid(3, 1);
-        VarMancha = r;
+        r += tipo.mid(3, 1);
+        res.registro = r;
+    } catch (const FieldOverflow&) {
+        res.falla = RegistroCM0304::Incompleto;
     } catch (const std::exception&) {
-        failBuild();
+        res.falla = RegistroCM0304::Error;
+    }
+    return res;
+}
+
+}  // namespace printing
+
+void Armar_ManchaCM0304()
+{
+    VarMancha.clear();
+    core::Espera espera;
+    printing::RegistroCM0304 r;
+    try {
+        const auto numero = printing::reportNumber(VarNumForm);
+        r = printing::Registro_CM0304(Base(), numero ? *numero : -1, VarTipoForm);
+    } catch (const std::exception&) {
+        r.falla = printing::RegistroCM0304::Error;
+    }
+    if (r.veska) VarVeska = *r.veska;
+    if (r.codigoBarra) VarCodigoBarra = *r.codigoBarra;
+    if (r.montoPag) VarMontoPag = *r.montoPag;
+    if (r.montoPag2) VarMontoPag2 = *r.montoPag2;
+    switch (r.falla) {
+    case printing::RegistroCM0304::Ninguna: VarMancha = r.registro; break;
+    case printing::RegistroCM0304::SinFormulario:
+    case printing::RegistroCM0304::SinDomicilio: VarMancha = QStringLiteral("Error"); break;
+    case printing::RegistroCM0304::Incompleto:
+        espera.quitar();
+        printing::failIncompleteRecord();
+        break;
+    case printing::RegistroCM0304::Error:
+        VarMancha = QStringLiteral("Error");
+        espera.quitar();
+        printing::failIncompleteRecord();
+        Mostrar_Error();
+        break;
     }
 }
