@@ -17,6 +17,21 @@ qint64 numeroEnCurso()
     return n ? *n : -1;
 }
 
+// Runs a plain builder on the open database and the report number in progress; a failure before
+// it starts (no database) is a failed build too.
+template <class R, class F>
+R construir(F&& builder)
+{
+    try {
+        return builder(Base(), numeroEnCurso());
+    } catch (const std::exception& e) {
+        R r;
+        r.falla = printing::Registro::Error;
+        r.error = records::errorOf(e);
+        return r;
+    }
+}
+
 // The end of a register or monthly build: a missing row gives "Error" without a message; a value
 // that does not fit reports the record as incomplete, and any other failure also shows the error.
 void presentar(const printing::Registro& r, core::Espera& espera)
@@ -45,13 +60,8 @@ void Armar_ManchaCM0102()
 {
     VarMancha.clear();
     core::Espera espera;
-    printing::RegistroCM0102 r;
-    try {
-        r = printing::Registro_CM0102(Base(), numeroEnCurso(), VarTipoForm);
-    } catch (const std::exception& e) {
-        r.falla = printing::Registro::Error;
-        r.error = records::errorOf(e);
-    }
+    const auto r = construir<printing::RegistroCM0102>(
+        [](db::Database& base, qint64 n) { return printing::Registro_CM0102(base, n, VarTipoForm); });
     if (r.veska) VarVeska = *r.veska;
     if (r.reporte) VarReporte = *r.reporte;
     presentar(r, espera);
@@ -61,13 +71,8 @@ void Armar_ManchaCM0304()
 {
     VarMancha.clear();
     core::Espera espera;
-    printing::RegistroCM0304 r;
-    try {
-        r = printing::Registro_CM0304(Base(), numeroEnCurso(), VarTipoForm);
-    } catch (const std::exception& e) {
-        r.falla = printing::Registro::Error;
-        r.error = records::errorOf(e);
-    }
+    const auto r = construir<printing::RegistroCM0304>(
+        [](db::Database& base, qint64 n) { return printing::Registro_CM0304(base, n, VarTipoForm); });
     if (r.veska) VarVeska = *r.veska;
     if (r.codigoBarra) VarCodigoBarra = *r.codigoBarra;
     if (r.montoPag) VarMontoPag = *r.montoPag;

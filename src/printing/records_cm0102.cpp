@@ -133,11 +133,8 @@ RegistroCM0102 Registro_CM0102(db::Database& base, qint64 numRep, const QString&
         r += number(inscripcion, 10);
         r += veska == 1 ? QLatin1Char('S') : QLatin1Char('B');
         res.registro = r;
-    } catch (const FieldOverflow&) {
-        res.falla = RegistroCM0102::Incompleto;
-    } catch (const std::exception& e) {
-        res.falla = RegistroCM0102::Error;
-        res.error = errorOf(e);
+    } catch (const std::exception&) {
+        failedBuild(res);
     }
     return res;
 }

@@ -150,11 +150,8 @@ RegistroCM0304 Registro_CM0304(db::Database& base, qint64 numRep, const QString&
         r += number(c("Prd_i_BinarioDeJur"), 8);
         r += tipo.mid(3, 1);
         res.registro = r;
-    } catch (const FieldOverflow&) {
-        res.falla = RegistroCM0304::Incompleto;
-    } catch (const std::exception& e) {
-        res.falla = RegistroCM0304::Error;
-        res.error = errorOf(e);
+    } catch (const std::exception&) {
+        failedBuild(res);
     }
     return res;
 }

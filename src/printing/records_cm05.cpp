@@ -109,11 +109,8 @@ Registro Registro_CM05(db::Database& base, qint64 numero)
         res.registro = r;
     } catch (const SinFila& f) {
         res.falla = f.falla;
-    } catch (const FieldOverflow&) {
-        res.falla = Registro::Incompleto;
-    } catch (const std::exception& e) {
-        res.falla = Registro::Error;
-        res.error = errorOf(e);
+    } catch (const std::exception&) {
+        failedBuild(res);
     }
     return res;
 }

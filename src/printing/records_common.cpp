@@ -129,4 +129,16 @@ db::Error errorOf(const std::exception& e)
     return db::Error{db::err::Other, QString::fromUtf8(e.what())};
 }
 
+void failedBuild(printing::Registro& r)
+{
+    try {
+        throw;
+    } catch (const FieldOverflow&) {
+        r.falla = printing::Registro::Incompleto;
+    } catch (const std::exception& e) {
+        r.falla = printing::Registro::Error;
+        r.error = errorOf(e);
+    }
+}
+
 }  // namespace records

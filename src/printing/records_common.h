@@ -91,5 +91,8 @@ QString versionDigits(const QString& version);
 // The error a failed build reports: the database's own, "invalid use of Null" for a Null
 // required value, or the failure's text under the engine's general number.
 db::Error errorOf(const std::exception& e);
+// The end of a build that threw (call it only inside a catch block): a value that does not fit
+// makes the record Incompleto, any other failure Error with its error.
+void failedBuild(printing::Registro& r);
 
 }  // namespace records
