@@ -1,10 +1,8 @@
 #include "printing/records_cm0304.h"
 
-#include "core/busy.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "core/text.h"
-#include "printing/mancha.h"
 #include "printing/payment.h"
 #include "printing/records_common.h"
 #include "printing/words.h"
@@ -55,9 +53,10 @@ void Armar_MontoPag(const QString& monto, const QString& pagado, QString& montoP
     const QString l2 = lineas[1].trimmed();
     if (l2.size() > 100) {
         // its dash count would be negative
+        const db::Error e{5, QStringLiteral("Llamada a procedimiento o argumento no válido")};
         db::clearErrors();
-        db::setCurrentError(db::Error{5, QStringLiteral("Llamada a procedimiento o argumento no válido")});
-        throw std::runtime_error("amount in words too long");
+        db::setCurrentError(e);
+        throw db::Exception(e);
     }
     montoPag = QStringLiteral("MontoPag = '") + l1;
     if (l2 == QLatin1String("."))
@@ -151,44 +150,10 @@ RegistroCM0304 Registro_CM0304(db::Database& base, qint64 numRep, const QString&
         r += number(c("Prd_i_BinarioDeJur"), 8);
         r += tipo.mid(3, 1);
         res.registro = r;
-    } catch (const FieldOverflow&) {
-        res.falla = RegistroCM0304::Incompleto;
     } catch (const std::exception&) {
-        res.falla = RegistroCM0304::Error;
+        failedBuild(res);
     }
     return res;
 }
 
 }  // namespace printing
-
-void Armar_ManchaCM0304()
-{
-    VarMancha.clear();
-    core::Espera espera;
-    printing::RegistroCM0304 r;
-    try {
-        const auto numero = printing::reportNumber(VarNumForm);
-        r = printing::Registro_CM0304(Base(), numero ? *numero : -1, VarTipoForm);
-    } catch (const std::exception&) {
-        r.falla = printing::RegistroCM0304::Error;
-    }
-    if (r.veska) VarVeska = *r.veska;
-    if (r.codigoBarra) VarCodigoBarra = *r.codigoBarra;
-    if (r.montoPag) VarMontoPag = *r.montoPag;
-    if (r.montoPag2) VarMontoPag2 = *r.montoPag2;
-    switch (r.falla) {
-    case printing::RegistroCM0304::Ninguna: VarMancha = r.registro; break;
-    case printing::RegistroCM0304::SinFormulario:
-    case printing::RegistroCM0304::SinDomicilio: VarMancha = QStringLiteral("Error"); break;
-    case printing::RegistroCM0304::Incompleto:
-        espera.quitar();
-        printing::failIncompleteRecord();
-        break;
-    case printing::RegistroCM0304::Error:
-        VarMancha = QStringLiteral("Error");
-        espera.quitar();
-        printing::failIncompleteRecord();
-        Mostrar_Error();
-        break;
-    }
-}
