@@ -10,11 +10,10 @@
 // (one declaration shown, its grid and totals, the reset).
 
 #include "core/controls.h"
+#include "monthly/panel_liquidacion.h"
 
 #include <QString>
 #include <QWidget>
-
-#include <array>
 
 class QCheckBox;
 class QFrame;
@@ -31,7 +30,7 @@ class TabStrip;
 class ValueLabel;
 }  // namespace ui
 
-class frmConsulta34 : public QWidget {
+class frmConsulta34 : public QWidget, public monthly::PanelLiquidacion {
     Q_OBJECT
 public:
     explicit frmConsulta34(QWidget* parent = nullptr);
@@ -66,62 +65,10 @@ public:
     ui::TabStrip* SSTab1 = nullptr;
     QFrame* fraR1 = nullptr;
     ui::FlexGrid* grdRubro1 = nullptr;
-    QGroupBox* fraTotal = nullptr;
-    ui::ValueLabel* lblTotal = nullptr;
-    QFrame* fraCm04 = nullptr;
-    ui::MaskedEdit* txtAnticipo04 = nullptr;
-    ui::MaskedEdit* txtRetYPers04 = nullptr;
-    ui::MaskedEdit* txtOtros04 = nullptr;
-    ui::ValueLabel* lblARPS = nullptr;
+    // The Rubro 1 foot, Rubro 2 and the CM03 and CM04 panels are the settlement panel's.
 
-    // --- SSTab1, tab 1: Rubro 2 ------------------------------------------------------------------
-    QFrame* fraR2 = nullptr;
-    ui::ValueLabel* lblTotalRub1 = nullptr;
-    ui::MaskedEdit* txtSaldoFavor = nullptr;
-    ui::MaskedEdit* txtRetenciones = nullptr;
-    ui::MaskedEdit* txtPercepciones = nullptr;
-    ui::ValueLabel* lblPagoNoBanc = nullptr;
-    ui::ValueLabel* lblOtrosCreditos = nullptr;
-    ui::ValueLabel* lblSubFavorDGR = nullptr;
-    ui::ValueLabel* lblSubFavorCont = nullptr;
-    ui::ValueLabel* lblTotOtrosDeb = nullptr;
-    ui::MaskedEdit* txtIntereses = nullptr;
-    ui::ValueLabel* lblSubRubro2 = nullptr;
-    ui::MaskedEdit* txtCredAnt = nullptr;
-    ui::ValueLabel* lblMontoPagar = nullptr;
-    ui::ValueLabel* lblTotFavCont = nullptr;
-    QFrame* frmPaga = nullptr;
-    QCheckBox* chkPaga = nullptr;
-    ui::TabStrip* sstDetalles = nullptr;
-    QGroupBox* fraDetallePNB = nullptr;
-    ui::MaskedEdit* txtBonosPNB = nullptr;
-    ui::MaskedEdit* txtCompensaPNB = nullptr;
-    ui::MaskedEdit* txtOtrosPNB = nullptr;
-    ui::ValueLabel* lblTPNB = nullptr;
-    QGroupBox* fraDetalleOC = nullptr;
-    ui::MaskedEdit* txtAdicionalOC = nullptr;
-    ui::MaskedEdit* txtSaldoOC = nullptr;
-    ui::MaskedEdit* txtOtrosOC = nullptr;
-    ui::ValueLabel* lblTOC = nullptr;
-    QGroupBox* fraDetalleOD = nullptr;
-    ui::MaskedEdit* txtAdicionalOD = nullptr;
-    ui::MaskedEdit* txtRecargosOD = nullptr;
-    ui::MaskedEdit* txtOtrosOD = nullptr;
-    ui::ValueLabel* lblTOD = nullptr;
-
-    // --- sstCM: CM03 and CM04 panels -------------------------------------------------------------
+    // --- sstCM: the tabs of the CM03 and CM04 panels ---------------------------------------------
     ui::TabStrip* sstCM = nullptr;
-    QFrame* SSFrame7 = nullptr;
-    ui::MaskedEdit* txtTotIngPais = nullptr;
-    ui::MaskedEdit* txtCoefUni = nullptr;
-    QFrame* SSFrame5 = nullptr;
-    QLabel* lblJurisdiccion = nullptr;
-    std::array<ui::MaskedEdit*, 2> txt4Suma{};
-    ui::MaskedEdit* lbl4Base = nullptr;
-    ui::MaskedEdit* lbl4Impuesto = nullptr;
-    ui::MaskedEdit* txt4Base = nullptr;
-    ui::MaskedEdit* txt4Impuesto = nullptr;
-
     // --- Character and buttons -------------------------------------------------------------------
     QGroupBox* fraCaracter = nullptr;
     QFrame* fraOptCaracter = nullptr;  // disabled: the options only show a value
@@ -165,7 +112,6 @@ public:
     void Limpiar_Pantalla();
     // The settlement of the declaration shown into its totals.
     void Calcular_Totales();
-    void sstDetalles_Click(int previousTab = 0);
 
 protected:
     bool event(QEvent* e) override;

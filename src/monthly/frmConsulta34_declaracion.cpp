@@ -78,7 +78,7 @@ void frmConsulta34::Cargar_Declaracion(const QString& jurisdiccion, const QStrin
     }
 
     // The block of the kind, the details, the other Rubro 2 amounts (their recomputations run).
-    monthly::Mostrar_Importes(*this, r, cm04);
+    Mostrar_Importes(r, cm04);
 
     Cargar_ActDec(jurisdiccion, anticipo, tipo, rectificativa);
 
@@ -134,9 +134,9 @@ void frmConsulta34::Calcular_Totales()
 {
     monthly::Declaracion d;
     d.clave.tipo = VarTipoDeclaracion;
-    d.actividades = monthly::Leer_Grilla(*this);
-    monthly::Leer_Importes(*this, d);
-    monthly::Mostrar_Liquidacion(*this, monthly::liquidar(d), VarTipoDeclaracion == 4);
+    d.actividades = monthly::Leer_Grilla(*grdRubro1);
+    Leer_Importes(d);
+    Mostrar_Liquidacion(monthly::liquidar(d), VarTipoDeclaracion == 4);
 }
 
 void frmConsulta34::Limpiar_Pantalla()
@@ -169,12 +169,4 @@ void frmConsulta34::Limpiar_Pantalla()
     }
     chkPaga->setChecked(false);
     Ini_Grillas();
-}
-
-void frmConsulta34::sstDetalles_Click(int)
-{
-    const int t = sstDetalles->tab();
-    fraDetallePNB->setEnabled(t == 0);
-    fraDetalleOC->setEnabled(t == 1);
-    fraDetalleOD->setEnabled(t == 2);
 }

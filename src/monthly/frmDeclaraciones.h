@@ -19,11 +19,10 @@
 #include "core/controls.h"
 #include "monthly/chequeos.h"
 #include "monthly/declaracion.h"
+#include "monthly/panel_liquidacion.h"
 
 #include <QString>
 #include <QWidget>
-
-#include <array>
 
 class QCheckBox;
 class QFrame;
@@ -41,7 +40,7 @@ class TabStrip;
 class ValueLabel;
 }  // namespace ui
 
-class frmDeclaraciones : public QWidget {
+class frmDeclaraciones : public QWidget, public monthly::PanelLiquidacion {
     Q_OBJECT
 public:
     explicit frmDeclaraciones(QWidget* parent = nullptr);
@@ -81,63 +80,10 @@ public:
     ui::MaskedEdit* txtAlicuota = nullptr;
     QCheckBox* chkExento = nullptr;
     ui::FlexGrid* grdRubro1 = nullptr;
-    QGroupBox* fraTotal = nullptr;
-    ui::ValueLabel* lblTotal = nullptr;
-    QGroupBox* fraCm04 = nullptr;
-    ui::MaskedEdit* txtAnticipo04 = nullptr;
-    ui::MaskedEdit* txtRetYPers04 = nullptr;
-    ui::MaskedEdit* txtOtros04 = nullptr;
-    ui::ValueLabel* lblARPS = nullptr;
+    // The Rubro 1 foot, Rubro 2 and the CM03 and CM04 panels are the settlement panel's.
 
-    // --- SSTab1, tab 1: Rubro 2 ------------------------------------------------------------------
-    QFrame* fraR2 = nullptr;
-    ui::ValueLabel* lblTotalRub1 = nullptr;
-    ui::MaskedEdit* txtSaldoFavor = nullptr;
-    ui::MaskedEdit* txtRetenciones = nullptr;
-    ui::MaskedEdit* txtPercepciones = nullptr;
-    ui::ValueLabel* lblPagoNoBanc = nullptr;
-    ui::ValueLabel* lblOtrosCreditos = nullptr;
-    ui::ValueLabel* lblSubFavorDGR = nullptr;
-    ui::ValueLabel* lblSubFavorCont = nullptr;
-    ui::ValueLabel* lblTotOtrosDeb = nullptr;
-    ui::MaskedEdit* txtIntereses = nullptr;
-    ui::ValueLabel* lblSubRubro2 = nullptr;
-    ui::MaskedEdit* txtCredAnt = nullptr;
-    ui::ValueLabel* lblMontoPagar = nullptr;
-    ui::ValueLabel* lblTotFavCont = nullptr;
-    ui::TabStrip* sstDetalles = nullptr;
-    QGroupBox* fraDetallePNB = nullptr;
-    ui::MaskedEdit* txtBonosPNB = nullptr;
-    ui::MaskedEdit* txtCompensaPNB = nullptr;
-    ui::MaskedEdit* txtOtrosPNB = nullptr;
-    ui::ValueLabel* lblTPNB = nullptr;
-    QGroupBox* fraDetalleOC = nullptr;
-    ui::MaskedEdit* txtAdicionalOC = nullptr;
-    ui::MaskedEdit* txtSaldoOC = nullptr;
-    ui::MaskedEdit* txtOtrosOC = nullptr;
-    ui::ValueLabel* lblTOC = nullptr;
-    QGroupBox* fraDetalleOD = nullptr;
-    ui::MaskedEdit* txtAdicionalOD = nullptr;
-    ui::MaskedEdit* txtRecargosOD = nullptr;
-    ui::MaskedEdit* txtOtrosOD = nullptr;
-    ui::ValueLabel* lblTOD = nullptr;
-    QFrame* frmPaga = nullptr;
-    QCheckBox* chkPaga = nullptr;
-
-    // --- sstCM: CM03 and CM04 panels -------------------------------------------------------------
+    // --- sstCM: the tabs of the CM03 and CM04 panels ---------------------------------------------
     ui::TabStrip* sstCM = nullptr;
-    QFrame* SSFrame7 = nullptr;
-    QFrame* SSPanel1 = nullptr;
-    ui::MaskedEdit* txtTotIngPais = nullptr;
-    QFrame* SSPanel2 = nullptr;
-    ui::MaskedEdit* txtCoefUni = nullptr;
-    QFrame* SSFrame5 = nullptr;
-    QLabel* lblJurisdiccion = nullptr;
-    std::array<ui::MaskedEdit*, 2> txt4Suma{};
-    ui::MaskedEdit* lbl4Base = nullptr;
-    ui::MaskedEdit* lbl4Impuesto = nullptr;
-    ui::MaskedEdit* txt4Base = nullptr;
-    ui::MaskedEdit* txt4Impuesto = nullptr;
 
     // --- Character, closing and buttons ----------------------------------------------------------
     QGroupBox* fraCaracter = nullptr;
@@ -175,7 +121,6 @@ public:
     void Preparar_Formulario();
     void SSTab1_Click(int previousTab = 0);
     void sstCM_Click(int previousTab = 0);
-    void sstDetalles_Click(int previousTab = 0);
     void optCaracter_Click(int index);
     // The window becomes the active one, or stops being it (help file rule).
     void Form_Activate();
