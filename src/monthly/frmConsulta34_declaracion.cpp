@@ -83,7 +83,7 @@ void frmConsulta34::Cargar_Declaracion(const QString& jurisdiccion, const QStrin
     Cargar_ActDec(jurisdiccion, anticipo, tipo, rectificativa);
 
     // "No deposita Importe": only an amount to pay leaves the choice stored with the declaration.
-    if (Valor_Numero(lblMontoPagar->text()) > Decimal()) {
+    if (Liquidacion_Mostrada().montoPagar > Decimal()) {
         chkPaga->setEnabled(true);
         chkPaga->setChecked(r.integer(QStringLiteral("Dec_i_Pago")) == 0);
     } else {
@@ -147,9 +147,7 @@ void frmConsulta34::Limpiar_Pantalla()
     VarTipoDeclaracion = 0;
     lblFecVenc->setText(QStringLiteral("  /  /    "));
     lblNumInsc->setText(QString());
-    lblTotal->setText(QString());
     for (ui::MaskedEdit* m : {txtTotIngPais, txtCoefUni, txtAnticipo04, txtRetYPers04, txtOtros04}) m->setText(QString());
-    lblARPS->setText(QString());
     for (ui::MaskedEdit* m : {txt4Suma[0], txt4Suma[1]}) m->setText(QString());
     lbl4Base->setText(QString());
     txt4Base->setText(QString());
@@ -157,16 +155,12 @@ void frmConsulta34::Limpiar_Pantalla()
     txt4Impuesto->setText(QString());
     optCaracter->clear();
     optMotivo->clear();
-    const QList<QWidget*> orden = {txtBonosPNB,     txtCompensaPNB, txtOtrosPNB,      lblTPNB,        txtAdicionalOC,
-                                   txtSaldoOC,      txtOtrosOC,     lblTOC,           txtAdicionalOD, txtRecargosOD,
-                                   txtOtrosOD,      lblTOD,         txtSaldoFavor,    txtRetenciones, txtPercepciones,
-                                   lblPagoNoBanc,   lblSubFavorDGR, lblOtrosCreditos, lblSubFavorCont, lblTotOtrosDeb,
-                                   txtIntereses,    txtCredAnt,     lblMontoPagar,    lblTotFavCont,  lblTotalRub1,
-                                   lblSubRubro2};
-    for (QWidget* w : orden) {
-        if (auto* m = qobject_cast<ui::MaskedEdit*>(w)) m->setText(QString());
-        else if (auto* l = qobject_cast<ui::ValueLabel*>(w)) l->setText(QString());
-    }
+    for (ui::MaskedEdit* m : {txtBonosPNB, txtCompensaPNB, txtOtrosPNB, txtAdicionalOC, txtSaldoOC, txtOtrosOC,
+                              txtAdicionalOD, txtRecargosOD, txtOtrosOD, txtSaldoFavor, txtRetenciones,
+                              txtPercepciones, txtIntereses, txtCredAnt})
+        m->setText(QString());
+    Limpiar_Totales(QString());
+    lblTotalRub1->setText(QString());
     chkPaga->setChecked(false);
     Ini_Grillas();
 }

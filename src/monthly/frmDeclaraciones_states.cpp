@@ -125,10 +125,7 @@ void frmDeclaraciones::Limpiar_Importes()
                               txtAdicionalOC, txtSaldoOC, txtOtrosOC, txtAdicionalOD, txtRecargosOD, txtOtrosOD,
                               txtCredAnt})
         m->setText(cero);
-    for (ui::ValueLabel* l : {lblTotal, lblARPS, lblTPNB, lblTOC, lblTOD, lblPagoNoBanc, lblOtrosCreditos,
-                              lblSubFavorDGR, lblSubFavorCont, lblTotOtrosDeb, lblSubRubro2, lblMontoPagar,
-                              lblTotFavCont})
-        l->setText(cero);
+    Limpiar_Totales(cero);
 }
 
 void frmDeclaraciones::Limpiar_Todo()

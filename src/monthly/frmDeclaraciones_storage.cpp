@@ -174,7 +174,7 @@ int frmDeclaraciones::Cargar_DatosCont()
         }
         Mostrar_Importes(r, VarTipoDeclaracion == 4);
         Cargar_ActDec();
-        if (Valor_Numero(lblMontoPagar->text()) > Decimal()) {
+        if (Liquidacion_Mostrada().montoPagar > Decimal()) {
             chkPaga->setEnabled(true);
             chkPaga->setChecked(r.integer(QStringLiteral("Dec_i_Pago")) == 0);
         } else {

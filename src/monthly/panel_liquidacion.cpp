@@ -305,6 +305,15 @@ void PanelLiquidacion::Mostrar_Liquidacion(const Liquidacion& l, bool cm04)
     lblTotFavCont->setText(f(l.totalFavorContribuyente));
 }
 
+void PanelLiquidacion::Limpiar_Totales(const QString& texto)
+{
+    mostrada_ = Liquidacion();
+    for (ui::ValueLabel* l : {lblTotal, lblARPS, lblTPNB, lblTOC, lblTOD, lblPagoNoBanc, lblOtrosCreditos,
+                              lblSubFavorDGR, lblSubFavorCont, lblTotOtrosDeb, lblSubRubro2, lblMontoPagar,
+                              lblTotFavCont})
+        l->setText(texto);
+}
+
 void PanelLiquidacion::Mostrar_Importes(const db::Recordset& r, bool cm04)
 {
     if (cm04) {

@@ -13,6 +13,8 @@
 #include "monthly/liquidacion.h"
 #include "platform/db/Database.h"
 
+#include <QString>
+
 #include <array>
 
 class QCheckBox;
@@ -50,8 +52,11 @@ public:
     // its payments on account, or the CM03's) and its copy in Rubro 2, the three detail totals
     // with their copies, the subtotals, Total Rubro 2 and the final amounts.
     void Mostrar_Liquidacion(const Liquidacion& l, bool cm04);
-    // The settlement the totals show now.
+    // The settlement the totals show now (all zero after Limpiar_Totales).
     const Liquidacion& Liquidacion_Mostrada() const { return mostrada_; }
+    // Every total but Rubro 2's copy of Total Rubro 1 shows `texto` ("0,00" or blank), as a
+    // settlement of nothing.
+    void Limpiar_Totales(const QString& texto);
     // A stored declaration's amounts into the boxes: the panel of its kind (the CM04 amounts, or
     // the CM03 country total and coefficient), the three detail frames (Null shows as the zero
     // amount) and the other Rubro 2 amounts (Null shows empty). Each box's change runs as it is
