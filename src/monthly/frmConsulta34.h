@@ -78,27 +78,39 @@ public:
     QPushButton* cmdImprimir = nullptr;
     QPushButton* cmdCerrar = nullptr;
 
-    // --- Opening, taxpayer, year, list, navigation, tabs, reprint (frmConsulta34.cpp) ------------
     // Loads the taxpayer list (CUIT box and list enabled) and chooses its first taxpayer; false
     // after "No se encontraron contribuyentes Activos".
     bool Ini_Combos();
     // The editor's preset: its one taxpayer, CUIT, year and inscription label; the list and the
     // CUIT box disabled.
     void Preestablecer(const QString& cuit, const QString& contribuyente, const QString& anio, const QString& numInsc);
-    void Ini_Grillas();
-    bool Busca_CmbCont(const ColCuit& colec, const QString& clave) const;
+
+    // --- Steps the window's tests run one at a time (frmConsulta34.cpp) -------------------------
     void Form_Activate();
-    void cmbCont_Click();
-    void mskCuit_Change();
     void mskCuit_LostFocus();
-    void mskAnio_Change();
     void cmbFormularios_GotFocus();
-    void cmbFormularios_LostFocus();
-    void cmbFormularios_Click();
     bool Cargar_Formularios();
-    void Preparar_Formulario();
     void cmd_Click();
     void cmd2_Click();
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void buildLayout();
+    void connectHandlers();
+    // The CUIT box's eleven digits (blank when empty).
+    QString cuit() const;
+
+    // --- Taxpayer, year, list, navigation, tabs, reprint (frmConsulta34.cpp) ---------------------
+    void Ini_Grillas();
+    bool Busca_CmbCont(const ColCuit& colec, const QString& clave) const;
+    void cmbCont_Click();
+    void mskCuit_Change();
+    void mskAnio_Change();
+    void cmbFormularios_LostFocus();
+    void cmbFormularios_Click();
+    void Preparar_Formulario();
     void SSTab1_Click(int previousTab = 0);
     void sstCM_Click(int previousTab = 0);
     void cmdImprimir_Click();
@@ -112,15 +124,6 @@ public:
     void Limpiar_Pantalla();
     // The settlement of the declaration shown into its totals.
     void Calcular_Totales();
-
-protected:
-    bool event(QEvent* e) override;
-
-private:
-    void buildLayout();
-    void connectHandlers();
-    // The CUIT box's eleven digits (blank when empty).
-    QString cuit() const;
 
     bool falloConsulta_ = false;  // the last list query failed (its box already shown)
 };

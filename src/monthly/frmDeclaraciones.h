@@ -97,19 +97,81 @@ public:
     QPushButton* cmdCancelar = nullptr;
     QPushButton* cmdCerrar = nullptr;
 
-    // --- Opening, commands (frmDeclaraciones_commands.cpp) --------------------------------------
+    // The main window's opening: the taxpayer list loaded, the window reset and the first taxpayer
+    // chosen; false after "No se encontraron contribuyentes Activos".
     bool Ini_Combos();
+
+    // --- Steps the window's tests run one at a time -----------------------------------------------
+    // Header and loading (frmDeclaraciones_header.cpp, frmDeclaraciones_checks.cpp).
+    void Cargar_Jurisdicciones();
+    // The header as the checks read it.
+    monthly::Cabecera cabecera() const;
+    bool Valida_Periodo();
+    bool Valida_Rectifica();
+    bool Valida_Cabecera();
+    int Cargar_DatosCont();
+    // The highest rectification number stored for the header's key without its number; -1 after
+    // its own failure messages.
+    int Contar_Rectificativas();
+    void cmdConsulta_Click();
+    // The body (frmDeclaraciones_states.cpp, frmDeclaraciones_grid.cpp, frmDeclaraciones_totals.cpp).
+    void Habilitar_Declaracion();
+    void Preparar_Formulario();
+    void Ini_Grillas();
+    void Determinar_Tipo();
+    bool Cargar_Actividades();
+    void Agregar_Fila(const QString& articulo, const QString& codigo, const QString& descripcion);
+    // The stored rows of the declaration on screen into the grid.
+    void Cargar_ActDec();
+    // The edit row follows the grid's current row.
+    void grdRubro1_Seleccion();
+    // The settlement of the declaration on screen into its totals; run by every change of an
+    // amount, a tax cell or the exempt check.
+    void Calcular_Totales();
+    bool Calcular_Creditos();
+    void Cargar_SaldoFavor();
+    // The closing checks (frmDeclaraciones_checks.cpp).
+    bool Valida_Cierre();
+    bool Valida_Coeficiente();
+    bool Valida_Actividades();
+    bool Valida_Importes();
+    // Closes the declaration on screen: its printable form staged and the declaration stored
+    // closed with the form's report number, in one transaction. The new report number (also in
+    // VarNumRep), or -1 after its own messages (nothing written).
+    qint64 Guardar_Cierre();
+    // Storage (frmDeclaraciones_storage.cpp).
+    // The declaration on screen: the header, the grid, every box and choice.
+    monthly::Declaracion Declaracion_EnPantalla() const;
+    // The declaration on screen as it is saved, after the payment flag's step.
+    monthly::Declaracion Guardar_Dec();
+    // Saves the declaration on screen, replacing its key's rows; false after its own messages.
+    bool Guardar_Info();
+    // Deletes the declaration on screen and, when asked, the staged form of VarNumRep.
+    void Eliminar_Declaracion();
+    // The key of the declaration on screen.
+    monthly::ClaveDeclaracion clave() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildLayout();
+    void connectHandlers();
+    // The amount boxes' key filters, focus steps and recomputations.
+    void connectAmountBoxes();
+
+    // --- Commands (frmDeclaraciones_commands.cpp) ------------------------------------------------
     void cmdCargar_Click();
     void cmdCancelar_Click();
     void cmdCerrar_Click();
-    void cmdConsulta_Click();
     void Form_Unload();
 
     // --- Groups, resets, layout, tabs, help (frmDeclaraciones_states.cpp) ------------------------
     void Setear_Ayuda(int tipo);
     void Habilitar_Botones(bool b);
     void Habilitar_Encabezado(bool b);
-    void Habilitar_Declaracion();
     void Deshabilitar_Declaracion();
     void Habilitar_CM03(bool b);
     void Habilitar_Rubro1(bool b);
@@ -118,7 +180,6 @@ public:
     void Limpiar_Todo();
     void Limpiar_Declaracion();
     void Limpiar_Importes();
-    void Preparar_Formulario();
     void SSTab1_Click(int previousTab = 0);
     void sstCM_Click(int previousTab = 0);
     void optCaracter_Click(int index);
@@ -134,7 +195,6 @@ public:
     void mskCuit_LostFocus();
     void mskAAnio_Change();
     void mskAAnio_LostFocus();
-    void Cargar_Jurisdicciones();
     void cmbJur_Click();
     void cmbJur_GotFocus();
     void mskACod_GotFocus();
@@ -143,89 +203,38 @@ public:
     void mskFecVenc_KeyPress(int& keyAscii);
     void cmdCargar_GotFocus();
 
-    // --- Rubro 1 grid and kind (frmDeclaraciones_grid.cpp) ---------------------------------------
-    void Ini_Grillas();
-    void Determinar_Tipo();
-    bool Cargar_Actividades();
-    void Agregar_Fila(const QString& articulo, const QString& codigo, const QString& descripcion);
-    // The stored rows of the declaration on screen into the grid.
-    void Cargar_ActDec();
-    // The edit row: a row made current, the exempt check, the rate and base boxes.
-    void grdRubro1_Seleccion();
+    // --- Rubro 1 edit row (frmDeclaraciones_grid.cpp) --------------------------------------------
+    // The exempt check, the rate and base boxes.
     void chkExento_Click();
     void txtAlicuota_Change();
     void txtAlicuota_LostFocus();
     void txtBase_Change();
     void txtBase_GotFocus();
 
-    // --- Settlement and carried amounts (frmDeclaraciones_totals.cpp) ----------------------------
-    // The settlement of the declaration on screen into its totals; run by every change of an
-    // amount, a tax cell or the exempt check.
-    void Calcular_Totales();
+    // --- Carried amounts (frmDeclaraciones_totals.cpp) -------------------------------------------
     void Cargar_CredAnt();
     // A click on the amounts beside "  Pagos No Bancarios", "  Otros Créditos", "  Otros Débitos".
     void lblPagoNoBanc_Click();
     void lblOtrosCreditos_Click();
     void lblTotOtrosDeb_Click();
 
-    // --- Checks and loading (frmDeclaraciones_checks.cpp) ----------------------------------------
+    // --- Checks (frmDeclaraciones_checks.cpp) ----------------------------------------------------
     // A failed check as the window shows it: its tab, its beep and box, the focus on its box.
     void Mostrar_Falla(const monthly::Falla& f);
-    // The header as the checks read it.
-    monthly::Cabecera cabecera() const;
-    bool Valida_Periodo();
-    bool Valida_Rectifica();
-    bool Valida_Cabecera();
-    int Cargar_DatosCont();
-    // The highest rectification number stored for the header's key without its number; -1 after
-    // its own failure messages.
-    int Contar_Rectificativas();
 
-    // --- Closing checks (frmDeclaraciones_checks.cpp) -------------------------------------------
-    bool Valida_Cierre();
-    bool Valida_Coeficiente();
-    bool Valida_Actividades();
-    bool Valida_Importes();
-
-    // --- Closing and the save button (frmDeclaraciones_closing.cpp) ------------------------------
-    // Closes the declaration on screen: its printable form staged and the declaration stored
-    // closed with the form's report number, in one transaction. The new report number (also in
-    // VarNumRep), or -1 after its own messages (nothing written).
-    qint64 Guardar_Cierre();
+    // --- The save button (frmDeclaraciones_closing.cpp) ------------------------------------------
     void cmdGuardar_Click();
 
     // --- Storage (frmDeclaraciones_storage.cpp) --------------------------------------------------
-    // The declaration on screen: the header, the grid, every box and choice.
-    monthly::Declaracion Declaracion_EnPantalla() const;
     // The payment flag's step on saving: "No &deposita Importe" checked and locked when nothing is
     // deposited (nothing to pay, or a balance in the taxpayer's favour), otherwise available.
     void Marcar_SinDeposito();
-    // The declaration on screen as it is saved, after the payment flag's step.
-    monthly::Declaracion Guardar_Dec();
-    // Saves the declaration on screen, replacing its key's rows; false after its own messages.
-    bool Guardar_Info();
-    // Deletes the declaration on screen and, when asked, the staged form of VarNumRep.
-    void Eliminar_Declaracion();
-    // The key of the declaration on screen.
-    monthly::ClaveDeclaracion clave() const;
-    bool Calcular_Creditos();
-    void Cargar_SaldoFavor();
 
     // The chosen taxpayer's record (an empty one when none is chosen).
     Datos_Cont contribuyente() const;
     // The chosen jurisdiction's id (0 when none is chosen).
     int jurisdiccion() const;
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    void buildLayout();
-    void connectHandlers();
-    // The amount boxes' key filters, focus steps and recomputations.
-    void connectAmountBoxes();
     bool unloaded_ = false;
 };
 
