@@ -5,7 +5,9 @@
 // copy. A top-level window of its own (one instance), opened by the main menu for any taxpayer or
 // preset by the monthly editor to its taxpayer and year.
 //
-// Members live in files by concern: frmConsulta34_layout.cpp (the controls), frmConsulta34.cpp
+// The settlement panel (monthly::PanelLiquidacion) builds and fills the Rubro 1 foot, Rubro 2 and
+// the CM03 and CM04 panels; the window keeps every control to itself. Members live in files by
+// concern: frmConsulta34_layout.cpp (the controls), frmConsulta34.cpp
 // (opening, taxpayer and year, the list, navigation, tabs, reprint), frmConsulta34_declaracion.cpp
 // (one declaration shown, its grid and totals, the reset).
 
@@ -30,7 +32,7 @@ class TabStrip;
 class ValueLabel;
 }  // namespace ui
 
-class frmConsulta34 : public QWidget, public monthly::PanelLiquidacion {
+class frmConsulta34 : public QWidget, private monthly::PanelLiquidacion {
     Q_OBJECT
 public:
     explicit frmConsulta34(QWidget* parent = nullptr);
@@ -40,43 +42,7 @@ public:
     ColCuit colCuit;
     KeyedList<Datos_Form> colFormularios;
     qint16 VarTipoDeclaracion = 0;  // 3 CM03, 4 CM04 of the shown declaration; 0 after a reset
-
-    // --- Header ----------------------------------------------------------------------------------
-    QFrame* SSFrame1 = nullptr;
-    QLabel* lblRazon = nullptr;
-    ui::ComboBox* cmbCont = nullptr;
-    ui::MaskedEdit* mskCuit = nullptr;
-    QLabel* Label1 = nullptr;
-    ui::MaskedEdit* mskAnio = nullptr;
-    QLabel* lblComprobante = nullptr;
-    QLabel* lblNumInsc = nullptr;
-    QPushButton* cmd2 = nullptr;  // previous
-    QPushButton* cmd = nullptr;   // next
-    QLabel* Label3 = nullptr;
-    ui::ComboBox* cmbFormularios = nullptr;
-    QLabel* lblTipo = nullptr;
-    QLabel* lblMes = nullptr;  // its tag: "mm/yyyy-rr"
-    QString lblMesTag;
-    QLabel* lblJur = nullptr;
-    QLabel* lblRectificativa = nullptr;
-    QLabel* lblFecVenc = nullptr;
-
-    // --- SSTab1, tab 0: Rubro 1 ------------------------------------------------------------------
-    ui::TabStrip* SSTab1 = nullptr;
-    QFrame* fraR1 = nullptr;
-    ui::FlexGrid* grdRubro1 = nullptr;
-    // The Rubro 1 foot, Rubro 2 and the CM03 and CM04 panels are the settlement panel's.
-
-    // --- sstCM: the tabs of the CM03 and CM04 panels ---------------------------------------------
-    ui::TabStrip* sstCM = nullptr;
-    // --- Character and buttons -------------------------------------------------------------------
-    QGroupBox* fraCaracter = nullptr;
-    QFrame* fraOptCaracter = nullptr;  // disabled: the options only show a value
-    QFrame* fraOptMotivo = nullptr;
-    ui::OptionGroup* optCaracter = nullptr;  // 0 "&Anticipo Original", 1 "&Rectificativa"
-    ui::OptionGroup* optMotivo = nullptr;    // 0 "&Por Autodeterminación", 1 "Aj&uste Inspección"
-    QPushButton* cmdImprimir = nullptr;
-    QPushButton* cmdCerrar = nullptr;
+    QString lblMesTag;              // the tag of the month label lblMes: "mm/yyyy-rr"
 
     // Loads the taxpayer list (CUIT box and list enabled) and chooses its first taxpayer; false
     // after "No se encontraron contribuyentes Activos".
@@ -101,6 +67,44 @@ private:
     void connectHandlers();
     // The CUIT box's eleven digits (blank when empty).
     QString cuit() const;
+
+    // The window's controls: tests find them by name (tests/support/controls.h).
+    // --- Header ----------------------------------------------------------------------------------
+    QFrame* SSFrame1 = nullptr;
+    QLabel* lblRazon = nullptr;
+    ui::ComboBox* cmbCont = nullptr;
+    ui::MaskedEdit* mskCuit = nullptr;
+    QLabel* Label1 = nullptr;
+    ui::MaskedEdit* mskAnio = nullptr;
+    QLabel* lblComprobante = nullptr;
+    QLabel* lblNumInsc = nullptr;
+    QPushButton* cmd2 = nullptr;  // previous
+    QPushButton* cmd = nullptr;   // next
+    QLabel* Label3 = nullptr;
+    ui::ComboBox* cmbFormularios = nullptr;
+    QLabel* lblTipo = nullptr;
+    QLabel* lblMes = nullptr;
+    QLabel* lblJur = nullptr;
+    QLabel* lblRectificativa = nullptr;
+    QLabel* lblFecVenc = nullptr;
+
+    // --- SSTab1, tab 0: Rubro 1 ------------------------------------------------------------------
+    ui::TabStrip* SSTab1 = nullptr;
+    QFrame* fraR1 = nullptr;
+    ui::FlexGrid* grdRubro1 = nullptr;
+    // The Rubro 1 foot, Rubro 2 and the CM03 and CM04 panels are the settlement panel's.
+
+    // --- sstCM: the tabs of the CM03 and CM04 panels ---------------------------------------------
+    ui::TabStrip* sstCM = nullptr;
+    // --- Character and buttons -------------------------------------------------------------------
+    QGroupBox* fraCaracter = nullptr;
+    QFrame* fraOptCaracter = nullptr;  // disabled: the options only show a value
+    QFrame* fraOptMotivo = nullptr;
+    ui::OptionGroup* optCaracter = nullptr;  // 0 "&Anticipo Original", 1 "&Rectificativa"
+    ui::OptionGroup* optMotivo = nullptr;    // 0 "&Por Autodeterminación", 1 "Aj&uste Inspección"
+    QPushButton* cmdImprimir = nullptr;
+    QPushButton* cmdCerrar = nullptr;
+
 
     // --- Taxpayer, year, list, navigation, tabs, reprint (frmConsulta34.cpp) ---------------------
     void Ini_Grillas();

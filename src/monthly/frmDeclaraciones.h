@@ -6,7 +6,9 @@
 // shows is one monthly::Declaracion: the settlement, the checks, the staging and the storage are
 // plain functions over it, which the payments import runs without any window.
 //
-// Members live in files by concern: frmDeclaraciones_layout.cpp (the controls),
+// The settlement panel (monthly::PanelLiquidacion) builds and fills the Rubro 1 foot, Rubro 2 and
+// the CM03 and CM04 panels; the window keeps every control to itself. Members live in files by
+// concern: frmDeclaraciones_layout.cpp (the controls),
 // frmDeclaraciones_states.cpp (groups, resets, CM03/CM04 layout, tabs, help),
 // frmDeclaraciones_header.cpp (taxpayer, CUIT, period and jurisdiction boxes),
 // frmDeclaraciones_commands.cpp (opening, Cargar, Cancelar, Cerrar, Consultas),
@@ -40,62 +42,19 @@ class TabStrip;
 class ValueLabel;
 }  // namespace ui
 
-class frmDeclaraciones : public QWidget, public monthly::PanelLiquidacion {
+class frmDeclaraciones : public QWidget, private monthly::PanelLiquidacion {
     Q_OBJECT
 public:
     explicit frmDeclaraciones(QWidget* parent = nullptr);
     ~frmDeclaraciones() override;
 
-    // --- Public fields ---------------------------------------------------------------------------
+    // --- The window's state, which its tests also set and read -----------------------------------
     ColDatos colDatos;
     ColCuit colCuit;
     qint16 VarTipoDeclaracion = 0;  // 0 none yet, 3 CM03, 4 CM04
     qint32 VarNumRep = 0;           // report number of the last staged form, or of one to delete
     bool VarVeska = false;          // the chosen taxpayer is under the control body
     QString periodoRecordado;       // the period whose jurisdictions cmbJur holds
-
-    // --- Header ----------------------------------------------------------------------------------
-    QFrame* fraEncabezado = nullptr;
-    QLabel* lblRazon = nullptr;
-    ui::ComboBox* cmbCont = nullptr;
-    QLabel* lblCUIT = nullptr;
-    ui::MaskedEdit* mskCuit = nullptr;
-    QLabel* lblAnticipo = nullptr;
-    ui::MaskedEdit* mskAAnio = nullptr;
-    ui::MaskedEdit* mskACod = nullptr;
-    QLabel* lblJur = nullptr;
-    ui::ComboBox* cmbJur = nullptr;
-    QLabel* lblVencimiento = nullptr;
-    ui::MaskedEdit* mskFecVenc = nullptr;
-    QLabel* lblComprobante = nullptr;
-    QLabel* lblNumInsc = nullptr;
-    QPushButton* cmdCargar = nullptr;
-
-    // --- SSTab1, tab 0: Rubro 1 ------------------------------------------------------------------
-    ui::TabStrip* SSTab1 = nullptr;
-    QFrame* fraR1 = nullptr;
-    QLabel* Label9 = nullptr;   // "Base Imponible"
-    ui::MaskedEdit* txtBase = nullptr;
-    QLabel* Label10 = nullptr;  // "Alícuota %"
-    ui::MaskedEdit* txtAlicuota = nullptr;
-    QCheckBox* chkExento = nullptr;
-    ui::FlexGrid* grdRubro1 = nullptr;
-    // The Rubro 1 foot, Rubro 2 and the CM03 and CM04 panels are the settlement panel's.
-
-    // --- sstCM: the tabs of the CM03 and CM04 panels ---------------------------------------------
-    ui::TabStrip* sstCM = nullptr;
-
-    // --- Character, closing and buttons ----------------------------------------------------------
-    QGroupBox* fraCaracter = nullptr;
-    ui::OptionGroup* optCaracter = nullptr;  // 0 "&Anticipo Original", 1 "&Rectificativa"
-    QFrame* Frame1 = nullptr;
-    ui::OptionGroup* optMotivo = nullptr;    // 0 "&Por Autodeterminación", 1 "Aj&uste Inspección"
-    QFrame* sspCierre = nullptr;
-    ui::OptionGroup* optCierre = nullptr;    // 0 in process, 1 closing
-    QPushButton* cmdConsulta = nullptr;
-    QPushButton* cmdGuardar = nullptr;
-    QPushButton* cmdCancelar = nullptr;
-    QPushButton* cmdCerrar = nullptr;
 
     // The main window's opening: the taxpayer list loaded, the window reset and the first taxpayer
     // chosen; false after "No se encontraron contribuyentes Activos".
@@ -161,6 +120,51 @@ private:
     void connectHandlers();
     // The amount boxes' key filters, focus steps and recomputations.
     void connectAmountBoxes();
+
+    // The window's controls: tests find them by name (tests/support/controls.h).
+    // --- Header ----------------------------------------------------------------------------------
+    QFrame* fraEncabezado = nullptr;
+    QLabel* lblRazon = nullptr;
+    ui::ComboBox* cmbCont = nullptr;
+    QLabel* lblCUIT = nullptr;
+    ui::MaskedEdit* mskCuit = nullptr;
+    QLabel* lblAnticipo = nullptr;
+    ui::MaskedEdit* mskAAnio = nullptr;
+    ui::MaskedEdit* mskACod = nullptr;
+    QLabel* lblJur = nullptr;
+    ui::ComboBox* cmbJur = nullptr;
+    QLabel* lblVencimiento = nullptr;
+    ui::MaskedEdit* mskFecVenc = nullptr;
+    QLabel* lblComprobante = nullptr;
+    QLabel* lblNumInsc = nullptr;
+    QPushButton* cmdCargar = nullptr;
+
+    // --- SSTab1, tab 0: Rubro 1 ------------------------------------------------------------------
+    ui::TabStrip* SSTab1 = nullptr;
+    QFrame* fraR1 = nullptr;
+    QLabel* Label9 = nullptr;   // "Base Imponible"
+    ui::MaskedEdit* txtBase = nullptr;
+    QLabel* Label10 = nullptr;  // "Alícuota %"
+    ui::MaskedEdit* txtAlicuota = nullptr;
+    QCheckBox* chkExento = nullptr;
+    ui::FlexGrid* grdRubro1 = nullptr;
+    // The Rubro 1 foot, Rubro 2 and the CM03 and CM04 panels are the settlement panel's.
+
+    // --- sstCM: the tabs of the CM03 and CM04 panels ---------------------------------------------
+    ui::TabStrip* sstCM = nullptr;
+
+    // --- Character, closing and buttons ----------------------------------------------------------
+    QGroupBox* fraCaracter = nullptr;
+    ui::OptionGroup* optCaracter = nullptr;  // 0 "&Anticipo Original", 1 "&Rectificativa"
+    QFrame* Frame1 = nullptr;
+    ui::OptionGroup* optMotivo = nullptr;    // 0 "&Por Autodeterminación", 1 "Aj&uste Inspección"
+    QFrame* sspCierre = nullptr;
+    ui::OptionGroup* optCierre = nullptr;    // 0 in process, 1 closing
+    QPushButton* cmdConsulta = nullptr;
+    QPushButton* cmdGuardar = nullptr;
+    QPushButton* cmdCancelar = nullptr;
+    QPushButton* cmdCerrar = nullptr;
+
 
     // --- Commands (frmDeclaraciones_commands.cpp) ------------------------------------------------
     void cmdCargar_Click();
