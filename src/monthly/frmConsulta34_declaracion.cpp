@@ -78,7 +78,9 @@ void frmConsulta34::Cargar_Declaracion(const QString& jurisdiccion, const QStrin
     }
 
     // The block of the kind, the details, the other Rubro 2 amounts (their recomputations run).
-    Mostrar_Importes(r, cm04);
+    monthly::Declaracion guardada;
+    monthly::Importes_Guardados(r, guardada);
+    Mostrar_Importes(guardada, cm04);
 
     Cargar_ActDec(jurisdiccion, anticipo, tipo, rectificativa);
 

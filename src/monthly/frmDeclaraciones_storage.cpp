@@ -172,7 +172,9 @@ int frmDeclaraciones::Cargar_DatosCont()
             optCaracter->setSelected(0);
             optMotivo->clear();
         }
-        Mostrar_Importes(r, VarTipoDeclaracion == 4);
+        monthly::Declaracion guardada;
+        monthly::Importes_Guardados(r, guardada);
+        Mostrar_Importes(guardada, VarTipoDeclaracion == 4);
         Cargar_ActDec();
         if (Liquidacion_Mostrada().montoPagar > Decimal()) {
             chkPaga->setEnabled(true);

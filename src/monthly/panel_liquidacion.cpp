@@ -314,37 +314,39 @@ void PanelLiquidacion::Limpiar_Totales(const QString& texto)
         l->setText(texto);
 }
 
-void PanelLiquidacion::Mostrar_Importes(const db::Recordset& r, bool cm04)
+void PanelLiquidacion::Mostrar_Importes(const Declaracion& d, bool cm04)
 {
     if (cm04) {
-        txtAnticipo04->setText(Monto_Guardado(r, "Dec_f_Anticipo04"));
-        txtRetYPers04->setText(Monto_Guardado(r, "Dec_f_RetYPers04"));
-        txtOtros04->setText(Monto_Guardado(r, "Dec_f_Otros04"));
-        txt4Suma[0]->setText(Monto_Guardado(r, "Dec_f_SumaEsta04"));
-        txt4Suma[1]->setText(Monto_Guardado(r, "Dec_f_SumaTodas04"));
-        txt4Base->setText(Monto_Guardado(r, "Dec_f_BaseTodas04"));
-        txt4Impuesto->setText(Monto_Guardado(r, "Dec_f_ImpTodas04"));
-        lbl4Base->setText(Monto_Guardado(r, "Dec_f_BaseEsta04"));
-        lbl4Impuesto->setText(Monto_Guardado(r, "Dec_f_ImpEsta04"));
+        txtAnticipo04->setText(Texto_Importe(d.anticipo04));
+        txtRetYPers04->setText(Texto_Importe(d.retYPers04));
+        txtOtros04->setText(Texto_Importe(d.otros04));
+        txt4Suma[0]->setText(Texto_Importe(d.sumaEsta04));
+        txt4Suma[1]->setText(Texto_Importe(d.sumaTodas04));
+        txt4Base->setText(Texto_Importe(d.baseTodas04));
+        txt4Impuesto->setText(Texto_Importe(d.impTodas04));
+        lbl4Base->setText(Texto_Importe(d.baseEsta04));
+        lbl4Impuesto->setText(Texto_Importe(d.impEsta04));
     } else {
-        txtTotIngPais->setText(Monto_Guardado(r, "Dec_f_TotIngresos"));
-        txtCoefUni->setText(Monto_Guardado(r, "Dec_f_CoefUnificado", QString(), 4));
+        txtTotIngPais->setText(Texto_Importe(d.totIngPais));
+        txtCoefUni->setText(Texto_Importe(d.coefUnificado, 4));
     }
+    // A detail with no amount shows the zero amount.
     const QString cero = Formato_Numero(0, 2);
-    txtBonosPNB->setText(Monto_Guardado(r, "Dec_f_BonosPNB", cero));
-    txtCompensaPNB->setText(Monto_Guardado(r, "Dec_f_CompensaPNB", cero));
-    txtOtrosPNB->setText(Monto_Guardado(r, "Dec_f_OtrosPNB", cero));
-    txtAdicionalOC->setText(Monto_Guardado(r, "Dec_f_AdicionalOC", cero));
-    txtSaldoOC->setText(Monto_Guardado(r, "Dec_f_SaldoOC", cero));
-    txtOtrosOC->setText(Monto_Guardado(r, "Dec_f_OtrosOC", cero));
-    txtAdicionalOD->setText(Monto_Guardado(r, "Dec_f_AdicionalOD", cero));
-    txtRecargosOD->setText(Monto_Guardado(r, "Dec_f_RecargosOD", cero));
-    txtOtrosOD->setText(Monto_Guardado(r, "Dec_f_OtrosOD", cero));
-    txtRetenciones->setText(Monto_Guardado(r, "Dec_f_Retensiones"));
-    txtPercepciones->setText(Monto_Guardado(r, "Dec_f_Persepciones"));
-    txtSaldoFavor->setText(Monto_Guardado(r, "Dec_f_SaldoFavor"));
-    txtCredAnt->setText(Monto_Guardado(r, "Dec_f_Creditos"));
-    txtIntereses->setText(Monto_Guardado(r, "Dec_f_Intereses"));
+    const auto detalle = [&cero](const Importe& i) { return i ? Texto_Importe(i) : cero; };
+    txtBonosPNB->setText(detalle(d.bonosPNB));
+    txtCompensaPNB->setText(detalle(d.compensaPNB));
+    txtOtrosPNB->setText(detalle(d.otrosPNB));
+    txtAdicionalOC->setText(detalle(d.adicionalOC));
+    txtSaldoOC->setText(detalle(d.saldoOC));
+    txtOtrosOC->setText(detalle(d.otrosOC));
+    txtAdicionalOD->setText(detalle(d.adicionalOD));
+    txtRecargosOD->setText(detalle(d.recargosOD));
+    txtOtrosOD->setText(detalle(d.otrosOD));
+    txtRetenciones->setText(Texto_Importe(d.retenciones));
+    txtPercepciones->setText(Texto_Importe(d.percepciones));
+    txtSaldoFavor->setText(Texto_Importe(d.saldoFavor));
+    txtCredAnt->setText(Texto_Importe(d.creditos));
+    txtIntereses->setText(Texto_Importe(d.intereses));
 }
 
 void PanelLiquidacion::sstDetalles_Click(int)

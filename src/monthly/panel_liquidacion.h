@@ -11,7 +11,6 @@
 
 #include "monthly/declaracion.h"
 #include "monthly/liquidacion.h"
-#include "platform/db/Database.h"
 
 #include <QString>
 
@@ -57,11 +56,11 @@ public:
     // Every total but Rubro 2's copy of Total Rubro 1 shows `texto` ("0,00" or blank), as a
     // settlement of nothing.
     void Limpiar_Totales(const QString& texto);
-    // A stored declaration's amounts into the boxes: the panel of its kind (the CM04 amounts, or
-    // the CM03 country total and coefficient), the three detail frames (Null shows as the zero
-    // amount) and the other Rubro 2 amounts (Null shows empty). Each box's change runs as it is
-    // written.
-    void Mostrar_Importes(const db::Recordset& r, bool cm04);
+    // The document's amounts into the boxes: the panel of its kind (the CM04 amounts, or the CM03
+    // country total and coefficient), the three detail frames (an empty amount shows as the zero
+    // amount) and the other Rubro 2 amounts (an empty amount shows blank). Each box's change runs
+    // as it is written.
+    void Mostrar_Importes(const Declaracion& d, bool cm04);
     // The detail frame of the chosen detail tab the only one usable.
     void sstDetalles_Click(int previousTab = 0);
 

@@ -32,12 +32,6 @@ ui::ValueLabel* Etiqueta_Total(QWidget* parent, const char* nombre)
     return l;
 }
 
-QString Monto_Guardado(const db::Recordset& r, const char* columna, const QString& nulo, int decimales)
-{
-    const QVariant x = r.value(QLatin1String(columna));
-    return x.isNull() ? nulo : Formato_Numero(x.toDouble(), decimales);
-}
-
 void Mostrar_Tipo(ui::TabStrip* SSTab1, ui::FlexGrid* grdRubro1, ui::TabStrip* sstCM, QWidget* fraCm04, bool cm04)
 {
     SSTab1->setTabText(0, cm04 ? QStringLiteral("   Rubro 1 - Base Imponible Acumulada e Impuesto del Mes a &Liquidar   ")

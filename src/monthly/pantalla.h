@@ -1,10 +1,8 @@
 #pragma once
 // The small builders the monthly editor and the query screen of advances share (frmDeclaraciones
-// and frmConsulta34): named controls, amount boxes and totals, a stored amount as its box shows it
-// and the layout of a kind. Their settlement panel is monthly::PanelLiquidacion.
+// and frmConsulta34): named controls, widths, amount boxes and totals, and the layout of a kind.
+// Their settlement panel is monthly::PanelLiquidacion.
 
-#include "core/numbers.h"
-#include "platform/db/Database.h"
 
 #include <QString>
 
@@ -34,10 +32,6 @@ void Ancho_Caracteres(QWidget* w, int caracteres);
 ui::MaskedEdit* Caja_Importe(QWidget* parent, const char* nombre, int largo = 25);
 // A computed amount: a sunken label, right-aligned.
 ui::ValueLabel* Etiqueta_Total(QWidget* parent, const char* nombre);
-
-// A stored amount as its box shows it: `nulo` for Null, else the amount with `decimales`.
-QString Monto_Guardado(const db::Recordset& r, const char* columna, const QString& nulo = QString(),
-                       int decimales = 2);
 
 // The layout of a kind: Rubro 1's tab caption and the grid's base heading, the CM03 or CM04 tab
 // the only one available, and the CM04 frame shown only for a CM04.

@@ -1,10 +1,12 @@
 // The settlement panel both monthly windows share, on a bare page: the amounts it reads into the
-// document, the settlement it shows in every total, and what it says it shows after a reset.
+// document, the settlement it shows in every total, what it says it shows after a reset, and a
+// stored declaration's amounts shown through the document.
 
 #include "monthly/liquidacion.h"
 #include "monthly/panel_liquidacion.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/ValueLabel.h"
+#include "support/fixture.h"
 
 #include <QWidget>
 
@@ -87,6 +89,42 @@ TEST(PanelLiquidacionTest, AResetShowsItsTextAndASettlementOfNothing)
     EXPECT_EQ(totales(p), esperado);
     EXPECT_EQ(p.Liquidacion_Mostrada().montoPagar, Decimal());
     EXPECT_EQ(p.Liquidacion_Mostrada().totalRubro1, Decimal());
+}
+
+class StoredAmountsTest : public testsupport::ProgramFolderTest {};
+
+// A stored row as the panel shows it: a blank detail shows the zero amount, any other blank
+// amount shows blank, the coefficient its four decimals; only the kind's own panel is written.
+TEST_F(StoredAmountsTest, AStoredRowShowsThroughTheDocument)
+{
+    const db::Recordset r = base().query(QStringLiteral(
+        "select 1234.5 as Dec_f_SaldoFavor, null as Dec_f_Retensiones, 0.1 as Dec_f_Persepciones, "
+        "null as Dec_f_Intereses, 7 as Dec_f_Creditos, null as Dec_f_BonosPNB, 2.25 as Dec_f_CompensaPNB, "
+        "null as Dec_f_OtrosPNB, null as Dec_f_AdicionalOC, null as Dec_f_SaldoOC, null as Dec_f_OtrosOC, "
+        "999999999.99 as Dec_f_AdicionalOD, null as Dec_f_RecargosOD, null as Dec_f_OtrosOD, "
+        "150000 as Dec_f_TotIngresos, 0.1234 as Dec_f_CoefUnificado, 40 as Dec_f_Anticipo04, "
+        "null as Dec_f_RetYPers04, null as Dec_f_Otros04, -5.5 as Dec_f_SumaEsta04, null as Dec_f_SumaTodas04, "
+        "null as Dec_f_BaseTodas04, null as Dec_f_ImpTodas04, null as Dec_f_BaseEsta04, null as Dec_f_ImpEsta04"));
+    monthly::Declaracion d;
+    monthly::Importes_Guardados(r, d);
+    for (bool cm04 : {false, true}) {
+        Panel p(PanelLiquidacion::Vista::Editor);
+        p.Mostrar_Importes(d, cm04);
+        QStringList rubro2;
+        for (const ui::MaskedEdit* m : {p.txtSaldoFavor, p.txtRetenciones, p.txtPercepciones, p.txtIntereses,
+                                        p.txtCredAnt, p.txtBonosPNB, p.txtCompensaPNB, p.txtOtrosPNB,
+                                        p.txtAdicionalOC, p.txtAdicionalOD, p.txtRecargosOD})
+            rubro2 << m->text();
+        EXPECT_EQ(rubro2, QStringList({"1.234,50", "", "0,10", "", "7,00", "0,00", "2,25", "0,00", "0,00",
+                                       "999.999.999,99", "0,00"}));
+        QStringList paneles;
+        for (const ui::MaskedEdit* m : {p.txtTotIngPais, p.txtCoefUni, p.txtAnticipo04, p.txtRetYPers04,
+                                        p.txt4Suma[0], p.txt4Suma[1]})
+            paneles << m->text();
+        EXPECT_EQ(paneles, cm04 ? QStringList({"", "", "40,00", "", "-5,50", ""})
+                                : QStringList({"150.000,00", "0,1234", "", "", "", ""}))
+            << cm04;
+    }
 }
 
 }  // namespace
