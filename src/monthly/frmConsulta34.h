@@ -56,8 +56,6 @@ public:
     void mskCuit_LostFocus();
     void cmbFormularios_GotFocus();
     bool Cargar_Formularios();
-    void cmd_Click();
-    void cmd2_Click();
 
 protected:
     bool event(QEvent* e) override;
@@ -115,6 +113,9 @@ private:
     void cmbFormularios_LostFocus();
     void cmbFormularios_Click();
     void Preparar_Formulario();
+    // The next and previous declarations of the list.
+    void cmd_Click();
+    void cmd2_Click();
     void SSTab1_Click(int previousTab = 0);
     void sstCM_Click(int previousTab = 0);
     void cmdImprimir_Click();

@@ -231,7 +231,7 @@ TEST_F(Consulta34Test, ListFocusAndYearChecks)
         EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
         q->cmbFormularios_GotFocus();
         EXPECT_TRUE(s.trace().isEmpty()) << anio.toStdString();
-        q->cmd_Click();
+        control<QPushButton>(*q, "cmd")->click();
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Debe ingresar un Año correcto.", "beep"})) << anio.toStdString();
         EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
     }
@@ -249,20 +249,20 @@ TEST_F(Consulta34Test, Navigation)
     ASSERT_NE(q, nullptr);
     control<ui::MaskedEdit>(*q, "mskAnio")->setText("2001");
     DialogScript s;
-    q->cmd2_Click();
+    control<QPushButton>(*q, "cmd2")->click();
     EXPECT_EQ(s.trace(), QStringList{"beep"});
-    q->cmd_Click();
+    control<QPushButton>(*q, "cmd")->click();
     EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listIndex(), 0);
     EXPECT_EQ(control<QLabel>(*q, "lblMes")->text(), "Marzo");
-    q->cmd2_Click();
-    q->cmd_Click();
+    control<QPushButton>(*q, "cmd2")->click();
+    control<QPushButton>(*q, "cmd")->click();
     EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listIndex(), 1);
     EXPECT_EQ(control<QLabel>(*q, "lblMes")->text(), "Abril");
     s.clear();
-    q->cmd_Click();
+    control<QPushButton>(*q, "cmd")->click();
     EXPECT_EQ(s.trace(), QStringList{"beep"});
     EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listIndex(), 1);
-    q->cmd2_Click();
+    control<QPushButton>(*q, "cmd2")->click();
     EXPECT_EQ(control<QLabel>(*q, "lblMes")->text(), "Marzo");
     EXPECT_TRUE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
 
