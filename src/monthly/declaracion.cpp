@@ -176,6 +176,40 @@ db::Recordset Leer_Declaracion(db::Database& base, const ClaveDeclaracion& c)
                       clave(c));
 }
 
+void Importes_Guardados(const db::Recordset& r, Declaracion& d)
+{
+    const auto i = [&r](const char* columna) -> Importe {
+        const QVariant x = r.value(QLatin1String(columna));
+        if (x.isNull()) return std::nullopt;
+        return Decimal::fromDouble(x.toDouble());
+    };
+    d.anticipo04 = i("Dec_f_Anticipo04");
+    d.retYPers04 = i("Dec_f_RetYPers04");
+    d.otros04 = i("Dec_f_Otros04");
+    d.sumaEsta04 = i("Dec_f_SumaEsta04");
+    d.sumaTodas04 = i("Dec_f_SumaTodas04");
+    d.baseTodas04 = i("Dec_f_BaseTodas04");
+    d.impTodas04 = i("Dec_f_ImpTodas04");
+    d.baseEsta04 = i("Dec_f_BaseEsta04");
+    d.impEsta04 = i("Dec_f_ImpEsta04");
+    d.totIngPais = i("Dec_f_TotIngresos");
+    d.coefUnificado = i("Dec_f_CoefUnificado");
+    d.bonosPNB = i("Dec_f_BonosPNB");
+    d.compensaPNB = i("Dec_f_CompensaPNB");
+    d.otrosPNB = i("Dec_f_OtrosPNB");
+    d.adicionalOC = i("Dec_f_AdicionalOC");
+    d.saldoOC = i("Dec_f_SaldoOC");
+    d.otrosOC = i("Dec_f_OtrosOC");
+    d.adicionalOD = i("Dec_f_AdicionalOD");
+    d.recargosOD = i("Dec_f_RecargosOD");
+    d.otrosOD = i("Dec_f_OtrosOD");
+    d.retenciones = i("Dec_f_Retensiones");
+    d.percepciones = i("Dec_f_Persepciones");
+    d.saldoFavor = i("Dec_f_SaldoFavor");
+    d.creditos = i("Dec_f_Creditos");
+    d.intereses = i("Dec_f_Intereses");
+}
+
 int Ultima_Rectificativa(db::Database& base, const ClaveDeclaracion& c)
 {
     const db::Recordset rs = base.query(

@@ -109,6 +109,9 @@ QList<Guardada> Declaraciones_Guardadas(db::Database& base, qint64 cuit, const P
 
 // The stored row of a key (empty when nothing is stored). Failures raise db::Exception.
 db::Recordset Leer_Declaracion(db::Database& base, const ClaveDeclaracion& clave);
+// A stored row's amounts into the document: Rubro 1 of a CM04, Rubro 2 and its details, the CM03
+// and CM04 panels (Null gives an empty Importe).
+void Importes_Guardados(const db::Recordset& r, Declaracion& d);
 // The highest rectification number stored for the key's taxpayer, period, jurisdiction and kind
 // (0 when none). Failures raise db::Exception.
 int Ultima_Rectificativa(db::Database& base, const ClaveDeclaracion& clave);

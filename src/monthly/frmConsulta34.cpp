@@ -55,7 +55,8 @@ bool frmConsulta34_Ini_Combos(QWidget* w)
     return f && f->Ini_Combos();
 }
 
-frmConsulta34::frmConsulta34(QWidget* parent) : QWidget(parent)
+frmConsulta34::frmConsulta34(QWidget* parent)
+    : QWidget(parent), PanelLiquidacion(monthly::PanelLiquidacion::Vista::Consulta)
 {
     setObjectName(QStringLiteral("frmConsulta34"));
     setWindowTitle(QStringLiteral(" Consultas de Declaraciones Juradas por Anticipo"));
@@ -275,7 +276,7 @@ void frmConsulta34::Preparar_Formulario()
 {
     const bool cm04 = VarTipoDeclaracion == 4;
     Cargar_Imagen(this, cm04 ? QStringLiteral("cm04ico.ico") : QStringLiteral("cm03ico.ico"));
-    monthly::Mostrar_Tipo(*this, cm04);
+    monthly::Mostrar_Tipo(SSTab1, grdRubro1, sstCM, fraCm04, cm04);
     fraTotal->setVisible(!cm04);
     sstCM_Click();
 }

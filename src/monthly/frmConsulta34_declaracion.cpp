@@ -78,12 +78,14 @@ void frmConsulta34::Cargar_Declaracion(const QString& jurisdiccion, const QStrin
     }
 
     // The block of the kind, the details, the other Rubro 2 amounts (their recomputations run).
-    monthly::Mostrar_Importes(*this, r, cm04);
+    monthly::Declaracion guardada;
+    monthly::Importes_Guardados(r, guardada);
+    Mostrar_Importes(guardada, cm04);
 
     Cargar_ActDec(jurisdiccion, anticipo, tipo, rectificativa);
 
     // "No deposita Importe": only an amount to pay leaves the choice stored with the declaration.
-    if (Valor_Numero(lblMontoPagar->text()) > Decimal()) {
+    if (Liquidacion_Mostrada().montoPagar > Decimal()) {
         chkPaga->setEnabled(true);
         chkPaga->setChecked(r.integer(QStringLiteral("Dec_i_Pago")) == 0);
     } else {
@@ -134,9 +136,9 @@ void frmConsulta34::Calcular_Totales()
 {
     monthly::Declaracion d;
     d.clave.tipo = VarTipoDeclaracion;
-    d.actividades = monthly::Leer_Grilla(*this);
-    monthly::Leer_Importes(*this, d);
-    monthly::Mostrar_Liquidacion(*this, monthly::liquidar(d), VarTipoDeclaracion == 4);
+    d.actividades = monthly::Leer_Grilla(*grdRubro1);
+    Leer_Importes(d);
+    Mostrar_Liquidacion(monthly::liquidar(d), VarTipoDeclaracion == 4);
 }
 
 void frmConsulta34::Limpiar_Pantalla()
@@ -147,9 +149,7 @@ void frmConsulta34::Limpiar_Pantalla()
     VarTipoDeclaracion = 0;
     lblFecVenc->setText(QStringLiteral("  /  /    "));
     lblNumInsc->setText(QString());
-    lblTotal->setText(QString());
     for (ui::MaskedEdit* m : {txtTotIngPais, txtCoefUni, txtAnticipo04, txtRetYPers04, txtOtros04}) m->setText(QString());
-    lblARPS->setText(QString());
     for (ui::MaskedEdit* m : {txt4Suma[0], txt4Suma[1]}) m->setText(QString());
     lbl4Base->setText(QString());
     txt4Base->setText(QString());
@@ -157,24 +157,12 @@ void frmConsulta34::Limpiar_Pantalla()
     txt4Impuesto->setText(QString());
     optCaracter->clear();
     optMotivo->clear();
-    const QList<QWidget*> orden = {txtBonosPNB,     txtCompensaPNB, txtOtrosPNB,      lblTPNB,        txtAdicionalOC,
-                                   txtSaldoOC,      txtOtrosOC,     lblTOC,           txtAdicionalOD, txtRecargosOD,
-                                   txtOtrosOD,      lblTOD,         txtSaldoFavor,    txtRetenciones, txtPercepciones,
-                                   lblPagoNoBanc,   lblSubFavorDGR, lblOtrosCreditos, lblSubFavorCont, lblTotOtrosDeb,
-                                   txtIntereses,    txtCredAnt,     lblMontoPagar,    lblTotFavCont,  lblTotalRub1,
-                                   lblSubRubro2};
-    for (QWidget* w : orden) {
-        if (auto* m = qobject_cast<ui::MaskedEdit*>(w)) m->setText(QString());
-        else if (auto* l = qobject_cast<ui::ValueLabel*>(w)) l->setText(QString());
-    }
+    for (ui::MaskedEdit* m : {txtBonosPNB, txtCompensaPNB, txtOtrosPNB, txtAdicionalOC, txtSaldoOC, txtOtrosOC,
+                              txtAdicionalOD, txtRecargosOD, txtOtrosOD, txtSaldoFavor, txtRetenciones,
+                              txtPercepciones, txtIntereses, txtCredAnt})
+        m->setText(QString());
+    Limpiar_Totales(QString());
+    lblTotalRub1->setText(QString());
     chkPaga->setChecked(false);
     Ini_Grillas();
-}
-
-void frmConsulta34::sstDetalles_Click(int)
-{
-    const int t = sstDetalles->tab();
-    fraDetallePNB->setEnabled(t == 0);
-    fraDetalleOC->setEnabled(t == 1);
-    fraDetalleOD->setEnabled(t == 2);
 }

@@ -31,15 +31,6 @@ namespace {
 
 using monthly::nombrar;
 
-// A shown amount: a locked box, its text right-aligned.
-ui::MaskedEdit* caja(QWidget* parent, const char* nombre, int largo = 25)
-{
-    ui::MaskedEdit* m = monthly::Caja_Importe(parent, nombre, largo);
-    m->setReadOnly(true);
-    return m;
-}
-
-
 QLabel* negrita(QLabel* l, Qt::Alignment a = Qt::AlignCenter)
 {
     QFont f = l->font();
@@ -47,27 +38,6 @@ QLabel* negrita(QLabel* l, Qt::Alignment a = Qt::AlignCenter)
     l->setFont(f);
     l->setAlignment(a);
     return l;
-}
-
-QGroupBox* detalle(QWidget* page, const char* nombre, const std::array<const char*, 3>& conceptos,
-                   std::array<ui::MaskedEdit**, 3> cajas, const std::array<const char*, 3>& nombres,
-                   ui::ValueLabel** tot, const char* nombreTotal)
-{
-    auto* g = nombrar(new QGroupBox(QStringLiteral("Detalle"), page), nombre);
-    auto* l = new QGridLayout(g);
-    l->addWidget(new QLabel(QStringLiteral("Concepto"), g), 0, 1);
-    l->addWidget(new QLabel(QStringLiteral("Importe"), g), 0, 2);
-    for (int i = 0; i < 3; ++i) {
-        l->addWidget(new QLabel(QString::number(i + 1), g), i + 1, 0);
-        l->addWidget(new QLabel(QString::fromUtf8(conceptos[i]), g), i + 1, 1);
-        *cajas[i] = caja(g, nombres[i]);
-        l->addWidget(*cajas[i], i + 1, 2);
-    }
-    l->addWidget(new QLabel(QStringLiteral("Total"), g), 4, 1);
-    *tot = monthly::Etiqueta_Total(g, nombreTotal);
-    l->addWidget(*tot, 4, 2);
-    (new QVBoxLayout(page))->addWidget(g);
-    return g;
 }
 
 }  // namespace
@@ -147,104 +117,13 @@ void frmConsulta34::buildLayout()
     grdRubro1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRubro1->setColumnsHoldText(2);
     (new QVBoxLayout(fraR1))->addWidget(grdRubro1);
+    Armar_Rubro1(p0);
     auto* pie = new QHBoxLayout;
-    fraTotal = nombrar(new QGroupBox(p0), "fraTotal");
-    {
-        auto* t = new QHBoxLayout(fraTotal);
-        t->addWidget(nombrar(new QLabel(QStringLiteral("Total Rubro 1"), fraTotal), "Label74"));
-        lblTotal = monthly::Etiqueta_Total(fraTotal, "lblTotal");
-        t->addWidget(lblTotal);
-    }
-    fraTotal->setVisible(false);
-    fraCm04 = nombrar(new QFrame(p0), "fraCm04");
-    {
-        auto* g = new QGridLayout(fraCm04);
-        const char* titulos[] = {" Anticipos", " Retenciones y Percep.", " Otros Pagos", " Total Rubro 1"};
-        for (int i = 0; i < 4; ++i) g->addWidget(new QLabel(QString::fromUtf8(titulos[i]), fraCm04), 0, i);
-        txtAnticipo04 = caja(fraCm04, "txtAnticipo04");
-        txtRetYPers04 = caja(fraCm04, "txtRetYPers04");
-        txtOtros04 = caja(fraCm04, "txtOtros04");
-        lblARPS = monthly::Etiqueta_Total(fraCm04, "lblARPS");
-        g->addWidget(txtAnticipo04, 1, 0);
-        g->addWidget(txtRetYPers04, 1, 1);
-        g->addWidget(txtOtros04, 1, 2);
-        g->addWidget(lblARPS, 1, 3);
-    }
     pie->addWidget(fraCm04, 1);
     pie->addWidget(fraTotal);
     l0->addLayout(pie);
 
-    auto* l1 = new QHBoxLayout(p1);
-    fraR2 = nombrar(new QFrame(p1), "fraR2");
-    {
-        auto* g = new QGridLayout(fraR2);
-        g->setVerticalSpacing(0);
-        g->setContentsMargins(2, 0, 2, 0);
-        struct Linea {
-            const char* titulo;
-            const char* signo;
-            QWidget* valor;
-        };
-        lblTotalRub1 = monthly::Etiqueta_Total(fraR2, "lblTotalRub1");
-        txtSaldoFavor = caja(fraR2, "txtSaldoFavor");
-        txtRetenciones = caja(fraR2, "txtRetenciones");
-        txtPercepciones = caja(fraR2, "txtPercepciones");
-        lblPagoNoBanc = monthly::Etiqueta_Total(fraR2, "lblPagoNoBanc");
-        lblOtrosCreditos = monthly::Etiqueta_Total(fraR2, "lblOtrosCreditos");
-        lblSubFavorDGR = monthly::Etiqueta_Total(fraR2, "lblSubFavorDGR");
-        lblSubFavorCont = monthly::Etiqueta_Total(fraR2, "lblSubFavorCont");
-        lblTotOtrosDeb = monthly::Etiqueta_Total(fraR2, "lblTotOtrosDeb");
-        txtIntereses = caja(fraR2, "txtIntereses");
-        lblSubRubro2 = monthly::Etiqueta_Total(fraR2, "lblSubRubro2");
-        txtCredAnt = caja(fraR2, "txtCredAnt");
-        lblMontoPagar = monthly::Etiqueta_Total(fraR2, "lblMontoPagar");
-        lblTotFavCont = monthly::Etiqueta_Total(fraR2, "lblTotFavCont");
-        const Linea lineas[] = {
-            {"Total Rubro 1", "", lblTotalRub1},
-            {"  Saldo a Favor", " - ", txtSaldoFavor},
-            {"  Retenciones", " - ", txtRetenciones},
-            {"  Percepciones", " - ", txtPercepciones},
-            {"  Pagos No Bancarios", " - ", lblPagoNoBanc},
-            {"  Otros Créditos", " - ", lblOtrosCreditos},
-            {"Sub-Total a Favor DGR", "", lblSubFavorDGR},
-            {"Sub-Total a Favor Contribuyente", "", lblSubFavorCont},
-            {"  Otros Débitos", " + ", lblTotOtrosDeb},
-            {"  Intereses", " + ", txtIntereses},
-            {"Total Rubro 2", "", lblSubRubro2},
-            {"  Créditos de este Anticipo", " - ", txtCredAnt},
-            {"Monto a Pagar", "", lblMontoPagar},
-            {"Total a Favor del Contribuyente", "", lblTotFavCont},
-        };
-        int fila = 0;
-        for (const Linea& li : lineas) {
-            g->addWidget(new QLabel(QString::fromUtf8(li.titulo), fraR2), fila, 0);
-            g->addWidget(new QLabel(QString::fromUtf8(li.signo), fraR2), fila, 1);
-            g->addWidget(li.valor, fila, 2);
-            ++fila;
-        }
-    }
-    l1->addWidget(fraR2, 1);
-    auto* derecha = new QVBoxLayout;
-    sstDetalles = nombrar(new ui::TabStrip(p1), "sstDetalles");
-    fraDetallePNB = detalle(sstDetalles->addPage(QStringLiteral("     Pagos No &Bancarios    ")), "fraDetallePNB",
-                            {" Bonos / Certificados", " Compensaciones", " Otros"},
-                            {&txtBonosPNB, &txtCompensaPNB, &txtOtrosPNB}, {"txtBonosPNB", "txtCompensaPNB", "txtOtrosPNB"},
-                            &lblTPNB, "lblTPNB");
-    fraDetalleOC = detalle(sstDetalles->addPage(QStringLiteral("    Otros C&réditos    ")), "fraDetalleOC",
-                           {" Crédito por Adicional", " Anticipos Especiales", " Otros"},
-                           {&txtAdicionalOC, &txtSaldoOC, &txtOtrosOC}, {"txtAdicionalOC", "txtSaldoOC", "txtOtrosOC"},
-                           &lblTOC, "lblTOC");
-    fraDetalleOD = detalle(sstDetalles->addPage(QStringLiteral("        Otros &Débitos        ")), "fraDetalleOD",
-                           {" Adicional", " Recargos/Multas", " Otros"},
-                           {&txtAdicionalOD, &txtRecargosOD, &txtOtrosOD}, {"txtAdicionalOD", "txtRecargosOD", "txtOtrosOD"},
-                           &lblTOD, "lblTOD");
-    derecha->addWidget(sstDetalles, 1);
-    frmPaga = nombrar(new QFrame(p1), "frmPaga");
-    chkPaga = nombrar(new QCheckBox(QStringLiteral("No &deposita Importe"), frmPaga), "chkPaga");
-    (new QHBoxLayout(frmPaga))->addWidget(chkPaga);
-    frmPaga->setEnabled(false);
-    derecha->addWidget(frmPaga);
-    l1->addLayout(derecha, 1);
+    Armar_Rubro2(p1);
     raiz->addWidget(SSTab1, 1);
 
     // ---- Bottom: sstCM, character, buttons -------------------------------------------------------
@@ -252,46 +131,7 @@ void frmConsulta34::buildLayout()
     sstCM = nombrar(new ui::TabStrip(this), "sstCM");
     QWidget* c0 = sstCM->addPage(QStringLiteral("             Total de I&ngresos  País               "));
     QWidget* c1 = sstCM->addPage(QStringLiteral("         Discriminación de A&tribuciones          "));
-    SSFrame7 = nombrar(new QFrame(c0), "SSFrame7");
-    {
-        auto* g = new QGridLayout(SSFrame7);
-        g->addWidget(nombrar(new QLabel(QStringLiteral(" Total de Ingresos de todo el País para el Mes"), SSFrame7),
-                             "SSPanel1"), 0, 0);
-        txtTotIngPais = caja(SSFrame7, "txtTotIngPais");
-        g->addWidget(txtTotIngPais, 0, 1);
-        g->addWidget(nombrar(new QLabel(QStringLiteral(" Coeficiente Unificado de la Jurisdicción"), SSFrame7), "SSPanel2"),
-                     1, 0);
-        txtCoefUni = caja(SSFrame7, "txtCoefUni", 6);
-        g->addWidget(txtCoefUni, 1, 1);
-        for (ui::MaskedEdit* m : {txtTotIngPais, txtCoefUni}) {
-            QFont f = m->font();
-            f.setBold(true);
-            m->setFont(f);
-        }
-    }
-    (new QVBoxLayout(c0))->addWidget(SSFrame7);
-    SSFrame5 = nombrar(new QFrame(c1), "SSFrame5");
-    {
-        auto* g = new QGridLayout(SSFrame5);
-        const char* cabezas[] = {"Jurisd.", "Sumatoria", "Base Imponible", "Impuesto"};
-        for (int i = 0; i < 4; ++i) g->addWidget(new QLabel(QString::fromUtf8(cabezas[i]), SSFrame5), 0, i);
-        lblJurisdiccion = nombrar(new QLabel(QStringLiteral(" "), SSFrame5), "lblJurisdiccion");
-        txt4Suma[0] = caja(SSFrame5, "txt4Suma0", 21);
-        lbl4Base = caja(SSFrame5, "lbl4Base", 21);
-        lbl4Impuesto = caja(SSFrame5, "lbl4Impuesto", 21);
-        txt4Suma[1] = caja(SSFrame5, "txt4Suma1", 21);
-        txt4Base = caja(SSFrame5, "txt4Base", 21);
-        txt4Impuesto = caja(SSFrame5, "txt4Impuesto", 21);
-        g->addWidget(lblJurisdiccion, 1, 0);
-        g->addWidget(txt4Suma[0], 1, 1);
-        g->addWidget(lbl4Base, 1, 2);
-        g->addWidget(lbl4Impuesto, 1, 3);
-        g->addWidget(new QLabel(QStringLiteral(" Todas"), SSFrame5), 2, 0);
-        g->addWidget(txt4Suma[1], 2, 1);
-        g->addWidget(txt4Base, 2, 2);
-        g->addWidget(txt4Impuesto, 2, 3);
-    }
-    (new QVBoxLayout(c1))->addWidget(SSFrame5);
+    Armar_Paneles(c0, c1);
     abajo->addWidget(sstCM, 3);
 
     fraCaracter = nombrar(new QGroupBox(QStringLiteral("Caracter de la Presentación"), this), "fraCaracter");

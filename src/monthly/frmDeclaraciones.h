@@ -6,7 +6,9 @@
 // shows is one monthly::Declaracion: the settlement, the checks, the staging and the storage are
 // plain functions over it, which the payments import runs without any window.
 //
-// Members live in files by concern: frmDeclaraciones_layout.cpp (the controls),
+// The settlement panel (monthly::PanelLiquidacion) builds and fills the Rubro 1 foot, Rubro 2 and
+// the CM03 and CM04 panels; the window keeps every control to itself. Members live in files by
+// concern: frmDeclaraciones_layout.cpp (the controls),
 // frmDeclaraciones_states.cpp (groups, resets, CM03/CM04 layout, tabs, help),
 // frmDeclaraciones_header.cpp (taxpayer, CUIT, period and jurisdiction boxes),
 // frmDeclaraciones_commands.cpp (opening, Cargar, Cancelar, Cerrar, Consultas),
@@ -19,11 +21,10 @@
 #include "core/controls.h"
 #include "monthly/chequeos.h"
 #include "monthly/declaracion.h"
+#include "monthly/panel_liquidacion.h"
 
 #include <QString>
 #include <QWidget>
-
-#include <array>
 
 class QCheckBox;
 class QFrame;
@@ -41,13 +42,13 @@ class TabStrip;
 class ValueLabel;
 }  // namespace ui
 
-class frmDeclaraciones : public QWidget {
+class frmDeclaraciones : public QWidget, private monthly::PanelLiquidacion {
     Q_OBJECT
 public:
     explicit frmDeclaraciones(QWidget* parent = nullptr);
     ~frmDeclaraciones() override;
 
-    // --- Public fields ---------------------------------------------------------------------------
+    // --- The window's state, which its tests also set and read -----------------------------------
     ColDatos colDatos;
     ColCuit colCuit;
     qint16 VarTipoDeclaracion = 0;  // 0 none yet, 3 CM03, 4 CM04
@@ -55,6 +56,72 @@ public:
     bool VarVeska = false;          // the chosen taxpayer is under the control body
     QString periodoRecordado;       // the period whose jurisdictions cmbJur holds
 
+    // The main window's opening: the taxpayer list loaded, the window reset and the first taxpayer
+    // chosen; false after "No se encontraron contribuyentes Activos".
+    bool Ini_Combos();
+
+    // --- Steps the window's tests run one at a time -----------------------------------------------
+    // Header and loading (frmDeclaraciones_header.cpp, frmDeclaraciones_checks.cpp).
+    void Cargar_Jurisdicciones();
+    // The header as the checks read it.
+    monthly::Cabecera cabecera() const;
+    bool Valida_Periodo();
+    bool Valida_Rectifica();
+    bool Valida_Cabecera();
+    int Cargar_DatosCont();
+    // The highest rectification number stored for the header's key without its number; -1 after
+    // its own failure messages.
+    int Contar_Rectificativas();
+    void cmdConsulta_Click();
+    // The body (frmDeclaraciones_states.cpp, frmDeclaraciones_grid.cpp, frmDeclaraciones_totals.cpp).
+    void Habilitar_Declaracion();
+    void Preparar_Formulario();
+    void Ini_Grillas();
+    void Determinar_Tipo();
+    bool Cargar_Actividades();
+    void Agregar_Fila(const QString& articulo, const QString& codigo, const QString& descripcion);
+    // The stored rows of the declaration on screen into the grid.
+    void Cargar_ActDec();
+    // The edit row follows the grid's current row.
+    void grdRubro1_Seleccion();
+    // The settlement of the declaration on screen into its totals; run by every change of an
+    // amount, a tax cell or the exempt check.
+    void Calcular_Totales();
+    bool Calcular_Creditos();
+    void Cargar_SaldoFavor();
+    // The closing checks (frmDeclaraciones_checks.cpp).
+    bool Valida_Cierre();
+    bool Valida_Coeficiente();
+    bool Valida_Actividades();
+    bool Valida_Importes();
+    // Closes the declaration on screen: its printable form staged and the declaration stored
+    // closed with the form's report number, in one transaction. The new report number (also in
+    // VarNumRep), or -1 after its own messages (nothing written).
+    qint64 Guardar_Cierre();
+    // Storage (frmDeclaraciones_storage.cpp).
+    // The declaration on screen: the header, the grid, every box and choice.
+    monthly::Declaracion Declaracion_EnPantalla() const;
+    // The declaration on screen as it is saved, after the payment flag's step.
+    monthly::Declaracion Guardar_Dec();
+    // Saves the declaration on screen, replacing its key's rows; false after its own messages.
+    bool Guardar_Info();
+    // Deletes the declaration on screen and, when asked, the staged form of VarNumRep.
+    void Eliminar_Declaracion();
+    // The key of the declaration on screen.
+    monthly::ClaveDeclaracion clave() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildLayout();
+    void connectHandlers();
+    // The amount boxes' key filters, focus steps and recomputations.
+    void connectAmountBoxes();
+
+    // The window's controls: tests find them by name (tests/support/controls.h).
     // --- Header ----------------------------------------------------------------------------------
     QFrame* fraEncabezado = nullptr;
     QLabel* lblRazon = nullptr;
@@ -81,63 +148,10 @@ public:
     ui::MaskedEdit* txtAlicuota = nullptr;
     QCheckBox* chkExento = nullptr;
     ui::FlexGrid* grdRubro1 = nullptr;
-    QGroupBox* fraTotal = nullptr;
-    ui::ValueLabel* lblTotal = nullptr;
-    QGroupBox* fraCm04 = nullptr;
-    ui::MaskedEdit* txtAnticipo04 = nullptr;
-    ui::MaskedEdit* txtRetYPers04 = nullptr;
-    ui::MaskedEdit* txtOtros04 = nullptr;
-    ui::ValueLabel* lblARPS = nullptr;
+    // The Rubro 1 foot, Rubro 2 and the CM03 and CM04 panels are the settlement panel's.
 
-    // --- SSTab1, tab 1: Rubro 2 ------------------------------------------------------------------
-    QFrame* fraR2 = nullptr;
-    ui::ValueLabel* lblTotalRub1 = nullptr;
-    ui::MaskedEdit* txtSaldoFavor = nullptr;
-    ui::MaskedEdit* txtRetenciones = nullptr;
-    ui::MaskedEdit* txtPercepciones = nullptr;
-    ui::ValueLabel* lblPagoNoBanc = nullptr;
-    ui::ValueLabel* lblOtrosCreditos = nullptr;
-    ui::ValueLabel* lblSubFavorDGR = nullptr;
-    ui::ValueLabel* lblSubFavorCont = nullptr;
-    ui::ValueLabel* lblTotOtrosDeb = nullptr;
-    ui::MaskedEdit* txtIntereses = nullptr;
-    ui::ValueLabel* lblSubRubro2 = nullptr;
-    ui::MaskedEdit* txtCredAnt = nullptr;
-    ui::ValueLabel* lblMontoPagar = nullptr;
-    ui::ValueLabel* lblTotFavCont = nullptr;
-    ui::TabStrip* sstDetalles = nullptr;
-    QGroupBox* fraDetallePNB = nullptr;
-    ui::MaskedEdit* txtBonosPNB = nullptr;
-    ui::MaskedEdit* txtCompensaPNB = nullptr;
-    ui::MaskedEdit* txtOtrosPNB = nullptr;
-    ui::ValueLabel* lblTPNB = nullptr;
-    QGroupBox* fraDetalleOC = nullptr;
-    ui::MaskedEdit* txtAdicionalOC = nullptr;
-    ui::MaskedEdit* txtSaldoOC = nullptr;
-    ui::MaskedEdit* txtOtrosOC = nullptr;
-    ui::ValueLabel* lblTOC = nullptr;
-    QGroupBox* fraDetalleOD = nullptr;
-    ui::MaskedEdit* txtAdicionalOD = nullptr;
-    ui::MaskedEdit* txtRecargosOD = nullptr;
-    ui::MaskedEdit* txtOtrosOD = nullptr;
-    ui::ValueLabel* lblTOD = nullptr;
-    QFrame* frmPaga = nullptr;
-    QCheckBox* chkPaga = nullptr;
-
-    // --- sstCM: CM03 and CM04 panels -------------------------------------------------------------
+    // --- sstCM: the tabs of the CM03 and CM04 panels ---------------------------------------------
     ui::TabStrip* sstCM = nullptr;
-    QFrame* SSFrame7 = nullptr;
-    QFrame* SSPanel1 = nullptr;
-    ui::MaskedEdit* txtTotIngPais = nullptr;
-    QFrame* SSPanel2 = nullptr;
-    ui::MaskedEdit* txtCoefUni = nullptr;
-    QFrame* SSFrame5 = nullptr;
-    QLabel* lblJurisdiccion = nullptr;
-    std::array<ui::MaskedEdit*, 2> txt4Suma{};
-    ui::MaskedEdit* lbl4Base = nullptr;
-    ui::MaskedEdit* lbl4Impuesto = nullptr;
-    ui::MaskedEdit* txt4Base = nullptr;
-    ui::MaskedEdit* txt4Impuesto = nullptr;
 
     // --- Character, closing and buttons ----------------------------------------------------------
     QGroupBox* fraCaracter = nullptr;
@@ -151,19 +165,17 @@ public:
     QPushButton* cmdCancelar = nullptr;
     QPushButton* cmdCerrar = nullptr;
 
-    // --- Opening, commands (frmDeclaraciones_commands.cpp) --------------------------------------
-    bool Ini_Combos();
+
+    // --- Commands (frmDeclaraciones_commands.cpp) ------------------------------------------------
     void cmdCargar_Click();
     void cmdCancelar_Click();
     void cmdCerrar_Click();
-    void cmdConsulta_Click();
     void Form_Unload();
 
     // --- Groups, resets, layout, tabs, help (frmDeclaraciones_states.cpp) ------------------------
     void Setear_Ayuda(int tipo);
     void Habilitar_Botones(bool b);
     void Habilitar_Encabezado(bool b);
-    void Habilitar_Declaracion();
     void Deshabilitar_Declaracion();
     void Habilitar_CM03(bool b);
     void Habilitar_Rubro1(bool b);
@@ -172,10 +184,8 @@ public:
     void Limpiar_Todo();
     void Limpiar_Declaracion();
     void Limpiar_Importes();
-    void Preparar_Formulario();
     void SSTab1_Click(int previousTab = 0);
     void sstCM_Click(int previousTab = 0);
-    void sstDetalles_Click(int previousTab = 0);
     void optCaracter_Click(int index);
     // The window becomes the active one, or stops being it (help file rule).
     void Form_Activate();
@@ -189,7 +199,6 @@ public:
     void mskCuit_LostFocus();
     void mskAAnio_Change();
     void mskAAnio_LostFocus();
-    void Cargar_Jurisdicciones();
     void cmbJur_Click();
     void cmbJur_GotFocus();
     void mskACod_GotFocus();
@@ -198,89 +207,38 @@ public:
     void mskFecVenc_KeyPress(int& keyAscii);
     void cmdCargar_GotFocus();
 
-    // --- Rubro 1 grid and kind (frmDeclaraciones_grid.cpp) ---------------------------------------
-    void Ini_Grillas();
-    void Determinar_Tipo();
-    bool Cargar_Actividades();
-    void Agregar_Fila(const QString& articulo, const QString& codigo, const QString& descripcion);
-    // The stored rows of the declaration on screen into the grid.
-    void Cargar_ActDec();
-    // The edit row: a row made current, the exempt check, the rate and base boxes.
-    void grdRubro1_Seleccion();
+    // --- Rubro 1 edit row (frmDeclaraciones_grid.cpp) --------------------------------------------
+    // The exempt check, the rate and base boxes.
     void chkExento_Click();
     void txtAlicuota_Change();
     void txtAlicuota_LostFocus();
     void txtBase_Change();
     void txtBase_GotFocus();
 
-    // --- Settlement and carried amounts (frmDeclaraciones_totals.cpp) ----------------------------
-    // The settlement of the declaration on screen into its totals; run by every change of an
-    // amount, a tax cell or the exempt check.
-    void Calcular_Totales();
+    // --- Carried amounts (frmDeclaraciones_totals.cpp) -------------------------------------------
     void Cargar_CredAnt();
     // A click on the amounts beside "  Pagos No Bancarios", "  Otros Créditos", "  Otros Débitos".
     void lblPagoNoBanc_Click();
     void lblOtrosCreditos_Click();
     void lblTotOtrosDeb_Click();
 
-    // --- Checks and loading (frmDeclaraciones_checks.cpp) ----------------------------------------
+    // --- Checks (frmDeclaraciones_checks.cpp) ----------------------------------------------------
     // A failed check as the window shows it: its tab, its beep and box, the focus on its box.
     void Mostrar_Falla(const monthly::Falla& f);
-    // The header as the checks read it.
-    monthly::Cabecera cabecera() const;
-    bool Valida_Periodo();
-    bool Valida_Rectifica();
-    bool Valida_Cabecera();
-    int Cargar_DatosCont();
-    // The highest rectification number stored for the header's key without its number; -1 after
-    // its own failure messages.
-    int Contar_Rectificativas();
 
-    // --- Closing checks (frmDeclaraciones_checks.cpp) -------------------------------------------
-    bool Valida_Cierre();
-    bool Valida_Coeficiente();
-    bool Valida_Actividades();
-    bool Valida_Importes();
-
-    // --- Closing and the save button (frmDeclaraciones_closing.cpp) ------------------------------
-    // Closes the declaration on screen: its printable form staged and the declaration stored
-    // closed with the form's report number, in one transaction. The new report number (also in
-    // VarNumRep), or -1 after its own messages (nothing written).
-    qint64 Guardar_Cierre();
+    // --- The save button (frmDeclaraciones_closing.cpp) ------------------------------------------
     void cmdGuardar_Click();
 
     // --- Storage (frmDeclaraciones_storage.cpp) --------------------------------------------------
-    // The declaration on screen: the header, the grid, every box and choice.
-    monthly::Declaracion Declaracion_EnPantalla() const;
     // The payment flag's step on saving: "No &deposita Importe" checked and locked when nothing is
     // deposited (nothing to pay, or a balance in the taxpayer's favour), otherwise available.
     void Marcar_SinDeposito();
-    // The declaration on screen as it is saved, after the payment flag's step.
-    monthly::Declaracion Guardar_Dec();
-    // Saves the declaration on screen, replacing its key's rows; false after its own messages.
-    bool Guardar_Info();
-    // Deletes the declaration on screen and, when asked, the staged form of VarNumRep.
-    void Eliminar_Declaracion();
-    // The key of the declaration on screen.
-    monthly::ClaveDeclaracion clave() const;
-    bool Calcular_Creditos();
-    void Cargar_SaldoFavor();
 
     // The chosen taxpayer's record (an empty one when none is chosen).
     Datos_Cont contribuyente() const;
     // The chosen jurisdiction's id (0 when none is chosen).
     int jurisdiccion() const;
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    void buildLayout();
-    void connectHandlers();
-    // The amount boxes' key filters, focus steps and recomputations.
-    void connectAmountBoxes();
     bool unloaded_ = false;
 };
 

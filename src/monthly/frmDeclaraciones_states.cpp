@@ -125,10 +125,7 @@ void frmDeclaraciones::Limpiar_Importes()
                               txtAdicionalOC, txtSaldoOC, txtOtrosOC, txtAdicionalOD, txtRecargosOD, txtOtrosOD,
                               txtCredAnt})
         m->setText(cero);
-    for (ui::ValueLabel* l : {lblTotal, lblARPS, lblTPNB, lblTOC, lblTOD, lblPagoNoBanc, lblOtrosCreditos,
-                              lblSubFavorDGR, lblSubFavorCont, lblTotOtrosDeb, lblSubRubro2, lblMontoPagar,
-                              lblTotFavCont})
-        l->setText(cero);
+    Limpiar_Totales(cero);
 }
 
 void frmDeclaraciones::Limpiar_Todo()
@@ -178,7 +175,7 @@ void frmDeclaraciones::Preparar_Formulario()
     const bool cm04 = VarTipoDeclaracion == 4;
     Label9->setText(cm04 ? QStringLiteral("Base Imponible Acumulada") : QStringLiteral("Base Imponible"));
     SSTab1->setTab(0);
-    monthly::Mostrar_Tipo(*this, cm04);
+    monthly::Mostrar_Tipo(SSTab1, grdRubro1, sstCM, fraCm04, cm04);
     const QString nombre = cm04 ? QStringLiteral(" CM04") : QStringLiteral(" CM03");
     setWindowTitle(nombre + QStringLiteral("              Jurisdicción: ") + cmbJur->text());
     Cargar_Imagen(this, cm04 ? QStringLiteral("cm04ico.ico") : QStringLiteral("cm03ico.ico"));
@@ -203,14 +200,6 @@ void frmDeclaraciones::sstCM_Click(int)
 {
     SSFrame7->setEnabled(sstCM->tab() == 0);
     SSFrame5->setEnabled(sstCM->tab() == 1);
-}
-
-void frmDeclaraciones::sstDetalles_Click(int)
-{
-    const int t = sstDetalles->tab();
-    fraDetallePNB->setEnabled(t == 0);
-    fraDetalleOC->setEnabled(t == 1);
-    fraDetalleOD->setEnabled(t == 2);
 }
 
 void frmDeclaraciones::optCaracter_Click(int index)

@@ -48,8 +48,8 @@ monthly::Declaracion frmDeclaraciones::Declaracion_EnPantalla() const
                : optMotivo->isSelected(1) ? monthly::Motivo::Inspeccion
                                           : monthly::Motivo::Ninguno;
     d.noDeposita = chkPaga->isChecked();
-    d.actividades = monthly::Leer_Grilla(*this);
-    monthly::Leer_Importes(*this, d);
+    d.actividades = monthly::Leer_Grilla(*grdRubro1);
+    Leer_Importes(d);
     d.numRep = d.cerrada ? VarNumRep : 0;
     return d;
 }
@@ -172,9 +172,11 @@ int frmDeclaraciones::Cargar_DatosCont()
             optCaracter->setSelected(0);
             optMotivo->clear();
         }
-        monthly::Mostrar_Importes(*this, r, VarTipoDeclaracion == 4);
+        monthly::Declaracion guardada;
+        monthly::Importes_Guardados(r, guardada);
+        Mostrar_Importes(guardada, VarTipoDeclaracion == 4);
         Cargar_ActDec();
-        if (Valor_Numero(lblMontoPagar->text()) > Decimal()) {
+        if (Liquidacion_Mostrada().montoPagar > Decimal()) {
             chkPaga->setEnabled(true);
             chkPaga->setChecked(r.integer(QStringLiteral("Dec_i_Pago")) == 0);
         } else {

@@ -33,9 +33,9 @@ void frmDeclaraciones::Calcular_Totales()
 {
     monthly::Declaracion d;
     d.clave.tipo = VarTipoDeclaracion;
-    d.actividades = monthly::Leer_Grilla(*this);
-    monthly::Leer_Importes(*this, d);
-    monthly::Mostrar_Liquidacion(*this, monthly::liquidar(d), VarTipoDeclaracion == 4);
+    d.actividades = monthly::Leer_Grilla(*grdRubro1);
+    Leer_Importes(d);
+    Mostrar_Liquidacion(monthly::liquidar(d), VarTipoDeclaracion == 4);
 }
 
 bool frmDeclaraciones::Calcular_Creditos()

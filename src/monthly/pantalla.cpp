@@ -1,8 +1,19 @@
 #include "monthly/pantalla.h"
 
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/MaskedEdit.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/ValueLabel.h"
+
+#include <QFrame>
 
 namespace monthly {
+
+void Ancho_Caracteres(QWidget* w, int caracteres)
+{
+    w->setFixedWidth(w->fontMetrics().horizontalAdvance(QLatin1Char('0')) * caracteres + 14);
+}
 
 ui::MaskedEdit* Caja_Importe(QWidget* parent, const char* nombre, int largo)
 {
@@ -21,10 +32,17 @@ ui::ValueLabel* Etiqueta_Total(QWidget* parent, const char* nombre)
     return l;
 }
 
-QString Monto_Guardado(const db::Recordset& r, const char* columna, const QString& nulo, int decimales)
+void Mostrar_Tipo(ui::TabStrip* SSTab1, ui::FlexGrid* grdRubro1, ui::TabStrip* sstCM, QWidget* fraCm04, bool cm04)
 {
-    const QVariant x = r.value(QLatin1String(columna));
-    return x.isNull() ? nulo : Formato_Numero(x.toDouble(), decimales);
+    SSTab1->setTabText(0, cm04 ? QStringLiteral("   Rubro 1 - Base Imponible Acumulada e Impuesto del Mes a &Liquidar   ")
+                               : QStringLiteral("       Rubro 1 - Base Imponible e Impuesto del Mes a &Liquidar       "));
+    grdRubro1->setTextMatrix(0, 3, cm04 ? QStringLiteral("Base Imponible Acumulada") : QStringLiteral("Base Imponible"));
+    grdRubro1->setFixedAlignment(3, Qt::AlignCenter);
+    const int tab = cm04 ? 1 : 0;
+    sstCM->setTabAvailable(tab, true);
+    sstCM->setTab(tab);
+    sstCM->setTabAvailable(1 - tab, false);
+    fraCm04->setVisible(cm04);
 }
 
 }  // namespace monthly

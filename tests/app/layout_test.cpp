@@ -28,6 +28,7 @@
 #include "printing/frmCristal.h"
 #include "register/frmPadron.h"
 #include "support/DialogScript.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QAbstractSpinBox>
@@ -78,6 +79,8 @@
 void vzFillEntryPoints();
 
 namespace {
+
+using testsupport::control;
 
 // The widest amount the fixture's declarations show.
 const QString kImporte = QStringLiteral("999.999.999,99");
@@ -527,14 +530,15 @@ TEST_F(WindowLayoutTest, MonthlyEditor)
 {
     // The header typed and loaded as a user does, the amounts filled in, the window checked.
     auto cargada = [&](QScreen* s, frmDeclaraciones* w, const QString& periodo, const QString& venc, const char* que) {
-        w->mskAAnio->setText(periodo);
+        control<ui::MaskedEdit>(*w, "mskAAnio")->setText(periodo);
         w->Valida_Periodo();
-        w->mskACod->setText(QStringLiteral("00"));
+        control<ui::MaskedEdit>(*w, "mskACod")->setText(QStringLiteral("00"));
         w->Valida_Rectifica();
-        w->mskFecVenc->setText(venc);
-        w->cmdCargar->click();
+        control<ui::MaskedEdit>(*w, "mskFecVenc")->setText(venc);
+        control<QPushButton>(*w, "cmdCargar")->click();
         QApplication::processEvents();
-        ASSERT_TRUE(w->cmdGuardar->isEnabled()) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(control<QPushButton>(*w, "cmdGuardar")->isEnabled())
+            << script_.texts().join(QLatin1Char('\n')).toStdString();
         fillAmounts(w);
         expectWhole(childProblems(w), s, QString::fromUtf8(que));
     };
@@ -546,7 +550,7 @@ TEST_F(WindowLayoutTest, MonthlyEditor)
 
         w = qobject_cast<frmDeclaraciones*>(openFromMenu(s, "mnuFormCM"));
         ASSERT_NE(w, nullptr);
-        w->mskCuit->setText(kCuit04);
+        control<ui::MaskedEdit>(*w, "mskCuit")->setText(kCuit04);
         cargada(s, w, QStringLiteral("05/2001"), QStringLiteral("10062001"), "frmDeclaraciones con un CM04");
     }
 }
@@ -585,15 +589,15 @@ TEST_F(WindowLayoutTest, QueryScreen)
         EXPECT_EQ(q->screen(), s);
         expectWhole(windowProblems(q, q->screen()), q->screen(), QStringLiteral("frmConsulta34 al abrir"));
 
-        q->mskAnio->setText(QStringLiteral("2001"));
+        control<ui::MaskedEdit>(*q, "mskAnio")->setText(QStringLiteral("2001"));
         ASSERT_TRUE(q->Cargar_Formularios());
-        ASSERT_EQ(q->cmbFormularios->listCount(), 2);
-        for (int i = 0; i < q->cmbFormularios->listCount(); ++i) {
-            q->cmbFormularios->setListIndex(i);
+        ASSERT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 2);
+        for (int i = 0; i < control<ui::ComboBox>(*q, "cmbFormularios")->listCount(); ++i) {
+            control<ui::ComboBox>(*q, "cmbFormularios")->setListIndex(i);
             QApplication::processEvents();
             fillAmounts(q);
             expectWhole(windowProblems(q, q->screen()), q->screen(),
-                        QStringLiteral("frmConsulta34 con ") + q->cmbFormularios->list(i));
+                        QStringLiteral("frmConsulta34 con ") + control<ui::ComboBox>(*q, "cmbFormularios")->list(i));
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
 #include "support/captions.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QCheckBox>
@@ -18,6 +19,8 @@
 #include <memory>
 
 namespace {
+
+using testsupport::control;
 
 using testsupport::tabPage;
 
@@ -76,86 +79,102 @@ TEST_F(CaptionsTest, TheMonthlyEditor)
     frmDeclaraciones f;
     f.Ini_Grillas();
     testsupport::expectCaptions(&f, kComunes);
-    testsupport::expectCaptions(&f, {
-        {"frmDeclaraciones", &f, " Declaración Jurada Mensual"},
-        {"lblCUIT", f.lblCUIT, "Nº de CUIT"},
-        {"lblAnticipo", f.lblAnticipo, "Ant/Año-Orig/Rect"},
-        {"mskAAnio", nullptr, nullptr, "mm/aaaa"},
-        {"mskACod", nullptr, nullptr, "Ingrese el Nº de Rectificativa"},
-        {"lblJur", f.lblJur, "Jurisdicción"},
-        {"cmbJur", nullptr, nullptr, "Seleccione la Jurisdicción a declarar"},
-        {"lblVencimiento", f.lblVencimiento, "Vencimiento"},
-        {"mskFecVenc", nullptr, nullptr, "dd/mm/aaaa"},
-        {"cmdCargar", f.cmdCargar, "     &Ingresar"},
-        {"SSTab1(0)", tabPage(f.SSTab1, 0), "Rubro 1 - Base Imponible e Impuesto del Mes a &Liquidar", nullptr, false, true},
-        {"SSTab1(1)", tabPage(f.SSTab1, 1), "&Rubro 2 - Liquidación Mensual - Final", nullptr, false, true},
-        {"Label9", f.Label9, "Base Imponible"},
-        {"Label10", f.Label10, "Alícuota %"},
-        {"chkExento", f.chkExento, "  &Exento"},
-        {nullptr, nullptr, "TOTAL RUBRO 1"},
-        {nullptr, nullptr, " Anticipos"},
-        {nullptr, nullptr, " Retenciones y Percepciones"},
-        {nullptr, nullptr, " Otros Pagos"},
-        {nullptr, nullptr, " TOTAL RUBRO 1"},
-        {"sstDetalles(0)", tabPage(f.sstDetalles, 0), "Pagos No &Bancarios", nullptr, false, true},
-        {"sstDetalles(1)", tabPage(f.sstDetalles, 1), "Otros C&réditos", nullptr, false, true},
-        {"sstDetalles(2)", tabPage(f.sstDetalles, 2), "Otros &Débitos", nullptr, false, true},
-        {"fraDetallePNB", f.fraDetallePNB, "Detalle"},
-        {"fraDetalleOC", f.fraDetalleOC, "Detalle"},
-        {"fraDetalleOD", f.fraDetalleOD, "Detalle"},
-        {nullptr, nullptr, " Recargos / Multas"},
-        {"chkPaga", f.chkPaga, "No &deposita Importe", "Marcar en caso de NO DEPOSITAR IMPORTE en el Banco"},
-        {"sstCM(0)", tabPage(f.sstCM, 0), "Total de I&ngresos  País", nullptr, false, true},
-        {"sstCM(1)", tabPage(f.sstCM, 1), "Discriminación de A&tribuciones", nullptr, false, true},
-        {"optCierre0", nullptr, "D&eclaración Jurada en Proceso"},
-        {"optCierre1", nullptr, "C&ierre de Declaración Jurada"},
-        {"cmdConsulta", f.cmdConsulta, "      C&onsultas", nullptr, true},
-        {"cmdGuardar", f.cmdGuardar, "    &Guardar"},
-        {"cmdCancelar", f.cmdCancelar, "    &Cancelar"},
-        {"cmdCerrar", f.cmdCerrar, "C&errar"},
-    });
+    testsupport::expectCaptions(
+        &f, {
+                {"frmDeclaraciones", &f, " Declaración Jurada Mensual"},
+                {"lblCUIT", control<QLabel>(f, "lblCUIT"), "Nº de CUIT"},
+                {"lblAnticipo", control<QLabel>(f, "lblAnticipo"), "Ant/Año-Orig/Rect"},
+                {"mskAAnio", nullptr, nullptr, "mm/aaaa"},
+                {"mskACod", nullptr, nullptr, "Ingrese el Nº de Rectificativa"},
+                {"lblJur", control<QLabel>(f, "lblJur"), "Jurisdicción"},
+                {"cmbJur", nullptr, nullptr, "Seleccione la Jurisdicción a declarar"},
+                {"lblVencimiento", control<QLabel>(f, "lblVencimiento"), "Vencimiento"},
+                {"mskFecVenc", nullptr, nullptr, "dd/mm/aaaa"},
+                {"cmdCargar", control<QPushButton>(f, "cmdCargar"), "     &Ingresar"},
+                {"SSTab1(0)", tabPage(control<ui::TabStrip>(f, "SSTab1"), 0),
+                 "Rubro 1 - Base Imponible e Impuesto del Mes a &Liquidar", nullptr, false, true},
+                {"SSTab1(1)", tabPage(control<ui::TabStrip>(f, "SSTab1"), 1), "&Rubro 2 - Liquidación Mensual - Final",
+                 nullptr, false, true},
+                {"Label9", control<QLabel>(f, "Label9"), "Base Imponible"},
+                {"Label10", control<QLabel>(f, "Label10"), "Alícuota %"},
+                {"chkExento", control<QCheckBox>(f, "chkExento"), "  &Exento"},
+                {nullptr, nullptr, "TOTAL RUBRO 1"},
+                {nullptr, nullptr, " Anticipos"},
+                {nullptr, nullptr, " Retenciones y Percepciones"},
+                {nullptr, nullptr, " Otros Pagos"},
+                {nullptr, nullptr, " TOTAL RUBRO 1"},
+                {"sstDetalles(0)", tabPage(control<ui::TabStrip>(f, "sstDetalles"), 0), "Pagos No &Bancarios", nullptr,
+                 false, true},
+                {"sstDetalles(1)", tabPage(control<ui::TabStrip>(f, "sstDetalles"), 1), "Otros C&réditos", nullptr,
+                 false, true},
+                {"sstDetalles(2)", tabPage(control<ui::TabStrip>(f, "sstDetalles"), 2), "Otros &Débitos", nullptr,
+                 false, true},
+                {"fraDetallePNB", control<QGroupBox>(f, "fraDetallePNB"), "Detalle"},
+                {"fraDetalleOC", control<QGroupBox>(f, "fraDetalleOC"), "Detalle"},
+                {"fraDetalleOD", control<QGroupBox>(f, "fraDetalleOD"), "Detalle"},
+                {nullptr, nullptr, " Recargos / Multas"},
+                {"chkPaga", control<QCheckBox>(f, "chkPaga"), "No &deposita Importe",
+                 "Marcar en caso de NO DEPOSITAR IMPORTE en el Banco"},
+                {"sstCM(0)", tabPage(control<ui::TabStrip>(f, "sstCM"), 0), "Total de I&ngresos  País", nullptr, false,
+                 true},
+                {"sstCM(1)", tabPage(control<ui::TabStrip>(f, "sstCM"), 1), "Discriminación de A&tribuciones", nullptr,
+                 false, true},
+                {"optCierre0", nullptr, "D&eclaración Jurada en Proceso"},
+                {"optCierre1", nullptr, "C&ierre de Declaración Jurada"},
+                {"cmdConsulta", control<QPushButton>(f, "cmdConsulta"), "      C&onsultas", nullptr, true},
+                {"cmdGuardar", control<QPushButton>(f, "cmdGuardar"), "    &Guardar"},
+                {"cmdCancelar", control<QPushButton>(f, "cmdCancelar"), "    &Cancelar"},
+                {"cmdCerrar", control<QPushButton>(f, "cmdCerrar"), "C&errar"},
+            });
 }
 
 TEST_F(CaptionsTest, TheQueryScreen)
 {
     auto f = std::make_unique<frmConsulta34>();
     testsupport::expectCaptions(f.get(), kComunes);
-    testsupport::expectCaptions(f.get(), {
-        {"frmConsulta34", f.get(), " Consultas de Declaraciones Juradas por Anticipo"},
-        {"Label1", f->Label1, "Año"},
-        {"mskAnio", nullptr, nullptr, "aaaa"},
-        {"cmd2", f->cmd2, "", "Ir a Declaración Jurada Anterior", true},
-        {"cmd", f->cmd, "", "Ir a Declaración Jurada Posterior", true},
-        {"Label3", f->Label3, "Declaraciones Juradas"},
-        {"cmbFormularios", nullptr, nullptr, "Seleccione una Declaración Jurada"},
-        {"lblTipo", f->lblTipo, "Tipo"},
-        {"lblMes", f->lblMes, "Mes"},
-        {"lblJur", f->lblJur, "Jurisdicción"},
-        {"lblRectificativa", f->lblRectificativa, "00"},
-        {"lblFecVenc", f->lblFecVenc, "  /  /    "},  // as the screen's reset at opening leaves it
-        {"SSTab1(0)", tabPage(f->SSTab1, 0), "       Rubro 1 - Base Imponible e Impuesto del Mes a &Liquidar       "},
-        {"SSTab1(1)", tabPage(f->SSTab1, 1), "              &Rubro 2 - Liquidación Mensual - Final             "},
-        {"Label74", nullptr, "Total Rubro 1"},
-        {nullptr, nullptr, " Anticipos"},
-        {nullptr, nullptr, " Retenciones y Percep."},
-        {nullptr, nullptr, " Otros Pagos"},
-        {nullptr, nullptr, " Total Rubro 1"},
-        {nullptr, nullptr, " - "},
-        {nullptr, nullptr, " + "},
-        {"chkPaga", f->chkPaga, "No &deposita Importe"},
-        {"sstDetalles(0)", tabPage(f->sstDetalles, 0), "     Pagos No &Bancarios    "},
-        {"sstDetalles(1)", tabPage(f->sstDetalles, 1), "    Otros C&réditos    "},
-        {"sstDetalles(2)", tabPage(f->sstDetalles, 2), "        Otros &Débitos        "},
-        {"fraDetallePNB", f->fraDetallePNB, "Detalle"},
-        {"fraDetalleOC", f->fraDetalleOC, "Detalle"},
-        {"fraDetalleOD", f->fraDetalleOD, "Detalle"},
-        {nullptr, nullptr, " Recargos/Multas"},
-        {"sstCM(0)", tabPage(f->sstCM, 0), "             Total de I&ngresos  País               "},
-        {"sstCM(1)", tabPage(f->sstCM, 1), "         Discriminación de A&tribuciones          "},
-        {"lblJurisdiccion", f->lblJurisdiccion, " "},
-        {"cmdImprimir", f->cmdImprimir, "    &Imprimir", nullptr, true},
-        {"cmdCerrar", f->cmdCerrar, "C&errar", nullptr, true},
-    });
+    testsupport::expectCaptions(
+        f.get(),
+        {
+            {"frmConsulta34", f.get(), " Consultas de Declaraciones Juradas por Anticipo"},
+            {"Label1", control<QLabel>(*f, "Label1"), "Año"},
+            {"mskAnio", nullptr, nullptr, "aaaa"},
+            {"cmd2", control<QPushButton>(*f, "cmd2"), "", "Ir a Declaración Jurada Anterior", true},
+            {"cmd", control<QPushButton>(*f, "cmd"), "", "Ir a Declaración Jurada Posterior", true},
+            {"Label3", control<QLabel>(*f, "Label3"), "Declaraciones Juradas"},
+            {"cmbFormularios", nullptr, nullptr, "Seleccione una Declaración Jurada"},
+            {"lblTipo", control<QLabel>(*f, "lblTipo"), "Tipo"},
+            {"lblMes", control<QLabel>(*f, "lblMes"), "Mes"},
+            {"lblJur", control<QLabel>(*f, "lblJur"), "Jurisdicción"},
+            {"lblRectificativa", control<QLabel>(*f, "lblRectificativa"), "00"},
+            {"lblFecVenc", control<QLabel>(*f, "lblFecVenc"),
+             "  /  /    "},  // as the screen's reset at opening leaves it
+            {"SSTab1(0)", tabPage(control<ui::TabStrip>(*f, "SSTab1"), 0),
+             "       Rubro 1 - Base Imponible e Impuesto del Mes a &Liquidar       "},
+            {"SSTab1(1)", tabPage(control<ui::TabStrip>(*f, "SSTab1"), 1),
+             "              &Rubro 2 - Liquidación Mensual - Final             "},
+            {"Label74", nullptr, "Total Rubro 1"},
+            {nullptr, nullptr, " Anticipos"},
+            {nullptr, nullptr, " Retenciones y Percep."},
+            {nullptr, nullptr, " Otros Pagos"},
+            {nullptr, nullptr, " Total Rubro 1"},
+            {nullptr, nullptr, " - "},
+            {nullptr, nullptr, " + "},
+            {"chkPaga", control<QCheckBox>(*f, "chkPaga"), "No &deposita Importe"},
+            {"sstDetalles(0)", tabPage(control<ui::TabStrip>(*f, "sstDetalles"), 0), "     Pagos No &Bancarios    "},
+            {"sstDetalles(1)", tabPage(control<ui::TabStrip>(*f, "sstDetalles"), 1), "    Otros C&réditos    "},
+            {"sstDetalles(2)", tabPage(control<ui::TabStrip>(*f, "sstDetalles"), 2), "        Otros &Débitos        "},
+            {"fraDetallePNB", control<QGroupBox>(*f, "fraDetallePNB"), "Detalle"},
+            {"fraDetalleOC", control<QGroupBox>(*f, "fraDetalleOC"), "Detalle"},
+            {"fraDetalleOD", control<QGroupBox>(*f, "fraDetalleOD"), "Detalle"},
+            {nullptr, nullptr, " Recargos/Multas"},
+            {"sstCM(0)", tabPage(control<ui::TabStrip>(*f, "sstCM"), 0),
+             "             Total de I&ngresos  País               "},
+            {"sstCM(1)", tabPage(control<ui::TabStrip>(*f, "sstCM"), 1),
+             "         Discriminación de A&tribuciones          "},
+            {"lblJurisdiccion", control<QLabel>(*f, "lblJurisdiccion"), " "},
+            {"cmdImprimir", control<QPushButton>(*f, "cmdImprimir"), "    &Imprimir", nullptr, true},
+            {"cmdCerrar", control<QPushButton>(*f, "cmdCerrar"), "C&errar", nullptr, true},
+        });
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ protected:
     }
     void coeficiente(const QString& coef)
     {
-        w->txtTotIngPais->setText("1.000,00");
-        w->txtCoefUni->setText(coef);
+        control<ui::MaskedEdit>(*w, "txtTotIngPais")->setText("1.000,00");
+        control<ui::MaskedEdit>(*w, "txtCoefUni")->setText(coef);
     }
 };
 
@@ -49,21 +49,21 @@ TEST_F(ClosingChecksTest, CoefficientRangeAndBlankBoxes)
     EXPECT_TRUE(w->Valida_Coeficiente());
     w->VarTipoDeclaracion = 3;
 
-    w->txtTotIngPais->setText("");
-    w->txtCoefUni->setText("0,5000");
+    control<ui::MaskedEdit>(*w, "txtTotIngPais")->setText("");
+    control<ui::MaskedEdit>(*w, "txtCoefUni")->setText("0,5000");
     EXPECT_FALSE(w->Valida_Coeficiente());
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Ingrese el Total de Ingresos de todo el Pais."}));
-    EXPECT_TRUE(w->txtTotIngPais->hasFocus());
+    EXPECT_TRUE(control<ui::MaskedEdit>(*w, "txtTotIngPais")->hasFocus());
     s.clear();
     coeficiente("");
     EXPECT_FALSE(w->Valida_Coeficiente());
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Ingrese el Coeficiente Unificado."}));
     s.clear();
     coeficiente("1,0001");
-    w->cmdCerrar->setFocus();
+    control<QPushButton>(*w, "cmdCerrar")->setFocus();
     EXPECT_FALSE(w->Valida_Coeficiente());
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Ingrese un valor entre 0 y 1"}));
-    EXPECT_TRUE(w->txtCoefUni->hasFocus());
+    EXPECT_TRUE(control<ui::MaskedEdit>(*w, "txtCoefUni")->hasFocus());
     s.clear();
     for (const char* c : {"1,0000", "0,0000"}) {
         coeficiente(c);
@@ -118,7 +118,7 @@ TEST_F(ClosingChecksTest, WarningsOnTheSumOfTheCoefficients)
         nueva(c.jurisdicciones);
         for (const auto& [jur, coef, numero] : c.otras) cerrada(jur, coef, numero);
         coeficiente(c.coef);
-        w->cmdCerrar->setFocus();
+        control<QPushButton>(*w, "cmdCerrar")->setFocus();
         DialogScript s;
         EXPECT_TRUE(w->Valida_Coeficiente());
         if (c.mensaje.isEmpty()) {
@@ -126,7 +126,7 @@ TEST_F(ClosingChecksTest, WarningsOnTheSumOfTheCoefficients)
         } else {
             EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + c.mensaje}));
             EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
-            EXPECT_TRUE(w->txtCoefUni->hasFocus());
+            EXPECT_TRUE(control<ui::MaskedEdit>(*w, "txtCoefUni")->hasFocus());
         }
     }
 }
@@ -134,26 +134,27 @@ TEST_F(ClosingChecksTest, WarningsOnTheSumOfTheCoefficients)
 TEST_F(ClosingChecksTest, ActivityRowsMustBeComplete)
 {
     nueva();
-    w->grdRubro1->setRows(6);
+    control<ui::FlexGrid>(*w, "grdRubro1")->setRows(6);
     for (int r = 1; r <= 5; ++r) {
-        w->grdRubro1->setTextMatrix(r, 3, "100,00");
-        w->grdRubro1->setTextMatrix(r, 5, r == 2 ? monthly::kExentoImpuesto : QStringLiteral("1,00"));
+        control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(r, 3, "100,00");
+        control<ui::FlexGrid>(*w, "grdRubro1")
+            ->setTextMatrix(r, 5, r == 2 ? monthly::kExentoImpuesto : QStringLiteral("1,00"));
     }
     DialogScript s;
     EXPECT_TRUE(w->Valida_Actividades());
-    w->grdRubro1->setTextMatrix(4, 3, "500,00");
-    w->grdRubro1->setTextMatrix(4, 5, "");
-    w->SSTab1->setTab(1);
-    w->grdRubro1->setRowCol(1, 0);
+    control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(4, 3, "500,00");
+    control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(4, 5, "");
+    control<ui::TabStrip>(*w, "SSTab1")->setTab(1);
+    control<ui::FlexGrid>(*w, "grdRubro1")->setRowCol(1, 0);
     EXPECT_FALSE(w->Valida_Actividades());
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Debe completar esta Actividad (Base Imponible, Alícuota o Exento) !"}));
-    EXPECT_EQ(w->SSTab1->tab(), 0);
-    EXPECT_EQ(w->grdRubro1->row(), 4);
-    const auto sel = w->grdRubro1->selectedRanges();
+    EXPECT_EQ(control<ui::TabStrip>(*w, "SSTab1")->tab(), 0);
+    EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->row(), 4);
+    const auto sel = control<ui::FlexGrid>(*w, "grdRubro1")->selectedRanges();
     ASSERT_FALSE(sel.isEmpty());
     EXPECT_EQ(sel.at(0).leftColumn(), 0);
     EXPECT_EQ(sel.at(0).rightColumn(), 5);
-    EXPECT_TRUE(w->txtBase->hasFocus());
+    EXPECT_TRUE(control<ui::MaskedEdit>(*w, "txtBase")->hasFocus());
 
     // The import's form.
     const monthly::Falla f = monthly::Validar_Actividades(w->Declaracion_EnPantalla());
@@ -165,33 +166,36 @@ TEST_F(ClosingChecksTest, RequiredAmountsInOrder)
     nueva({901, 904}, 8);
     ASSERT_EQ(w->VarTipoDeclaracion, 4);
     const std::vector<std::tuple<ui::MaskedEdit*, QString, int>> orden = {
-        {w->txtSaldoFavor, "Ingrese el Saldo a Favor.", 1},
-        {w->txtRetenciones, "Ingrese las Retenciones.", 1},
-        {w->txtPercepciones, "Ingrese las Percepciones.", 1},
-        {w->txtIntereses, "Ingrese los Intereses.", 1},
-        {w->txt4Suma[0], "Ingrese la Sumatoria correspondiente a esta Jurisdicción.", 0},
-        {w->txt4Suma[1], "Ingrese la Sumatoria correspondiente al total de las Jurisdicciones.", 0},
-        {w->lbl4Base, "Ingrese la Base Imponible correspondiente a esta Jurisdicción.", 0},
-        {w->txt4Base, "Ingrese la Base Imponible correspondiente al total de las Jurisdicciones.", 0},
-        {w->lbl4Impuesto, "Ingrese el Impuesto correspondiente a esta Jurisdicción.", 0},
-        {w->txt4Impuesto, "Ingrese el Impuesto correspondiente al total de las Jurisdicciones.", 0},
+        {control<ui::MaskedEdit>(*w, "txtSaldoFavor"), "Ingrese el Saldo a Favor.", 1},
+        {control<ui::MaskedEdit>(*w, "txtRetenciones"), "Ingrese las Retenciones.", 1},
+        {control<ui::MaskedEdit>(*w, "txtPercepciones"), "Ingrese las Percepciones.", 1},
+        {control<ui::MaskedEdit>(*w, "txtIntereses"), "Ingrese los Intereses.", 1},
+        {control<ui::MaskedEdit>(*w, "txt4Suma0"), "Ingrese la Sumatoria correspondiente a esta Jurisdicción.", 0},
+        {control<ui::MaskedEdit>(*w, "txt4Suma1"),
+         "Ingrese la Sumatoria correspondiente al total de las Jurisdicciones.", 0},
+        {control<ui::MaskedEdit>(*w, "lbl4Base"), "Ingrese la Base Imponible correspondiente a esta Jurisdicción.", 0},
+        {control<ui::MaskedEdit>(*w, "txt4Base"),
+         "Ingrese la Base Imponible correspondiente al total de las Jurisdicciones.", 0},
+        {control<ui::MaskedEdit>(*w, "lbl4Impuesto"), "Ingrese el Impuesto correspondiente a esta Jurisdicción.", 0},
+        {control<ui::MaskedEdit>(*w, "txt4Impuesto"),
+         "Ingrese el Impuesto correspondiente al total de las Jurisdicciones.", 0},
     };
     for (const auto& [caja, mensaje, pagina] : orden) caja->setText("");
     for (const auto& [caja, mensaje, pagina] : orden) {
         DialogScript s;
         EXPECT_FALSE(w->Valida_Importes()) << mensaje.toStdString();
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + mensaje}));
-        EXPECT_EQ(w->SSTab1->tab(), pagina) << mensaje.toStdString();
+        EXPECT_EQ(control<ui::TabStrip>(*w, "SSTab1")->tab(), pagina) << mensaje.toStdString();
         caja->setText("0,00");
     }
     EXPECT_TRUE(w->Valida_Importes());
-    EXPECT_TRUE(w->txtSaldoFavor->text() == "0,00");
+    EXPECT_TRUE(control<ui::MaskedEdit>(*w, "txtSaldoFavor")->text() == "0,00");
 
     // A CM03 passes after the four Rubro 2 boxes; the box has no log form.
     w->VarTipoDeclaracion = 3;
-    w->txt4Suma[0]->setText("");
+    control<ui::MaskedEdit>(*w, "txt4Suma0")->setText("");
     EXPECT_TRUE(w->Valida_Importes());
-    w->txtSaldoFavor->setText("");
+    control<ui::MaskedEdit>(*w, "txtSaldoFavor")->setText("");
     const monthly::Falla f = monthly::Validar_Importes(w->Declaracion_EnPantalla());
     EXPECT_EQ(f.mensaje, "Ingrese el Saldo a Favor.");
     EXPECT_EQ(f.codigoLog, 0);

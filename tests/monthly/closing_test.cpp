@@ -52,13 +52,17 @@ protected:
         abrir();
         periodo("03/2001");
         cargar("15042001");
-        w->txtAlicuota->setText("2,00");
-        w->txtBase->setText("32000");
-        for (ui::MaskedEdit* c : {w->txtSaldoFavor, w->txtRetenciones, w->txtPercepciones, w->txtIntereses, w->txt4Suma[0],
-                                  w->txt4Suma[1], w->lbl4Base, w->txt4Base, w->lbl4Impuesto, w->txt4Impuesto})
+        control<ui::MaskedEdit>(*w, "txtAlicuota")->setText("2,00");
+        control<ui::MaskedEdit>(*w, "txtBase")->setText("32000");
+        for (ui::MaskedEdit* c :
+             {control<ui::MaskedEdit>(*w, "txtSaldoFavor"), control<ui::MaskedEdit>(*w, "txtRetenciones"),
+              control<ui::MaskedEdit>(*w, "txtPercepciones"), control<ui::MaskedEdit>(*w, "txtIntereses"),
+              control<ui::MaskedEdit>(*w, "txt4Suma0"), control<ui::MaskedEdit>(*w, "txt4Suma1"),
+              control<ui::MaskedEdit>(*w, "lbl4Base"), control<ui::MaskedEdit>(*w, "txt4Base"),
+              control<ui::MaskedEdit>(*w, "lbl4Impuesto"), control<ui::MaskedEdit>(*w, "txt4Impuesto")})
             c->setText("0,00");
-        w->txtTotIngPais->setText("100.000,00");
-        w->txtCoefUni->setText("1,0000");
+        control<ui::MaskedEdit>(*w, "txtTotIngPais")->setText("100.000,00");
+        control<ui::MaskedEdit>(*w, "txtCoefUni")->setText("1,0000");
     }
     db::Recordset cabecera() { return base().query("select * from CNV_PadronRptCM0304 order by Prd_i_NumRep desc"); }
     db::Recordset detalle() { return base().query("select * from CNV_PadronRpt2CM0304 order by Prd_i_NumRep desc"); }
@@ -71,7 +75,7 @@ protected:
 TEST_F(ClosingTest, StagingACM03)
 {
     nueva();
-    w->txtCoefUni->setText("");
+    control<ui::MaskedEdit>(*w, "txtCoefUni")->setText("");
     const qint64 n = w->Guardar_Cierre();
     ASSERT_GT(n, 0);
     EXPECT_EQ(w->VarNumRep, n);
@@ -86,7 +90,7 @@ TEST_F(ClosingTest, StagingACM03)
     EXPECT_EQ(r.text("Prd_vc_AntAnioRec"), "03/2001-00");
     EXPECT_EQ(r.text("Prd_vc_FecVto"), "15/04/2001");
     EXPECT_EQ(r.text("Prd_vc_NroInsc"), "901-123456-3");
-    EXPECT_EQ(r.text("Prd_vc_TotRubro1"), w->lblTotal->text());
+    EXPECT_EQ(r.text("Prd_vc_TotRubro1"), control<ui::ValueLabel>(*w, "lblTotal")->text());
     EXPECT_EQ(r.text("Prd_vc_TotRubro1"), "640,00");
     EXPECT_EQ(r.text("Prd_vc_Juris"), "901 - Ciudad de Buenos Aires (Capital Federal)");
     EXPECT_EQ(r.integer("Prd_i_Presentacion"), 0);
@@ -117,12 +121,12 @@ TEST_F(ClosingTest, StagingACM04RectificationByInspection)
     abrir();
     periodo("03/2001");
     cargar("15042001");
-    w->optMotivo->setSelected(1);
-    w->txtAlicuota->setText("2,00");
-    w->txtBase->setText("32000");
-    w->txtAnticipo04->setText("100,00");
-    w->txtRetYPers04->setText("40,00");
-    w->txtOtros04->setText("20,00");
+    control<ui::OptionGroup>(*w, "optMotivo")->setSelected(1);
+    control<ui::MaskedEdit>(*w, "txtAlicuota")->setText("2,00");
+    control<ui::MaskedEdit>(*w, "txtBase")->setText("32000");
+    control<ui::MaskedEdit>(*w, "txtAnticipo04")->setText("100,00");
+    control<ui::MaskedEdit>(*w, "txtRetYPers04")->setText("40,00");
+    control<ui::MaskedEdit>(*w, "txtOtros04")->setText("20,00");
     ASSERT_GT(w->Guardar_Cierre(), 0);
     db::Recordset r = cabecera();
     EXPECT_EQ(r.integer("Prd_i_Tipo"), 4);
@@ -263,11 +267,11 @@ TEST_F(ClosingTest, ActivityLines)
     EXPECT_EQ(larga.mid(126, 5), "100,0");
 
     nueva();
-    w->grdRubro1->setRows(4);
+    control<ui::FlexGrid>(*w, "grdRubro1")->setRows(4);
     for (int r = 2; r <= 3; ++r) {
-        w->grdRubro1->setTextMatrix(r, 0, "02");
+        control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(r, 0, "02");
         // Codes of their own: the closing stores the rows too.
-        w->grdRubro1->setTextMatrix(r, 1, QStringLiteral("01111%1/0").arg(r + 2));
+        control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(r, 1, QStringLiteral("01111%1/0").arg(r + 2));
     }
     ASSERT_GT(w->Guardar_Cierre(), 0);
     db::Recordset d = detalle();
@@ -346,18 +350,20 @@ TEST_F(ClosingTest, ClosingStagesSavesAndOffersToPrint)
     nueva();
     // Another form of the taxpayer staged before.
     base().execute("insert into CNV_PadronRptCM0304 (Prd_i_Cuit, Prd_i_Tipo) values (?, 3)", {kCuit.toLongLong()});
-    w->optCierre->setSelected(1);
+    control<ui::OptionGroup>(*w, "optCierre")->setSelected(1);
     DialogScript s;
     s.answer(ui::Yes).answer(ui::Yes);
     bool deshabilitados = false;
     printing::printRoad() = [&](bool imprimir, const QString& reporte, const QString& tipo, const QString& numero,
-                                 bool impreso, int copias, bool anexo) {
-        deshabilitados = !w->cmdCancelar->isEnabled() && !w->cmdGuardar->isEnabled() && !w->cmdConsulta->isEnabled() &&
-                         !w->cmdCerrar->isEnabled();
+                                bool impreso, int copias, bool anexo) {
+        deshabilitados = !control<QPushButton>(*w, "cmdCancelar")->isEnabled() &&
+                         !control<QPushButton>(*w, "cmdGuardar")->isEnabled() &&
+                         !control<QPushButton>(*w, "cmdConsulta")->isEnabled() &&
+                         !control<QPushButton>(*w, "cmdCerrar")->isEnabled();
         impresiones.push_back({imprimir, reporte, tipo, numero, impreso, copias, anexo});
         return true;
     };
-    pulsar(w->cmdGuardar);
+    pulsar(control<QPushButton>(*w, "cmdGuardar"));
     ASSERT_EQ(s.messages().size(), 2u);
     EXPECT_EQ(s.messages().at(0).text, kCerrar);
     EXPECT_EQ(s.messages().at(0).defaultButton, 2);
@@ -381,24 +387,24 @@ TEST_F(ClosingTest, ClosingStagesSavesAndOffersToPrint)
     EXPECT_FALSE(i.anexo);
     EXPECT_TRUE(deshabilitados);
     // The common end.
-    EXPECT_TRUE(w->cmbCont->isEnabled());
-    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
-    EXPECT_FALSE(w->txtBase->isEnabled());
-    EXPECT_EQ(w->mskAAnio->rawText(), "03/2001");
-    EXPECT_EQ(w->cmbJur->listIndex(), 0);
-    EXPECT_EQ(w->mskACod->rawText(), "  ");
-    EXPECT_TRUE(w->optCierre->isSelected(0));
-    EXPECT_TRUE(w->cmdCerrar->isEnabled());
+    EXPECT_TRUE(control<ui::ComboBox>(*w, "cmbCont")->isEnabled());
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Ingresar");
+    EXPECT_FALSE(control<ui::MaskedEdit>(*w, "txtBase")->isEnabled());
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskAAnio")->rawText(), "03/2001");
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listIndex(), 0);
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "  ");
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optCierre")->isSelected(0));
+    EXPECT_TRUE(control<QPushButton>(*w, "cmdCerrar")->isEnabled());
 }
 
 TEST_F(ClosingTest, ACM04UnderTheControlBodyPrintsTwoCopies)
 {
     nueva(8, {901, 902}, 1);
     ASSERT_EQ(w->VarTipoDeclaracion, 4);
-    w->optCierre->setSelected(1);
+    control<ui::OptionGroup>(*w, "optCierre")->setSelected(1);
     DialogScript s;
     s.answer(ui::Yes).answer(ui::Yes);
-    pulsar(w->cmdGuardar);
+    pulsar(control<QPushButton>(*w, "cmdGuardar"));
     ASSERT_EQ(s.messages().size(), 2u);
     EXPECT_TRUE(s.messages().at(1).text.endsWith("Son 2 Copias."));
     ASSERT_EQ(impresiones.size(), 1u);
@@ -410,19 +416,19 @@ TEST_F(ClosingTest, ACM04UnderTheControlBodyPrintsTwoCopies)
 TEST_F(ClosingTest, DeclinedOrRefusedClosingWritesNothing)
 {
     nueva();
-    w->optCierre->setSelected(1);
+    control<ui::OptionGroup>(*w, "optCierre")->setSelected(1);
     {
         DialogScript s;
         s.answer(ui::No);
-        pulsar(w->cmdGuardar);
+        pulsar(control<QPushButton>(*w, "cmdGuardar"));
         EXPECT_EQ(s.texts(), QStringList{kCerrar});
         EXPECT_EQ(contar("CNV_Declaraciones") + contar("CNV_PadronRptCM0304"), 0);
-        EXPECT_EQ(w->txtBase->text(), "32000");
-        EXPECT_TRUE(w->cmdGuardar->isEnabled());
+        EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtBase")->text(), "32000");
+        EXPECT_TRUE(control<QPushButton>(*w, "cmdGuardar")->isEnabled());
     }
-    w->txtSaldoFavor->setText("");
+    control<ui::MaskedEdit>(*w, "txtSaldoFavor")->setText("");
     DialogScript s;
-    pulsar(w->cmdGuardar);
+    pulsar(control<QPushButton>(*w, "cmdGuardar"));
     EXPECT_EQ(s.texts(), QStringList{"Ingrese el Saldo a Favor."});
     EXPECT_EQ(contar("CNV_Declaraciones") + contar("CNV_PadronRptCM0304"), 0);
 }
@@ -431,34 +437,36 @@ TEST_F(ClosingTest, PrintRefusedOrDeclined)
 {
     nueva();
     imprime = false;
-    w->optCierre->setSelected(1);
+    control<ui::OptionGroup>(*w, "optCierre")->setSelected(1);
     {
         DialogScript s;
         s.answer(ui::Yes).answer(ui::Yes);
-        pulsar(w->cmdGuardar);
+        pulsar(control<QPushButton>(*w, "cmdGuardar"));
         EXPECT_EQ(s.trace().mid(2), (QStringList{"beep", "msg:No se imprimió el Formulario."}));
         EXPECT_EQ(s.messages().back().icon, ui::Icon::Information);
     }
     // Declined: stored closed, staged unprinted, back in header entry.
     base().execute("delete from CNV_Declaraciones");
-    w->mskACod->setText("  ");
+    control<ui::MaskedEdit>(*w, "mskACod")->setText("  ");
     w->Valida_Rectifica();
     cargar("15042001");
-    w->txtAlicuota->setText("2,00");
-    w->txtBase->setText("32000");
-    for (ui::MaskedEdit* c : {w->txtSaldoFavor, w->txtRetenciones, w->txtPercepciones, w->txtIntereses})
+    control<ui::MaskedEdit>(*w, "txtAlicuota")->setText("2,00");
+    control<ui::MaskedEdit>(*w, "txtBase")->setText("32000");
+    for (ui::MaskedEdit* c :
+         {control<ui::MaskedEdit>(*w, "txtSaldoFavor"), control<ui::MaskedEdit>(*w, "txtRetenciones"),
+          control<ui::MaskedEdit>(*w, "txtPercepciones"), control<ui::MaskedEdit>(*w, "txtIntereses")})
         c->setText("0,00");
-    w->txtTotIngPais->setText("1,00");
-    w->txtCoefUni->setText("1,0000");
-    w->optCierre->setSelected(1);
+    control<ui::MaskedEdit>(*w, "txtTotIngPais")->setText("1,00");
+    control<ui::MaskedEdit>(*w, "txtCoefUni")->setText("1,0000");
+    control<ui::OptionGroup>(*w, "optCierre")->setSelected(1);
     impresiones.clear();
     DialogScript s;
     s.answer(ui::Yes).answer(ui::No);
-    pulsar(w->cmdGuardar);
+    pulsar(control<QPushButton>(*w, "cmdGuardar"));
     EXPECT_TRUE(impresiones.empty());
     EXPECT_EQ(base().query("select Dec_i_Cerrada from CNV_Declaraciones").integer("Dec_i_Cerrada"), 1);
     EXPECT_EQ(cabecera().integer("Prd_i_Impreso"), 0);
-    EXPECT_TRUE(w->cmbCont->isEnabled());
+    EXPECT_TRUE(control<ui::ComboBox>(*w, "cmbCont")->isEnabled());
 }
 
 TEST_F(ClosingTest, OpenSaveStoresNoReportNumber)
@@ -466,15 +474,15 @@ TEST_F(ClosingTest, OpenSaveStoresNoReportNumber)
     nueva();
     w->VarNumRep = 57;
     DialogScript s;
-    pulsar(w->cmdGuardar);
+    pulsar(control<QPushButton>(*w, "cmdGuardar"));
     EXPECT_EQ(s.texts(), QStringList{"Esta Declaración Jurada podrá ser modificada posteriormente.\nLa información ha sido Guardada."});
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
     db::Recordset d = base().query("select * from CNV_Declaraciones");
     EXPECT_EQ(d.integer("Dec_i_Cerrada"), 0);
     EXPECT_EQ(d.integer("Dec_i_NumRep"), 0);
     EXPECT_EQ(contar("CNV_PadronRptCM0304"), 0);
-    EXPECT_TRUE(w->cmbCont->isEnabled());
-    EXPECT_EQ(w->mskACod->rawText(), "  ");
+    EXPECT_TRUE(control<ui::ComboBox>(*w, "cmbCont")->isEnabled());
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "  ");
 }
 
 TEST_F(ClosingTest, FailuresStopBeforeAnnouncingTheSave)
@@ -483,23 +491,25 @@ TEST_F(ClosingTest, FailuresStopBeforeAnnouncingTheSave)
     base().execute("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_i_AnticipoAnio, "
                    "Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada, Dec_f_Intereses) values (?, 901, 200103, 3, 0, 0, 9)",
                    {kCuit.toLongLong()});
-    w->optCierre->setSelected(1);
+    control<ui::OptionGroup>(*w, "optCierre")->setSelected(1);
     base().executeScript("create trigger falla before insert on CNV_PadronRpt2CM0304 begin select raise(abort, 'forzado'); end;");
     {
         DialogScript s;
         s.answer(ui::Yes);
-        pulsar(w->cmdGuardar);
+        pulsar(control<QPushButton>(*w, "cmdGuardar"));
         EXPECT_EQ(s.texts().at(1), "Error. No se pudo guardar el reporte !");
         EXPECT_FALSE(s.texts().join("|").contains("Guardada"));
         EXPECT_TRUE(impresiones.empty());
         EXPECT_EQ(base().query("select Dec_f_Intereses from CNV_Declaraciones").real("Dec_f_Intereses"), 9.0);
-        for (QPushButton* b : {w->cmdGuardar, w->cmdCancelar, w->cmdConsulta, w->cmdCerrar}) EXPECT_TRUE(b->isEnabled());
+        for (QPushButton* b : {control<QPushButton>(*w, "cmdGuardar"), control<QPushButton>(*w, "cmdCancelar"),
+                               control<QPushButton>(*w, "cmdConsulta"), control<QPushButton>(*w, "cmdCerrar")})
+            EXPECT_TRUE(b->isEnabled());
     }
     base().execute("drop trigger falla");
     base().executeScript("create trigger falla before insert on CNV_DecAct begin select raise(abort, 'forzado'); end;");
     DialogScript s;
     s.answer(ui::Yes);
-    pulsar(w->cmdGuardar);
+    pulsar(control<QPushButton>(*w, "cmdGuardar"));
     EXPECT_TRUE(s.texts().contains("Error. Error al guardar datos"));
     EXPECT_FALSE(s.texts().join("|").contains("Guardada"));
     EXPECT_TRUE(impresiones.empty());
@@ -507,7 +517,9 @@ TEST_F(ClosingTest, FailuresStopBeforeAnnouncingTheSave)
     EXPECT_EQ(contar("CNV_PadronRpt2CM0304"), 0);
     EXPECT_EQ(w->VarNumRep, -1);
     EXPECT_EQ(base().query("select Dec_f_Intereses from CNV_Declaraciones").real("Dec_f_Intereses"), 9.0);
-    for (QPushButton* b : {w->cmdGuardar, w->cmdCancelar, w->cmdConsulta, w->cmdCerrar}) EXPECT_TRUE(b->isEnabled());
+    for (QPushButton* b : {control<QPushButton>(*w, "cmdGuardar"), control<QPushButton>(*w, "cmdCancelar"),
+                           control<QPushButton>(*w, "cmdConsulta"), control<QPushButton>(*w, "cmdCerrar")})
+        EXPECT_TRUE(b->isEnabled());
 }
 
 }  // namespace

@@ -96,16 +96,16 @@ protected:
     {
         frmConsulta34* q = desdeMenu();
         EXPECT_NE(q, nullptr);
-        q->mskAnio->setText(anio);
+        control<ui::MaskedEdit>(*q, "mskAnio")->setText(anio);
         EXPECT_TRUE(q->Cargar_Formularios());
         return q;
     }
     // Shows the list entry whose text starts with `prefijo`.
     void mostrar(frmConsulta34* q, const QString& prefijo)
     {
-        for (int i = 0; i < q->cmbFormularios->listCount(); ++i)
-            if (q->cmbFormularios->list(i).startsWith(prefijo)) {
-                q->cmbFormularios->setListIndex(i);
+        for (int i = 0; i < control<ui::ComboBox>(*q, "cmbFormularios")->listCount(); ++i)
+            if (control<ui::ComboBox>(*q, "cmbFormularios")->list(i).startsWith(prefijo)) {
+                control<ui::ComboBox>(*q, "cmbFormularios")->setListIndex(i);
                 return;
             }
         ADD_FAILURE() << "no entry " << prefijo.toStdString();
@@ -113,9 +113,14 @@ protected:
     QStringList totales(frmConsulta34* q)
     {
         QStringList l;
-        for (ui::ValueLabel* x : {q->lblTotal, q->lblARPS, q->lblTotalRub1, q->lblPagoNoBanc, q->lblOtrosCreditos,
-                                  q->lblSubFavorDGR, q->lblSubFavorCont, q->lblTotOtrosDeb, q->lblSubRubro2,
-                                  q->lblMontoPagar, q->lblTotFavCont, q->lblTPNB, q->lblTOC, q->lblTOD})
+        for (ui::ValueLabel* x :
+             {control<ui::ValueLabel>(*q, "lblTotal"), control<ui::ValueLabel>(*q, "lblARPS"),
+              control<ui::ValueLabel>(*q, "lblTotalRub1"), control<ui::ValueLabel>(*q, "lblPagoNoBanc"),
+              control<ui::ValueLabel>(*q, "lblOtrosCreditos"), control<ui::ValueLabel>(*q, "lblSubFavorDGR"),
+              control<ui::ValueLabel>(*q, "lblSubFavorCont"), control<ui::ValueLabel>(*q, "lblTotOtrosDeb"),
+              control<ui::ValueLabel>(*q, "lblSubRubro2"), control<ui::ValueLabel>(*q, "lblMontoPagar"),
+              control<ui::ValueLabel>(*q, "lblTotFavCont"), control<ui::ValueLabel>(*q, "lblTPNB"),
+              control<ui::ValueLabel>(*q, "lblTOC"), control<ui::ValueLabel>(*q, "lblTOD")})
             l << x->text();
         return l;
     }
@@ -145,22 +150,22 @@ TEST_F(Consulta34Test, MenuOpensATopLevelWindowWithTheFirstTaxpayer)
     EXPECT_EQ(frmMain::Existente()->mdi->subWindowList().size(), 0);
     EXPECT_EQ(q->pos(), QPoint(ui::twips(15), ui::twips(600)));
     EXPECT_EQ(q->windowTitle(), " Consultas de Declaraciones Juradas por Anticipo");
-    EXPECT_EQ(q->cmbCont->listIndex(), 0);
-    EXPECT_EQ(q->cmbCont->text(), "ALVAREZ JUAN");
-    EXPECT_EQ(q->mskCuit->rawText(), kCuit);
-    EXPECT_EQ(q->lblNumInsc->text(), "901-123456-3");
+    EXPECT_EQ(control<ui::ComboBox>(*q, "cmbCont")->listIndex(), 0);
+    EXPECT_EQ(control<ui::ComboBox>(*q, "cmbCont")->text(), "ALVAREZ JUAN");
+    EXPECT_EQ(control<ui::MaskedEdit>(*q, "mskCuit")->rawText(), kCuit);
+    EXPECT_EQ(control<QLabel>(*q, "lblNumInsc")->text(), "901-123456-3");
     EXPECT_EQ(help::context(q), 4500);
-    EXPECT_EQ(q->cmbFormularios->listCount(), 0);
-    EXPECT_FALSE(q->cmdImprimir->isEnabled());
+    EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
+    EXPECT_FALSE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
     for (const QString& n : core::menuLockSet()) EXPECT_TRUE(frmMain::Existente()->Item(n)->isEnabled()) << n.toStdString();
     help::setHelpFile("otro.hlp");
     q->Form_Activate();
     EXPECT_EQ(help::helpFile(), "RV42.HLP");
 
     // Inscription 22 stays blank; the menu again reuses the window.
-    q->cmbCont->setListIndex(1);
-    EXPECT_EQ(q->mskCuit->rawText(), kOtro);
-    EXPECT_EQ(q->lblNumInsc->text(), "");
+    control<ui::ComboBox>(*q, "cmbCont")->setListIndex(1);
+    EXPECT_EQ(control<ui::MaskedEdit>(*q, "mskCuit")->rawText(), kOtro);
+    EXPECT_EQ(control<QLabel>(*q, "lblNumInsc")->text(), "");
     EXPECT_EQ(desdeMenu(), q);
 }
 
@@ -180,23 +185,24 @@ TEST_F(Consulta34Test, TheYearListInOrderWithItsEntryTexts)
     const auto texto = [&](const QString& t, const QString& mes, const QString& n, const QString& estado, int jur) {
         return t + b4 + mes + b4 + n + QString(5, ' ') + estado + b4 + QString::number(jur) + " - " + nombreJur(jur) + b4;
     };
-    EXPECT_EQ(entradas(q->cmbFormularios),
-              (QStringList{texto("CM03", "03/2001", "01", "En Proceso", 901), texto("CM03", "03/2001", "00", "Cerrada", 901),
-                           texto("CM03", "03/2001", "00", "Cerrada", 904), texto("CM04", "02/2001", "00", "Cerrada", 901),
-                           texto("CM04", "11/2001", "02", "En Proceso", 913)}));
-    EXPECT_EQ(q->cmbFormularios->listIndex(), -1);
+    EXPECT_EQ(
+        entradas(control<ui::ComboBox>(*q, "cmbFormularios")),
+        (QStringList{texto("CM03", "03/2001", "01", "En Proceso", 901), texto("CM03", "03/2001", "00", "Cerrada", 901),
+                     texto("CM03", "03/2001", "00", "Cerrada", 904), texto("CM04", "02/2001", "00", "Cerrada", 901),
+                     texto("CM04", "11/2001", "02", "En Proceso", 913)}));
+    EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listIndex(), -1);
 
     DialogScript s;
     mostrar(q, "CM04    11/2001");
-    EXPECT_EQ(q->lblMes->text(), "Noviembre");
+    EXPECT_EQ(control<QLabel>(*q, "lblMes")->text(), "Noviembre");
     EXPECT_EQ(q->lblMesTag, "11/2001-02");
-    EXPECT_EQ(q->lblTipo->text(), "CM04");
-    EXPECT_EQ(q->lblRectificativa->text(), "02");
-    EXPECT_EQ(q->lblJur->text(), "913 - " + nombreJur(913));
-    EXPECT_EQ(q->lblFecVenc->text(), "10/12/2001");
-    EXPECT_FALSE(q->cmdImprimir->isEnabled());
+    EXPECT_EQ(control<QLabel>(*q, "lblTipo")->text(), "CM04");
+    EXPECT_EQ(control<QLabel>(*q, "lblRectificativa")->text(), "02");
+    EXPECT_EQ(control<QLabel>(*q, "lblJur")->text(), "913 - " + nombreJur(913));
+    EXPECT_EQ(control<QLabel>(*q, "lblFecVenc")->text(), "10/12/2001");
+    EXPECT_FALSE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
     mostrar(q, "CM04    02/2001");
-    EXPECT_TRUE(q->cmdImprimir->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
 }
 
 TEST_F(Consulta34Test, ListFocusAndYearChecks)
@@ -206,7 +212,7 @@ TEST_F(Consulta34Test, ListFocusAndYearChecks)
     ASSERT_NE(q, nullptr);
     {
         DialogScript s;
-        q->mskAnio->setText("2001");
+        control<ui::MaskedEdit>(*q, "mskAnio")->setText("2001");
         q->cmbFormularios_GotFocus();
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:No se encontraron formularios."}));
     }
@@ -215,19 +221,19 @@ TEST_F(Consulta34Test, ListFocusAndYearChecks)
         DialogScript s;
         q->cmbFormularios_GotFocus();
         EXPECT_TRUE(s.trace().isEmpty());
-        EXPECT_EQ(q->cmbFormularios->listCount(), 1);
-        EXPECT_EQ(q->cmbFormularios->listIndex(), -1);
+        EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 1);
+        EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listIndex(), -1);
     }
     // A short or broken year: the list's focus does nothing, Next refuses it twice-beeped.
     for (const QString anio : {"200", "20 1"}) {
         DialogScript s;
-        q->mskAnio->setText(anio);
-        EXPECT_EQ(q->cmbFormularios->listCount(), 0);
+        control<ui::MaskedEdit>(*q, "mskAnio")->setText(anio);
+        EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
         q->cmbFormularios_GotFocus();
         EXPECT_TRUE(s.trace().isEmpty()) << anio.toStdString();
-        q->cmd_Click();
+        control<QPushButton>(*q, "cmd")->click();
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Debe ingresar un Año correcto.", "beep"})) << anio.toStdString();
-        EXPECT_EQ(q->cmbFormularios->listCount(), 0);
+        EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
     }
 }
 
@@ -241,47 +247,47 @@ TEST_F(Consulta34Test, Navigation)
     actividadDec(3, 200104, 901, 0, 1000.0, 2.0);
     frmConsulta34* q = desdeMenu();
     ASSERT_NE(q, nullptr);
-    q->mskAnio->setText("2001");
+    control<ui::MaskedEdit>(*q, "mskAnio")->setText("2001");
     DialogScript s;
-    q->cmd2_Click();
+    control<QPushButton>(*q, "cmd2")->click();
     EXPECT_EQ(s.trace(), QStringList{"beep"});
-    q->cmd_Click();
-    EXPECT_EQ(q->cmbFormularios->listIndex(), 0);
-    EXPECT_EQ(q->lblMes->text(), "Marzo");
-    q->cmd2_Click();
-    q->cmd_Click();
-    EXPECT_EQ(q->cmbFormularios->listIndex(), 1);
-    EXPECT_EQ(q->lblMes->text(), "Abril");
+    control<QPushButton>(*q, "cmd")->click();
+    EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listIndex(), 0);
+    EXPECT_EQ(control<QLabel>(*q, "lblMes")->text(), "Marzo");
+    control<QPushButton>(*q, "cmd2")->click();
+    control<QPushButton>(*q, "cmd")->click();
+    EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listIndex(), 1);
+    EXPECT_EQ(control<QLabel>(*q, "lblMes")->text(), "Abril");
     s.clear();
-    q->cmd_Click();
+    control<QPushButton>(*q, "cmd")->click();
     EXPECT_EQ(s.trace(), QStringList{"beep"});
-    EXPECT_EQ(q->cmbFormularios->listIndex(), 1);
-    q->cmd2_Click();
-    EXPECT_EQ(q->lblMes->text(), "Marzo");
-    EXPECT_TRUE(q->cmdImprimir->isEnabled());
+    EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listIndex(), 1);
+    control<QPushButton>(*q, "cmd2")->click();
+    EXPECT_EQ(control<QLabel>(*q, "lblMes")->text(), "Marzo");
+    EXPECT_TRUE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
 
     // The year or the CUIT changed: the list empties, what is shown stays.
-    q->mskAnio->setText("2002");
-    EXPECT_EQ(q->cmbFormularios->listCount(), 0);
-    EXPECT_EQ(q->lblMes->text(), "Marzo");
-    EXPECT_TRUE(q->cmdImprimir->isEnabled());
-    q->mskAnio->setText("2001");
+    control<ui::MaskedEdit>(*q, "mskAnio")->setText("2002");
+    EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
+    EXPECT_EQ(control<QLabel>(*q, "lblMes")->text(), "Marzo");
+    EXPECT_TRUE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
+    control<ui::MaskedEdit>(*q, "mskAnio")->setText("2001");
     q->Cargar_Formularios();
-    q->mskCuit->setText(kSinRegistro);
-    EXPECT_EQ(q->cmbFormularios->listCount(), 0);
-    EXPECT_TRUE(q->cmdImprimir->isEnabled());
+    control<ui::MaskedEdit>(*q, "mskCuit")->setText(kSinRegistro);
+    EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
+    EXPECT_TRUE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
     q->mskCuit_LostFocus();
-    EXPECT_EQ(q->cmbCont->listIndex(), -1);
-    EXPECT_EQ(q->mskCuit->rawText(), kSinRegistro);
+    EXPECT_EQ(control<ui::ComboBox>(*q, "cmbCont")->listIndex(), -1);
+    EXPECT_EQ(control<ui::MaskedEdit>(*q, "mskCuit")->rawText(), kSinRegistro);
     s.clear();
     q->cmbFormularios_GotFocus();
-    EXPECT_EQ(q->cmbFormularios->listCount(), 0);
+    EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
     EXPECT_TRUE(s.trace().isEmpty());
 
     // A typed CUIT of the register chooses its taxpayer.
-    q->mskCuit->setText(kOtro);
+    control<ui::MaskedEdit>(*q, "mskCuit")->setText(kOtro);
     q->mskCuit_LostFocus();
-    EXPECT_EQ(q->cmbCont->text(), "ZAPATA SA");
+    EXPECT_EQ(control<ui::ComboBox>(*q, "cmbCont")->text(), "ZAPATA SA");
 }
 
 TEST_F(Consulta34Test, ReprintPrintsTheNewestStagedForm)
@@ -294,12 +300,12 @@ TEST_F(Consulta34Test, ReprintPrintsTheNewestStagedForm)
     formularioGuardado(40, 3, "06/2001-01", "903 - Catamarca");
     frmConsulta34* q = conLista();
     mostrar(q, "CM03    06/2001");
-    ASSERT_TRUE(q->cmdImprimir->isEnabled());
+    ASSERT_TRUE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
     const QString pregunta = "¿Desea Imprimir el Formulario correspondiente (sin validez) ?\nEs una copia.";
     {
         DialogScript s;
         s.answer(ui::No);
-        q->cmdImprimir->click();
+        control<QPushButton>(*q, "cmdImprimir")->click();
         EXPECT_EQ(s.trace(), QStringList{"msg:" + pregunta});
         EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Question);
         EXPECT_EQ(s.messages().at(0).defaultButton, 1);
@@ -308,7 +314,7 @@ TEST_F(Consulta34Test, ReprintPrintsTheNewestStagedForm)
     {
         DialogScript s;
         s.answer(ui::Yes);
-        q->cmdImprimir->click();
+        control<QPushButton>(*q, "cmdImprimir")->click();
         EXPECT_EQ(s.trace(), QStringList{"msg:" + pregunta});
         ASSERT_EQ(impresiones.size(), 1u);
         const Impresion& i = impresiones[0];
@@ -326,7 +332,7 @@ TEST_F(Consulta34Test, ReprintPrintsTheNewestStagedForm)
         respuestaImpresion = false;
         DialogScript s;
         s.answer(ui::Yes);
-        q->cmdImprimir->click();
+        control<QPushButton>(*q, "cmdImprimir")->click();
         EXPECT_EQ(s.trace(), (QStringList{"msg:" + pregunta, "beep", "msg:No se imprimió el Formulario.",
                                           "msg:No se Imprimió el Formulario."}));
     }
@@ -334,7 +340,7 @@ TEST_F(Consulta34Test, ReprintPrintsTheNewestStagedForm)
         base().execute("delete from CNV_PadronRptCM0304");
         DialogScript s;
         s.answer(ui::Yes);
-        q->cmdImprimir->click();
+        control<QPushButton>(*q, "cmdImprimir")->click();
         EXPECT_EQ(s.trace(), (QStringList{"msg:" + pregunta, "beep",
                                           "msg:No se encontró ningún Formulario de esta declaración.",
                                           "msg:No se Imprimió el Formulario."}));
@@ -344,7 +350,7 @@ TEST_F(Consulta34Test, ReprintPrintsTheNewestStagedForm)
         base().execute("drop table CNV_PadronRptCM0304");
         DialogScript s;
         s.answer(ui::Yes);
-        q->cmdImprimir->click();
+        control<QPushButton>(*q, "cmdImprimir")->click();
         const QStringList t = s.trace();
         ASSERT_GE(t.size(), 5);
         EXPECT_EQ(t.mid(0, 3), (QStringList{"msg:" + pregunta, "beep", "msg:Error. Error al intentar imprimir el formulario"}));
@@ -365,7 +371,7 @@ TEST_F(Consulta34Test, ReprintRefusesAnUnknownKind)
     mostrar(q, "CM05");
     DialogScript s;
     s.answer(ui::Yes);
-    q->cmdImprimir->click();
+    control<QPushButton>(*q, "cmdImprimir")->click();
     EXPECT_TRUE(impresiones.empty());
     EXPECT_EQ(s.trace().back(), "msg:No se Imprimió el Formulario.");
 }
@@ -383,26 +389,26 @@ TEST_F(Consulta34Test, ACm04AndACm03WithTheirTotals)
     frmConsulta34* q = conLista();
     DialogScript s;
     mostrar(q, "CM04");
-    EXPECT_EQ(q->lblARPS->text(), "-25,00");
-    EXPECT_EQ(q->lblTotalRub1->text(), "-25,00");
-    EXPECT_EQ(q->lblSubFavorDGR->text(), "0,00");
-    EXPECT_EQ(q->lblSubFavorCont->text(), "30,00");
-    EXPECT_EQ(q->lblSubRubro2->text(), "-30,00");
-    EXPECT_EQ(q->lblMontoPagar->text(), "0,00");
-    EXPECT_EQ(q->lblTotFavCont->text(), "30,00");
-    EXPECT_TRUE(q->chkPaga->isChecked());
-    EXPECT_FALSE(q->chkPaga->isEnabled());
-    EXPECT_EQ(q->sstCM->tab(), 1);
-    EXPECT_FALSE(q->fraCm04->isHidden());
-    EXPECT_EQ(q->grdRubro1->textMatrix(0, 3), "Base Imponible Acumulada");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblARPS")->text(), "-25,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblTotalRub1")->text(), "-25,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblSubFavorDGR")->text(), "0,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblSubFavorCont")->text(), "30,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblSubRubro2")->text(), "-30,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblMontoPagar")->text(), "0,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblTotFavCont")->text(), "30,00");
+    EXPECT_TRUE(control<QCheckBox>(*q, "chkPaga")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(*q, "chkPaga")->isEnabled());
+    EXPECT_EQ(control<ui::TabStrip>(*q, "sstCM")->tab(), 1);
+    EXPECT_FALSE(control<QWidget>(*q, "fraCm04")->isHidden());
+    EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->textMatrix(0, 3), "Base Imponible Acumulada");
 
     mostrar(q, "CM03");
-    EXPECT_EQ(q->txtTotIngPais->text(), "1.234,50");
-    EXPECT_EQ(q->txtCoefUni->text(), "0,1234");
-    EXPECT_FALSE(q->sstCM->tabAvailable(1));
-    EXPECT_TRUE(q->fraCm04->isHidden());
-    EXPECT_FALSE(q->fraTotal->isHidden());
-    EXPECT_EQ(q->lblTotal->text(), "20,00");
+    EXPECT_EQ(control<ui::MaskedEdit>(*q, "txtTotIngPais")->text(), "1.234,50");
+    EXPECT_EQ(control<ui::MaskedEdit>(*q, "txtCoefUni")->text(), "0,1234");
+    EXPECT_FALSE(control<ui::TabStrip>(*q, "sstCM")->tabAvailable(1));
+    EXPECT_TRUE(control<QWidget>(*q, "fraCm04")->isHidden());
+    EXPECT_FALSE(control<QGroupBox>(*q, "fraTotal")->isHidden());
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblTotal")->text(), "20,00");
     EXPECT_TRUE(s.trace().isEmpty());
 }
 
@@ -417,33 +423,38 @@ TEST_F(Consulta34Test, NullsAndActivityRows)
     frmConsulta34* q = conLista();
     DialogScript s;
     mostrar(q, "CM03");
-    EXPECT_EQ(q->grdRubro1->rows(), 13);
-    for (ui::MaskedEdit* m : {q->txtBonosPNB, q->txtOtrosOD}) EXPECT_EQ(m->text(), "0,00");
-    for (ui::MaskedEdit* m : {q->txtIntereses, q->txtRetenciones, q->txtPercepciones, q->txtSaldoFavor, q->txtCredAnt})
+    EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->rows(), 13);
+    for (ui::MaskedEdit* m : {control<ui::MaskedEdit>(*q, "txtBonosPNB"), control<ui::MaskedEdit>(*q, "txtOtrosOD")})
+        EXPECT_EQ(m->text(), "0,00");
+    for (ui::MaskedEdit* m :
+         {control<ui::MaskedEdit>(*q, "txtIntereses"), control<ui::MaskedEdit>(*q, "txtRetenciones"),
+          control<ui::MaskedEdit>(*q, "txtPercepciones"), control<ui::MaskedEdit>(*q, "txtSaldoFavor"),
+          control<ui::MaskedEdit>(*q, "txtCredAnt")})
         EXPECT_EQ(m->text(), "");
     const QString comun = base().query("select act_vc_descripcion as d from CNV_Actividades where act_i_actividadesID = 11112").text("d").trimmed();
     const QString trato = base().query("select COM_vc_Descripcion as d from CNV_Comercializacion where COM_i_ComercializacionID = 2").text("d").trimmed();
     int vistas = 0;
-    for (int r = 1; r < q->grdRubro1->rows(); ++r) {
-        const QString art = q->grdRubro1->textMatrix(r, 0);
+    for (int r = 1; r < control<ui::FlexGrid>(*q, "grdRubro1")->rows(); ++r) {
+        const QString art = control<ui::FlexGrid>(*q, "grdRubro1")->textMatrix(r, 0);
         if (art == "01") {
-            EXPECT_EQ(q->grdRubro1->textMatrix(r, 3), "1.000,00");
-            EXPECT_EQ(q->grdRubro1->textMatrix(r, 4), "--      ");
-            EXPECT_EQ(q->grdRubro1->textMatrix(r, 5), "Exento             ");
-            EXPECT_EQ(q->grdRubro1->textMatrix(r, 2), comun);
+            EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->textMatrix(r, 3), "1.000,00");
+            EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->textMatrix(r, 4), "--      ");
+            EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->textMatrix(r, 5), "Exento             ");
+            EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->textMatrix(r, 2), comun);
             ++vistas;
         } else if (art == "03") {
-            for (int c = 3; c < 6; ++c) EXPECT_EQ(q->grdRubro1->textMatrix(r, c), "");
+            for (int c = 3; c < 6; ++c) EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->textMatrix(r, c), "");
             ++vistas;
         } else if (art == "04") {
-            EXPECT_EQ(q->grdRubro1->textMatrix(r, 2), trato + " - " + comun);
-            EXPECT_EQ(q->grdRubro1->textMatrix(r, 5), "10,00");
+            EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->textMatrix(r, 2), trato + " - " + comun);
+            EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->textMatrix(r, 5), "10,00");
             ++vistas;
         }
     }
     EXPECT_EQ(vistas, 3);
-    EXPECT_EQ(q->lblTotal->text(), "19,00");  // 10 + 9 × 1, the exempt and empty rows add nothing
-    EXPECT_EQ(q->lblMontoPagar->text(), "19,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblTotal")->text(),
+              "19,00");  // 10 + 9 × 1, the exempt and empty rows add nothing
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblMontoPagar")->text(), "19,00");
     EXPECT_TRUE(s.trace().isEmpty());
 }
 
@@ -472,22 +483,24 @@ TEST_F(Consulta34Test, CharacterAndPaymentBox)
     actividadDec(3, 200110, 901, 0, 1000.0, 2.0);
     frmConsulta34* q = conLista();
     for (int i = 0; i < 4; ++i) {
-        q->cmbFormularios->setListIndex(i);
+        control<ui::ComboBox>(*q, "cmbFormularios")->setListIndex(i);
         const Caso& c = casos[i];
-        QRadioButton* b[] = {q->optCaracter->button(0), q->optCaracter->button(1), q->optMotivo->button(0),
-                             q->optMotivo->button(1)};
+        QRadioButton* b[] = {control<ui::OptionGroup>(*q, "optCaracter")->button(0),
+                             control<ui::OptionGroup>(*q, "optCaracter")->button(1),
+                             control<ui::OptionGroup>(*q, "optMotivo")->button(0),
+                             control<ui::OptionGroup>(*q, "optMotivo")->button(1)};
         for (int k = 0; k < 4; ++k) {
             EXPECT_EQ(b[k]->isChecked(), c.seleccion[k]) << i << "/" << k;
             EXPECT_EQ(!b[k]->testAttribute(Qt::WA_ForceDisabled), c.habilitado[k]) << i << "/" << k;
         }
-        EXPECT_TRUE(!q->chkPaga->testAttribute(Qt::WA_ForceDisabled)) << i;
-        EXPECT_EQ(q->chkPaga->isChecked(), c.pago == 0) << i;
+        EXPECT_TRUE(!control<QCheckBox>(*q, "chkPaga")->testAttribute(Qt::WA_ForceDisabled)) << i;
+        EXPECT_EQ(control<QCheckBox>(*q, "chkPaga")->isChecked(), c.pago == 0) << i;
     }
-    q->cmbFormularios->setListIndex(4);
-    EXPECT_EQ(q->lblMontoPagar->text(), "0,00");
-    EXPECT_EQ(q->lblTotFavCont->text(), "0,00");
-    EXPECT_TRUE(q->chkPaga->isChecked());
-    EXPECT_TRUE(q->chkPaga->testAttribute(Qt::WA_ForceDisabled));
+    control<ui::ComboBox>(*q, "cmbFormularios")->setListIndex(4);
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblMontoPagar")->text(), "0,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblTotFavCont")->text(), "0,00");
+    EXPECT_TRUE(control<QCheckBox>(*q, "chkPaga")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(*q, "chkPaga")->testAttribute(Qt::WA_ForceDisabled));
 }
 
 TEST_F(Consulta34Test, LoadingOverAnotherGivesTheSameTotalsAndTheResetEmptiesAll)
@@ -505,22 +518,24 @@ TEST_F(Consulta34Test, LoadingOverAnotherGivesTheSameTotalsAndTheResetEmptiesAll
     const QStringList cm04 = totales(q);
     mostrar(q, "CM03");
     EXPECT_EQ(totales(q).mid(2), cm03.mid(2));
-    EXPECT_EQ(q->lblTotal->text(), cm03[0]);
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblTotal")->text(), cm03[0]);
     mostrar(q, "CM04");
     EXPECT_EQ(totales(q).mid(1), cm04.mid(1));
 
-    q->cmbCont->chooseIndex(0);
+    control<ui::ComboBox>(*q, "cmbCont")->chooseIndex(0);
     for (const QString& t : totales(q)) EXPECT_EQ(t, "");
-    for (ui::MaskedEdit* m : {q->txtSaldoFavor, q->txtIntereses, q->txtAnticipo04, q->txtTotIngPais, q->txtBonosPNB})
+    for (ui::MaskedEdit* m : {control<ui::MaskedEdit>(*q, "txtSaldoFavor"), control<ui::MaskedEdit>(*q, "txtIntereses"),
+                              control<ui::MaskedEdit>(*q, "txtAnticipo04"),
+                              control<ui::MaskedEdit>(*q, "txtTotIngPais"), control<ui::MaskedEdit>(*q, "txtBonosPNB")})
         EXPECT_EQ(m->text(), "");
-    EXPECT_EQ(q->lblFecVenc->text(), "  /  /    ");
-    EXPECT_EQ(q->optCaracter->selected(), -1);
-    EXPECT_EQ(q->optMotivo->selected(), -1);
-    EXPECT_FALSE(q->chkPaga->isChecked());
-    EXPECT_EQ(q->grdRubro1->rows(), 2);
-    for (int c = 0; c < 6; ++c) EXPECT_EQ(q->grdRubro1->textMatrix(1, c), "");
+    EXPECT_EQ(control<QLabel>(*q, "lblFecVenc")->text(), "  /  /    ");
+    EXPECT_EQ(control<ui::OptionGroup>(*q, "optCaracter")->selected(), -1);
+    EXPECT_EQ(control<ui::OptionGroup>(*q, "optMotivo")->selected(), -1);
+    EXPECT_FALSE(control<QCheckBox>(*q, "chkPaga")->isChecked());
+    EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->rows(), 2);
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->textMatrix(1, c), "");
     EXPECT_EQ(help::context(q), 4500);
-    EXPECT_FALSE(q->cmdImprimir->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
     EXPECT_EQ(q->VarTipoDeclaracion, 0);
 }
 
@@ -536,13 +551,13 @@ TEST_F(Consulta34Test, ADeclarationWithoutActivityRows)
     mostrar(q, "CM03    04/2001");
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Error. Error al cargar datos del contribuyente (Cargar_ActDec)"}));
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::None);
-    EXPECT_EQ(q->grdRubro1->rows(), 2);
-    EXPECT_EQ(q->grdRubro1->textMatrix(1, 5), "");
-    EXPECT_EQ(q->lblTotal->text(), "0,00");
-    EXPECT_EQ(q->lblTotalRub1->text(), "0,00");
-    EXPECT_EQ(q->lblSubFavorCont->text(), "3,00");
-    EXPECT_EQ(q->lblSubRubro2->text(), "7,00");
-    EXPECT_EQ(q->lblMontoPagar->text(), "7,00");
+    EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->rows(), 2);
+    EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->textMatrix(1, 5), "");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblTotal")->text(), "0,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblTotalRub1")->text(), "0,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblSubFavorCont")->text(), "3,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblSubRubro2")->text(), "7,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*q, "lblMontoPagar")->text(), "7,00");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -551,8 +566,8 @@ TEST_F(Consulta34Test, TheEditorsConsultasPresetsTheWindow)
     contribuyenteBasico();
     contribuyente(kOtro, "ABAD SA", 0);
     frmDeclaraciones& e = abrir();
-    e.cmbCont->setListIndex(1);  // PEREZ JUAN, after ABAD SA
-    ASSERT_EQ(e.mskCuit->rawText(), kCuit);
+    control<ui::ComboBox>(e, "cmbCont")->setListIndex(1);  // PEREZ JUAN, after ABAD SA
+    ASSERT_EQ(control<ui::MaskedEdit>(e, "mskCuit")->rawText(), kCuit);
     periodo("03/2001");
     const QString titulo = e.windowTitle();
     e.cmdConsulta_Click();
@@ -561,28 +576,28 @@ TEST_F(Consulta34Test, TheEditorsConsultasPresetsTheWindow)
         if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) q = f;
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->pos(), QPoint(ui::twips(15), ui::twips(600)));
-    EXPECT_FALSE(q->mskCuit->isEnabled());
-    EXPECT_EQ(q->mskCuit->rawText(), kCuit);
-    EXPECT_FALSE(q->cmbCont->isEnabled());
-    EXPECT_EQ(entradas(q->cmbCont), QStringList{"PEREZ JUAN"});
-    EXPECT_EQ(q->cmbCont->listIndex(), 0);
-    EXPECT_EQ(q->mskAnio->rawText(), "2001");
-    EXPECT_TRUE(q->mskAnio->isEnabled());
-    EXPECT_EQ(q->lblNumInsc->text(), e.lblNumInsc->text());
+    EXPECT_FALSE(control<ui::MaskedEdit>(*q, "mskCuit")->isEnabled());
+    EXPECT_EQ(control<ui::MaskedEdit>(*q, "mskCuit")->rawText(), kCuit);
+    EXPECT_FALSE(control<ui::ComboBox>(*q, "cmbCont")->isEnabled());
+    EXPECT_EQ(entradas(control<ui::ComboBox>(*q, "cmbCont")), QStringList{"PEREZ JUAN"});
+    EXPECT_EQ(control<ui::ComboBox>(*q, "cmbCont")->listIndex(), 0);
+    EXPECT_EQ(control<ui::MaskedEdit>(*q, "mskAnio")->rawText(), "2001");
+    EXPECT_TRUE(control<ui::MaskedEdit>(*q, "mskAnio")->isEnabled());
+    EXPECT_EQ(control<QLabel>(*q, "lblNumInsc")->text(), control<QLabel>(e, "lblNumInsc")->text());
     EXPECT_EQ(e.windowTitle(), titulo);
-    EXPECT_EQ(e.mskAAnio->rawText(), "03/2001");
+    EXPECT_EQ(control<ui::MaskedEdit>(e, "mskAAnio")->rawText(), "03/2001");
 
     // The menu item then: the full list, enabled, its first taxpayer.
     EXPECT_EQ(desdeMenu(), q);
-    EXPECT_TRUE(q->mskCuit->isEnabled());
-    EXPECT_TRUE(q->cmbCont->isEnabled());
-    EXPECT_EQ(entradas(q->cmbCont), (QStringList{"ABAD SA", "PEREZ JUAN"}));
-    EXPECT_EQ(q->mskCuit->rawText(), kOtro);
+    EXPECT_TRUE(control<ui::MaskedEdit>(*q, "mskCuit")->isEnabled());
+    EXPECT_TRUE(control<ui::ComboBox>(*q, "cmbCont")->isEnabled());
+    EXPECT_EQ(entradas(control<ui::ComboBox>(*q, "cmbCont")), (QStringList{"ABAD SA", "PEREZ JUAN"}));
+    EXPECT_EQ(control<ui::MaskedEdit>(*q, "mskCuit")->rawText(), kOtro);
 
     // The editor's Consultas while open from the menu: exactly the editor's taxpayer.
     e.cmdConsulta_Click();
-    EXPECT_EQ(entradas(q->cmbCont), QStringList{"PEREZ JUAN"});
-    EXPECT_EQ(q->mskCuit->rawText(), kCuit);
+    EXPECT_EQ(entradas(control<ui::ComboBox>(*q, "cmbCont")), QStringList{"PEREZ JUAN"});
+    EXPECT_EQ(control<ui::MaskedEdit>(*q, "mskCuit")->rawText(), kCuit);
 }
 
 TEST_F(Consulta34Test, TabStrips)
@@ -593,22 +608,25 @@ TEST_F(Consulta34Test, TabStrips)
     declaracion(4, 200105, 901, 0, true);
     actividadDec(4, 200105, 901, 0, 5000.0, 3.0, 8);
     frmConsulta34* q = conLista();
-    q->SSTab1->setTab(1);
+    control<ui::TabStrip>(*q, "SSTab1")->setTab(1);
     for (int t : {0, 1, 2}) {
-        q->sstDetalles->setTab(t);
-        q->sstDetalles_Click();
-        EXPECT_EQ(!q->fraDetallePNB->testAttribute(Qt::WA_ForceDisabled), t == 0);
-        EXPECT_EQ(!q->fraDetalleOC->testAttribute(Qt::WA_ForceDisabled), t == 1);
-        EXPECT_EQ(!q->fraDetalleOD->testAttribute(Qt::WA_ForceDisabled), t == 2);
+        control<ui::TabStrip>(*q, "sstDetalles")->setTab(t);
+        EXPECT_EQ(!control<QGroupBox>(*q, "fraDetallePNB")->testAttribute(Qt::WA_ForceDisabled), t == 0);
+        EXPECT_EQ(!control<QGroupBox>(*q, "fraDetalleOC")->testAttribute(Qt::WA_ForceDisabled), t == 1);
+        EXPECT_EQ(!control<QGroupBox>(*q, "fraDetalleOD")->testAttribute(Qt::WA_ForceDisabled), t == 2);
     }
-    for (QWidget* w : {static_cast<QWidget*>(q->fraR1), static_cast<QWidget*>(q->fraCm04),
-                       static_cast<QWidget*>(q->fraTotal), static_cast<QWidget*>(q->frmPaga)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(control<QFrame>(*q, "fraR1")), static_cast<QWidget*>(control<QWidget>(*q, "fraCm04")),
+          static_cast<QWidget*>(control<QGroupBox>(*q, "fraTotal")),
+          static_cast<QWidget*>(control<QFrame>(*q, "frmPaga"))})
         EXPECT_TRUE(w->testAttribute(Qt::WA_ForceDisabled)) << w->objectName().toStdString();
     mostrar(q, "CM03");
     mostrar(q, "CM04");
-    EXPECT_EQ(q->SSTab1->tab(), 1);
-    EXPECT_EQ(q->SSTab1->tabText(0), "   Rubro 1 - Base Imponible Acumulada e Impuesto del Mes a &Liquidar   ");
-    EXPECT_EQ(q->SSTab1->tabText(1), "              &Rubro 2 - Liquidación Mensual - Final             ");
+    EXPECT_EQ(control<ui::TabStrip>(*q, "SSTab1")->tab(), 1);
+    EXPECT_EQ(control<ui::TabStrip>(*q, "SSTab1")->tabText(0),
+              "   Rubro 1 - Base Imponible Acumulada e Impuesto del Mes a &Liquidar   ");
+    EXPECT_EQ(control<ui::TabStrip>(*q, "SSTab1")->tabText(1),
+              "              &Rubro 2 - Liquidación Mensual - Final             ");
 }
 
 TEST_F(Consulta34Test, DatabaseFailuresLeaveTheScreenAsItWas)
@@ -627,21 +645,21 @@ TEST_F(Consulta34Test, DatabaseFailuresLeaveTheScreenAsItWas)
         mostrar(q, "CM03    04/2001");
         ASSERT_FALSE(s.messages().empty());
         EXPECT_EQ(s.messages().front().icon, ui::Icon::Critical);
-        EXPECT_EQ(q->lblMes->text(), "Marzo");
+        EXPECT_EQ(control<QLabel>(*q, "lblMes")->text(), "Marzo");
         EXPECT_EQ(totales(q), antes);
-        EXPECT_TRUE(q->cmdImprimir->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
     }
     base().execute("drop table CNV_Declaraciones");
     {
         DialogScript s;
-        q->mskAnio->setText("2002");
-        q->mskAnio->setText("2001");
+        control<ui::MaskedEdit>(*q, "mskAnio")->setText("2002");
+        control<ui::MaskedEdit>(*q, "mskAnio")->setText("2001");
         q->cmbFormularios_GotFocus();
         ASSERT_FALSE(s.messages().empty());
         EXPECT_EQ(s.messages().front().icon, ui::Icon::Critical);
         EXPECT_FALSE(s.texts().contains("No se encontraron formularios."));
-        EXPECT_EQ(q->cmbFormularios->listCount(), 0);
-        EXPECT_EQ(q->lblMes->text(), "Marzo");
+        EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
+        EXPECT_EQ(control<QLabel>(*q, "lblMes")->text(), "Marzo");
     }
 }
 

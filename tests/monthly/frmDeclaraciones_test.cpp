@@ -56,21 +56,30 @@ TEST_F(frmDeclaracionesTest, MenuOpensTheWindowInHeaderEntry)
     EXPECT_TRUE(s.trace().isEmpty());
     EXPECT_EQ(qobject_cast<QMdiSubWindow*>(f->parentWidget())->pos(), QPoint(0, 0));
     for (const QString& n : core::menuLockSet()) EXPECT_FALSE(m->Item(n)->isEnabled()) << n.toStdString();
-    EXPECT_EQ(f->cmbCont->listIndex(), 0);
-    EXPECT_EQ(f->mskCuit->rawText(), kCuit);
-    EXPECT_EQ(f->lblNumInsc->text(), "901-123456-3");
-    EXPECT_EQ(f->cmbJur->listCount(), 0);
-    EXPECT_EQ(f->mskAAnio->rawText(), "  /    ");
+    EXPECT_EQ(control<ui::ComboBox>(*f, "cmbCont")->listIndex(), 0);
+    EXPECT_EQ(control<ui::MaskedEdit>(*f, "mskCuit")->rawText(), kCuit);
+    EXPECT_EQ(control<QLabel>(*f, "lblNumInsc")->text(), "901-123456-3");
+    EXPECT_EQ(control<ui::ComboBox>(*f, "cmbJur")->listCount(), 0);
+    EXPECT_EQ(control<ui::MaskedEdit>(*f, "mskAAnio")->rawText(), "  /    ");
     EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
     EXPECT_EQ(help::context(f), 4200);
     EXPECT_EQ(f->windowTitle(), " Declaración Jurada Mensual");
-    for (QWidget* c : std::initializer_list<QWidget*>{f->cmbCont, f->mskCuit, f->mskAAnio, f->mskACod, f->cmbJur,
-                                                      f->mskFecVenc, f->cmdCargar, f->cmdCerrar})
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             control<ui::ComboBox>(*f, "cmbCont"), control<ui::MaskedEdit>(*f, "mskCuit"),
+             control<ui::MaskedEdit>(*f, "mskAAnio"), control<ui::MaskedEdit>(*f, "mskACod"),
+             control<ui::ComboBox>(*f, "cmbJur"), control<ui::MaskedEdit>(*f, "mskFecVenc"),
+             control<QPushButton>(*f, "cmdCargar"), control<QPushButton>(*f, "cmdCerrar")})
         EXPECT_TRUE(usable(c)) << c->objectName().toStdString();
     for (QWidget* c : std::initializer_list<QWidget*>{
-             f->cmdGuardar, f->cmdConsulta, f->cmdCancelar, f->txtBase, f->txtAlicuota, f->grdRubro1, f->chkExento,
-             f->txtSaldoFavor, f->txtTotIngPais, f->txtCoefUni, f->txt4Suma[0], f->optCaracter->button(0),
-             f->optCaracter->button(1), f->optMotivo->button(0), f->optCierre->button(1), f->chkPaga})
+             control<QPushButton>(*f, "cmdGuardar"), control<QPushButton>(*f, "cmdConsulta"),
+             control<QPushButton>(*f, "cmdCancelar"), control<ui::MaskedEdit>(*f, "txtBase"),
+             control<ui::MaskedEdit>(*f, "txtAlicuota"), control<ui::FlexGrid>(*f, "grdRubro1"),
+             control<QCheckBox>(*f, "chkExento"), control<ui::MaskedEdit>(*f, "txtSaldoFavor"),
+             control<ui::MaskedEdit>(*f, "txtTotIngPais"), control<ui::MaskedEdit>(*f, "txtCoefUni"),
+             control<ui::MaskedEdit>(*f, "txt4Suma0"), control<ui::OptionGroup>(*f, "optCaracter")->button(0),
+             control<ui::OptionGroup>(*f, "optCaracter")->button(1),
+             control<ui::OptionGroup>(*f, "optMotivo")->button(0), control<ui::OptionGroup>(*f, "optCierre")->button(1),
+             control<QCheckBox>(*f, "chkPaga")})
         EXPECT_FALSE(usable(c)) << c->objectName().toStdString();
     Habilitar_Menues(true);
 }
@@ -83,8 +92,8 @@ TEST_F(frmDeclaracionesTest, InscriptionLabelBlankForNoneAndNotAssigned)
     abrir();
     const QStringList esperado{"", "", "901-123456-3"};
     for (int i = 0; i < 3; ++i) {
-        w->cmbCont->setListIndex(i);
-        EXPECT_EQ(w->lblNumInsc->text(), esperado[i]) << i;
+        control<ui::ComboBox>(*w, "cmbCont")->setListIndex(i);
+        EXPECT_EQ(control<QLabel>(*w, "lblNumInsc")->text(), esperado[i]) << i;
         EXPECT_EQ(w->VarVeska, i == 1);
     }
 }
@@ -93,34 +102,34 @@ TEST_F(frmDeclaracionesTest, PeriodBoxCompletesAOneDigitMonthAndEveryChangeUndoe
 {
     contribuyenteBasico();
     abrir();
-    w->mskAAnio->setFocus();
-    QTest::keyClicks(w->mskAAnio, "3/2001");
-    w->cmdCerrar->setFocus();
-    EXPECT_EQ(w->mskAAnio->rawText(), "03/2001");
-    w->mskAAnio->setText("12/2001");
-    w->mskAAnio->setFocus();
-    w->cmdCerrar->setFocus();
-    EXPECT_EQ(w->mskAAnio->rawText(), "12/2001");
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setFocus();
+    QTest::keyClicks(control<ui::MaskedEdit>(*w, "mskAAnio"), "3/2001");
+    control<QPushButton>(*w, "cmdCerrar")->setFocus();
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskAAnio")->rawText(), "03/2001");
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setText("12/2001");
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setFocus();
+    control<QPushButton>(*w, "cmdCerrar")->setFocus();
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskAAnio")->rawText(), "12/2001");
 
     DialogScript s;
     periodo("03/2001");
-    ASSERT_EQ(w->cmbJur->listIndex(), 0);
-    EXPECT_EQ(w->mskACod->rawText(), "00");
-    EXPECT_FALSE(w->mskACod->isEnabled());
+    ASSERT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listIndex(), 0);
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "00");
+    EXPECT_FALSE(control<ui::MaskedEdit>(*w, "mskACod")->isEnabled());
     EXPECT_EQ(w->periodoRecordado, "03/2001");
-    w->mskAAnio->setText("04/2001");
-    EXPECT_EQ(w->mskACod->rawText(), "  ");
-    EXPECT_TRUE(w->mskACod->isEnabled());
-    EXPECT_EQ(w->cmbJur->listIndex(), -1);
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setText("04/2001");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "  ");
+    EXPECT_TRUE(control<ui::MaskedEdit>(*w, "mskACod")->isEnabled());
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listIndex(), -1);
     EXPECT_EQ(w->periodoRecordado, "");
 
     periodo("03/2001");
-    ASSERT_EQ(w->mskACod->rawText(), "00");
-    w->cmbCont->setFocus();
-    EXPECT_EQ(w->mskAAnio->rawText(), "  /    ");
-    EXPECT_EQ(w->mskACod->rawText(), "  ");
-    EXPECT_TRUE(w->mskACod->isEnabled());
-    EXPECT_EQ(w->cmbJur->listIndex(), -1);
+    ASSERT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "00");
+    control<ui::ComboBox>(*w, "cmbCont")->setFocus();
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskAAnio")->rawText(), "  /    ");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "  ");
+    EXPECT_TRUE(control<ui::MaskedEdit>(*w, "mskACod")->isEnabled());
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listIndex(), -1);
     EXPECT_EQ(w->periodoRecordado, "");
     EXPECT_TRUE(s.trace().isEmpty());
 }
@@ -138,33 +147,35 @@ TEST_F(frmDeclaracionesTest, JurisdictionsOfThePeriodFillTheList)
     abrir();
     DialogScript s;
     periodo("03/2001");
-    EXPECT_EQ(entradas(w->cmbJur),
+    EXPECT_EQ(entradas(control<ui::ComboBox>(*w, "cmbJur")),
               (QStringList{"901 - Ciudad de Buenos Aires (Capital Federal)", "902 - Buenos Aires", "904 - Córdoba"}));
-    EXPECT_EQ(w->cmbJur->itemData(2), 904);
-    EXPECT_EQ(w->cmbJur->listIndex(), 0);
-    EXPECT_EQ(w->mskACod->rawText(), "00");
-    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->itemData(2), 904);
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listIndex(), 0);
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "00");
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Ingresar");
 
     // The focus entering the later header boxes lists the jurisdictions of a new period once.
-    w->mskAAnio->setFocus();
-    w->mskAAnio->setText("01/2002");
-    w->cmbJur->setFocus();
-    EXPECT_EQ(entradas(w->cmbJur), (QStringList{"901 - Ciudad de Buenos Aires (Capital Federal)", "904 - Córdoba",
-                                                "905 - Corrientes"}));
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setFocus();
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setText("01/2002");
+    control<ui::ComboBox>(*w, "cmbJur")->setFocus();
+    EXPECT_EQ(entradas(control<ui::ComboBox>(*w, "cmbJur")),
+              (QStringList{"901 - Ciudad de Buenos Aires (Capital Federal)", "904 - Córdoba", "905 - Corrientes"}));
     jurisdiccion(kCuit, 906, antes);
-    for (QWidget* c : std::initializer_list<QWidget*>{w->mskACod, w->mskFecVenc, w->cmdCargar, w->cmbJur}) {
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             control<ui::MaskedEdit>(*w, "mskACod"), control<ui::MaskedEdit>(*w, "mskFecVenc"),
+             control<QPushButton>(*w, "cmdCargar"), control<ui::ComboBox>(*w, "cmbJur")}) {
         c->setFocus();
-        EXPECT_EQ(w->cmbJur->listCount(), 3) << c->objectName().toStdString();
+        EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listCount(), 3) << c->objectName().toStdString();
     }
-    w->mskAAnio->setFocus();
-    w->mskAAnio->setText("02/2002");
-    w->mskFecVenc->setFocus();
-    EXPECT_EQ(w->cmbJur->listCount(), 4);
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setFocus();
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setText("02/2002");
+    control<ui::MaskedEdit>(*w, "mskFecVenc")->setFocus();
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listCount(), 4);
 
     // An incomplete period lists nothing and says nothing.
-    w->mskAAnio->setText("03/20");
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setText("03/20");
     w->Cargar_Jurisdicciones();
-    EXPECT_EQ(w->cmbJur->listCount(), 0);
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listCount(), 0);
     EXPECT_TRUE(s.trace().isEmpty());
 }
 
@@ -179,7 +190,7 @@ TEST_F(frmDeclaracionesTest, NoJurisdictionInThePeriod)
         periodo("03/2001");
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + kSinJurisdicciones}));
         EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
-        EXPECT_EQ(w->cmbJur->listCount(), 0);
+        EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listCount(), 0);
     }
 }
 
@@ -192,7 +203,7 @@ TEST_F(frmDeclaracionesTest, JurisdictionQueryFailureShowsTheErrorBox)
     periodo("03/2001");
     ASSERT_GE(s.messages().size(), 1u);
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
-    EXPECT_EQ(w->cmbJur->listCount(), 0);
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listCount(), 0);
     EXPECT_TRUE(w->isVisible());
 }
 
@@ -204,30 +215,30 @@ TEST_F(frmDeclaracionesTest, CuitBoxKeepsTheTaxpayerListInStep)
     jurisdiccion(kOtro, 902, QDate(2000, 1, 1));
     abrir();
     DialogScript s;
-    w->cmbCont->setListIndex(w->colCuit.value(kCuit) - 1);
+    control<ui::ComboBox>(*w, "cmbCont")->setListIndex(w->colCuit.value(kCuit) - 1);
     periodo("03/2001");
-    w->mskFecVenc->setText("10042001");
+    control<ui::MaskedEdit>(*w, "mskFecVenc")->setText("10042001");
     w->Habilitar_Declaracion();
 
-    w->mskCuit->setFocus();
-    QTest::keyClick(w->mskCuit, Qt::Key_1);
-    EXPECT_EQ(w->cmbCont->listIndex(), -1);
-    EXPECT_EQ(w->mskACod->rawText(), "  ");
-    EXPECT_EQ(w->mskFecVenc->rawText(), "");
-    EXPECT_FALSE(w->cmdGuardar->isEnabled());
-    EXPECT_FALSE(w->txtBase->isEnabled());
+    control<ui::MaskedEdit>(*w, "mskCuit")->setFocus();
+    QTest::keyClick(control<ui::MaskedEdit>(*w, "mskCuit"), Qt::Key_1);
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbCont")->listIndex(), -1);
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "  ");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskFecVenc")->rawText(), "");
+    EXPECT_FALSE(control<QPushButton>(*w, "cmdGuardar")->isEnabled());
+    EXPECT_FALSE(control<ui::MaskedEdit>(*w, "txtBase")->isEnabled());
 
-    w->mskCuit->setText(kOtro);
-    w->cmdCerrar->setFocus();
-    EXPECT_EQ(w->cmbCont->listIndex(), w->colCuit.value(kOtro) - 1);
-    EXPECT_EQ(w->lblNumInsc->text(), "901-000001-1");
+    control<ui::MaskedEdit>(*w, "mskCuit")->setText(kOtro);
+    control<QPushButton>(*w, "cmdCerrar")->setFocus();
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbCont")->listIndex(), w->colCuit.value(kOtro) - 1);
+    EXPECT_EQ(control<QLabel>(*w, "lblNumInsc")->text(), "901-000001-1");
 
     for (const QString& cuit : {QString(), kSinRegistro}) {
-        w->mskCuit->setFocus();
-        w->mskCuit->setText(cuit);
-        w->cmdCerrar->setFocus();
-        EXPECT_EQ(w->cmbCont->listIndex(), -1);
-        EXPECT_EQ(w->cmbJur->listIndex(), -1);
+        control<ui::MaskedEdit>(*w, "mskCuit")->setFocus();
+        control<ui::MaskedEdit>(*w, "mskCuit")->setText(cuit);
+        control<QPushButton>(*w, "cmdCerrar")->setFocus();
+        EXPECT_EQ(control<ui::ComboBox>(*w, "cmbCont")->listIndex(), -1);
+        EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listIndex(), -1);
     }
     EXPECT_TRUE(s.trace().isEmpty());
 }
@@ -246,14 +257,14 @@ TEST_F(frmDeclaracionesTest, KindOfDeclarationFromTheActivities)
         base().execute("delete from CNV_ContActBajas");
         actividadBaja(kCuit, 2, 8, QDate(2000, 1, 1), c.baja);
         w->VarTipoDeclaracion = 0;
-        w->mskAAnio->setText("03/2001");
+        control<ui::MaskedEdit>(*w, "mskAAnio")->setText("03/2001");
         w->Determinar_Tipo();
         EXPECT_EQ(w->VarTipoDeclaracion, c.tipo) << c.baja.toString().toStdString();
     }
 
     // Nothing started by the period: the message, the kind kept.
     DialogScript s;
-    w->mskAAnio->setText("12/1999");
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setText("12/1999");
     w->Determinar_Tipo();
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + kSinActividades}));
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
@@ -262,7 +273,7 @@ TEST_F(frmDeclaracionesTest, KindOfDeclarationFromTheActivities)
     // A failure: the error box, the kind kept.
     s.clear();
     base().execute("drop table CNV_ContActBajas");
-    w->mskAAnio->setText("03/2001");
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setText("03/2001");
     w->Determinar_Tipo();
     ASSERT_FALSE(s.messages().empty());
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
@@ -284,47 +295,49 @@ TEST_F(frmDeclaracionesTest, LayoutsOfCM04AndCM03)
     contribuyenteBasico();
     abrir();
     periodo("03/2001");
-    w->cmbJur->setListIndex(1);
-    ASSERT_EQ(w->cmbJur->text(), "904 - Córdoba");
+    control<ui::ComboBox>(*w, "cmbJur")->setListIndex(1);
+    ASSERT_EQ(control<ui::ComboBox>(*w, "cmbJur")->text(), "904 - Córdoba");
 
     w->VarTipoDeclaracion = 4;
     w->Preparar_Formulario();
     EXPECT_EQ(w->windowTitle(), " CM04              Jurisdicción: 904 - Córdoba");
     EXPECT_EQ(help::context(w.get()), 4220);
-    EXPECT_EQ(w->Label9->text(), "Base Imponible Acumulada");
-    EXPECT_EQ(w->grdRubro1->textMatrix(0, 3), "Base Imponible Acumulada");
-    EXPECT_EQ(w->SSTab1->tab(), 0);
-    EXPECT_EQ(w->SSTab1->tabText(0), "   Rubro 1 - Base Imponible Acumulada e Impuesto del Mes a &Liquidar   ");
-    EXPECT_FALSE(w->sstCM->tabAvailable(0));
-    EXPECT_TRUE(w->sstCM->tabAvailable(1));
-    EXPECT_EQ(w->sstCM->tab(), 1);
-    EXPECT_FALSE(w->fraCm04->isHidden());
-    EXPECT_TRUE(w->fraTotal->isHidden());
-    EXPECT_EQ(w->lblJurisdiccion->text(), "  904");
-    EXPECT_TRUE(w->SSFrame5->isEnabled());
-    EXPECT_FALSE(w->SSFrame7->isEnabled());
+    EXPECT_EQ(control<QLabel>(*w, "Label9")->text(), "Base Imponible Acumulada");
+    EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->textMatrix(0, 3), "Base Imponible Acumulada");
+    EXPECT_EQ(control<ui::TabStrip>(*w, "SSTab1")->tab(), 0);
+    EXPECT_EQ(control<ui::TabStrip>(*w, "SSTab1")->tabText(0),
+              "   Rubro 1 - Base Imponible Acumulada e Impuesto del Mes a &Liquidar   ");
+    EXPECT_FALSE(control<ui::TabStrip>(*w, "sstCM")->tabAvailable(0));
+    EXPECT_TRUE(control<ui::TabStrip>(*w, "sstCM")->tabAvailable(1));
+    EXPECT_EQ(control<ui::TabStrip>(*w, "sstCM")->tab(), 1);
+    EXPECT_FALSE(control<QWidget>(*w, "fraCm04")->isHidden());
+    EXPECT_TRUE(control<QGroupBox>(*w, "fraTotal")->isHidden());
+    EXPECT_EQ(control<QLabel>(*w, "lblJurisdiccion")->text(), "  904");
+    EXPECT_TRUE(control<QFrame>(*w, "SSFrame5")->isEnabled());
+    EXPECT_FALSE(control<QFrame>(*w, "SSFrame7")->isEnabled());
 
     w->VarTipoDeclaracion = 3;
     w->Preparar_Formulario();
     EXPECT_EQ(w->windowTitle(), " CM03              Jurisdicción: 904 - Córdoba");
     EXPECT_EQ(help::context(w.get()), 4210);
-    EXPECT_EQ(w->Label9->text(), "Base Imponible");
-    EXPECT_EQ(w->grdRubro1->textMatrix(0, 3), "Base Imponible");
-    EXPECT_EQ(w->SSTab1->tabText(0), "       Rubro 1 - Base Imponible e Impuesto del Mes a &Liquidar       ");
-    EXPECT_EQ(w->sstCM->tab(), 0);
-    EXPECT_TRUE(w->sstCM->tabAvailable(0));
-    EXPECT_FALSE(w->sstCM->tabAvailable(1));
-    EXPECT_FALSE(w->fraTotal->isHidden());
-    EXPECT_TRUE(w->fraCm04->isHidden());
-    EXPECT_TRUE(w->SSFrame7->isEnabled());
-    EXPECT_FALSE(w->SSFrame5->isEnabled());
+    EXPECT_EQ(control<QLabel>(*w, "Label9")->text(), "Base Imponible");
+    EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->textMatrix(0, 3), "Base Imponible");
+    EXPECT_EQ(control<ui::TabStrip>(*w, "SSTab1")->tabText(0),
+              "       Rubro 1 - Base Imponible e Impuesto del Mes a &Liquidar       ");
+    EXPECT_EQ(control<ui::TabStrip>(*w, "sstCM")->tab(), 0);
+    EXPECT_TRUE(control<ui::TabStrip>(*w, "sstCM")->tabAvailable(0));
+    EXPECT_FALSE(control<ui::TabStrip>(*w, "sstCM")->tabAvailable(1));
+    EXPECT_FALSE(control<QGroupBox>(*w, "fraTotal")->isHidden());
+    EXPECT_TRUE(control<QWidget>(*w, "fraCm04")->isHidden());
+    EXPECT_TRUE(control<QFrame>(*w, "SSFrame7")->isEnabled());
+    EXPECT_FALSE(control<QFrame>(*w, "SSFrame5")->isEnabled());
 }
 
 TEST_F(frmDeclaracionesTest, GridStartsWithItsTitlesAndOneEmptyRow)
 {
     contribuyenteBasico();
     abrir();
-    ui::FlexGrid* g = w->grdRubro1;
+    ui::FlexGrid* g = control<ui::FlexGrid>(*w, "grdRubro1");
     EXPECT_EQ(g->rows(), 2);
     EXPECT_EQ(g->cols(), 6);
     const QStringList titulos{"Art.", "CUAVZ", "Descripción de Actividades", "Base Imponible", "Alícuota", "Impuesto"};
@@ -346,45 +359,51 @@ TEST_F(frmDeclaracionesTest, CargarOpensTheBodyAndTheCharacterFollowsTheNumber)
     abrir();
     DialogScript s;
     periodo("03/2001");
-    ASSERT_EQ(w->mskACod->rawText(), "00");
+    ASSERT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "00");
     cargar();
-    for (QWidget* c : std::initializer_list<QWidget*>{w->cmbCont, w->mskCuit, w->mskAAnio, w->mskACod, w->cmbJur,
-                                                      w->mskFecVenc, w->cmdCargar})
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             control<ui::ComboBox>(*w, "cmbCont"), control<ui::MaskedEdit>(*w, "mskCuit"),
+             control<ui::MaskedEdit>(*w, "mskAAnio"), control<ui::MaskedEdit>(*w, "mskACod"),
+             control<ui::ComboBox>(*w, "cmbJur"), control<ui::MaskedEdit>(*w, "mskFecVenc"),
+             control<QPushButton>(*w, "cmdCargar")})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_EQ(help::helpFile(), "RV42.HLP");
-    for (QWidget* c : std::initializer_list<QWidget*>{w->cmdGuardar, w->cmdConsulta, w->cmdCancelar, w->txtBase,
-                                                      w->grdRubro1, w->optCaracter->button(0), w->optCierre->button(1)})
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             control<QPushButton>(*w, "cmdGuardar"), control<QPushButton>(*w, "cmdConsulta"),
+             control<QPushButton>(*w, "cmdCancelar"), control<ui::MaskedEdit>(*w, "txtBase"),
+             control<ui::FlexGrid>(*w, "grdRubro1"), control<ui::OptionGroup>(*w, "optCaracter")->button(0),
+             control<ui::OptionGroup>(*w, "optCierre")->button(1)})
         EXPECT_TRUE(usable(c)) << c->objectName().toStdString();
-    EXPECT_TRUE(w->optCaracter->isSelected(0));
-    EXPECT_FALSE(w->optCaracter->button(1)->isEnabled());
-    EXPECT_FALSE(w->optMotivo->button(0)->isEnabled());
-    EXPECT_FALSE(w->optMotivo->button(1)->isEnabled());
-    EXPECT_FALSE(propio(w->txtCredAnt));
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optCaracter")->isSelected(0));
+    EXPECT_FALSE(control<ui::OptionGroup>(*w, "optCaracter")->button(1)->isEnabled());
+    EXPECT_FALSE(control<ui::OptionGroup>(*w, "optMotivo")->button(0)->isEnabled());
+    EXPECT_FALSE(control<ui::OptionGroup>(*w, "optMotivo")->button(1)->isEnabled());
+    EXPECT_FALSE(propio(control<ui::MaskedEdit>(*w, "txtCredAnt")));
     EXPECT_EQ(w->windowTitle(), " CM03              Jurisdicción: 901 - Ciudad de Buenos Aires (Capital Federal)");
 
     s.answer(ui::Yes);
-    w->cmdCancelar->click();
+    control<QPushButton>(*w, "cmdCancelar")->click();
     periodo("03/2001");
-    w->mskACod->setText("01");
+    control<ui::MaskedEdit>(*w, "mskACod")->setText("01");
     cargar();
-    EXPECT_TRUE(w->optCaracter->isSelected(1));
-    EXPECT_TRUE(w->optMotivo->isSelected(0));
-    EXPECT_TRUE(w->optMotivo->button(0)->isEnabled());
-    EXPECT_TRUE(w->optMotivo->button(1)->isEnabled());
-    EXPECT_FALSE(w->optCaracter->button(0)->isEnabled());
-    EXPECT_TRUE(propio(w->txtCredAnt));
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optCaracter")->isSelected(1));
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optMotivo")->isSelected(0));
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optMotivo")->button(0)->isEnabled());
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optMotivo")->button(1)->isEnabled());
+    EXPECT_FALSE(control<ui::OptionGroup>(*w, "optCaracter")->button(0)->isEnabled());
+    EXPECT_TRUE(propio(control<ui::MaskedEdit>(*w, "txtCredAnt")));
 
-    w->optMotivo->button(1)->click();
-    EXPECT_TRUE(w->optMotivo->isSelected(1));
-    w->optCaracter->setSelected(1);
-    w->optCaracter->button(1)->click();
-    EXPECT_TRUE(w->optMotivo->isSelected(1));
-    w->optCaracter->setSelected(0);
-    EXPECT_EQ(w->optMotivo->selected(), -1);
-    EXPECT_FALSE(w->optMotivo->button(0)->isChecked());
-    EXPECT_FALSE(w->optMotivo->button(1)->isChecked());
-    EXPECT_FALSE(w->optMotivo->button(0)->isEnabled());
-    EXPECT_FALSE(w->optMotivo->button(1)->isEnabled());
+    control<ui::OptionGroup>(*w, "optMotivo")->button(1)->click();
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optMotivo")->isSelected(1));
+    control<ui::OptionGroup>(*w, "optCaracter")->setSelected(1);
+    control<ui::OptionGroup>(*w, "optCaracter")->button(1)->click();
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optMotivo")->isSelected(1));
+    control<ui::OptionGroup>(*w, "optCaracter")->setSelected(0);
+    EXPECT_EQ(control<ui::OptionGroup>(*w, "optMotivo")->selected(), -1);
+    EXPECT_FALSE(control<ui::OptionGroup>(*w, "optMotivo")->button(0)->isChecked());
+    EXPECT_FALSE(control<ui::OptionGroup>(*w, "optMotivo")->button(1)->isChecked());
+    EXPECT_FALSE(control<ui::OptionGroup>(*w, "optMotivo")->button(0)->isEnabled());
+    EXPECT_FALSE(control<ui::OptionGroup>(*w, "optMotivo")->button(1)->isEnabled());
 }
 
 TEST_F(frmDeclaracionesTest, TabStepsEnableOnlyThePageOnShow)
@@ -393,25 +412,31 @@ TEST_F(frmDeclaracionesTest, TabStepsEnableOnlyThePageOnShow)
     abrir();
     periodo("03/2001");
     cargar();
-    w->SSTab1->setTab(1);
-    for (QWidget* c : std::initializer_list<QWidget*>{w->sstDetalles, w->fraR2, w->frmPaga, w->fraDetallePNB})
+    control<ui::TabStrip>(*w, "SSTab1")->setTab(1);
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{control<ui::TabStrip>(*w, "sstDetalles"), control<QFrame>(*w, "fraR2"),
+                                         control<QFrame>(*w, "frmPaga"), control<QGroupBox>(*w, "fraDetallePNB")})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    for (QWidget* c : std::initializer_list<QWidget*>{w->fraR1, w->fraCm04, w->fraTotal, w->fraDetalleOC, w->fraDetalleOD})
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             control<QFrame>(*w, "fraR1"), control<QWidget>(*w, "fraCm04"), control<QGroupBox>(*w, "fraTotal"),
+             control<QGroupBox>(*w, "fraDetalleOC"), control<QGroupBox>(*w, "fraDetalleOD")})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-    w->sstDetalles->setTab(2);
-    EXPECT_FALSE(w->fraDetallePNB->isEnabled());
-    EXPECT_FALSE(w->fraDetalleOC->isEnabled());
-    EXPECT_TRUE(w->fraDetalleOD->isEnabled());
-    w->SSTab1->setTab(0);
-    for (QWidget* c : std::initializer_list<QWidget*>{w->fraR1, w->fraCm04, w->fraTotal})
+    control<ui::TabStrip>(*w, "sstDetalles")->setTab(2);
+    EXPECT_FALSE(control<QGroupBox>(*w, "fraDetallePNB")->isEnabled());
+    EXPECT_FALSE(control<QGroupBox>(*w, "fraDetalleOC")->isEnabled());
+    EXPECT_TRUE(control<QGroupBox>(*w, "fraDetalleOD")->isEnabled());
+    control<ui::TabStrip>(*w, "SSTab1")->setTab(0);
+    for (QWidget* c : std::initializer_list<QWidget*>{control<QFrame>(*w, "fraR1"), control<QWidget>(*w, "fraCm04"),
+                                                      control<QGroupBox>(*w, "fraTotal")})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    for (QWidget* c : std::initializer_list<QWidget*>{w->sstDetalles, w->fraR2, w->frmPaga})
+    for (QWidget* c : std::initializer_list<QWidget*>{control<ui::TabStrip>(*w, "sstDetalles"),
+                                                      control<QFrame>(*w, "fraR2"), control<QFrame>(*w, "frmPaga")})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
 
     w->VarTipoDeclaracion = 4;
     w->Preparar_Formulario();
-    EXPECT_TRUE(w->SSFrame5->isEnabled());
-    EXPECT_FALSE(w->SSFrame7->isEnabled());
+    EXPECT_TRUE(control<QFrame>(*w, "SSFrame5")->isEnabled());
+    EXPECT_FALSE(control<QFrame>(*w, "SSFrame7")->isEnabled());
 }
 
 TEST_F(frmDeclaracionesTest, CancelarAsksAndGoesBackToHeaderEntry)
@@ -419,48 +444,48 @@ TEST_F(frmDeclaracionesTest, CancelarAsksAndGoesBackToHeaderEntry)
     contribuyenteBasico();
     abrir();
     periodo("03/2001");
-    w->mskFecVenc->setText("10042001");
+    control<ui::MaskedEdit>(*w, "mskFecVenc")->setText("10042001");
     cargar();
-    w->txtRetenciones->setText("12,00");
-    const int jur = w->cmbJur->listIndex();
+    control<ui::MaskedEdit>(*w, "txtRetenciones")->setText("12,00");
+    const int jur = control<ui::ComboBox>(*w, "cmbJur")->listIndex();
     {
         DialogScript s;
         s.answer(ui::No);
-        w->cmdCancelar->click();
+        control<QPushButton>(*w, "cmdCancelar")->click();
         ASSERT_EQ(s.messages().size(), 1u);
         EXPECT_EQ(s.messages().at(0).text, "Desea Cancelar esta Declaración Jurada ?");
         EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Question);
         EXPECT_EQ(s.messages().at(0).buttons, ui::Buttons::YesNo);
         EXPECT_EQ(s.messages().at(0).defaultButton, 2);
-        EXPECT_FALSE(w->cmbCont->isEnabled());
-        EXPECT_EQ(w->txtRetenciones->text(), "12,00");
+        EXPECT_FALSE(control<ui::ComboBox>(*w, "cmbCont")->isEnabled());
+        EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtRetenciones")->text(), "12,00");
     }
     DialogScript s;
     s.answer(ui::Yes);
-    w->cmdCancelar->click();
+    control<QPushButton>(*w, "cmdCancelar")->click();
     EXPECT_EQ(w->windowTitle(), "Declaración Jurada");
-    EXPECT_EQ(w->mskACod->rawText(), "  ");
-    EXPECT_TRUE(w->mskACod->isEnabled());
-    EXPECT_EQ(w->mskFecVenc->formattedText(), "  /  /    ");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "  ");
+    EXPECT_TRUE(control<ui::MaskedEdit>(*w, "mskACod")->isEnabled());
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskFecVenc")->formattedText(), "  /  /    ");
     EXPECT_EQ(w->periodoRecordado, "");
-    EXPECT_EQ(w->cmbCont->listIndex(), 0);
-    EXPECT_EQ(w->mskAAnio->rawText(), "03/2001");
-    EXPECT_EQ(w->cmbJur->listIndex(), jur);
-    EXPECT_TRUE(w->cmdCargar->isEnabled());
-    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
-    EXPECT_FALSE(w->cmdGuardar->isEnabled());
-    EXPECT_FALSE(w->cmdConsulta->isEnabled());
-    EXPECT_FALSE(w->cmdCancelar->isEnabled());
-    EXPECT_EQ(w->txtRetenciones->text(), "");
-    EXPECT_EQ(w->txtCredAnt->text(), "0,00");
-    EXPECT_EQ(w->lblMontoPagar->text(), "0,00");
-    EXPECT_EQ(w->optCaracter->selected(), -1);
-    EXPECT_TRUE(w->optCierre->isSelected(0));
-    EXPECT_EQ(w->grdRubro1->rows(), 2);
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbCont")->listIndex(), 0);
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskAAnio")->rawText(), "03/2001");
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listIndex(), jur);
+    EXPECT_TRUE(control<QPushButton>(*w, "cmdCargar")->isEnabled());
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Ingresar");
+    EXPECT_FALSE(control<QPushButton>(*w, "cmdGuardar")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(*w, "cmdConsulta")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(*w, "cmdCancelar")->isEnabled());
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtRetenciones")->text(), "");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtCredAnt")->text(), "0,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblMontoPagar")->text(), "0,00");
+    EXPECT_EQ(control<ui::OptionGroup>(*w, "optCaracter")->selected(), -1);
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optCierre")->isSelected(0));
+    EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->rows(), 2);
     EXPECT_EQ(help::context(w.get()), 4200);
     EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
-    EXPECT_FALSE(w->sstCM->tabAvailable(0));
-    EXPECT_FALSE(w->sstCM->tabAvailable(1));
+    EXPECT_FALSE(control<ui::TabStrip>(*w, "sstCM")->tabAvailable(0));
+    EXPECT_FALSE(control<ui::TabStrip>(*w, "sstCM")->tabAvailable(1));
     EXPECT_EQ(base().query("select count(*) as n from CNV_Declaraciones").integer("n"), 0);
 }
 
@@ -473,7 +498,7 @@ TEST_F(frmDeclaracionesTest, CerrarAsksThenUnloadsAndUnlocksTheMenus)
     {
         DialogScript s;
         s.answer(ui::No);
-        w->cmdCerrar->click();
+        control<QPushButton>(*w, "cmdCerrar")->click();
         ASSERT_EQ(s.messages().size(), 1u);
         EXPECT_EQ(s.messages().at(0).text, "Desea Salir ?");
         EXPECT_EQ(s.messages().at(0).defaultButton, 2);
@@ -483,7 +508,7 @@ TEST_F(frmDeclaracionesTest, CerrarAsksThenUnloadsAndUnlocksTheMenus)
     help::setHelpFile("RV42.HLP");
     DialogScript s;
     s.answer(ui::Yes);
-    w->cmdCerrar->click();
+    control<QPushButton>(*w, "cmdCerrar")->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
     for (const QString& n : core::menuLockSet()) EXPECT_TRUE(m->Item(n)->isEnabled()) << n.toStdString();
@@ -502,10 +527,10 @@ TEST_F(frmDeclaracionesTest, HelpFileFollowsTheActiveWindow)
     QMdiSubWindow* propia = qobject_cast<QMdiSubWindow*>(f->parentWidget());
 
     DialogScript s;
-    f->mskAAnio->setText("03/2001");
+    control<ui::MaskedEdit>(*f, "mskAAnio")->setText("03/2001");
     f->Valida_Periodo();
-    f->mskFecVenc->setText("10042001");
-    f->cmdCargar->click();
+    control<ui::MaskedEdit>(*f, "mskFecVenc")->setText("10042001");
+    control<QPushButton>(*f, "cmdCargar")->click();
     ASSERT_EQ(help::helpFile(), "RV42.HLP");
 
     m->mdi->setActiveSubWindow(otra);
@@ -522,7 +547,7 @@ TEST_F(frmDeclaracionesTest, HelpFileFollowsTheActiveWindow)
     EXPECT_EQ(help::helpFile(), "RV42.HLP");
 
     s.answer(ui::Yes);
-    f->cmdCancelar->click();
+    control<QPushButton>(*f, "cmdCancelar")->click();
     m->mdi->setActiveSubWindow(otra);
     m->mdi->setActiveSubWindow(propia);
     EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");

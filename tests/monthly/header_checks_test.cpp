@@ -68,7 +68,7 @@ protected:
     }
     bool numerar(const QString& numero)
     {
-        w->mskACod->setText(numero);
+        control<ui::MaskedEdit>(*w, "mskACod")->setText(numero);
         return w->Valida_Rectifica();
     }
 
@@ -82,20 +82,20 @@ TEST_F(HeaderChecksTest, PeriodCheck)
     DialogScript s;
     jurisdiccion(kCuit, 902, QDate(2000, 1, 1));
     EXPECT_TRUE(w->Valida_Periodo());
-    EXPECT_EQ(w->cmbJur->listCount(), 2);  // the remembered period: nothing reloaded
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listCount(), 2);  // the remembered period: nothing reloaded
 
-    w->mskAAnio->setText("  /    ");
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setText("  /    ");
     EXPECT_FALSE(w->Valida_Periodo());
     EXPECT_TRUE(s.trace().isEmpty());
 
     for (const char* p : {"13/2001", "00/2001"}) {
         s.clear();
-        w->cmdCerrar->setFocus();
-        w->mskAAnio->setText(p);
+        control<QPushButton>(*w, "cmdCerrar")->setFocus();
+        control<ui::MaskedEdit>(*w, "mskAAnio")->setText(p);
         EXPECT_FALSE(w->Valida_Periodo()) << p;
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Período Incorrecto"})) << p;
         EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
-        EXPECT_TRUE(w->mskAAnio->hasFocus()) << p;
+        EXPECT_TRUE(control<ui::MaskedEdit>(*w, "mskAAnio")->hasFocus()) << p;
     }
     s.clear();
     importando(3);
@@ -110,9 +110,9 @@ TEST_F(HeaderChecksTest, NumberingWithNothingStored)
     listo();
     DialogScript s;
     EXPECT_TRUE(numerar("03"));
-    EXPECT_EQ(w->mskACod->rawText(), "00");
-    EXPECT_FALSE(w->mskACod->isEnabled());
-    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "00");
+    EXPECT_FALSE(control<ui::MaskedEdit>(*w, "mskACod")->isEnabled());
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Ingresar");
     importando();
     EXPECT_FALSE(numerarImportando(3));
     EXPECT_TRUE(numerarImportando(0));
@@ -128,20 +128,20 @@ TEST_F(HeaderChecksTest, NumberingWithAnOpenRectification)
     abrir();
     DialogScript s;
     periodo("03/2001");
-    EXPECT_EQ(w->mskACod->rawText(), "01");
-    EXPECT_EQ(w->cmdCargar->text(), "  &Editar");
-    EXPECT_EQ(w->mskFecVenc->rawText(), "12042001");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "01");
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Editar");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskFecVenc")->rawText(), "12042001");
 
     EXPECT_FALSE(numerar("02"));
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:No se puede ingresar una nueva rectificativa hasta que no cierre la que está abierta !"}));
-    EXPECT_EQ(w->mskACod->rawText(), "01");
-    EXPECT_EQ(w->mskFecVenc->rawText(), "12042001");
-    EXPECT_EQ(w->cmdCargar->text(), "  &Editar");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "01");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskFecVenc")->rawText(), "12042001");
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Editar");
 
     EXPECT_FALSE(numerar("00"));
-    EXPECT_EQ(w->cmdCargar->text(), "  &Eliminar");
-    EXPECT_EQ(w->mskFecVenc->rawText(), "10042001");
-    EXPECT_FALSE(w->mskFecVenc->isEnabled());
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Eliminar");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskFecVenc")->rawText(), "10042001");
+    EXPECT_FALSE(control<ui::MaskedEdit>(*w, "mskFecVenc")->isEnabled());
 
     s.clear();
     importando();
@@ -158,13 +158,13 @@ TEST_F(HeaderChecksTest, NumberingAfterClosedVersions)
     abrir();
     DialogScript s;
     periodo("03/2001");
-    EXPECT_EQ(w->mskACod->rawText(), "02");
-    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "02");
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Ingresar");
     EXPECT_TRUE(numerar("05"));
-    EXPECT_EQ(w->mskACod->rawText(), "05");
-    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "05");
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Ingresar");
     EXPECT_FALSE(numerar("01"));
-    EXPECT_EQ(w->cmdCargar->text(), "  &Eliminar");
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Eliminar");
     EXPECT_TRUE(s.trace().isEmpty());
 
     importando();
@@ -183,8 +183,8 @@ TEST_F(HeaderChecksTest, NumberingBelowTheLastClosedVersion)
     DialogScript s;
     EXPECT_FALSE(numerar("01"));
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:No puede ingresar una rectificativa anterior a la última generada"}));
-    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
-    EXPECT_TRUE(w->mskFecVenc->isEnabled());
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Ingresar");
+    EXPECT_TRUE(control<ui::MaskedEdit>(*w, "mskFecVenc")->isEnabled());
     importando();
     EXPECT_FALSE(numerarImportando(1));
     EXPECT_EQ(log(), QStringList{"1005 - Rectificativa inválida"});
@@ -198,7 +198,7 @@ TEST_F(HeaderChecksTest, DueDateFromTheOtherJurisdictions)
     guardada(904, 2, true, QDate(2001, 4, 30), 4);  // another kind
     abrir();
     periodo("03/2001");
-    EXPECT_EQ(w->mskFecVenc->rawText(), "18042001");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskFecVenc")->rawText(), "18042001");
     importando();
     EXPECT_TRUE(numerarImportando(0, 901, QDate(2001, 1, 1)));
     EXPECT_EQ(declaracion.vencimiento, QDate(2001, 4, 18));
@@ -207,14 +207,14 @@ TEST_F(HeaderChecksTest, DueDateFromTheOtherJurisdictions)
     EXPECT_TRUE(numerarImportando(0, 901, QDate(2001, 5, 1)));
     EXPECT_EQ(declaracion.vencimiento, QDate(2001, 5, 1));  // the record's own
     numerar("  ");
-    EXPECT_EQ(w->mskFecVenc->rawText(), "");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskFecVenc")->rawText(), "");
 
     // Importing a jurisdiction the period does not list.
     EXPECT_FALSE(numerarImportando(0, 903));
     EXPECT_EQ(log(), QStringList{"1002 - Jurisdicción no encontrada"});
 
     // A failure of its query.
-    w->cmbJur->setListIndex(0);
+    control<ui::ComboBox>(*w, "cmbJur")->setListIndex(0);
     base().execute("drop table CNV_Declaraciones");
     DialogScript s;
     EXPECT_FALSE(numerar("00"));
@@ -243,10 +243,10 @@ TEST_F(HeaderChecksTest, HeaderValidationRefusesAtTheFirstFailingCheck)
     }
     abrir();
     const auto poner = [&](const QString& cuit, const QString& per, const QString& venc) {
-        w->cmbCont->setListIndex(w->colCuit.value(cuit) - 1);
-        w->mskAAnio->setText(per);
+        control<ui::ComboBox>(*w, "cmbCont")->setListIndex(w->colCuit.value(cuit) - 1);
+        control<ui::MaskedEdit>(*w, "mskAAnio")->setText(per);
         w->Valida_Periodo();
-        w->mskFecVenc->setText(venc);
+        control<ui::MaskedEdit>(*w, "mskFecVenc")->setText(venc);
     };
     // Every check passes.
     {
@@ -266,23 +266,45 @@ TEST_F(HeaderChecksTest, HeaderValidationRefusesAtTheFirstFailingCheck)
     }
     const QString venc = QStringLiteral("Fecha de vencimiento inválida");
     const std::vector<Caso> casos = {
-        {"sin contribuyente", [&](auto&, auto& f) { poner(kCuit, "03/2001", "10042001"); f.cmbCont->setListIndex(-1); },
+        {"sin contribuyente",
+         [&](auto&, auto& f) {
+             poner(kCuit, "03/2001", "10042001");
+             control<ui::ComboBox>(f, "cmbCont")->setListIndex(-1);
+         },
          "Debe seleccionar la Razón Social o el Apellido y Nombres", "", ui::Icon::Information, false, "cmbCont"},
         {"sin inscripción", [&](auto&, auto&) { poner("20000000001", "03/2001", "10042001"); },
-         "Este Contribuyente no posee Nº de Inscripción al Vavazera Zuvurudodoro", "1007 - No posee Nro de Inscripción"},
-        {"sin período", [&](auto&, auto& f) { poner(kCuit, "03/2001", "10042001"); f.mskAAnio->setText("  /    "); f.mskACod->setText("00"); },
+         "Este Contribuyente no posee Nº de Inscripción al Vavazera Zuvurudodoro",
+         "1007 - No posee Nro de Inscripción"},
+        {"sin período",
+         [&](auto&, auto& f) {
+             poner(kCuit, "03/2001", "10042001");
+             control<ui::MaskedEdit>(f, "mskAAnio")->setText("  /    ");
+             control<ui::MaskedEdit>(f, "mskACod")->setText("00");
+         },
          "Debe ingresar un Período Correcto ! ", "", ui::Icon::Information, false, "mskAAnio"},
         // The number box disabled by the numbering ("00" of a key with nothing stored) keeps no focus.
-        {"de baja", [&](auto& t, auto&) { poner(kCuit, "03/2001", "10042001");
-             Base().execute("update CNV_ContJur set coj_dt_fecbaja = '2001-02-15' where coj_i_jurisdiccionid = 901"); },
+        {"de baja",
+         [&](auto& t, auto&) {
+             poner(kCuit, "03/2001", "10042001");
+             Base().execute("update CNV_ContJur set coj_dt_fecbaja = '2001-02-15' where coj_i_jurisdiccionid = 901");
+         },
          "Este Contribuyente fue dado de baja con anterioridad a este Período.", "1008 - Contribuyente dado de baja",
          ui::Icon::Information, true, "mskAAnio"},
-        {"sin número", [&](auto&, auto& f) { poner(kCuit, "03/2001", "10042001"); f.mskACod->setText("  "); },
+        {"sin número",
+         [&](auto&, auto& f) {
+             poner(kCuit, "03/2001", "10042001");
+             control<ui::MaskedEdit>(f, "mskACod")->setText("  ");
+         },
          "Ingrese un Número de Rectificativa. Cero si es Original.", "", ui::Icon::Information, true},
         {"período futuro", [&](auto&, auto&) { poner(kCuit, "03/2002", "10042002"); },
-         "El Período no puede ser posterior a la Fecha Actual", "1009 - Período Incorrecto", ui::Icon::Information, false,
-         "mskAAnio"},
-        {"sin jurisdicción", [&](auto&, auto& f) { poner(kCuit, "03/2001", "10042001"); f.cmbJur->setListIndex(-1); f.mskACod->setText("00"); },
+         "El Período no puede ser posterior a la Fecha Actual", "1009 - Período Incorrecto", ui::Icon::Information,
+         false, "mskAAnio"},
+        {"sin jurisdicción",
+         [&](auto&, auto& f) {
+             poner(kCuit, "03/2001", "10042001");
+             control<ui::ComboBox>(f, "cmbJur")->setListIndex(-1);
+             control<ui::MaskedEdit>(f, "mskACod")->setText("00");
+         },
          "Debe ingresar la Jurisdicción correspondiente", "", ui::Icon::Information, false, "cmbJur"},
         {"fecha inválida", [&](auto&, auto&) { poner(kCuit, "01/2001", "31022001"); },
          "Debe ingresar una Fecha de Vencimiento Válida", "1011 - " + venc, ui::Icon::Information, false, "mskFecVenc"},
@@ -292,8 +314,11 @@ TEST_F(HeaderChecksTest, HeaderValidationRefusesAtTheFirstFailingCheck)
         {"vencimiento fuera de mes", [&](auto&, auto&) { poner(kCuit, "05/2001", "15052001"); },
          "La fecha de vencimiento debe ser durante el mes siguiente del Período de la Declaración", "1013 - " + venc,
          ui::Icon::Information, false, "mskFecVenc"},
-        {"jurisdicción no iniciada", [&](auto& t, auto&) { poner(kCuit, "03/2001", "10042001");
-             Base().execute("update CNV_ContJur set coj_dt_fecinic = '2001-04-01' where coj_i_jurisdiccionid = 901"); },
+        {"jurisdicción no iniciada",
+         [&](auto& t, auto&) {
+             poner(kCuit, "03/2001", "10042001");
+             Base().execute("update CNV_ContJur set coj_dt_fecinic = '2001-04-01' where coj_i_jurisdiccionid = 901");
+         },
          "La Jurisdicción seleccionada no se inició para el período indicado", "1010 - Jurisdicción no encontrada",
          ui::Icon::None, false, "cmbJur"},
     };
@@ -301,7 +326,7 @@ TEST_F(HeaderChecksTest, HeaderValidationRefusesAtTheFirstFailingCheck)
         for (bool importar : {false, true}) {
             base().execute("update CNV_ContJur set coj_dt_fecbaja = null, coj_dt_fecinic = '2000-01-01'");
             c.preparar(*this, *w);
-            w->cmdCerrar->setFocus();
+            control<QPushButton>(*w, "cmdCerrar")->setFocus();
             DialogScript s;
             if (importar) {
                 // The same check as the import reads it: its log entry, or no log form.
@@ -341,9 +366,9 @@ TEST_F(HeaderChecksTest, AFailureInTheJurisdictionStartQueryStopsTheLoad)
     ASSERT_FALSE(s.messages().empty());
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->cmbCont->isEnabled());
-    EXPECT_FALSE(w->cmdGuardar->isEnabled());
-    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
+    EXPECT_TRUE(control<ui::ComboBox>(*w, "cmbCont")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(*w, "cmdGuardar")->isEnabled());
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Ingresar");
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ protected:
         abrir();
         periodo("03/2001");
         if (!numero.isNull()) {
-            w->mskACod->setText(numero);
+            control<ui::MaskedEdit>(*w, "mskACod")->setText(numero);
             w->Valida_Rectifica();
         }
     }
@@ -50,9 +50,9 @@ TEST_F(LoadingTest, ResultsWithoutLoading)
     contribuyenteBasico();
     abrirEn();
     DialogScript s;
-    w->mskACod->setText("  ");
+    control<ui::MaskedEdit>(*w, "mskACod")->setText("  ");
     EXPECT_EQ(w->Cargar_DatosCont(), 0);
-    w->mskACod->setText("00");
+    control<ui::MaskedEdit>(*w, "mskACod")->setText("00");
     const QString titulo = w->windowTitle();
     EXPECT_EQ(w->Cargar_DatosCont(), 3);
     EXPECT_EQ(w->windowTitle(), titulo);
@@ -73,30 +73,30 @@ TEST_F(LoadingTest, AnOpenCM04IsLoadedForEditing)
                            {"Dec_f_SumaEsta04", -1}, {"Dec_f_BaseTodas04", 12345.6}});
     actividadGuardada(0, 4, 10000, 2.5);
     abrirEn();
-    ASSERT_EQ(w->cmdCargar->text(), "  &Editar");
-    w->txtTotIngPais->setText("7,00");
-    w->txtCoefUni->setText("0,5000");
+    ASSERT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Editar");
+    control<ui::MaskedEdit>(*w, "txtTotIngPais")->setText("7,00");
+    control<ui::MaskedEdit>(*w, "txtCoefUni")->setText("0,5000");
     DialogScript s;
-    pulsar(w->cmdCargar);
+    pulsar(control<QPushButton>(*w, "cmdCargar"));
     EXPECT_TRUE(s.trace().isEmpty());
     EXPECT_TRUE(w->windowTitle().startsWith(" CM04"));
-    EXPECT_EQ(w->txtAnticipo04->text(), "150,00");
-    EXPECT_EQ(w->txt4Suma[0]->text(), "");
-    EXPECT_EQ(w->txt4Base->text(), "12.345,60");
-    EXPECT_EQ(w->grdRubro1->textMatrix(1, 3), "10.000,00");
-    EXPECT_EQ(w->grdRubro1->textMatrix(1, 4), "2,50");
-    EXPECT_EQ(w->grdRubro1->textMatrix(1, 5), "250,00");
-    EXPECT_EQ(w->lblARPS->text(), "100,00");
-    EXPECT_EQ(w->txtTotIngPais->text(), "7,00");
-    EXPECT_EQ(w->txtCoefUni->text(), "0,5000");
-    EXPECT_TRUE(w->optCierre->isSelected(0));
-    EXPECT_EQ(w->cmdCargar->text(), "  &Eliminar");
-    EXPECT_TRUE(w->cmdCargar->isEnabled());
-    EXPECT_FALSE(w->cmbCont->isEnabled());
-    EXPECT_FALSE(w->mskAAnio->isEnabled());
-    EXPECT_TRUE(w->cmdGuardar->isEnabled());
-    EXPECT_TRUE(w->cmdConsulta->isEnabled());
-    EXPECT_TRUE(w->cmdCancelar->isEnabled());
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtAnticipo04")->text(), "150,00");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txt4Suma0")->text(), "");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txt4Base")->text(), "12.345,60");
+    EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->textMatrix(1, 3), "10.000,00");
+    EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->textMatrix(1, 4), "2,50");
+    EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->textMatrix(1, 5), "250,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblARPS")->text(), "100,00");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtTotIngPais")->text(), "7,00");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtCoefUni")->text(), "0,5000");
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optCierre")->isSelected(0));
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Eliminar");
+    EXPECT_TRUE(control<QPushButton>(*w, "cmdCargar")->isEnabled());
+    EXPECT_FALSE(control<ui::ComboBox>(*w, "cmbCont")->isEnabled());
+    EXPECT_FALSE(control<ui::MaskedEdit>(*w, "mskAAnio")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(*w, "cmdGuardar")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(*w, "cmdConsulta")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(*w, "cmdCancelar")->isEnabled());
 }
 
 TEST_F(LoadingTest, AnOpenRectificationKeepsItsStoredMotive)
@@ -106,15 +106,15 @@ TEST_F(LoadingTest, AnOpenRectificationKeepsItsStoredMotive)
     guardada(1, false, 3, {{"Dec_f_CoefUnificado", 0.1234}, {"Dec_f_BonosPNB", -1}, {"Dec_f_Retensiones", -1}}, 0, 22);
     actividadGuardada(1, 3, 1000, 1);
     abrirEn();
-    ASSERT_EQ(w->mskACod->rawText(), "01");
+    ASSERT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "01");
     cargar();
-    EXPECT_EQ(w->txtCoefUni->text(), "0,1234");
-    EXPECT_EQ(w->txtBonosPNB->text(), "0,00");
-    EXPECT_EQ(w->txtRetenciones->text(), "");
-    EXPECT_TRUE(w->optCaracter->isSelected(1));
-    EXPECT_TRUE(w->optMotivo->isSelected(1));
-    EXPECT_TRUE(w->optMotivo->button(0)->isEnabled());
-    EXPECT_TRUE(w->optMotivo->button(1)->isEnabled());
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtCoefUni")->text(), "0,1234");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtBonosPNB")->text(), "0,00");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtRetenciones")->text(), "");
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optCaracter")->isSelected(1));
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optMotivo")->isSelected(1));
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optMotivo")->button(0)->isEnabled());
+    EXPECT_TRUE(control<ui::OptionGroup>(*w, "optMotivo")->button(1)->isEnabled());
 }
 
 TEST_F(LoadingTest, PaymentBoxAfterLoading)
@@ -132,9 +132,9 @@ TEST_F(LoadingTest, PaymentBoxAfterLoading)
         actividadGuardada(0, 3, c.base, 1);
         abrirEn();
         cargar();
-        EXPECT_EQ(w->lblMontoPagar->text(), c.base > 0 ? "100,00" : "0,00");
-        EXPECT_EQ(w->chkPaga->isChecked(), c.marcado) << c.base << " " << c.pago;
-        if (c.base > 0) EXPECT_FALSE(w->chkPaga->testAttribute(Qt::WA_ForceDisabled));
+        EXPECT_EQ(control<ui::ValueLabel>(*w, "lblMontoPagar")->text(), c.base > 0 ? "100,00" : "0,00");
+        EXPECT_EQ(control<QCheckBox>(*w, "chkPaga")->isChecked(), c.marcado) << c.base << " " << c.pago;
+        if (c.base > 0) EXPECT_FALSE(control<QCheckBox>(*w, "chkPaga")->testAttribute(Qt::WA_ForceDisabled));
         w.reset();
     }
 }
@@ -146,7 +146,7 @@ TEST_F(LoadingTest, DeletingTheClosedOriginal)
     actividadGuardada(0, 3, 1, 1);
     base().execute("insert into CNV_PadronRptCM0304 (Prd_i_NumRep, Prd_i_Cuit) values (44, ?)", {kCuit.toLongLong()});
     abrirEn("00");
-    ASSERT_EQ(w->cmdCargar->text(), "  &Eliminar");
+    ASSERT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Eliminar");
     {
         DialogScript s;
         s.answer(ui::No);
@@ -159,13 +159,13 @@ TEST_F(LoadingTest, DeletingTheClosedOriginal)
     }
     DialogScript s;
     s.answer(ui::Yes).answer(ui::Yes);
-    pulsar(w->cmdCargar);
+    pulsar(control<QPushButton>(*w, "cmdCargar"));
     EXPECT_EQ(s.texts().mid(2), QStringList{"Desea Eliminar el formulario correspondiente a la Declaración eliminada ?"});
     EXPECT_EQ(contar("CNV_Declaraciones"), 0);
     EXPECT_EQ(contar("CNV_DecAct"), 0);
     EXPECT_EQ(contar("CNV_PadronRptCM0304"), 0);
-    EXPECT_EQ(w->mskACod->rawText(), "00");
-    EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "00");
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Ingresar");
 }
 
 TEST_F(LoadingTest, AnEarlierVersionIsNotDeletedWhileLaterOnesRemain)
@@ -176,7 +176,7 @@ TEST_F(LoadingTest, AnEarlierVersionIsNotDeletedWhileLaterOnesRemain)
     guardada(2, true);
     for (const char* numero : {"01", "00"}) {
         abrirEn(numero);
-        ASSERT_EQ(w->cmdCargar->text(), "  &Eliminar");
+        ASSERT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Eliminar");
         DialogScript s;
         s.answer(ui::Yes);
         EXPECT_EQ(w->Cargar_DatosCont(), 2);
@@ -196,17 +196,17 @@ TEST_F(LoadingTest, DeletingALoadedOpenDeclarationClearsTheBody)
     actividadGuardada(0, 3, 1000, 1);
     abrirEn();
     cargar();
-    ASSERT_EQ(w->cmdCargar->text(), "  &Eliminar");
+    ASSERT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Eliminar");
     DialogScript s;
     s.answer(ui::Yes);
-    pulsar(w->cmdCargar);
+    pulsar(control<QPushButton>(*w, "cmdCargar"));
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + kPregunta}));
     EXPECT_EQ(contar("CNV_Declaraciones"), 0);
     EXPECT_EQ(w->windowTitle(), "Declaración Jurada");
-    EXPECT_TRUE(w->cmbCont->isEnabled());
-    EXPECT_FALSE(w->cmdGuardar->isEnabled());
-    EXPECT_FALSE(w->txtBase->isEnabled());
-    EXPECT_EQ(w->mskACod->rawText(), "00");
+    EXPECT_TRUE(control<ui::ComboBox>(*w, "cmbCont")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(*w, "cmdGuardar")->isEnabled());
+    EXPECT_FALSE(control<ui::MaskedEdit>(*w, "txtBase")->isEnabled());
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "00");
 }
 
 TEST_F(LoadingTest, CountingRectifications)
@@ -262,13 +262,13 @@ TEST_F(LoadingTest, AFailedDeletionStillResetsTheWindow)
     base().executeScript("create trigger falla before delete on CNV_DecAct begin select raise(abort, 'forzado'); end;");
     DialogScript s;
     s.answer(ui::Yes);
-    pulsar(w->cmdCargar);
+    pulsar(control<QPushButton>(*w, "cmdCargar"));
     EXPECT_TRUE(s.texts().contains("Error. Eliminar declaración !"));
     EXPECT_EQ(contar("CNV_Declaraciones"), 1);
     EXPECT_EQ(w->windowTitle(), "Declaración Jurada");
-    EXPECT_TRUE(w->cmbCont->isEnabled());
-    EXPECT_EQ(w->mskACod->rawText(), "00");
-    EXPECT_EQ(w->cmdCargar->text(), "  &Editar");
+    EXPECT_TRUE(control<ui::ComboBox>(*w, "cmbCont")->isEnabled());
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "00");
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Editar");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/ValueLabel.h"
 #include "support/DialogScript.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 
 namespace monthlytest {
 
+using testsupport::control;
 using testsupport::DialogScript;
 
 // Valid CUITs.
@@ -137,7 +139,7 @@ protected:
     // one chosen).
     void periodo(const QString& texto)
     {
-        w->mskAAnio->setText(texto);
+        control<ui::MaskedEdit>(*w, "mskAAnio")->setText(texto);
         w->Valida_Periodo();
     }
 
@@ -174,8 +176,8 @@ protected:
     // Cargar pressed with a due date in the month after the period 03/2001.
     void cargar(const QString& vencimiento = QStringLiteral("10042001"))
     {
-        w->mskFecVenc->setText(vencimiento);
-        pulsar(w->cmdCargar);
+        control<ui::MaskedEdit>(*w, "mskFecVenc")->setText(vencimiento);
+        pulsar(control<QPushButton>(*w, "cmdCargar"));
     }
     // A button pressed as a person does: it takes the focus, then it is clicked.
     static void pulsar(QPushButton* b)

@@ -69,20 +69,22 @@ TEST_F(PrintedFormTest, AClosedCM03PrintedCarriesItsRecord)
     abrir();
     periodo("03/2001");
     cargar("15042001");
-    ASSERT_EQ(w->grdRubro1->rows(), 3);
-    w->txtAlicuota->setText("3,00");
-    w->txtBase->setText("10000");
-    w->grdRubro1->setRowCol(2, 0);
-    w->txtAlicuota->setText("1,50");
-    w->txtBase->setText("2000");
-    for (ui::MaskedEdit* c : {w->txtSaldoFavor, w->txtRetenciones, w->txtPercepciones, w->txtIntereses})
+    ASSERT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->rows(), 3);
+    control<ui::MaskedEdit>(*w, "txtAlicuota")->setText("3,00");
+    control<ui::MaskedEdit>(*w, "txtBase")->setText("10000");
+    control<ui::FlexGrid>(*w, "grdRubro1")->setRowCol(2, 0);
+    control<ui::MaskedEdit>(*w, "txtAlicuota")->setText("1,50");
+    control<ui::MaskedEdit>(*w, "txtBase")->setText("2000");
+    for (ui::MaskedEdit* c :
+         {control<ui::MaskedEdit>(*w, "txtSaldoFavor"), control<ui::MaskedEdit>(*w, "txtRetenciones"),
+          control<ui::MaskedEdit>(*w, "txtPercepciones"), control<ui::MaskedEdit>(*w, "txtIntereses")})
         c->setText("0,00");
-    w->txtTotIngPais->setText("12.000,00");
-    w->txtCoefUni->setText("1,0000");
-    w->optCierre->setSelected(1);
+    control<ui::MaskedEdit>(*w, "txtTotIngPais")->setText("12.000,00");
+    control<ui::MaskedEdit>(*w, "txtCoefUni")->setText("1,0000");
+    control<ui::OptionGroup>(*w, "optCierre")->setSelected(1);
     DialogScript s;
     s.answer(ui::Yes).answer(ui::Yes);
-    pulsar(w->cmdGuardar);
+    pulsar(control<QPushButton>(*w, "cmdGuardar"));
     EXPECT_FALSE(s.texts().contains("No se imprimió el Formulario."));
     const qint64 n = base().query("select max(Prd_i_NumRep) as n from CNV_PadronRptCM0304").integer("n");
     ASSERT_GT(n, 0);

@@ -21,7 +21,7 @@ protected:
     QStringList fila(int r)
     {
         QStringList l;
-        for (int c = 0; c < 6; ++c) l << w->grdRubro1->textMatrix(r, c);
+        for (int c = 0; c < 6; ++c) l << control<ui::FlexGrid>(*w, "grdRubro1")->textMatrix(r, c);
         return l;
     }
     // A loaded new declaration of 03/2001 with the taxpayer's activities.
@@ -49,9 +49,9 @@ protected:
     }
     void celdas(int r, const QString& base, const QString& ali, const QString& imp)
     {
-        w->grdRubro1->setTextMatrix(r, 3, base);
-        w->grdRubro1->setTextMatrix(r, 4, ali);
-        w->grdRubro1->setTextMatrix(r, 5, imp);
+        control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(r, 3, base);
+        control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(r, 4, ali);
+        control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(r, 5, imp);
     }
 };
 
@@ -108,20 +108,20 @@ TEST_F(Rubro1Test, NewDeclarationListsTheActivitiesAndSelectsRowOne)
     DialogScript s;
     cargar();
     EXPECT_TRUE(s.trace().isEmpty());
-    ASSERT_EQ(w->grdRubro1->rows(), 3);
+    ASSERT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->rows(), 3);
     EXPECT_EQ(fila(1), (QStringList{"02", "011112/0", "Cultivo de trigo", "", "", ""}));
     EXPECT_EQ(fila(2), (QStringList{"02", "110211/2", "Alícuota Reducida - Elaboración de mosto", "", "", ""}));
-    EXPECT_EQ(w->grdRubro1->row(), 1);
-    const auto sel = w->grdRubro1->selectedRanges();
+    EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->row(), 1);
+    const auto sel = control<ui::FlexGrid>(*w, "grdRubro1")->selectedRanges();
     ASSERT_EQ(sel.size(), 1);
     EXPECT_EQ(sel.at(0).leftColumn(), 0);
     EXPECT_EQ(sel.at(0).rightColumn(), 5);
 
     // A row is added once.
-    w->grdRubro1->setRows(1);
+    control<ui::FlexGrid>(*w, "grdRubro1")->setRows(1);
     w->Agregar_Fila("02", "011112/0", "Cultivo de trigo");
     w->Agregar_Fila("02", "011112/0", "Cultivo de trigo");
-    EXPECT_EQ(w->grdRubro1->rows(), 2);
+    EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->rows(), 2);
     EXPECT_EQ(fila(1).mid(3), (QStringList{"", "", ""}));
 }
 
@@ -131,13 +131,13 @@ TEST_F(Rubro1Test, NoActivityOrAFailureStopsTheLoad)
     jurisdiccion(kCuit, 901, QDate(2000, 1, 1));
     actividad(kCuit, 1, 2, QDate(2001, 5, 1));
     abrir();
-    w->mskAAnio->setText("03/2001");
-    w->grdRubro1->setTextMatrix(1, 2, "previa");
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setText("03/2001");
+    control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(1, 2, "previa");
     {
         DialogScript s;
         EXPECT_FALSE(w->Cargar_Actividades());
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + kSinActividades}));
-        EXPECT_EQ(w->grdRubro1->textMatrix(1, 2), "previa");
+        EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->textMatrix(1, 2), "previa");
     }
     base().execute("drop table CNV_ContActBajas");
     DialogScript s;
@@ -151,57 +151,57 @@ TEST_F(Rubro1Test, EditRowComputesTheTax)
 {
     nueva();
     celdas(1, "", "3,50", "");
-    w->txtBase->setText("1234,5");
+    control<ui::MaskedEdit>(*w, "txtBase")->setText("1234,5");
     EXPECT_EQ(fila(1).mid(3), (QStringList{"1.234,50", "3,50", "43,21"}));
-    EXPECT_EQ(w->lblTotal->text(), "43,21");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotal")->text(), "43,21");
 
     celdas(1, "", "", "");
-    w->txtAlicuota->setText("");
-    w->txtBase->setText("1,15");
-    w->txtAlicuota->setText("50");
-    EXPECT_EQ(w->grdRubro1->textMatrix(1, 5), "0,58");
+    control<ui::MaskedEdit>(*w, "txtAlicuota")->setText("");
+    control<ui::MaskedEdit>(*w, "txtBase")->setText("1,15");
+    control<ui::MaskedEdit>(*w, "txtAlicuota")->setText("50");
+    EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->textMatrix(1, 5), "0,58");
 
-    w->txtAlicuota->setText("350");
-    EXPECT_EQ(w->txtAlicuota->text(), "3,5");
-    EXPECT_EQ(w->grdRubro1->textMatrix(1, 4), "3,50");
-    w->txtAlicuota->setFocus();
-    w->cmdCerrar->setFocus();
-    EXPECT_EQ(w->txtAlicuota->text(), "3,50");
+    control<ui::MaskedEdit>(*w, "txtAlicuota")->setText("350");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtAlicuota")->text(), "3,5");
+    EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->textMatrix(1, 4), "3,50");
+    control<ui::MaskedEdit>(*w, "txtAlicuota")->setFocus();
+    control<QPushButton>(*w, "cmdCerrar")->setFocus();
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtAlicuota")->text(), "3,50");
 
     // Selecting a row shows its base without thousands marks.
     celdas(1, "1.234,50", "3,50", "43,21");
     w->grdRubro1_Seleccion();
-    EXPECT_EQ(w->txtBase->text(), "1234,50");
-    w->txtBase->setFocus();
-    w->cmdCerrar->setFocus();
-    EXPECT_EQ(w->txtBase->text(), "1234,50");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtBase")->text(), "1234,50");
+    control<ui::MaskedEdit>(*w, "txtBase")->setFocus();
+    control<QPushButton>(*w, "cmdCerrar")->setFocus();
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtBase")->text(), "1234,50");
 
     // Clearing the base of a taxed row.
-    w->txtBase->setText("");
+    control<ui::MaskedEdit>(*w, "txtBase")->setText("");
     EXPECT_EQ(fila(1).mid(3), (QStringList{"", "3,50", "0,00"}));
 }
 
 TEST_F(Rubro1Test, ExemptCheck)
 {
     nueva();
-    w->txtAlicuota->setText("3,50");
-    w->txtBase->setText("1000");
-    ASSERT_EQ(w->lblTotal->text(), "35,00");
-    w->chkExento->setChecked(true);
-    EXPECT_EQ(w->txtAlicuota->text(), "");
+    control<ui::MaskedEdit>(*w, "txtAlicuota")->setText("3,50");
+    control<ui::MaskedEdit>(*w, "txtBase")->setText("1000");
+    ASSERT_EQ(control<ui::ValueLabel>(*w, "lblTotal")->text(), "35,00");
+    control<QCheckBox>(*w, "chkExento")->setChecked(true);
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtAlicuota")->text(), "");
     EXPECT_EQ(fila(1).mid(3), (QStringList{"1.000,00", kExentoAlicuota, kExentoImpuesto}));
-    EXPECT_EQ(w->lblTotal->text(), "0,00");
-    w->chkExento->setChecked(false);
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotal")->text(), "0,00");
+    control<QCheckBox>(*w, "chkExento")->setChecked(false);
     EXPECT_EQ(fila(1).mid(3), (QStringList{"1.000,00", "", ""}));
 
     // Selecting an exempt row.
     celdas(1, "1.500,00", kExentoAlicuota, kExentoImpuesto);
-    w->txtAlicuota->setText("2,00");
+    control<ui::MaskedEdit>(*w, "txtAlicuota")->setText("2,00");
     celdas(1, "1.500,00", kExentoAlicuota, kExentoImpuesto);
     w->grdRubro1_Seleccion();
-    EXPECT_TRUE(w->chkExento->isChecked());
-    EXPECT_EQ(w->txtAlicuota->text(), "");
-    EXPECT_EQ(w->txtBase->text(), "1500,00");
+    EXPECT_TRUE(control<QCheckBox>(*w, "chkExento")->isChecked());
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtAlicuota")->text(), "");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtBase")->text(), "1500,00");
     EXPECT_EQ(fila(1).mid(3), (QStringList{"1.500,00", kExentoAlicuota, kExentoImpuesto}));
 }
 
@@ -214,19 +214,19 @@ TEST_F(Rubro1Test, StoredRowsIntoTheGrid)
     base().execute(ins, {kCuit.toLongLong(), 11112, 0, 3.5, 1000.0});
     base().execute(ins, {kCuit.toLongLong(), 11112, 1, QVariant(), 1500.0});
     base().execute(ins, {kCuit.toLongLong(), 110211, 0, 2.0, QVariant()});
-    w->txtBonosPNB->setText("5,00");
+    control<ui::MaskedEdit>(*w, "txtBonosPNB")->setText("5,00");
     DialogScript s;
     w->Cargar_ActDec();
     EXPECT_TRUE(s.trace().isEmpty());
-    ASSERT_EQ(w->grdRubro1->rows(), 4);
+    ASSERT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->rows(), 4);
     QList<QStringList> filas{fila(1).mid(1), fila(2).mid(1), fila(3).mid(1)};
     std::sort(filas.begin(), filas.end());
     EXPECT_EQ(filas.at(0).mid(2), (QStringList{"1.000,00", "3,50", "35,00"}));
     EXPECT_EQ(filas.at(1).mid(2), (QStringList{"1.500,00", kExentoAlicuota, kExentoImpuesto}));
     EXPECT_EQ(filas.at(2).mid(2), (QStringList{"", "", ""}));
-    EXPECT_EQ(w->lblTotal->text(), "35,00");
-    EXPECT_EQ(w->lblPagoNoBanc->text(), "5,00");
-    EXPECT_EQ(w->lblMontoPagar->text(), "30,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotal")->text(), "35,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblPagoNoBanc")->text(), "5,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblMontoPagar")->text(), "30,00");
 
     // Nothing stored under the key: the message and the grid kept, but no database error box
     // (an earlier, unrelated failure is not shown again).
@@ -235,7 +235,7 @@ TEST_F(Rubro1Test, StoredRowsIntoTheGrid)
     w->Cargar_ActDec();
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Error. Error al cargar datos del contribuyente (Cargar_ActDec)"}));
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::None);
-    EXPECT_EQ(w->grdRubro1->rows(), 4);
+    EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->rows(), 4);
 
     // A failed read: the same message, then the database error box with the failure.
     s.clear();
@@ -245,51 +245,55 @@ TEST_F(Rubro1Test, StoredRowsIntoTheGrid)
     EXPECT_EQ(s.trace().mid(0, 3), (QStringList{"beep", "msg:Error. Error al cargar datos del contribuyente (Cargar_ActDec)", "beep"}));
     EXPECT_EQ(s.messages().at(1).icon, ui::Icon::Critical);
     EXPECT_TRUE(s.messages().at(1).text.contains("CNV_DecAct")) << s.messages().at(1).text.toStdString();
-    EXPECT_EQ(w->grdRubro1->rows(), 4);
+    EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->rows(), 4);
 }
 
 TEST_F(Rubro1Test, TotalsChainOfACM03)
 {
     nueva();
-    w->grdRubro1->setRows(4);
+    control<ui::FlexGrid>(*w, "grdRubro1")->setRows(4);
     celdas(1, "1,00", "1,00", "100,00");
     celdas(2, "1,00", kExentoAlicuota, kExentoImpuesto);
     celdas(3, "", "", "");
     w->Calcular_Totales();
-    EXPECT_EQ(w->lblTotal->text(), "100,00");
-    EXPECT_EQ(w->lblTotalRub1->text(), "100,00");
-    w->txtSaldoFavor->setText("150,00");
-    w->txtAdicionalOD->setText("20,00");
-    w->txtIntereses->setText("10,00");
-    EXPECT_EQ(w->lblSubFavorDGR->text(), "0,00");
-    EXPECT_EQ(w->lblSubFavorCont->text(), "50,00");
-    EXPECT_EQ(w->lblSubRubro2->text(), "-20,00");
-    EXPECT_EQ(w->lblMontoPagar->text(), "0,00");
-    EXPECT_EQ(w->lblTotFavCont->text(), "20,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotal")->text(), "100,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotalRub1")->text(), "100,00");
+    control<ui::MaskedEdit>(*w, "txtSaldoFavor")->setText("150,00");
+    control<ui::MaskedEdit>(*w, "txtAdicionalOD")->setText("20,00");
+    control<ui::MaskedEdit>(*w, "txtIntereses")->setText("10,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblSubFavorDGR")->text(), "0,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblSubFavorCont")->text(), "50,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblSubRubro2")->text(), "-20,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblMontoPagar")->text(), "0,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotFavCont")->text(), "20,00");
 }
 
 TEST_F(Rubro1Test, TotalsChainDownToTheAmountToPay)
 {
     nueva();
     celdas(1, "", "3,00", "");
-    w->txtBase->setText("50000");
-    ASSERT_EQ(w->grdRubro1->textMatrix(1, 5), "1.500,00");
-    const std::pair<ui::MaskedEdit*, const char*> montos[] = {
-        {w->txtSaldoFavor, "200,00"}, {w->txtRetenciones, "100,00"}, {w->txtPercepciones, "50,00"},
-        {w->txtBonosPNB, "25,00"},    {w->txtAdicionalOC, "25,00"},  {w->txtRecargosOD, "12,50"},
-        {w->txtIntereses, "7,50"},    {w->txtCredAnt, "120,00"}};
+    control<ui::MaskedEdit>(*w, "txtBase")->setText("50000");
+    ASSERT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->textMatrix(1, 5), "1.500,00");
+    const std::pair<ui::MaskedEdit*, const char*> montos[] = {{control<ui::MaskedEdit>(*w, "txtSaldoFavor"), "200,00"},
+                                                              {control<ui::MaskedEdit>(*w, "txtRetenciones"), "100,00"},
+                                                              {control<ui::MaskedEdit>(*w, "txtPercepciones"), "50,00"},
+                                                              {control<ui::MaskedEdit>(*w, "txtBonosPNB"), "25,00"},
+                                                              {control<ui::MaskedEdit>(*w, "txtAdicionalOC"), "25,00"},
+                                                              {control<ui::MaskedEdit>(*w, "txtRecargosOD"), "12,50"},
+                                                              {control<ui::MaskedEdit>(*w, "txtIntereses"), "7,50"},
+                                                              {control<ui::MaskedEdit>(*w, "txtCredAnt"), "120,00"}};
     for (const auto& [caja, texto] : montos) caja->setText(texto);
-    EXPECT_EQ(w->lblPagoNoBanc->text(), "25,00");
-    EXPECT_EQ(w->lblOtrosCreditos->text(), "25,00");
-    EXPECT_EQ(w->lblSubFavorDGR->text(), "1.100,00");
-    EXPECT_EQ(w->lblSubFavorCont->text(), "0,00");
-    EXPECT_EQ(w->lblTotOtrosDeb->text(), "12,50");
-    EXPECT_EQ(w->lblSubRubro2->text(), "1.120,00");
-    EXPECT_EQ(w->lblMontoPagar->text(), "1.000,00");
-    EXPECT_EQ(w->lblTotFavCont->text(), "0,00");
-    w->txtCredAnt->setText("1.120,00");
-    EXPECT_EQ(w->lblMontoPagar->text(), "0,00");
-    EXPECT_EQ(w->lblTotFavCont->text(), "0,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblPagoNoBanc")->text(), "25,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblOtrosCreditos")->text(), "25,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblSubFavorDGR")->text(), "1.100,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblSubFavorCont")->text(), "0,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotOtrosDeb")->text(), "12,50");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblSubRubro2")->text(), "1.120,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblMontoPagar")->text(), "1.000,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotFavCont")->text(), "0,00");
+    control<ui::MaskedEdit>(*w, "txtCredAnt")->setText("1.120,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblMontoPagar")->text(), "0,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotFavCont")->text(), "0,00");
 }
 
 TEST_F(Rubro1Test, TotalsChainOfACM04)
@@ -297,20 +301,20 @@ TEST_F(Rubro1Test, TotalsChainOfACM04)
     nueva(8);
     ASSERT_EQ(w->VarTipoDeclaracion, 4);
     celdas(1, "", "2,00", "");
-    w->txtBase->setText("4000");
-    w->txtAnticipo04->setText("50,00");
-    w->txtRetYPers04->setText("30,00");
-    w->txtOtros04->setText("25,00");
-    EXPECT_EQ(w->lblARPS->text(), "-25,00");
-    EXPECT_EQ(w->lblTotalRub1->text(), "-25,00");
-    EXPECT_EQ(w->lblSubFavorDGR->text(), "0,00");
-    EXPECT_EQ(w->lblSubFavorCont->text(), "25,00");
-    EXPECT_EQ(w->lblTotal->text(), "0,00");
-    w->txtRetenciones->setText("5,00");
-    EXPECT_EQ(w->lblSubFavorCont->text(), "30,00");
-    EXPECT_EQ(w->lblSubRubro2->text(), "-30,00");
-    EXPECT_EQ(w->lblMontoPagar->text(), "0,00");
-    EXPECT_EQ(w->lblTotFavCont->text(), "30,00");
+    control<ui::MaskedEdit>(*w, "txtBase")->setText("4000");
+    control<ui::MaskedEdit>(*w, "txtAnticipo04")->setText("50,00");
+    control<ui::MaskedEdit>(*w, "txtRetYPers04")->setText("30,00");
+    control<ui::MaskedEdit>(*w, "txtOtros04")->setText("25,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblARPS")->text(), "-25,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotalRub1")->text(), "-25,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblSubFavorDGR")->text(), "0,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblSubFavorCont")->text(), "25,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotal")->text(), "0,00");
+    control<ui::MaskedEdit>(*w, "txtRetenciones")->setText("5,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblSubFavorCont")->text(), "30,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblSubRubro2")->text(), "-30,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblMontoPagar")->text(), "0,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotFavCont")->text(), "30,00");
 }
 
 TEST_F(Rubro1Test, CreditsOfEarlierVersions)
@@ -319,25 +323,25 @@ TEST_F(Rubro1Test, CreditsOfEarlierVersions)
     guardada(0, true, 1, 800, {{"Dec_f_Retensiones", 100}});
     abrir();
     periodo("03/2001");
-    ASSERT_EQ(w->mskACod->rawText(), "01");
+    ASSERT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "01");
     cargar();
-    EXPECT_EQ(w->txtCredAnt->text(), "700,00");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtCredAnt")->text(), "700,00");
     DialogScript s;
     s.answer(ui::Yes);
-    w->cmdCancelar->click();
+    control<QPushButton>(*w, "cmdCancelar")->click();
 
     base().execute("update CNV_Declaraciones set Dec_i_Pago = 0");
     periodo("03/2001");
-    w->txtCredAnt->setText("9,00");
+    control<ui::MaskedEdit>(*w, "txtCredAnt")->setText("9,00");
     w->Calcular_Creditos();
-    EXPECT_EQ(w->txtCredAnt->text(), "9,00");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtCredAnt")->text(), "9,00");
 
     // Number 00 fetches nothing (nor does the payments import: ImportTest).
     base().execute("update CNV_Declaraciones set Dec_i_Pago = 1");
-    w->mskACod->setText("00");
+    control<ui::MaskedEdit>(*w, "mskACod")->setText("00");
     EXPECT_TRUE(w->Calcular_Creditos());
-    EXPECT_EQ(w->txtCredAnt->text(), "9,00");
-    w->mskACod->setText("01");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtCredAnt")->text(), "9,00");
+    control<ui::MaskedEdit>(*w, "mskACod")->setText("01");
 
     // A failure: the message, false, and the load stops with the body disabled.
     base().execute("alter table CNV_Declaraciones rename to viejas");
@@ -365,10 +369,10 @@ TEST_F(Rubro1Test, BalanceCarriedFromThePreviousMonth)
     guardada(0, true, 1, 400, {}, 200112);
     guardada(1, true, 0, 400, {{"Dec_f_SaldoFavor", 650}}, 200112);
     abrir();
-    w->mskAAnio->setText("01/2002");
+    control<ui::MaskedEdit>(*w, "mskAAnio")->setText("01/2002");
     w->Valida_Periodo();
     cargar("10022002");
-    EXPECT_EQ(w->txtSaldoFavor->text(), "250,00");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtSaldoFavor")->text(), "250,00");
     EXPECT_EQ(monthly::Saldo_Anterior(base(), kCuit.toLongLong(), 200201, 901, 3).value(), Decimal(250));
 
     base().execute("update CNV_Declaraciones set Dec_f_Intereses = null where Dec_i_NroRectifica = 1");
@@ -385,13 +389,13 @@ TEST_F(Rubro1Test, BalanceCarriedFromThePreviousMonth)
     EXPECT_FALSE(monthly::Saldo_Anterior(base(), kCuit.toLongLong(), 200201, 901, 3));
 
     // A failure: the error box, the box unchanged.
-    w->txtSaldoFavor->setText("1,00");
+    control<ui::MaskedEdit>(*w, "txtSaldoFavor")->setText("1,00");
     base().execute("alter table CNV_Declaraciones rename to viejas");
     DialogScript s;
     w->Cargar_SaldoFavor();
     ASSERT_FALSE(s.messages().empty());
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
-    EXPECT_EQ(w->txtSaldoFavor->text(), "1,00");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtSaldoFavor")->text(), "1,00");
 }
 
 TEST_F(Rubro1Test, AmountBoxes)
@@ -401,70 +405,72 @@ TEST_F(Rubro1Test, AmountBoxes)
     abrir();
     periodo("03/2001");
     cargar();  // a rectification: every box usable
-    w->SSTab1->setTab(1);
+    control<ui::TabStrip>(*w, "SSTab1")->setTab(1);
     DialogScript s;
 
-    w->txtRetenciones->setText("1.234,50");
-    w->txtRetenciones->setFocus();
-    EXPECT_EQ(w->txtRetenciones->text(), "1234,50");
-    EXPECT_EQ(w->txtRetenciones->selectedText(), "1234,50");
-    QTest::keyClicks(w->txtRetenciones, "1234,5");
-    w->txtPercepciones->setFocus();
-    EXPECT_EQ(w->txtRetenciones->text(), "1.234,50");
+    control<ui::MaskedEdit>(*w, "txtRetenciones")->setText("1.234,50");
+    control<ui::MaskedEdit>(*w, "txtRetenciones")->setFocus();
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtRetenciones")->text(), "1234,50");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtRetenciones")->selectedText(), "1234,50");
+    QTest::keyClicks(control<ui::MaskedEdit>(*w, "txtRetenciones"), "1234,5");
+    control<ui::MaskedEdit>(*w, "txtPercepciones")->setFocus();
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtRetenciones")->text(), "1.234,50");
 
-    w->txtRetenciones->setFocus();
-    w->txtRetenciones->selectAll();
-    QTest::keyClick(w->txtRetenciones, Qt::Key_Backspace);
-    w->txtPercepciones->setFocus();
-    EXPECT_EQ(w->txtRetenciones->text(), "");
-    w->txtBonosPNB->setFocus();
-    w->txtBonosPNB->selectAll();
-    QTest::keyClick(w->txtBonosPNB, Qt::Key_Backspace);
-    w->txtPercepciones->setFocus();
-    EXPECT_EQ(w->txtBonosPNB->text(), "0,00");
+    control<ui::MaskedEdit>(*w, "txtRetenciones")->setFocus();
+    control<ui::MaskedEdit>(*w, "txtRetenciones")->selectAll();
+    QTest::keyClick(control<ui::MaskedEdit>(*w, "txtRetenciones"), Qt::Key_Backspace);
+    control<ui::MaskedEdit>(*w, "txtPercepciones")->setFocus();
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtRetenciones")->text(), "");
+    control<ui::MaskedEdit>(*w, "txtBonosPNB")->setFocus();
+    control<ui::MaskedEdit>(*w, "txtBonosPNB")->selectAll();
+    QTest::keyClick(control<ui::MaskedEdit>(*w, "txtBonosPNB"), Qt::Key_Backspace);
+    control<ui::MaskedEdit>(*w, "txtPercepciones")->setFocus();
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtBonosPNB")->text(), "0,00");
 
     // "." types ","; a second separator beeps.
-    w->txtIntereses->setFocus();
-    w->txtIntereses->selectAll();
-    QTest::keyClicks(w->txtIntereses, "12.5");
-    EXPECT_EQ(w->txtIntereses->text(), "12,5");
+    control<ui::MaskedEdit>(*w, "txtIntereses")->setFocus();
+    control<ui::MaskedEdit>(*w, "txtIntereses")->selectAll();
+    QTest::keyClicks(control<ui::MaskedEdit>(*w, "txtIntereses"), "12.5");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtIntereses")->text(), "12,5");
     s.clear();
-    QTest::keyClick(w->txtIntereses, Qt::Key_Comma);
+    QTest::keyClick(control<ui::MaskedEdit>(*w, "txtIntereses"), Qt::Key_Comma);
     EXPECT_EQ(s.beeps(), 1);
-    EXPECT_EQ(w->txtIntereses->text(), "12,5");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtIntereses")->text(), "12,5");
 
     // The coefficient: one integer digit, four decimals.
-    w->SSTab1->setTab(0);
-    w->txtCoefUni->setFocus();
-    w->txtCoefUni->selectAll();
-    QTest::keyClicks(w->txtCoefUni, "0,12345");
-    EXPECT_EQ(w->txtCoefUni->text(), "0,1234");
-    w->txtCoefUni->selectAll();
-    QTest::keyClicks(w->txtCoefUni, "12");
-    EXPECT_EQ(w->txtCoefUni->text(), "1");
-    w->txtCoefUni->selectAll();
-    QTest::keyClicks(w->txtCoefUni, "0,5");
-    w->txtTotIngPais->setFocus();
-    EXPECT_EQ(w->txtCoefUni->text(), "0,5000");
+    control<ui::TabStrip>(*w, "SSTab1")->setTab(0);
+    control<ui::MaskedEdit>(*w, "txtCoefUni")->setFocus();
+    control<ui::MaskedEdit>(*w, "txtCoefUni")->selectAll();
+    QTest::keyClicks(control<ui::MaskedEdit>(*w, "txtCoefUni"), "0,12345");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtCoefUni")->text(), "0,1234");
+    control<ui::MaskedEdit>(*w, "txtCoefUni")->selectAll();
+    QTest::keyClicks(control<ui::MaskedEdit>(*w, "txtCoefUni"), "12");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtCoefUni")->text(), "1");
+    control<ui::MaskedEdit>(*w, "txtCoefUni")->selectAll();
+    QTest::keyClicks(control<ui::MaskedEdit>(*w, "txtCoefUni"), "0,5");
+    control<ui::MaskedEdit>(*w, "txtTotIngPais")->setFocus();
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtCoefUni")->text(), "0,5000");
 
     // The sign.
-    w->txtTotIngPais->selectAll();
-    QTest::keyClicks(w->txtTotIngPais, "100-");
-    EXPECT_EQ(w->txtTotIngPais->text(), "-100");
-    QTest::keyClick(w->txtTotIngPais, Qt::Key_Minus);
-    EXPECT_EQ(w->txtTotIngPais->text(), "100");
-    w->SSTab1->setTab(1);
-    w->txtSaldoFavor->setFocus();
-    w->txtSaldoFavor->selectAll();
+    control<ui::MaskedEdit>(*w, "txtTotIngPais")->selectAll();
+    QTest::keyClicks(control<ui::MaskedEdit>(*w, "txtTotIngPais"), "100-");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtTotIngPais")->text(), "-100");
+    QTest::keyClick(control<ui::MaskedEdit>(*w, "txtTotIngPais"), Qt::Key_Minus);
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtTotIngPais")->text(), "100");
+    control<ui::TabStrip>(*w, "SSTab1")->setTab(1);
+    control<ui::MaskedEdit>(*w, "txtSaldoFavor")->setFocus();
+    control<ui::MaskedEdit>(*w, "txtSaldoFavor")->selectAll();
     s.clear();
-    QTest::keyClick(w->txtSaldoFavor, Qt::Key_Minus);
+    QTest::keyClick(control<ui::MaskedEdit>(*w, "txtSaldoFavor"), Qt::Key_Minus);
     EXPECT_EQ(s.beeps(), 1);
 
     // Integer digits.
-    const std::pair<ui::MaskedEdit*, int> limites[] = {
-        {w->txtSaldoFavor, 12}, {w->txtCredAnt, 12}, {w->txtRetenciones, 11}, {w->txtBonosPNB, 11}};
+    const std::pair<ui::MaskedEdit*, int> limites[] = {{control<ui::MaskedEdit>(*w, "txtSaldoFavor"), 12},
+                                                       {control<ui::MaskedEdit>(*w, "txtCredAnt"), 12},
+                                                       {control<ui::MaskedEdit>(*w, "txtRetenciones"), 11},
+                                                       {control<ui::MaskedEdit>(*w, "txtBonosPNB"), 11}};
     for (const auto& [caja, enteros] : limites) {
-        if (caja == w->txtBonosPNB) w->sstDetalles->setTab(0);
+        if (caja == control<ui::MaskedEdit>(*w, "txtBonosPNB")) control<ui::TabStrip>(*w, "sstDetalles")->setTab(0);
         caja->setFocus();
         caja->selectAll();
         QTest::keyClicks(caja, QString(enteros + 1, QLatin1Char('1')));
@@ -472,26 +478,26 @@ TEST_F(Rubro1Test, AmountBoxes)
     }
 
     // A click on the amount beside "  Otros Débitos".
-    QTest::mouseClick(w->lblTotOtrosDeb, Qt::LeftButton);
-    EXPECT_EQ(w->sstDetalles->tab(), 2);
-    EXPECT_TRUE(w->txtAdicionalOD->hasFocus());
+    QTest::mouseClick(control<ui::ValueLabel>(*w, "lblTotOtrosDeb"), Qt::LeftButton);
+    EXPECT_EQ(control<ui::TabStrip>(*w, "sstDetalles")->tab(), 2);
+    EXPECT_TRUE(control<ui::MaskedEdit>(*w, "txtAdicionalOD")->hasFocus());
 
-    w->txtBonosPNB->setText("10,00");
-    w->txtCompensaPNB->setText("5,00");
-    w->txtOtrosPNB->setText("2,50");
-    EXPECT_EQ(w->lblTPNB->text(), "17,50");
-    EXPECT_EQ(w->lblPagoNoBanc->text(), "17,50");
+    control<ui::MaskedEdit>(*w, "txtBonosPNB")->setText("10,00");
+    control<ui::MaskedEdit>(*w, "txtCompensaPNB")->setText("5,00");
+    control<ui::MaskedEdit>(*w, "txtOtrosPNB")->setText("2,50");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTPNB")->text(), "17,50");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblPagoNoBanc")->text(), "17,50");
 }
 
 TEST_F(Rubro1Test, ACodeWriteRecomputesAtOnce)
 {
     nueva();
     celdas(1, "", "10,00", "");
-    w->txtBase->setText("2000");
-    ASSERT_EQ(w->lblSubFavorDGR->text(), "200,00");
-    w->txtSaldoFavor->setText("150,00");
-    EXPECT_EQ(w->lblSubFavorDGR->text(), "50,00");
-    EXPECT_EQ(w->lblMontoPagar->text(), "50,00");
+    control<ui::MaskedEdit>(*w, "txtBase")->setText("2000");
+    ASSERT_EQ(control<ui::ValueLabel>(*w, "lblSubFavorDGR")->text(), "200,00");
+    control<ui::MaskedEdit>(*w, "txtSaldoFavor")->setText("150,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblSubFavorDGR")->text(), "50,00");
+    EXPECT_EQ(control<ui::ValueLabel>(*w, "lblMontoPagar")->text(), "50,00");
 }
 
 }  // namespace

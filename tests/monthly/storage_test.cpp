@@ -58,8 +58,8 @@ protected:
     }
     void filaGrilla(int r, const QStringList& celdas)
     {
-        if (w->grdRubro1->rows() <= r) w->grdRubro1->setRows(r + 1);
-        for (int c = 0; c < celdas.size(); ++c) w->grdRubro1->setTextMatrix(r, c, celdas[c]);
+        if (control<ui::FlexGrid>(*w, "grdRubro1")->rows() <= r) control<ui::FlexGrid>(*w, "grdRubro1")->setRows(r + 1);
+        for (int c = 0; c < celdas.size(); ++c) control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(r, c, celdas[c]);
     }
 };
 
@@ -154,8 +154,8 @@ TEST_F(StorageTest, WindowSavesItsBoxesAndThePeriodKey)
     cargada();
     filaGrilla(1, {"02", "011110/1", "Cultivo", "1.234,50", "3,50", "43,21"});
     filaGrilla(2, {"02", "011120/0", "Otro", "", "", ""});
-    w->txtBonosPNB->setText("");
-    w->txtRetenciones->setText("1.234,5");
+    control<ui::MaskedEdit>(*w, "txtBonosPNB")->setText("");
+    control<ui::MaskedEdit>(*w, "txtRetenciones")->setText("1.234,5");
     EXPECT_EQ(w->clave().periodo.clave(), 200103);
     DialogScript s;
     EXPECT_TRUE(w->Guardar_Info());
@@ -181,8 +181,8 @@ TEST_F(StorageTest, WindowSavesItsBoxesAndThePeriodKey)
 
     // A CM04: the CM03 boxes as the reset left them.
     w->VarTipoDeclaracion = 4;
-    w->txtTotIngPais->setText("");
-    w->txtCoefUni->setText("");
+    control<ui::MaskedEdit>(*w, "txtTotIngPais")->setText("");
+    control<ui::MaskedEdit>(*w, "txtCoefUni")->setText("");
     ASSERT_TRUE(w->Guardar_Info());
     r = fila("select * from CNV_Declaraciones where Dec_i_TipoDeclaracion = 4");
     EXPECT_EQ(r.real("Dec_f_TotIngresos"), 0.0);
@@ -210,37 +210,39 @@ TEST_F(StorageTest, PaymentCharacterAndClosingFlags)
         {"", "", true, true, true, 0},
     };
     for (const Pago& c : casos) {
-        w->txtIntereses->setText(c.monto);
-        w->txtSaldoFavor->setText(c.favor);
-        ASSERT_EQ(w->lblMontoPagar->text(), c.monto[0] ? c.monto : "0,00");
-        ASSERT_EQ(w->lblTotFavCont->text(), c.favor[0] ? c.favor : "0,00");
-        w->chkPaga->setEnabled(true);
-        w->chkPaga->setChecked(c.marcado);
+        control<ui::MaskedEdit>(*w, "txtIntereses")->setText(c.monto);
+        control<ui::MaskedEdit>(*w, "txtSaldoFavor")->setText(c.favor);
+        ASSERT_EQ(control<ui::ValueLabel>(*w, "lblMontoPagar")->text(), c.monto[0] ? c.monto : "0,00");
+        ASSERT_EQ(control<ui::ValueLabel>(*w, "lblTotFavCont")->text(), c.favor[0] ? c.favor : "0,00");
+        control<QCheckBox>(*w, "chkPaga")->setEnabled(true);
+        control<QCheckBox>(*w, "chkPaga")->setChecked(c.marcado);
         const monthly::Declaracion d = w->Guardar_Dec();
-        EXPECT_EQ(w->chkPaga->isChecked(), c.marcadoDespues) << c.monto << " " << c.favor << " " << c.marcado;
-        EXPECT_EQ(!w->chkPaga->testAttribute(Qt::WA_ForceDisabled), c.habilitado) << c.monto << " " << c.favor << " " << c.marcado;
+        EXPECT_EQ(control<QCheckBox>(*w, "chkPaga")->isChecked(), c.marcadoDespues)
+            << c.monto << " " << c.favor << " " << c.marcado;
+        EXPECT_EQ(!control<QCheckBox>(*w, "chkPaga")->testAttribute(Qt::WA_ForceDisabled), c.habilitado)
+            << c.monto << " " << c.favor << " " << c.marcado;
         EXPECT_EQ(d.noDeposita ? 0 : 1, c.pago) << c.monto << " " << c.favor << " " << c.marcado;
     }
 
-    w->optMotivo->setSelected(0);
-    w->optCaracter->setSelected(0);
-    w->optMotivo->setSelected(1);
+    control<ui::OptionGroup>(*w, "optMotivo")->setSelected(0);
+    control<ui::OptionGroup>(*w, "optCaracter")->setSelected(0);
+    control<ui::OptionGroup>(*w, "optMotivo")->setSelected(1);
     EXPECT_EQ(monthly::Codigo_Caracter(w->Guardar_Dec()), 1);
-    w->optCaracter->setSelected(1);
-    w->optMotivo->setSelected(0);
+    control<ui::OptionGroup>(*w, "optCaracter")->setSelected(1);
+    control<ui::OptionGroup>(*w, "optMotivo")->setSelected(0);
     EXPECT_EQ(monthly::Codigo_Caracter(w->Guardar_Dec()), 21);
-    w->optMotivo->setSelected(1);
+    control<ui::OptionGroup>(*w, "optMotivo")->setSelected(1);
     EXPECT_EQ(monthly::Codigo_Caracter(w->Guardar_Dec()), 22);
 
     filaGrilla(1, {"02", "011110/1", "X", "1,00", "", ""});
     w->VarNumRep = 57;
-    w->optCierre->setSelected(1);
+    control<ui::OptionGroup>(*w, "optCierre")->setSelected(1);
     ASSERT_TRUE(w->Guardar_Info());
     db::Recordset r = fila("select * from CNV_Declaraciones");
     EXPECT_EQ(r.integer("Dec_i_Cerrada"), 1);
     EXPECT_EQ(r.integer("Dec_i_NumRep"), 57);
     EXPECT_EQ(r.integer("Dec_i_Caracter"), 22);
-    w->optCierre->setSelected(0);
+    control<ui::OptionGroup>(*w, "optCierre")->setSelected(0);
     ASSERT_TRUE(w->Guardar_Info());
     r = fila("select * from CNV_Declaraciones");
     EXPECT_EQ(r.integer("Dec_i_Cerrada"), 0);
@@ -257,7 +259,7 @@ TEST_F(StorageTest, WindowSaveFailureShowsItsMessagesAndKeepsThePreviousSave)
     filaGrilla(2, {"02", "011120/0", "X", "2,00", "", ""});
     filaGrilla(3, {"02", "011130/0", "X", "3,00", "", ""});
     for (const char* codigo : {"011130/0", "7"}) {
-        w->grdRubro1->setTextMatrix(3, 1, codigo);
+        control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(3, 1, codigo);
         DialogScript s;
         EXPECT_FALSE(w->Guardar_Info()) << codigo;
         ASSERT_GE(s.trace().size(), 3) << codigo;
