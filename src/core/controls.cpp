@@ -130,8 +130,9 @@ bool Cargar_Contribuyentes(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& col
                  d.Cuit = QString::number(r.integer(0));
                  d.Insc = QString::number(r.integer(1));
                  d.Veska = qint16(r.integer(3));
-                 colCuit.add(d.Cuit, position);
-                 colDatos.add(QString::number(position), d);
+                 // A CUIT is the table's key and a position is new: no lookup while filling.
+                 colCuit.append(d.Cuit, position);
+                 colDatos.append(QString::number(position), d);
                  ++position;
                  return true;
              });

@@ -38,33 +38,55 @@ struct Datos_Form {
 Q_DECLARE_TYPEINFO(Datos_Form, Q_RELOCATABLE_TYPE);
 
 // A collection of values under text keys, kept in the order they were added. Keys compare
-// exactly.
+// exactly. The index by key is built at the first lookup, so a list filled once and looked up
+// seldom (tens of thousands of taxpayers) costs its values and keys only; a key that is the
+// decimal position of its own entry ("1" for the first) is found without the index.
 template <class T>
 class KeyedList {
 public:
     // Adds `value` under `key`; false (and nothing added) when the key is already there.
     bool add(const QString& key, const T& value)
     {
+        indexAll();
         // One lookup: a new key grows the index by one.
         const qsizetype before = index_.size();
         int& slot = index_[key];
         if (index_.size() == before) return false;
         slot = int(items_.size());
+        keys_.append(key);
         items_.append(value);
+        indexed_ = keys_.size();
         return true;
     }
-    bool contains(const QString& key) const { return index_.contains(key); }
+    // Adds `value` under `key`, which the caller knows is not in the list (keys read from a
+    // unique column, or positions): no lookup.
+    void append(const QString& key, const T& value)
+    {
+        keys_.append(key);
+        items_.append(value);
+    }
+    bool contains(const QString& key) const { return find(key) >= 0; }
     // The value under `key` (a default value when there is none).
     T value(const QString& key) const
     {
-        const auto it = index_.find(key);
-        return it == index_.end() ? T() : items_.at(*it);
+        const int i = find(key);
+        return i < 0 ? T() : items_.at(i);
     }
     // The n-th value added, counted from 1.
     T item(int n) const { return items_.value(n - 1); }
     int count() const { return int(items_.size()); }
-    void clear() { items_.clear(); index_.clear(); }
-    void reserve(int n) { items_.reserve(n); index_.reserve(n); }
+    void clear()
+    {
+        keys_.clear();
+        items_.clear();
+        index_.clear();
+        indexed_ = 0;
+    }
+    void reserve(int n)
+    {
+        keys_.reserve(n);
+        items_.reserve(n);
+    }
     const QList<T>& values() const { return items_; }
 
     // Lookup in the manner of QHash (constFind / constEnd, it.key(), it.value()).
@@ -80,12 +102,44 @@ public:
         typename QHash<QString, int>::const_iterator it_;
         const QList<T>* items_;
     };
-    const_iterator constFind(const QString& key) const { return const_iterator(index_.constFind(key), &items_); }
-    const_iterator constEnd() const { return const_iterator(index_.constEnd(), &items_); }
+    const_iterator constFind(const QString& key) const
+    {
+        indexAll();
+        return const_iterator(index_.constFind(key), &items_);
+    }
+    const_iterator constEnd() const
+    {
+        indexAll();
+        return const_iterator(index_.constEnd(), &items_);
+    }
 
 private:
+    // The position (from 0) of the entry under `key`; -1 when none. Keys are unique, so an entry
+    // whose key is its own position needs no index.
+    int find(const QString& key) const
+    {
+        bool ok = false;
+        const qsizetype n = key.toLongLong(&ok);
+        if (ok && n >= 1 && n <= keys_.size() && keys_.at(n - 1) == key) return int(n - 1);
+        indexAll();
+        return index_.value(key, -1);
+    }
+    // Indexes the keys appended since the last lookup; the first of equal keys wins.
+    void indexAll() const
+    {
+        if (indexed_ == keys_.size()) return;
+        index_.reserve(keys_.size());
+        for (; indexed_ < keys_.size(); ++indexed_) {
+            const qsizetype before = index_.size();
+            int& slot = index_[keys_.at(indexed_)];
+            if (index_.size() != before) slot = int(indexed_);
+        }
+    }
+
+    QList<QString> keys_;
     QList<T> items_;
-    QHash<QString, int> index_;
+    mutable QHash<QString, int> index_;
+    mutable qsizetype indexed_ = 0;
 };
 
 // The records of a taxpayer combo by 1-based position ("1", "2", ...) and the positions by CUIT.

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 
 namespace db {
@@ -35,6 +36,40 @@ Q_DECLARE_TYPEINFO(printing::FormaListada, Q_RELOCATABLE_TYPE);
 
 namespace printing {
 
+// The forms of one side of the window, entry i at position i: the entries' texts as the list
+// shows them, and each form's record. A monthly side may hold tens of thousands of forms of a few
+// types, periods and jurisdictions, so a form is kept as its report number and the place of the
+// part it shares with its like (its record but for the number), and its record is made when asked
+// for.
+class ListaFormas {
+public:
+    qsizetype size() const { return partes_.size(); }
+    bool isEmpty() const { return partes_.isEmpty(); }
+    // The record of entry i; an empty record out of range.
+    FormaListada value(qsizetype i) const;
+    QList<FormaListada> records() const;
+    const QStringList& textos() const { return textos_; }
+    // The printed flag every entry shares; none when the list is empty or holds both sides.
+    std::optional<bool> side() const;
+
+    // A record of its own.
+    void append(const FormaListada& f);
+    // A shared part: a record without its number or text. Returns its place for append.
+    int addPart(FormaListada parte);
+    // A form made of the shared part `parte` and the report number `numero`, with its entry text.
+    void append(qint64 numero, int parte, QString texto);
+    void removeAt(qsizetype i);
+    void clear();
+    void reserve(qsizetype n);
+
+private:
+    static constexpr qint64 kPropio = std::numeric_limits<qint64>::min();  // the part holds the number
+    QList<FormaListada> compartidas_;
+    QList<qint64> numeros_;
+    QList<int> partes_;
+    QStringList textos_;
+};
+
 // The register (12) or annual (5) forms of one taxpayer, newest first. A CM01/CM02 header without
 // its CNV_PadronRpt3 row is left out. Each form gets `copias`.
 QList<FormaListada> formsOfTaxpayer(db::Database& d, int tipoForm, qint64 cuit, int copias);
@@ -47,7 +82,7 @@ struct Filtro34 {
     std::optional<QString> jurisdiccion;  // Prd_vc_Juris whole
 };
 // Newest first; each form prints in the copies of its own taxpayer (Prd_i_Veska).
-QList<FormaListada> forms34(db::Database& d, const Filtro34& filtro);
+ListaFormas forms34(db::Database& d, const Filtro34& filtro);
 
 // The distinct periods of the monthly forms of each side (printed flag 0 or 1; all taxpayers when
 // `cuit` is absent) with the side, the newest period first ("mm/yyyy-rr" by year, month and

@@ -7,7 +7,7 @@
 #include "platform/ui/Focus.h"
 
 #include <QComboBox>
-#include <QListWidget>
+#include <QListView>
 
 namespace ui {
 
@@ -85,7 +85,11 @@ private:
 // check boxes (setCheckBoxes) the selection is the entry's tick. click() runs when the current
 // entry changes, by the user or by code, and when the user clicks an entry; moving the current entry never changes the selection of
 // a list with several selectable entries.
-class ListBox : public QListWidget {
+//
+// The entries live in the list's own model as plain texts, item data and ticks: the view asks for
+// an entry's text and box only when it draws it, so a list of tens of thousands of entries costs
+// its texts and no object per entry.
+class ListBox : public QListView {
     Q_OBJECT
 public:
     explicit ListBox(QWidget* parent = nullptr);
@@ -98,14 +102,16 @@ public:
     void removeItem(int index);
     void clear();
 
-    int listCount() const { return count(); }
+    int listCount() const;
     QString list(int i) const;
     qint64 itemData(int i) const;
     void setItemData(int i, qint64 value);
     int newIndex() const { return newIndex_; }
+    // The model index of entry i (invalid out of range), for the view's geometry.
+    QModelIndex entry(int i) const;
 
     // The current entry (-1 none).
-    int listIndex() const { return currentRow(); }
+    int listIndex() const { return currentIndex().row(); }
     // Makes entry i current (-1 none); runs click() when the index changes.
     void setListIndex(int i);
     void chooseIndex(int i);  // and also when it is already current
@@ -136,9 +142,11 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    class Entries;
+    void setCurrentRow(int i);
     void moveCurrent(int i);
+    Entries* entries_ = nullptr;
     bool silent_ = false;
-    bool checkBoxes_ = false;
     int newIndex_ = -1;
     QString tag_;
     FocusWatcher* focus_ = nullptr;

@@ -357,11 +357,11 @@ TEST(ListBox, SelectionCheckBoxesAndCodeChoice)
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     clicks = 0;
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(2)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.entry(2)).center());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(list.listIndex(), 2);
     EXPECT_FALSE(list.selected(2));  // a toggle
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(2)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.entry(2)).center());
     EXPECT_EQ(clicks, 2);
     EXPECT_TRUE(list.selected(2));
 
@@ -386,11 +386,11 @@ TEST(ListBox, SelectionCheckBoxesAndCodeChoice)
     ASSERT_EQ(checks.listCount(), 4);
     EXPECT_EQ(checks.list(3), QStringLiteral("d"));
     EXPECT_EQ(checks.listIndex(), -1);
-    EXPECT_EQ(checks.item(3)->data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+    EXPECT_EQ(checks.entry(3).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
     EXPECT_EQ(checks.selCount(), 1);
     EXPECT_EQ(checkClicks, 0);
     EXPECT_EQ(ticked, QList<int>({1}));
-    EXPECT_FALSE(checks.visualItemRect(checks.item(3)).isEmpty());
+    EXPECT_FALSE(checks.visualRect(checks.entry(3)).isEmpty());
     checks.setSelected(3, true);
     EXPECT_EQ(ticked, QList<int>({1, 3}));
 }
