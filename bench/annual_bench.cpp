@@ -1,13 +1,15 @@
 // The annual declaration's save in the populated database of poblada.h: a declaration with ten
 // activities and 24 jurisdictions saved open (its three tables by key replacement in one
 // transaction), and saved closed with its CM05 form staged in the same transaction (printing
-// declined, so nothing is printed).
+// declined, so nothing is printed), beside the bare durable commit of the rows the closed save writes
+// (commit_desnudo.h); VZ_BENCH_JOURNAL=delete runs them on the rollback journal.
 
 #include "annual/actividades.h"
 #include "annual/cells.h"
 #include "annual/coefficients.h"
 #include "annual/guardado.h"
 #include "annual/staging.h"
+#include "commit_desnudo.h"
 #include "poblada.h"
 
 #include <benchmark/benchmark.h>
@@ -84,13 +86,22 @@ void BM_GuardarAbierta(benchmark::State& state)
 
 void BM_GuardarCerrada(benchmark::State& state)
 {
+    benchdb::modoDelDiario(*base().d);
     Declaracion dj;
     for (auto _ : state) guardar(dj, true);
+}
+
+// The bare durable commit of the rows one closed save with its CM05 form writes.
+void BM_GuardarCerrada_Desnudo(benchmark::State& state)
+{
+    Declaracion dj;
+    benchdb::medirDesnudo(state, *base().d, [&] { guardar(dj, true); });
 }
 
 }  // namespace
 
 BENCHMARK(BM_GuardarAbierta)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarCerrada)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GuardarCerrada_Desnudo)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

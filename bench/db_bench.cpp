@@ -1,5 +1,7 @@
 // The database layer against the bare SQLCipher API: 100,000 inserts of register rows in one
-// transaction, and opening a keyed file (key derivation and the checks done on open).
+// transaction, opening a keyed file (key derivation and the checks done on open), and the durable
+// commit of one small row, through the layer (which keeps the file with the write-ahead log) and
+// bare, with the rollback journal and with the log, synchronous=FULL both.
 
 #include "platform/db/Database.h"
 
@@ -82,6 +84,7 @@ void BM_InsertBareApi(benchmark::State& state)
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         const QByteArray k = Key.toUtf8();
         sqlite3_key(db, k.constData(), int(k.size()));
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);  // the layer's mode
         // The table's text columns use ES: a stand-in that orders the same on these rows.
         sqlite3_create_collation(db, "ES", SQLITE_UTF8, nullptr,
                                  [](void*, int la, const void* a, int lb, const void* b) {
@@ -163,11 +166,57 @@ void BM_OpenBareApi(benchmark::State& state)
     }
 }
 
+// One small row written and committed per iteration on the file above: the durable commit every
+// save makes at least once. Commits a second are the items a second.
+void BM_CommitLayer(benchmark::State& state)
+{
+    OpenFixture fx;
+    auto d = db::Database::open(fx.path(), Key);
+    d->executeScript(QStringLiteral("CREATE TABLE commits (x INTEGER)"));
+    const QString insert = QStringLiteral("INSERT INTO commits (x) VALUES (?)");
+    qint64 i = 0;
+    for (auto _ : state) {
+        db::Transaction t(*d);
+        d->execute(insert, {++i});
+        t.commit();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same commit through the bare API; range 0: the rollback journal, 1: the write-ahead log.
+void BM_CommitBare(benchmark::State& state)
+{
+    OpenFixture fx;
+    const bool log = state.range(0) == 1;
+    state.SetLabel(log ? "write-ahead log" : "rollback journal");
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(fx.path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray k = Key.toUtf8();
+    sqlite3_key(db, k.constData(), int(k.size()));
+    sqlite3_exec(db, log ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = FULL; CREATE TABLE commits (x INTEGER)", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO commits (x) VALUES (?)", -1, &st, nullptr);
+    sqlite3_int64 i = 0;
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_bind_int64(st, 1, ++i);
+        if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("insert failed");
+        sqlite3_reset(st);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_InsertBareApi)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBareApi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitLayer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CommitBare)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -4,12 +4,15 @@
 // besides the editor's routines (scan and listing are timed apart, outside the run).
 //
 // Beside it the bare work: BM_CommitDesnudo, one small row written and committed per record
-// (the durable commit every imported record needs), and BM_EscanearYListar, the window's scan and
-// listing of the file.
+// (the durable commit every imported record needs), BM_ImportarDesnudo, the rows one run wrote
+// written again bare, one durable commit per record as the run commits them (commit_desnudo.h),
+// and BM_EscanearYListar, the window's scan and listing of the file. VZ_BENCH_JOURNAL=delete runs
+// them all on the rollback journal.
 
 #include "core/frmMain.h"
 #include "exchange/frmSeleccion.h"
 #include "exchange/pagos_archivo.h"
+#include "commit_desnudo.h"
 #include "pagos_import.h"
 #include "platform/ui/ListControls.h"
 
@@ -42,40 +45,63 @@ struct Respuestas : ui::Handler {
     bool printer(QPrinter*) override { return false; }
 };
 
+// One import through the window; with `timed`, only the run itself is timed. False when a record
+// was not imported.
+bool importar(Import& x, Respuestas& respuestas, benchmark::State* timed)
+{
+    if (timed) timed->PauseTiming();
+    borrarImportados(x);
+    QDir(x.carpeta + QStringLiteral("/Logs")).removeRecursively();
+    auto* v = qobject_cast<frmSeleccion*>(exchange::frmSeleccion_Ventana());
+    v->txtArchivo->setText(x.ruta);
+    v->Cargar_Filtros();
+    v->cmdBuscar->click();
+    v->cmdTodosNI->click();
+    respuestas.textos.clear();
+    if (timed) timed->ResumeTiming();
+
+    v->cmdCargar->click();
+
+    if (timed) timed->PauseTiming();
+    const bool todos = v->lblIncorporados->text().toInt() == x.lineas.size();
+    if (!todos)
+        std::fprintf(stderr, "%s of %d imported; boxes: %s\n", qPrintable(v->lblIncorporados->text()),
+                     int(x.lineas.size()), qPrintable(respuestas.textos.join(QStringLiteral(" | "))));
+    v->cmdCerrar->click();
+    delete v;
+    if (timed) timed->ResumeTiming();
+    return todos;
+}
+
 void BM_ImportarDesdeLaVentana(benchmark::State& state)
 {
     Import& x = preparar();
+    benchdb::modoDelDiario(Base());
     Respuestas respuestas;
     ui::setHandler(&respuestas);
     frmMain::Cargar();
     int rondas = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        borrarImportados(x);
-        QDir(x.carpeta + QStringLiteral("/Logs")).removeRecursively();
-        auto* v = qobject_cast<frmSeleccion*>(exchange::frmSeleccion_Ventana());
-        v->txtArchivo->setText(x.ruta);
-        v->Cargar_Filtros();
-        v->cmdBuscar->click();
-        v->cmdTodosNI->click();
-        respuestas.textos.clear();
-        state.ResumeTiming();
-
-        v->cmdCargar->click();
-
-        state.PauseTiming();
         ++rondas;
-        if (v->lblIncorporados->text().toInt() != x.lineas.size()) {
-            std::fprintf(stderr, "%s of %d imported; boxes: %s\n", qPrintable(v->lblIncorporados->text()),
-                         int(x.lineas.size()), qPrintable(respuestas.textos.join(QStringLiteral(" | "))));
-            state.SkipWithError("not every record was imported");
-        }
-        v->cmdCerrar->click();
-        delete v;
-        state.ResumeTiming();
+        if (!importar(x, respuestas, &state)) state.SkipWithError("not every record was imported");
     }
     ui::setHandler(nullptr);
     state.SetItemsProcessed(qint64(rondas) * x.lineas.size());
+}
+
+// The bare durable commits of the rows the import writes, one per record as the import commits
+// them: records a second at the least a record's save costs on this file in this journal mode.
+void BM_ImportarDesnudo(benchmark::State& state)
+{
+    Import& x = preparar();
+    Respuestas respuestas;
+    ui::setHandler(&respuestas);
+    frmMain::Cargar();
+    const int commits = benchdb::medirDesnudo(state, Base(), [&] {
+        if (!importar(x, respuestas, nullptr)) state.SkipWithError("not every record was imported");
+    });
+    ui::setHandler(nullptr);
+    state.SetItemsProcessed(state.iterations() * commits);
 }
 
 void BM_EscanearYListar(benchmark::State& state)
@@ -93,6 +119,7 @@ void BM_EscanearYListar(benchmark::State& state)
 BENCHMARK(BM_ImportarDesdeLaVentana)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
 BENCHMARK(BM_EscanearYListar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitDesnudo)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ImportarDesnudo)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
 
 int main(int argc, char** argv)
 {

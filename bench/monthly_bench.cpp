@@ -3,11 +3,13 @@
 // button runs it once the questions are answered and printing is declined: the other
 // jurisdictions' coefficients read for the closing check, the printable form staged under a new
 // report number (its own transaction), then the declaration and its activities stored closed with
-// that number (a second transaction).
+// that number (a second transaction). Beside it the bare durable commits of the same rows
+// (commit_desnudo.h); VZ_BENCH_JOURNAL=delete runs both on the rollback journal.
 
 #include "monthly/cierre.h"
 #include "monthly/declaracion.h"
 #include "monthly/staging.h"
+#include "commit_desnudo.h"
 #include "poblada.h"
 
 #include <benchmark/benchmark.h>
@@ -58,20 +60,33 @@ monthly::FormularioCM0304 formulario(const monthly::Declaracion& d)
     return f;
 }
 
+void cerrar(Base& b)
+{
+    const auto otras = monthly::Coeficientes_Otras(*b.d, kCuit, 200103, 901);
+    benchmark::DoNotOptimize(otras.filas);
+    const monthly::Declaracion borrador = declaracion(b.actividades, 0);
+    const qint64 numero = monthly::Guardar_Formulario(*b.d, formulario(borrador));
+    monthly::Guardar_Declaracion(*b.d, declaracion(b.actividades, numero));
+}
+
 void BM_CerrarDeclaracion(benchmark::State& state)
 {
     Base& b = base();
-    for (auto _ : state) {
-        const auto otras = monthly::Coeficientes_Otras(*b.d, kCuit, 200103, 901);
-        benchmark::DoNotOptimize(otras.filas);
-        const monthly::Declaracion borrador = declaracion(b.actividades, 0);
-        const qint64 numero = monthly::Guardar_Formulario(*b.d, formulario(borrador));
-        monthly::Guardar_Declaracion(*b.d, declaracion(b.actividades, numero));
-    }
+    benchdb::modoDelDiario(*b.d);
+    for (auto _ : state) cerrar(b);
+}
+
+// The bare durable commits of the rows one closing writes; range 0: as often as it commits them,
+// 1: all in one commit.
+void BM_CerrarDeclaracion_Desnudo(benchmark::State& state)
+{
+    Base& b = base();
+    benchdb::medirDesnudo(state, *b.d, [&] { cerrar(b); }, state.range(0) == 1);
 }
 
 }  // namespace
 
 BENCHMARK(BM_CerrarDeclaracion)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CerrarDeclaracion_Desnudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -7,8 +7,11 @@
 // owner and the estate of a one-person business, in one transaction, as an inscription and as a
 // change), the same change moving the taxpayer to a new CUIT, deleting a taxpayer from the 22
 // tables, a total cessation and its undo, the queries of one save-time validation, and a CM02
-// change saved and then staged for printing.
+// change saved and then staged for printing; beside the change and the CM02 change with its
+// staging, the bare durable commits of the rows they write (commit_desnudo.h).
+// VZ_BENCH_JOURNAL=delete runs the saves on the rollback journal.
 
+#include "commit_desnudo.h"
 #include "poblada.h"
 #include "register/consultas.h"
 #include "register/jurisdicciones.h"
@@ -117,6 +120,7 @@ void guardar(db::Database& d, int motivo, qint64 cuit, qint64 nueva, const QList
 void BM_GuardarInscripcion(benchmark::State& state)
 {
     Base& b = base();
+    benchdb::modoDelDiario(*b.d);
     const auto filas = diezActividades(b.actividades);
     for (auto _ : state) {
         state.PauseTiming();
@@ -129,6 +133,7 @@ void BM_GuardarInscripcion(benchmark::State& state)
 void BM_GuardarModificacion(benchmark::State& state)
 {
     Base& b = base();
+    benchdb::modoDelDiario(*b.d);
     const auto filas = diezActividades(b.actividades);
     padron::eliminarContrib(*b.d, kMedido);
     guardar(*b.d, 0, kMedido, 0, filas);
@@ -239,6 +244,7 @@ void BM_ConsultasValidacion(benchmark::State& state)
 void BM_TransaccionDeUnaFila(benchmark::State& state)
 {
     Base& b = base();
+    benchdb::modoDelDiario(*b.d);
     const qint64 cuit = kPrimera + kContribuyentes / 3 + 2;
     bool cerrada = false;
     for (auto _ : state) {
@@ -284,6 +290,7 @@ padron::FormularioPadron formularioCM02(qint64 cuit, const QList<padron::FilaAct
 void BM_GuardarYPrepararCM02(benchmark::State& state)
 {
     Base& b = base();
+    benchdb::modoDelDiario(*b.d);
     const auto filas = diezActividades(b.actividades);
     padron::eliminarContrib(*b.d, kMedido);
     guardar(*b.d, 0, kMedido, 0, filas);
@@ -292,6 +299,31 @@ void BM_GuardarYPrepararCM02(benchmark::State& state)
         guardar(*b.d, 4, kMedido, 0, filas);
         benchmark::DoNotOptimize(padron::guardarReportePadron(*b.d, f));
     }
+}
+
+// Beside the saves: the bare durable commits of the rows they write (commit_desnudo.h).
+void BM_GuardarModificacion_Desnudo(benchmark::State& state)
+{
+    const auto filas = diezActividades(base().actividades);
+    padron::eliminarContrib(*base().d, kMedido);
+    guardar(*base().d, 0, kMedido, 0, filas);
+    benchdb::medirDesnudo(state, *base().d, [&] { guardar(*base().d, 4, kMedido, 0, filas); });
+}
+
+// Range 0: the rows in the save's two commits; 1: all in one.
+void BM_GuardarYPrepararCM02_Desnudo(benchmark::State& state)
+{
+    const auto filas = diezActividades(base().actividades);
+    padron::eliminarContrib(*base().d, kMedido);
+    guardar(*base().d, 0, kMedido, 0, filas);
+    const padron::FormularioPadron f = formularioCM02(kMedido, filas);
+    benchdb::medirDesnudo(
+        state, *base().d,
+        [&] {
+            guardar(*base().d, 4, kMedido, 0, filas);
+            padron::guardarReportePadron(*base().d, f);
+        },
+        state.range(0) == 1);
 }
 
 }  // namespace
@@ -307,5 +339,7 @@ BENCHMARK(BM_GuardarConNuevaCuit)->Unit(benchmark::kMillisecond)->Repetitions(9)
 BENCHMARK(BM_EliminarContribuyente)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_GuardarYPrepararCM02)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GuardarModificacion_Desnudo)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GuardarYPrepararCM02_Desnudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

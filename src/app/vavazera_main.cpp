@@ -4,6 +4,7 @@
 #include "annual/entrypoints.h"
 #include "core/entrypoints.h"
 #include "core/princ.h"
+#include "core/session.h"
 #include "exchange/entrypoints.h"
 #include "monthly/entrypoints.h"
 #include "platform/ui/Desktop.h"
@@ -23,7 +24,9 @@ int main(int argc, char** argv)
     ui::installDesktopConventions();  // before any window
     vzFillEntryPoints();
     if (!Main()) return 0;  // another copy runs
-    return app.exec();
+    const int rc = app.exec();
+    dbVorudiva.reset();  // a clean close: the log brought into the file, the in-use mark cleared
+    return rc;
 }
 #endif
 

@@ -30,6 +30,7 @@ EntryPoints defaults()
             QCoreApplication::exit(0);
             return;
         }
+        dbVorudiva.reset();  // a clean close: the log brought into the file, the in-use mark cleared
         std::fflush(nullptr);
         std::_Exit(0);
     };

@@ -725,6 +725,7 @@ bool createDatabaseFile(const QString& path, const QString& key, const QString& 
 
     const QString temp = path + QStringLiteral(".nueva");
     QFile::remove(temp);
+    db::Database::discardLog(temp);
     try {
         auto d = db::Database::create(temp, key);
         if (!d) throw db::Exception(db::errors().isEmpty() ? db::Error{db::err::Other, QStringLiteral("No se pudo crear el archivo")}
@@ -736,7 +737,8 @@ bool createDatabaseFile(const QString& path, const QString& key, const QString& 
         error = QStringLiteral("No se pudo crear la base de datos (%1 - %2)").arg(e.error().number).arg(e.error().description);
         return false;
     }
-    if (!QFile::rename(temp, path)) {
+    // A log left where a database file was deleted belongs to that file, never to the new one.
+    if (!db::Database::discardLog(path) || !QFile::rename(temp, path)) {
         QFile::remove(temp);
         error = QStringLiteral("No se pudo escribir la base de datos: %1").arg(path);
         return false;

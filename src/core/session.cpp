@@ -142,6 +142,14 @@ void Abrir_Base()
     if (auto& end = core::entryPoints().terminar) end();
 }
 
+bool Asentar_Base()
+{
+    if (VarAccesoBase.isEmpty()) Armar_Clave(VarAccesoBase);
+    if (db::Database::checkpoint(Ruta_Aplicacion() + kBase, VarAccesoBase)) return true;
+    // A file the key does not open is copied as it is, as before.
+    return db::errors().value(0).number != db::err::Busy;
+}
+
 void Compactar_Base()
 {
     if (ui::msgBox(QStringLiteral("¿Desea Compactar la Base de Datos ?\n(NO se perderá ningún dato !)"),
@@ -174,6 +182,9 @@ void Compactar_Base()
         if (!db::Database::compact(base, copy, VarAccesoBase))
             failure = errorsOr(QStringLiteral("No se pudo compactar la base de datos."));
     }
+    // What the engine kept beside the old file belongs to it, never to the copy that replaces it.
+    if (failure.isEmpty() && !db::Database::discardLog(base))
+        failure = errorsOr(QStringLiteral("No se pudo compactar la base de datos."), db::err::Io);
     if (failure.isEmpty()) {
         std::error_code ec;
         std::filesystem::rename(copy.toStdString(), base.toStdString(), ec);  // atomic replace

@@ -23,6 +23,10 @@ QString Ruta_Aplicacion();
 void Set_Ruta_Aplicacion(const QString& folder);
 
 void Abrir_Base();
+// Brings every committed row of "Vavazera.mdb" into the file itself while the connection is
+// closed (the log the engine keeps beside it folded in), so that a copy of the file alone holds
+// them all. False only when another program holds part of the log back: a copy would miss rows.
+bool Asentar_Base();
 void Compactar_Base();
 void Reparar_Base();
 void Mostrar_Error();

@@ -86,6 +86,7 @@ void frmBackUp::respaldar(const QString& destino)
     // The earlier archive is not deleted first: the new one replaces it once complete.
     const QString carpeta = QDir::cleanPath(destino);
     Crear_Carpeta(carpeta);
+    if (!Asentar_Base()) throw exchange::runtimeError(archive::err::PermissionDenied);
     cmdVolver->setEnabled(false);
     cmdBackUp->setEnabled(false);
     if (Comprimir(carpeta + u'/' + kArchivo, AppPath(), QStringLiteral("*.mdb"))) {

@@ -133,6 +133,7 @@ bool frmExportImport::exportar(const QString& destino)
 {
     const QString carpeta = QDir::cleanPath(destino);
     Crear_Carpeta(carpeta);
+    if (!Asentar_Base()) throw exchange::runtimeError(archive::err::PermissionDenied);
     cmdVolver->setEnabled(false);
     cmdBackUp->setEnabled(false);
     const bool ok = Comprimir(carpeta + u'/' + kArchivo, AppPath(), kBase);

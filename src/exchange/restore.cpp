@@ -73,6 +73,9 @@ int instalarRestauracion(const QString& extraidos, const QString& programa, cons
         destinos << (destino.isEmpty() ? QDir(programa).filePath(nombre) : destino);
     }
     for (qsizetype i = 0; i < orden.size(); ++i) {
+        // The log beside the replaced database is that file's: applied to the restored one it would damage it.
+        if (orden[i].compare(kBase, Qt::CaseInsensitive) == 0 && !db::Database::discardLog(destinos[i]))
+            return archive::fromErrno(errno);
         const QByteArray de = QFile::encodeName(QDir(extraidos).filePath(orden[i]));
         if (std::rename(de.constData(), QFile::encodeName(destinos[i]).constData()) != 0) return archive::fromErrno(errno);
     }

@@ -7,6 +7,7 @@
 #include "annual/staging.h"
 #include "core/clock.h"
 #include "printing/mancha.h"
+#include "support/killed.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -325,6 +326,38 @@ TEST_F(GuardarTest, AFailureInsideTheSaveRollsEverythingBack)
     EXPECT_EQ(s.texts().front(), QStringLiteral("Error al insertar"));
     EXPECT_EQ(volcado(base()), antes);
     EXPECT_TRUE(f.cmdAgregar->isEnabled());
+}
+
+// A closing killed while it writes leaves none of its rows (nor its form), and one killed right
+// after it returned keeps them all: the next start finds the file and its log all or nothing.
+TEST_F(GuardarTest, AClosingKilledMidwayLeavesNothingAndOneKilledAfterKeepsEverything)
+{
+    frmDJAnu& f = completa();
+    cerrarLaDeclaracion();
+    const QStringList antes = volcado(base());
+    closeSession();
+    const auto guardar = [&f] {
+        DialogScript s;
+        s.answer(ui::Yes).answer(ui::No);  // close it; print nothing
+        f.cmdAgregar_Click();
+    };
+
+    // Killed at its third jurisdiction, the last row it writes.
+    const testsupport::KilledRun durante = testsupport::killedRun({QStringLiteral("CNV_DecAnualJur"), 3}, guardar);
+    ASSERT_TRUE(durante.killed) << "exit " << durante.exitCode;
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(volcado(base()), antes);
+    closeSession();
+
+    const testsupport::KilledRun despues =
+        testsupport::killedRun({}, guardar, [] { return volcado(Base()).join(QLatin1Char('\n')).toUtf8(); });
+    ASSERT_TRUE(despues.killed) << "exit " << despues.exitCode;
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(volcado(base()).join(QLatin1Char('\n')).toUtf8(), despues.handedOver);
+    EXPECT_EQ(cuenta(base(), "CNV_DecAnualJur"), 3);
+    EXPECT_EQ(cuenta(base(), "CNV_Padron1CM05"), 1);
 }
 
 TEST_F(GuardarTest, AClosingWithoutAFormStoresNothing)

@@ -284,6 +284,27 @@ TEST(DatabaseFile, CreatedEncryptedAndNeverOverwritten)
     ASSERT_TRUE(d);
     EXPECT_EQ(d->query(QStringLiteral("SELECT count(*) AS n FROM CNV_Actividades WHERE act_i_actividadesid = 0")).integer(QStringLiteral("n")), 19);
 
+    EXPECT_EQ(d->query(QStringLiteral("PRAGMA journal_mode")).text(QStringLiteral("journal_mode")), QStringLiteral("wal"));
+    d.reset();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Vavazera.mdb")});
+
+    // A log left where a database file was deleted belongs to that file: it never reaches the new one.
+    const QString again = dir.filePath(QStringLiteral("de nuevo/Vavazera.mdb"));
+    QDir().mkpath(dir.filePath(QStringLiteral("de nuevo")));
+    {
+        auto old = db::Database::open(path, QStringLiteral("clave de prueba"));
+        ASSERT_TRUE(old);
+        old->execute(QStringLiteral("DELETE FROM CNV_Actividades"));
+        ASSERT_TRUE(QFile::copy(path + QStringLiteral("-wal"), again + QStringLiteral("-wal")));
+    }
+    ASSERT_TRUE(core::createDatabaseFile(again, QStringLiteral("clave de prueba"), projectNomenclature(), error)) << error.toStdString();
+    {
+        auto fresh = db::Database::open(again, QStringLiteral("clave de prueba"));
+        ASSERT_TRUE(fresh);
+        EXPECT_TRUE(fresh->checkIntegrity(false));
+        EXPECT_EQ(fresh->query(QStringLiteral("SELECT count(*) AS n FROM CNV_Actividades WHERE act_i_actividadesid = 0")).integer(QStringLiteral("n")), 19);
+    }
+
     // A nomenclature that does not read leaves no file behind.
     const QString other = dir.filePath(QStringLiteral("otra/Vavazera.mdb"));
     QDir().mkpath(dir.filePath(QStringLiteral("otra")));
@@ -315,5 +336,9 @@ TEST(DatabaseBuilder, CreatesTheProgramDatabaseOnceWithTheInstallationKey)
     auto d = db::Database::open(path, QStringLiteral("otra clave de la instalación"));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->query(QStringLiteral("SELECT count(*) AS n FROM CNV_Actividades")).integer(QStringLiteral("n")), 1191);
+    d.reset();
+    // The new file stands alone in the folder: its log folded in.
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
     EXPECT_EQ(QProcess::execute(tool, {QStringLiteral("--out")}), 2);
 }

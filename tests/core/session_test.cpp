@@ -68,16 +68,27 @@ protected:
             base().execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_razonsoc) VALUES (?, ?)"),
                            {Q_INT64_C(20000000000) + i, QStringLiteral("Contribuyente número %1 con un nombre bastante largo S.A.").arg(i)});
         t.commit();
+        // Into the file itself, as the engine's automatic checkpoint brings them there.
+        base().executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     qint64 lastPage() const { return QFileInfo(databasePath()).size() / 1024; }
-    // Ends the session as a program killed while running does: the file stays marked in use.
+    // Ends the session as a program killed while running does: the file and its log stay as they
+    // are on disk, marked in use.
     void stopWithoutClosing()
     {
         const QString copy = databasePath() + QStringLiteral(".en-uso");
-        ASSERT_TRUE(QFile::copy(databasePath(), copy));
+        for (const QString& part : {QString(), QStringLiteral("-wal")}) {
+            if (QFile::exists(databasePath() + part)) {
+                ASSERT_TRUE(QFile::copy(databasePath() + part, copy + part));
+            }
+        }
         closeSession();
-        ASSERT_TRUE(QFile::remove(databasePath()));
-        ASSERT_TRUE(QFile::rename(copy, databasePath()));
+        for (const QString& part : {QString(), QStringLiteral("-wal")}) {
+            QFile::remove(databasePath() + part);
+            if (QFile::exists(copy + part)) {
+                ASSERT_TRUE(QFile::rename(copy + part, databasePath() + part));
+            }
+        }
     }
 };
 
@@ -93,6 +104,34 @@ TEST_F(Session, RightPasswordOpensAndReadsTheJurisdictions)
     ASSERT_EQ(b.recordCount(), 24);
     for (; !a.eof(); a.moveNext(), b.moveNext())
         EXPECT_EQ(a.integer(QStringLiteral("jur_i_jurisdiccionid")), b.integer(QStringLiteral("JUR_I_JURISDICCIONID")));
+}
+
+// The session writes through the log with a sync at every commit; a file of an older installation
+// (rollback journal) is converted by the open; the end of the program folds the log into the file,
+// so the program folder holds the database file alone.
+TEST_F(Session, TheSessionCommitsThroughALogThatTheEndFoldsIn)
+{
+    const auto mode = [] { return Base().query(QStringLiteral("PRAGMA journal_mode")).text(QStringLiteral("journal_mode")); };
+    EXPECT_EQ(mode(), QStringLiteral("wal"));
+    EXPECT_EQ(Base().query(QStringLiteral("PRAGMA synchronous")).integer(QStringLiteral("synchronous")), 2);
+
+    Base().executeScript(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    closeSession();
+    DialogScript s;
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(mode(), QStringLiteral("wal"));
+    EXPECT_EQ(count(QStringLiteral("CNV_Jurisdiccion")), 24);
+
+    Base().execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_razonsoc) VALUES (?, 'ULTIMO SA')"),
+                   {Q_INT64_C(20000000001)});
+    EXPECT_GT(QFileInfo(databasePath() + QStringLiteral("-wal")).size(), 0);
+    closeSession();  // as the end of the program releases the connection
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("Vavazera.mdb")});
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 1);
+    EXPECT_TRUE(s.texts().isEmpty()) << str(s.texts());
 }
 
 // A file written before the schema's later indexes (the nomenclature's activity code, the print
@@ -238,6 +277,7 @@ TEST_F(Session, DamagedPageRepairedKeepsEveryReadableRow)
     EXPECT_GE(kept, 480);   // and only those
     EXPECT_EQ(count(QStringLiteral("CNV_Actividades")), 1191);  // the whole nomenclature survives
     EXPECT_TRUE(QFileInfo::exists(databasePath() + ".damaged"));
+    EXPECT_EQ(QFileInfo(databasePath() + "-wal").size(), 0);  // no log of the replaced file
 }
 
 // A file closed cleanly opens without reading every page; a damaged page met later is reported
@@ -347,6 +387,7 @@ TEST_F(Session, CompactionReplacesTheFileAndRemovesTheLeftover)
     EXPECT_EQ(s.messages().back().icon, ui::Icon::Information);
     EXPECT_FALSE(QFileInfo::exists(folder() + "ViverevaDar.mdb"));
     ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(QFileInfo(databasePath() + "-wal").size(), 0);  // no log of the replaced file
     EXPECT_LT(QFileInfo(databasePath()).size(), sizeBefore);
     EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 100);
     EXPECT_EQ(count(QStringLiteral("CNV_Jurisdiccion")), 24);

@@ -20,6 +20,7 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     while (it.hasNext()) {
         const QString p = it.next();
         const QFileInfo fi(p);
+        if (testsupport::isDatabaseSideFile(p)) continue;
         m.insert(QDir(folder).relativeFilePath(p), fi.isDir() ? QByteArray("<dir>") : testsupport::readFile(p));
     }
     return m;

@@ -22,7 +22,8 @@ namespace exchangetest {
 
 using testsupport::readFile;
 using testsupport::writeFile;
-// Every file under `folder` (subfolders too) with its bytes, by relative path.
+// Every file under `folder` (subfolders too) with its bytes, by relative path; an open database's
+// working files are left out.
 QMap<QString, QByteArray> snapshot(const QString& folder);
 QStringList entryNames(const QString& zipPath);
 // Entries of a crafted archive: name -> contents; a name starting with "@" is a symbolic link.

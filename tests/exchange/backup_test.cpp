@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -143,6 +145,76 @@ TEST_F(BackUpTest, ABackupZipsTheProgramFolderDatabasesAndKeepsTheWindowOpen)
     ASSERT_EQ(a.unzip(), 0);
     EXPECT_EQ(readFile(out.filePath("Otra.MDB")), "cambiada");
     EXPECT_EQ(QDir(R() + "/BackUp RV").entryList(QDir::Files | QDir::Hidden), QStringList{"BackupVorudiva.zip"});
+}
+
+// Every row the session committed is in the archive, also when another program has the file open,
+// so that closing the session leaves the last commits in the log beside the file. While that
+// program reads from before a commit, the log cannot be brought into the file: the backup is
+// refused rather than written without it.
+TEST_F(BackUpTest, TheArchiveHoldsEveryCommittedRow)
+{
+    auto other = db::Database::open(databasePath(), VarAccesoBase);
+    ASSERT_TRUE(other);
+    base().execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (8, 'recién guardada')");
+    frmBackUp w;
+    {
+        testsupport::DialogScript s;
+        backup(w, s);
+        EXPECT_EQ(s.texts(), QStringList{kFinalizada});
+    }
+    QTemporaryDir out;
+    archive::Archiver a;
+    a.archivePath = archivo();
+    a.extractFolder = out.path();
+    ASSERT_EQ(a.unzip(), 0);
+    {
+        auto copy = db::Database::open(out.filePath("Vavazera.mdb"), VarAccesoBase);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->query("SELECT COM_vc_Descripcion FROM CNV_Comercializacion WHERE COM_i_ComercializacionID = 8")
+                      .text("COM_vc_Descripcion"),
+                  "recién guardada");
+    }
+
+    ASSERT_EQ(sqlite3_exec(other->handle(), "BEGIN; SELECT count(*) FROM CNV_Comercializacion", nullptr, nullptr, nullptr), SQLITE_OK);
+    base().execute("UPDATE CNV_Comercializacion SET COM_vc_Descripcion = 'cambiada' WHERE COM_i_ComercializacionID = 8");
+    const QByteArray archived = readFile(archivo());
+    {
+        testsupport::DialogScript s;
+        backup(w, s);
+        EXPECT_EQ(s.texts(), QStringList({"Asegúrese que la base de datos no esté abierta en otra aplicación !", kNoCopia}));
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+    }
+    EXPECT_EQ(readFile(archivo()), archived);
+    EXPECT_TRUE(w.cmdBackUp->isEnabled());
+    EXPECT_EQ(marker(), "cambiada");
+    sqlite3_exec(other->handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// A log that a program which stopped left beside the live file belongs to the file the restore
+// replaces: it goes with that file, and the restored one opens exactly as it was archived.
+TEST_F(BackUpTest, ARestoreLeavesNoLogOfTheReplacedFile)
+{
+    craft(archivo(), {{"Vavazera.mdb", databaseWithMarker("restaurada")}});
+    closeSession();
+    // The last commit of the stopped program rewrote the page the archived marker row lives on.
+    {
+        auto d = db::Database::open(databasePath(), VarAccesoBase);
+        ASSERT_TRUE(d);
+        d->execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (9, 'vieja')");
+        ASSERT_TRUE(QFile::copy(databasePath() + "-wal", scratch.filePath("registro")));
+    }
+    ASSERT_TRUE(QFile::copy(scratch.filePath("registro"), databasePath() + "-wal"));
+
+    frmBackUp w;
+    w.SetearBackup(false);
+    testsupport::DialogScript s;
+    choose(s, chooser, R());
+    w.cmdRestore->click();
+    EXPECT_EQ(s.texts(), QStringList{kRecuperada});
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(marker(), "restaurada");
+    EXPECT_EQ(base().query("SELECT count(*) AS n FROM CNV_Comercializacion WHERE COM_i_ComercializacionID = 9").integer("n"), 0);
+    EXPECT_TRUE(base().checkIntegrity(false));
 }
 
 TEST_F(BackUpTest, ClosingTheChooserChangesNothing)

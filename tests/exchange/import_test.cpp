@@ -215,6 +215,29 @@ TEST_F(ImportTest, ExportWritesTheDatabaseAloneAndClosesTheWindow)
     EXPECT_TRUE(dbVorudiva);
 }
 
+// A row committed just before the export is in the archive, also when another program has the
+// file open, so that closing the session leaves the row in the log beside the file.
+TEST_F(ImportTest, TheExportHoldsARowCommittedJustBeforeIt)
+{
+    auto other = db::Database::open(databasePath(), VarAccesoBase);
+    ASSERT_TRUE(other);
+    base().execute("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_razonsoc) VALUES (?, 'RECIEN GUARDADO SA')", {T2});
+    frmExportImport w;
+    w.SetearBackup(true);
+    testsupport::DialogScript s;
+    choose(s, chooser, R());
+    w.cmdBackUp->click();
+    EXPECT_EQ(s.texts(), QStringList{"Exportación de Datos Finalizada !"});
+    archive::Archiver a;
+    a.archivePath = archivo();
+    a.extractFolder = scratch.path();
+    ASSERT_EQ(a.unzip(), 0);
+    auto copy = db::Database::open(copyPath(), VarAccesoBase);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->query("SELECT con_vc_razonsoc FROM CNV_Contribuyentes WHERE con_i_cuit = ?", {T2}).text("con_vc_razonsoc"),
+              "RECIEN GUARDADO SA");
+}
+
 TEST_F(ImportTest, EveryDiskRequestIsShown)
 {
     frmExportImport w;
@@ -443,7 +466,7 @@ TEST_F(ImportTest, AMissingOrRefusedArchiveKeepsTheWindowOpenAndTheDatabaseAsItW
         EXPECT_TRUE(closed.isEmpty());
         EXPECT_TRUE(w.cmdRestore->isEnabled());
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(folder() + "..").absoluteFilePath() + "/evil.mdb"));
-        EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Vavazera.mdb"});
+        EXPECT_EQ(testsupport::fileNames(folder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Vavazera.mdb"});
     }
     closeSession();
     EXPECT_EQ(readFile(databasePath()), before);
@@ -494,9 +517,14 @@ TEST_F(ImportTest, AMergeKilledMidwayLeavesTheDatabaseAsItWas)
     buildCopy();
     buildLocal();
     const QStringList before = everything(base());
+    // The merge runs in another process with its own session, as the program runs it: what it
+    // leaves (the file and its log) is what the next start finds.
+    closeSession();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        Abrir_Base();
+        if (!dbVorudiva) ::_exit(2);
         db::Database& d = Base();
         exchange::Vincular_Tablas(d, copyPath(), VarAccesoBase, tablas);
         // Killed while the merge inserts the addresses, after nine tables have been written.
@@ -509,7 +537,7 @@ TEST_F(ImportTest, AMergeKilledMidwayLeavesTheDatabaseAsItWas)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-    closeSession();
+    EXPECT_GT(QFileInfo(databasePath() + "-wal").size(), 0);  // the killed session left its log beside the file
     auto d = db::Database::open(databasePath(), VarAccesoBase);
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->checkIntegrity(false));

@@ -15,6 +15,7 @@
 #include "platform/ini/Ini.h"
 #include "printing/mancha.h"
 #include "support/files.h"
+#include "support/killed.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -69,6 +70,19 @@ struct Impresion {
     int copias;
     bool anexo;
 };
+
+// Every row of a table but the named columns, one text per row, in key order.
+QStringList filas(db::Database& base, const QString& sql, const QString& sin = QString())
+{
+    QStringList l;
+    for (db::Recordset rs = base.query(sql); !rs.eof(); rs.moveNext()) {
+        QStringList campos;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            if (rs.fieldName(i).compare(sin, Qt::CaseInsensitive) != 0) campos << rs.value(i).toString();
+        l << campos.join(u'|');
+    }
+    return l;
+}
 
 class PaymentsImportTest : public monthlytest::MonthlyTest {
 protected:
@@ -143,6 +157,35 @@ protected:
     void marcar(std::initializer_list<int> items)
     {
         for (int i : items) v->lstSeleccion->setSelected(i, true);
+    }
+    // A file of three records that import: a CM03, a CM04 of another taxpayer and a rectification,
+    // with the two taxpayers stored.
+    QString tresImportables()
+    {
+        contribuyenteImport();
+        const QString cm04 = QStringLiteral("30700000016");
+        contribuyenteCM04(cm04, 1);
+        QByteArray r4 = registro(cm04, "032001", "00", "901", "15042001", '0');
+        r4.replace(33, 13, "0000000015000");   // advances 150,00
+        r4.replace(86, 14, "10000000200000");  // base of the jurisdiction -2.000,00
+        r4.replace(357, 30, "011112" "08" "0" "01" "0350" "0" "0000003200000" "0");
+        QByteArray rect = registro(kCuit, "032001", "01", "902");
+        rect.replace(30, 2, "22");
+        rect.replace(357, 60, "011112" "02" "0" "01" "0000" "1" "0000000012345" "1"
+                              "011112" "02" "1" "02" "0125" "0" "0000000500000" "0");
+        return escribir("q.txt", unir({registro(), r4, rect}));
+    }
+    // What an import stores: the declarations, their activities and the staged forms, as text.
+    QByteArray guardado()
+    {
+        QStringList out;
+        for (const char* sql : {"select * from CNV_Declaraciones order by Dec_i_Cuit, Dec_i_AnticipoAnio, Dec_i_JurisdiccionID, "
+                                "Dec_i_NroRectifica",
+                                "select * from CNV_DecAct order by Dac_i_Cuit, Dac_i_AnticipoAnio, Dac_i_JurisdiccionID, "
+                                "Dac_i_NroRectifica, Dac_i_ActividadesID, Dac_i_ComercializacionID",
+                                "select * from CNV_PadronRptCM0304 order by 1", "select * from CNV_PadronRpt2CM0304 order by 1, 2"})
+            out << filas(Base(), QString::fromLatin1(sql));
+        return out.join(u'\n').toUtf8();
     }
     QStringList entradas(ui::ComboBox* c) const { return monthlytest::MonthlyTest::entradas(c); }
     qint64 contar(const QString& sql) { return base().query(sql).integer("n"); }
@@ -559,6 +602,49 @@ TEST_F(PaymentsImportTest, AFailedSaveIsNotImported)
     for (const QString& t : s.texts()) EXPECT_NE(t, "¿Desea imprimir TODOS los formularios generados?");
 }
 
+// An import killed while it saves a record keeps, whole, the records it saved before, and nothing of
+// that one; killed right after it ended, it keeps every record it counted as imported.
+TEST_F(PaymentsImportTest, AnImportKilledMidwayKeepsEveryRecordSavedBeforeIt)
+{
+    abrir();
+    examinar(tresImportables());
+    v->cmdBuscar->click();
+    v->cmdTodosNI->click();
+    const QByteArray antes = guardado();
+    closeSession();
+    const auto importar = [this] {
+        DialogScript s;
+        s.answer(ui::No);  // no printing
+        v->cmdCargar->click();
+    };
+
+    // Killed at the second record's declaration: the first is whole, the second is not there.
+    const testsupport::KilledRun durante = testsupport::killedRun({QStringLiteral("CNV_Declaraciones"), 2}, importar);
+    ASSERT_TRUE(durante.killed) << "exit " << durante.exitCode;
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_TRUE(base().checkIntegrity(false));
+    EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 1);
+    EXPECT_EQ(contar("select count(*) as n from CNV_PadronRptCM0304"), 1);
+    EXPECT_EQ(contar("select count(*) as n from CNV_DecAct where Dac_i_Cuit <> 20123456786"), 0);
+    EXPECT_NE(guardado(), antes);
+    base().execute("delete from CNV_Declaraciones");
+    base().execute("delete from CNV_DecAct");
+    base().execute("delete from CNV_PadronRptCM0304");
+    base().execute("delete from CNV_PadronRpt2CM0304");
+    closeSession();
+
+    const testsupport::KilledRun despues = testsupport::killedRun({}, importar, [this] {
+        return v->lblIncorporados->text() == QLatin1String("3") ? guardado() : QByteArray();
+    });
+    ASSERT_TRUE(despues.killed) << "exit " << despues.exitCode;
+    ASSERT_FALSE(despues.handedOver.isEmpty()) << "not every record was imported";
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(guardado(), despues.handedOver);
+    EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 3);
+}
+
 TEST_F(PaymentsImportTest, OpenedFromTheMenuAndClosedWithItsButton)
 {
     contribuyenteImport();
@@ -744,34 +830,10 @@ TEST_F(PaymentsImportTest, AFirstLineLongerThanARecordIsRefusedWithoutReadingOn)
     if (antes >= 0 && despues >= 0) EXPECT_LT(despues - antes, 16 << 20);
 }
 
-// Every row of a table but the named columns, one text per row, in key order.
-QStringList filas(db::Database& base, const QString& sql, const QString& sin = QString())
-{
-    QStringList l;
-    for (db::Recordset rs = base.query(sql); !rs.eof(); rs.moveNext()) {
-        QStringList campos;
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            if (rs.fieldName(i).compare(sin, Qt::CaseInsensitive) != 0) campos << rs.value(i).toString();
-        l << campos.join(u'|');
-    }
-    return l;
-}
-
 TEST_F(PaymentsImportTest, ExportedPaymentsImportAgainIntoTheSameRows)
 {
-    contribuyenteImport();
-    const QString cm04 = QStringLiteral("30700000016");
-    contribuyenteCM04(cm04, 1);
-    QByteArray r4 = registro(cm04, "032001", "00", "901", "15042001", '0');
-    r4.replace(33, 13, "0000000015000");   // advances 150,00
-    r4.replace(86, 14, "10000000200000");  // base of the jurisdiction -2.000,00
-    r4.replace(357, 30, "011112" "08" "0" "01" "0350" "0" "0000003200000" "0");
-    QByteArray rect = registro(kCuit, "032001", "01", "902");
-    rect.replace(30, 2, "22");
-    rect.replace(357, 60, "011112" "02" "0" "01" "0000" "1" "0000000012345" "1"
-                          "011112" "02" "1" "02" "0125" "0" "0000000500000" "0");
     abrir();
-    examinar(escribir("q.txt", unir({registro(), r4, rect})));
+    examinar(tresImportables());
     const QStringList cajas = importarTodos();
     ASSERT_EQ(v->lblIncorporados->text(), "3") << cajas.join("\n").toStdString();
     // An open declaration is not exported.

@@ -204,7 +204,7 @@ TEST_F(SheetsTest, AFailedSheetLeavesNoFileAndAsksNothing)
     ASSERT_EQ(s.messages().size(), 1u);
     EXPECT_TRUE(s.messages()[0].text.startsWith("Error al acceder a la Base de Datos. Descripción: "));
     EXPECT_EQ(readFile(folder() + "Export"), "no soy una carpeta");
-    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Export", "Vavazera.mdb"}));
+    EXPECT_EQ(testsupport::fileNames(folder()), (QStringList{"Export", "Vavazera.mdb"}));
 }
 
 TEST_F(SheetsTest, ThePurgeDeletesTheSheetsAndSaysSoEvenWhenThereWereNone)

@@ -14,6 +14,7 @@
 #include "platform/ui/TabStrip.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"
+#include "support/killed.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -153,6 +154,22 @@ protected:
 
     void disparador(const QString& sql) { base().executeScript(sql); }
 
+    // The stored taxpayer with a row in each of the 22 tables (and another taxpayer likewise),
+    // loaded for a change: a new name and street, its second activity ended, and a new CUIT.
+    frmPadron& cambioANuevaCuit()
+    {
+        contribuyenteGuardado();
+        filasEnLas22(kCuit, 1);
+        filasEnLas22(kOtra, 2);
+        frmPadron& f = ventana(MotivoE, true);
+        f.mskCRSoc->setText(QStringLiteral("OTRO NOMBRE"));
+        f.mskCCalle[0]->setText(QStringLiteral("Corrientes"));
+        f.grdRubro7->setTextMatrix(2, 6, QStringLiteral("30/06/2010"));  // the second activity ends
+        f.mskNuevaCuit->setText(QStringLiteral("20012345675"));
+        f.SSTab1->setTab(2);
+        return f;
+    }
+
 };
 
 // ---- Save -----------------------------------------------------------------------------------------
@@ -205,16 +222,8 @@ TEST_F(SaveTest, MotiveHWritesTheTaxpayerRowOnly)
 
 TEST_F(SaveTest, AFailureInTheLastWriterLeavesEveryTableAsItWas)
 {
-    contribuyenteGuardado();
-    filasEnLas22(kCuit, 1);
-    filasEnLas22(kOtra, 2);
     DialogScript s;
-    frmPadron& f = ventana(MotivoE, true);
-    f.mskCRSoc->setText(QStringLiteral("OTRO NOMBRE"));
-    f.mskCCalle[0]->setText(QStringLiteral("Corrientes"));
-    f.grdRubro7->setTextMatrix(2, 6, QStringLiteral("30/06/2010"));  // the second activity ends
-    f.mskNuevaCuit->setText(QStringLiteral("20012345675"));
-    f.SSTab1->setTab(2);
+    frmPadron& f = cambioANuevaCuit();
     // The CUIT change fails at the taxpayer row, once the address written by this save was
     // already moved to the new CUIT (so the writers before it did run).
     disparador(QStringLiteral(
@@ -240,6 +249,39 @@ TEST_F(SaveTest, AFailureInTheLastWriterLeavesEveryTableAsItWas)
     EXPECT_EQ(f.mskCRSoc->rawText(), QStringLiteral("OTRO NOMBRE"));
     base().execute(QStringLiteral("drop trigger falla"));
     EXPECT_TRUE(f.Guardar_Datos());
+}
+
+// A save killed while it writes leaves nothing of itself, and one killed right after it returned
+// keeps all it wrote: the next start finds the file and its log all or nothing.
+TEST_F(SaveTest, ASaveKilledMidwayLeavesNothingAndOneKilledAfterKeepsEverything)
+{
+    DialogScript s;
+    frmPadron& f = cambioANuevaCuit();
+    const Volcado antes = volcado();
+    const auto comoTexto = [this] {
+        QByteArray out;
+        const Volcado v = volcado();
+        for (auto it = v.begin(); it != v.end(); ++it) out += (it.key() + QLatin1Char('\n') + it.value().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        return out;
+    };
+    closeSession();
+
+    // Killed by the CUIT change of the taxpayer row: its second write there, the save's last.
+    const testsupport::KilledRun durante =
+        testsupport::killedRun({QStringLiteral("CNV_Contribuyentes"), 2}, [&] { f.Guardar_Datos(); });
+    ASSERT_TRUE(durante.killed) << "exit " << durante.exitCode;
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(volcado(), antes);
+    closeSession();
+
+    const testsupport::KilledRun despues = testsupport::killedRun({}, [&] { f.Guardar_Datos(); }, comoTexto);
+    ASSERT_TRUE(despues.killed) << "exit " << despues.exitCode;
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(comoTexto(), despues.handedOver);
+    EXPECT_EQ(filasDe(kNueva).value(QStringLiteral("CNV_Contribuyentes")), 1);
+    EXPECT_EQ(filasDe(kCuit).value(QStringLiteral("CNV_Contribuyentes")), 0);
 }
 
 TEST_F(SaveTest, InscribingAStoredCuitFailsAsADuplicateKey)

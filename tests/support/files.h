@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -46,5 +47,20 @@ public:
 private:
     mode_t saved_;
 };
+
+// Whether `name` is one of the working files an open database keeps beside itself (its log and
+// the log's index): they come and go with the connection, and folder comparisons leave them out.
+inline bool isDatabaseSideFile(const QString& name)
+{
+    return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"));
+}
+
+// The names of the files in `folder` (hidden ones too), without an open database's working files.
+inline QStringList fileNames(const QString& folder, QDir::Filters filters = QDir::Files | QDir::Hidden)
+{
+    QStringList names = QDir(folder).entryList(filters);
+    names.removeIf(isDatabaseSideFile);
+    return names;
+}
 
 }  // namespace testsupport

@@ -8,6 +8,9 @@
 #include <QStringEncoder>
 
 #include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <set>
 #include <cstring>
 #include <vector>
 
@@ -322,8 +325,43 @@ int readPragmaInt(sqlite3* db, const char* pragma, int& value)
 
 // ---- Database ------------------------------------------------------------------------------
 
+namespace {
+
+// The connections open now. A connection still open when the process ends (one held in a
+// program-wide variable) is closed by an exit handler registered after the engine's cipher library
+// was set up, so it runs before that library tears itself down: a close after it would crash
+// while it clears the in-use mark.
+std::mutex g_openMutex;
+std::set<Database*>& openConnections()
+{
+    static std::set<Database*> open;
+    return open;
+}
+
+}  // namespace
+
 Database::Database(sqlite3* db, QString path)
-    : db_(db), path_(std::move(path)), cache_(std::make_unique<StatementCache>()) {}
+    : db_(db), path_(std::move(path)), cache_(std::make_unique<StatementCache>())
+{
+    // The set first, so that it is torn down after the handler has run.
+    static const bool registered = [] {
+        openConnections();
+        return std::atexit(&Database::closeAllAtExit) == 0;
+    }();
+    (void)registered;
+    const std::lock_guard<std::mutex> lock(g_openMutex);
+    openConnections().insert(this);
+}
+
+void Database::closeAllAtExit()
+{
+    std::set<Database*> open;
+    {
+        const std::lock_guard<std::mutex> lock(g_openMutex);
+        open.swap(openConnections());
+    }
+    for (Database* d : open) d->close();
+}
 
 namespace {
 
@@ -347,6 +385,15 @@ bool setApplicationId(sqlite3* db, int id)
 
 Database::~Database()
 {
+    {
+        const std::lock_guard<std::mutex> lock(g_openMutex);
+        openConnections().erase(this);
+    }
+    close();
+}
+
+void Database::close()
+{
     cache_.reset();
     if (!db_) return;
     if (marked_ != damaged_) {
@@ -357,6 +404,7 @@ Database::~Database()
         if (rc == SQLITE_OK) setApplicationId(db_, damaged_ ? (id | InUseMark) : (id & ~InUseMark));
     }
     sqlite3_close_v2(db_);
+    db_ = nullptr;
 }
 
 int Database::wholeFileChecks() { return g_wholeChecks.load(); }
@@ -368,6 +416,14 @@ void markInUse(sqlite3* db)
     int rc = SQLITE_OK;
     const int id = applicationId(db, rc);
     if (rc == SQLITE_OK && !(id & Database::InUseMark)) setApplicationId(db, id | Database::InUseMark);
+}
+
+void useWriteAheadLog(sqlite3* db)
+{
+    // A no-op on a file in that mode already. A file that cannot be converted (read-only, or held
+    // open by a program that still uses the rollback journal) goes on in its own mode.
+    sqlite3_exec(db, "PRAGMA main.journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA main.synchronous = FULL", nullptr, nullptr, nullptr);
 }
 
 }  // namespace detail
@@ -397,6 +453,7 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
         record(e);
         return nullptr;
     }
+    useWriteAheadLog(db);
     auto d = std::unique_ptr<Database>(new Database(db, path));
     d->marked_ = id & InUseMark;  // checked whole and found sound: still in use from now on
     return d;
@@ -433,6 +490,7 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& k
         QFile::remove(path);
         return nullptr;
     }
+    useWriteAheadLog(db);
     return std::unique_ptr<Database>(new Database(db, path));
 }
 

@@ -154,13 +154,22 @@ public:
     // pages and the schema, and a damaged page that lies further gives NeedsRepair when a
     // statement reads it; that connection then sets the mark at its close, so the next open
     // checks the whole file.
+    // Write-ahead log. The file is kept in write-ahead-log mode with synchronous=FULL: a commit
+    // appends its pages to the log beside the file (path + "-wal", with its index path + "-shm"),
+    // encrypted under the same key, and syncs the log once before it returns, so a commit that
+    // returned survives the program or the machine stopping. The engine brings the log into the
+    // file now and then, and the last connection's close brings it in and removes both, so a closed
+    // file stands alone. A log left by a program that stopped is read by the next open: its
+    // committed transactions are kept, an unfinished one is dropped. A file in rollback-journal
+    // mode (an older installation's) is converted here, once the engine has rolled back what a
+    // commit cut short left in its journal; a file that cannot be converted keeps its mode.
     static std::unique_ptr<Database> open(const QString& path, const QString& key);
     // How many opens have read the whole file so far (for tests).
     static int wholeFileChecks();
     // The in-use bit of the header's application_id.
     static constexpr int InUseMark = 1;
     // Creates a new keyed file (fails with CannotOpen if it exists, NotADatabase for an empty key).
-    // The file is written at once, so it is never a 0-byte file.
+    // The file is written at once, so it is never a 0-byte file, and kept with the log as above.
     static std::unique_ptr<Database> create(const QString& path, const QString& key);
 
     QString path() const { return path_; }
@@ -225,6 +234,18 @@ public:
     // with rows missing. True when the file is sound afterwards. A file the key does not open
     // (wrong password, no database, first page damaged) fails with NotADatabase and is left as it is.
     static bool repair(const QString& path, const QString& key);
+    // Brings the committed transactions of the log beside `path` into the file itself and empties
+    // the log (wal_checkpoint(TRUNCATE)), so that a copy of the file alone holds every committed
+    // row: for a file this program has closed, before it is copied. Opens a connection only when a
+    // log with something in it lies beside the file. False when another connection reads from
+    // before some of those transactions or is writing (Busy, after the usual wait), or when the
+    // file does not open with the key; the reason is in errors().
+    static bool checkpoint(const QString& path, const QString& key);
+    // Removes what the engine keeps beside `path` (the log "-wal", its index "-shm" and a rollback
+    // journal "-journal") before another file takes its place: they belong to the file being
+    // replaced, and the engine would apply them to the new one. Only while no connection has
+    // `path` open. False (Io, with errno as the failed removal left it) when one of them stays.
+    static bool discardLog(const QString& path);
 
     sqlite3* handle() const { return db_; }  // for the benchmark and the layer's own tests
 
@@ -240,6 +261,8 @@ private:
     Database(sqlite3* db, QString path);
     Error fail(int rc, OnError mode);
     void markBeforeWriting();
+    void close();  // the clean close: the mark cleared (or kept on damage), the connection released
+    static void closeAllAtExit();
     sqlite3* db_ = nullptr;
     bool marked_ = false;   // the file is marked in use; a clean close clears the mark
     bool damaged_ = false;  // the engine reported damage: the mark is left (or set) at the close
@@ -256,7 +279,7 @@ private:
 // inTransaction() stays false, a write or a beginTrans() (or anything else than a read) ends the
 // group first and then runs exactly as without it, and errors are reported as without it. When a
 // transaction is open already, or a group is, it does nothing. Keep it short and around steps
-// that wait for nobody: while it lives, other connections to the file cannot commit.
+// that wait for nobody: while it lives, the log cannot be brought into the file past what it reads.
 class ReadGroup {
 public:
     explicit ReadGroup(Database& db) : db_(db), group_(db.beginReadGroup()) {}

@@ -43,6 +43,9 @@ int readPragmaInt(sqlite3* db, const char* pragma, int& value);
 // Sets the in-use mark of the main file, so its next open reads the whole file.
 void markInUse(sqlite3* db);
 
+// Keeps the main file in write-ahead-log mode with a sync at every commit (see Database::open).
+void useWriteAheadLog(sqlite3* db);
+
 bool isIdentifier(const QString& name);
 QString quoteIdentifier(const QString& name);
 // The file starts with the plain (unencrypted) SQLite header.

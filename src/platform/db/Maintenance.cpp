@@ -1,4 +1,4 @@
-// Compaction and repair of closed database files.
+// Compaction, repair and the log of closed database files.
 
 #include "platform/db/DbInternal.h"
 #include "platform/db/FileMode.h"
@@ -18,10 +18,21 @@ using namespace detail;
 
 namespace {
 
-void removeWithJournal(const QString& path)
+// Removes what the engine keeps beside `path`; false, with errno telling why, when one stays.
+bool removeLogs(const QString& path)
+{
+    int code = 0;
+    for (const char* part : {"-wal", "-shm", "-journal"}) {
+        if (::unlink(QFile::encodeName(path + QLatin1String(part)).constData()) != 0 && errno != ENOENT) code = errno;
+    }
+    errno = code;
+    return code == 0;
+}
+
+void removeWithLogs(const QString& path)
 {
     QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+    removeLogs(path);
 }
 
 // A failure of the file system named as the engine's errors are.
@@ -284,12 +295,24 @@ int salvage(sqlite3* src, sqlite3* dst)
     return rc;
 }
 
+// What the engine may leave beside a file that stays with it: its log and its rollback journal.
+const QStringList& sideFiles()
+{
+    static const QStringList parts = {QStringLiteral("-wal"), QStringLiteral("-journal")};
+    return parts;
+}
+
 // path + ".damaged", or ".damaged.2", ".damaged.3" ... when older ones are there.
 QString damagedName(const QString& path)
 {
+    const auto taken = [](const QString& name) {
+        if (QFileInfo::exists(name)) return true;
+        for (const QString& part : sideFiles())
+            if (QFileInfo::exists(name + part)) return true;
+        return false;
+    };
     QString name = path + QStringLiteral(".damaged");
-    for (int i = 2; QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral("-journal")); ++i)
-        name = path + QStringLiteral(".damaged.%1").arg(i);
+    for (int i = 2; taken(name); ++i) name = path + QStringLiteral(".damaged.%1").arg(i);
     return name;
 }
 
@@ -307,7 +330,7 @@ bool Database::compact(const QString& source, const QString& target, const QStri
         record(why);
         return false;
     }
-    QFile::remove(target + QStringLiteral("-journal"));  // a stale journal would be applied to the copy
+    removeLogs(target);  // a stale log or journal would be applied to the copy
     if (!createLike(target, source, why)) {
         sqlite3_close_v2(db);
         record(why);
@@ -329,7 +352,7 @@ bool Database::compact(const QString& source, const QString& target, const QStri
 
     if (rc == SQLITE_OK && !verify(target, key, true, why)) rc = SQLITE_ERROR;
     if (rc != SQLITE_OK) {
-        removeWithJournal(target);
+        removeWithLogs(target);
         record(why);
         return false;
     }
@@ -360,7 +383,7 @@ bool Database::repair(const QString& path, const QString& key)
     }
 
     const QString fresh = path + QStringLiteral(".reparando");
-    removeWithJournal(fresh);
+    removeWithLogs(fresh);
     sqlite3* dst = createLike(fresh, path, why) ? openKeyed(fresh, key, false, &why) : nullptr;
     int rc = dst ? SQLITE_OK : SQLITE_CANTOPEN;
     if (dst) {
@@ -371,28 +394,67 @@ bool Database::repair(const QString& path, const QString& key)
     sqlite3_close_v2(src);
     if (rc == SQLITE_OK && !verify(fresh, key, false, why)) rc = SQLITE_ERROR;
     if (rc != SQLITE_OK) {
-        removeWithJournal(fresh);
+        removeWithLogs(fresh);
         record(why);
         return false;
     }
 
-    // Keep the damaged file (and any journal of it) aside, then put the new one in its place.
+    // Keep the damaged file (and any log or journal of it) aside, then put the new one in its
+    // place: nothing the engine kept for the damaged file may stay beside the new one.
     const QString aside = damagedName(path);
-    const QString journal = path + QStringLiteral("-journal");
     if (!QFile::rename(path, aside)) {
-        removeWithJournal(fresh);
+        removeWithLogs(fresh);
         record(makeError(err::Io, QStringLiteral("No se pudo apartar el archivo dañado")));
         return false;
     }
-    const bool movedJournal = QFileInfo::exists(journal) && QFile::rename(journal, aside + QStringLiteral("-journal"));
-    if (!QFile::rename(fresh, path)) {
+    QStringList moved;
+    bool cleared = true;
+    for (const QString& part : sideFiles()) {
+        if (!QFileInfo::exists(path + part)) continue;
+        if (QFile::rename(path + part, aside + part)) moved << part;
+        else cleared = false;
+    }
+    QFile::remove(path + QStringLiteral("-shm"));  // the log's index, rebuilt from the log
+    if (!cleared || !QFile::rename(fresh, path)) {
         QFile::rename(aside, path);
-        if (movedJournal) QFile::rename(aside + QStringLiteral("-journal"), journal);
-        removeWithJournal(fresh);
+        for (const QString& part : moved) QFile::rename(aside + part, path + part);
+        removeWithLogs(fresh);
         record(makeError(err::Io, QStringLiteral("No se pudo reemplazar el archivo dañado")));
         return false;
     }
     return true;
+}
+
+bool Database::checkpoint(const QString& path, const QString& key)
+{
+    if (QFileInfo(path + QStringLiteral("-wal")).size() == 0) return true;  // no log, or an empty one
+    Error why;
+    sqlite3* db = openKeyed(path, key, true, &why);
+    if (!db) {
+        record(why);
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA main.wal_checkpoint(TRUNCATE)", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        // Its first column: whether another connection held the checkpoint back.
+        if (rc == SQLITE_ROW) rc = sqlite3_column_int(st, 0) ? SQLITE_BUSY : SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) why = rc == SQLITE_BUSY ? engineError(SQLITE_BUSY, nullptr) : engineError(db, rc);
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) record(why);
+    return rc == SQLITE_OK;
+}
+
+bool Database::discardLog(const QString& path)
+{
+    if (removeLogs(path)) return true;
+    const int code = errno;
+    record(makeError(err::Io, QStringLiteral("No se pudo eliminar el registro de transacciones de la base de datos reemplazada")));
+    errno = code;
+    return false;
 }
 
 }  // namespace db

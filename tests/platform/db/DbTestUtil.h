@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace dbtest {
@@ -37,19 +39,39 @@ inline void damage(const QString& path, qint64 offset, int count)
     ASSERT_EQ(f.write(QByteArray(count, char(0x5A))), count);
 }
 
-// Leaves `path` as a program that stopped without closing it leaves it: marked in use.
-inline void leaveInUse(const QString& path, const QString& key = Key)
+// Leaves `path` as a program that stopped while it had the file open leaves it, once `work` ran on
+// its connection: the file and its log ("-wal") exactly as they were on disk at that moment.
+inline void leaveAsStopped(const QString& path, const std::function<void(db::Database&)>& work, const QString& key = Key)
 {
     auto d = db::Database::open(path, key);
     ASSERT_TRUE(d);
-    d->beginTrans();  // a save begun: the file is marked in use
-    d->rollback();
+    work(*d);
     const QString copy = path + QStringLiteral(".en-uso");
-    QFile::remove(copy);
-    ASSERT_TRUE(QFile::copy(path, copy));  // the file as it is on disk while open
+    for (const QString& part : {QString(), QStringLiteral("-wal")}) {
+        QFile::remove(copy + part);
+        if (QFile::exists(path + part)) {
+            ASSERT_TRUE(QFile::copy(path + part, copy + part));
+        }
+    }
     d.reset();
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::rename(copy, path));
+    for (const QString& part : {QString(), QStringLiteral("-wal")}) {
+        QFile::remove(path + part);
+        if (QFile::exists(copy + part)) {
+            ASSERT_TRUE(QFile::rename(copy + part, path + part));
+        }
+    }
+}
+
+// Leaves `path` as a program that stopped without closing it leaves it: marked in use.
+inline void leaveInUse(const QString& path, const QString& key = Key)
+{
+    leaveAsStopped(
+        path,
+        [](db::Database& d) {
+            d.beginTrans();  // a save begun: the file is marked in use
+            d.rollback();
+        },
+        key);
 }
 
 inline int lastErrorNumber() { return db::errors().isEmpty() ? 0 : db::errors().first().number; }

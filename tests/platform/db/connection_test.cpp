@@ -1,11 +1,17 @@
 // Opening and keying, the error list, execute's two modes and transactions.
 
 #include "DbTestUtil.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlcipher/sqlite3.h>
+
+#include <cstdlib>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace dbtest;
 
@@ -46,6 +52,49 @@ TEST(DbOpen, FileIsEncryptedAndReopensWithItsKey)
     ASSERT_TRUE(d);
     auto rs = d->query(QStringLiteral("SELECT nombre FROM persona WHERE id = ?"), {1});
     EXPECT_EQ(rs.text(QStringLiteral("nombre")), QStringLiteral("Señor Núñez Ibáñez"));
+}
+
+// A commit goes to the log beside the file, encrypted like the file and synced before the commit
+// returns; the last connection's close folds the log into the file and removes it with its index.
+TEST(DbOpen, CommitsGoToAnEncryptedLogThatTheLastCloseFoldsIn)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString name = QStringLiteral("Señora Núñez de Ibáñez");
+    {
+        auto d = createDb(path);
+        ASSERT_TRUE(d);
+        d->executeScript(Schema);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->query(QStringLiteral("PRAGMA journal_mode")).text(QStringLiteral("journal_mode")), QStringLiteral("wal"));
+    EXPECT_EQ(d->query(QStringLiteral("PRAGMA synchronous")).integer(QStringLiteral("synchronous")), 2);  // FULL
+    d->execute(QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)"),
+               {qint64(1), QStringLiteral("20123456786"), name});
+
+    const QByteArray log = testsupport::readFile(path + QStringLiteral("-wal"));
+    EXPECT_GT(log.size(), 1024);
+    for (const QByteArray& plain : {name.toUtf8(), QByteArray("20123456786")}) {
+        EXPECT_FALSE(log.contains(plain));
+        EXPECT_FALSE(testsupport::readFile(path).contains(plain));
+    }
+    {
+        auto other = db::Database::open(path, Key);  // reads the committed row through the log
+        ASSERT_TRUE(other);
+        EXPECT_EQ(count(*other, QStringLiteral("persona")), 1);
+    }
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));  // `d` still has the file open
+    d.reset();
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
+
+    // The file alone holds the row, still encrypted.
+    EXPECT_FALSE(testsupport::readFile(path).contains(name.toUtf8()));
+    auto again = db::Database::open(path, Key);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->query(QStringLiteral("SELECT nombre FROM persona")).text(QStringLiteral("nombre")), name);
 }
 
 TEST(DbOpen, CreateRefusesAnExistingFileAndAnEmptyKey)
@@ -225,6 +274,49 @@ TEST(DbOpen, WholeFileIsReadOnlyAfterAnUncleanStopOrDamage)
     EXPECT_EQ(db::Database::wholeFileChecks(), before + 2);
 }
 
+// A connection still open in a program-wide variable when the program ends is closed cleanly by
+// the layer before the cipher library tears itself down: the program ends well and the mark its
+// write set is cleared, so the next open reads no more than the first pages. The program is this
+// test program started anew, so its variable is built before the cipher library is set up, as the
+// program's own session is.
+static std::unique_ptr<db::Database> g_leftOpen;
+
+TEST(DbOpen, AConnectionLeftOpenAtTheEndOfTheProgramIsClosedCleanly)
+{
+    const QByteArray inChild = qgetenv("VZ_DB_LEFT_OPEN");
+    if (!inChild.isEmpty()) {
+        g_leftOpen = db::Database::open(QFile::decodeName(inChild), Key);
+        if (!g_leftOpen) ::_exit(2);
+        g_leftOpen->execute(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+        std::exit(0);  // the program's end: its exit handlers, then its program-wide variables
+    }
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        d->executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)"));
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("VZ_DB_LEFT_OPEN", QFile::encodeName(path).constData(), 1);
+        const char* argv[] = {"tests_platform_db", "--gtest_filter=DbOpen.AConnectionLeftOpenAtTheEndOfTheProgramIsClosedCleanly",
+                              nullptr};
+        ::execv("/proc/self/exe", const_cast<char* const*>(argv));
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    const int before = db::Database::wholeFileChecks();
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(db::Database::wholeFileChecks(), before);
+    EXPECT_EQ(count(*d, QStringLiteral("t")), 1);
+}
+
 // Engine failures map onto our numbers, and no description carries SQL text or values.
 TEST(DbExecute, FailuresMapToNumbersWithoutSqlOrValues)
 {
@@ -367,9 +459,9 @@ TEST(DbTransaction, RollbackCommitAndNesting)
     EXPECT_FALSE(d->inTransaction());
 }
 
-// A read group holds the file's shared lock from its first read to its end, and only then: a
-// write, a transaction or its end releases it, and inside it the connection behaves as without it.
-TEST(DbReadGroup, HoldsTheSharedLockOnlyWhileItReads)
+// A read group reads the file as it was at its first read, until it ends, and only then: a write,
+// a transaction or its end ends it, and inside it the connection behaves as without it.
+TEST(DbReadGroup, ReadsOneSnapshotFromItsFirstReadToItsEnd)
 {
     Folder dir;
     const QString path = dir.file(QStringLiteral("a.mdb"));
@@ -377,31 +469,30 @@ TEST(DbReadGroup, HoldsTheSharedLockOnlyWhileItReads)
     d->executeScript(Schema);
     auto otra = db::Database::open(path, Key);
     ASSERT_TRUE(otra);
-    sqlite3_busy_timeout(otra->handle(), 0);
-    // Another connection can take the file for itself exactly when nobody holds it.
-    const auto libre = [&] {
-        if (sqlite3_exec(otra->handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-        sqlite3_exec(otra->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        return true;
+    // Another connection commits a row: `d` sees it exactly when it reads the file as it is now.
+    qint64 written = 0;
+    const auto fresh = [&] {
+        otra->execute(QStringLiteral("INSERT INTO cuota VALUES (?, 1, 0)"), {++written});
+        return count(*d, QStringLiteral("cuota")) == written;
     };
     const QString insert = QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)");
 
     {
         db::ReadGroup g(*d);
-        EXPECT_TRUE(libre());  // no lock before the first read
+        EXPECT_TRUE(fresh());  // nothing held before the first read
         EXPECT_EQ(count(*d, QStringLiteral("persona")), 0);
-        EXPECT_FALSE(libre());
+        EXPECT_FALSE(fresh());
         EXPECT_FALSE(d->inTransaction());
         EXPECT_THROW(d->commitTrans(), db::Exception);  // still no transaction to commit
         EXPECT_EQ(lastErrorNumber(), db::err::Transaction);
     }
-    EXPECT_TRUE(libre());
+    EXPECT_TRUE(fresh());
 
     {
         db::ReadGroup g(*d);
         EXPECT_EQ(count(*d, QStringLiteral("persona")), 0);
         d->execute(insert, {1, QStringLiteral("a"), QStringLiteral("a")});  // ends the group, committed at once
-        EXPECT_TRUE(libre());
+        EXPECT_TRUE(fresh());
         EXPECT_EQ(count(*otra, QStringLiteral("persona")), 1);
         EXPECT_THROW(d->query(QStringLiteral("SELECT * FROM falta")), db::Exception);
         EXPECT_EQ(lastErrorNumber(), db::err::Syntax);
@@ -419,7 +510,7 @@ TEST(DbReadGroup, HoldsTheSharedLockOnlyWhileItReads)
         t.commit();
     }
     EXPECT_EQ(count(*otra, QStringLiteral("persona")), 2);
-    EXPECT_TRUE(libre());
+    EXPECT_TRUE(fresh());
 
     // Inside a transaction it does nothing: the transaction goes on.
     d->beginTrans();
@@ -428,7 +519,7 @@ TEST(DbReadGroup, HoldsTheSharedLockOnlyWhileItReads)
     d->execute(insert, {4, QStringLiteral("d"), QStringLiteral("d")});
     d->rollback();
     EXPECT_EQ(count(*d, QStringLiteral("persona")), 2);
-    EXPECT_TRUE(libre());
+    EXPECT_TRUE(fresh());
 }
 
 TEST(DbExecute, StatementCacheKeepsWorkingPastItsSize)

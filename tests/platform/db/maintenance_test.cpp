@@ -3,10 +3,14 @@
 #include "DbTestUtil.h"
 #include "support/files.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,9 +127,10 @@ TEST(DbRepair, SalvagesEveryReadableRow)
     const qint64 pages = QFileInfo(path).size() / 1024;
     damage(path, (pages / 2) * 1024 + 100, 200);
     damage(path, (pages * 3 / 4) * 1024 + 100, 200);
-    const QByteArray damaged = testsupport::readFile(path);
     ASSERT_FALSE(db::Database::open(path, Key));
     ASSERT_EQ(lastErrorNumber(), db::err::NeedsRepair);
+    const QByteArray damaged = testsupport::readFile(path);  // its log brought in by that open's close
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
 
     // Not with a wrong key: that is no repair case and the file stays as it is.
     EXPECT_FALSE(db::Database::repair(path, QStringLiteral("otra")));
@@ -162,51 +167,167 @@ TEST(DbRepair, SalvagesEveryReadableRow)
     EXPECT_TRUE(db::Database::open(path, Key));
 }
 
-// A writer killed in the middle of a long transaction: the next open rolls the transaction back.
+// A file left by a program that stopped, with its last commits only in the log beside it and a
+// damaged page in the file: the repair salvages the logged rows as well, and no log is left beside
+// the new file.
+TEST(DbRepair, SalvagesTheRowsOfTheLogLeftBesideTheFile)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    fill(path, 3000);
+    leaveAsStopped(path, [](db::Database& d) {
+        db::Transaction t(d);
+        for (int i = 0; i < 50; ++i)
+            d.execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES ('del registro')"));
+        t.commit();
+    });
+    ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    damage(path, (QFileInfo(path).size() / 1024 / 2) * 1024 + 100, 200);
+
+    ASSERT_TRUE(db::Database::repair(path, Key)) << db::errors().value(0).description.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral(".damaged")));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->checkIntegrity(false));
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt WHERE Prp_vc_Texto = 'del registro'")), 50);
+    EXPECT_LT(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 3050);  // the damaged page's rows are gone
+}
+
+// A writer killed in the middle of a long transaction, its pages already written out (into the
+// log, or into the file of an older installation that still keeps a rollback journal): the next
+// open drops the transaction, and an older file is converted to the log once it is rolled back.
 TEST(DbCrash, KilledWriterLeavesNoneOfItsRows)
 {
+    const struct {
+        const char* name;
+        bool older;          // a file of an older installation, written by its own (bare) program
+        const char* grown;   // where its pages went: the log, or the file itself
+        const char* left;    // what it leaves beside the file for the next open
+    } cases[] = {{"log", false, "-wal", "-wal"}, {"older file with a rollback journal", true, "", "-journal"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder dir;
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        {
+            auto d = createDb(path);
+            d->executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT)"));
+            for (int i = 0; i < 10; ++i) d->execute(QStringLiteral("INSERT INTO t (txt) VALUES (?)"), {QStringLiteral("base")});
+            if (c.older) d->executeScript(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        }
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            try {
+                std::unique_ptr<db::Database> d;
+                sqlite3* h = nullptr;
+                if (c.older) {
+                    const QByteArray k = Key.toUtf8();
+                    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+                        || sqlite3_key(h, k.constData(), int(k.size())) != SQLITE_OK)
+                        _exit(2);
+                } else {
+                    d = db::Database::open(path, Key);
+                    if (!d) _exit(2);
+                    h = d->handle();
+                }
+                // Pages reach the disk before the commit.
+                if (sqlite3_exec(h, "PRAGMA cache_size = 20; BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(h, "INSERT INTO t (txt) VALUES (?)", -1, &st, nullptr);
+                const QByteArray text(200, 'x');
+                for (int i = 0;; ++i) {
+                    sqlite3_bind_text(st, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+                    if (sqlite3_step(st) != SQLITE_DONE) _exit(3);
+                    sqlite3_reset(st);
+                    if (i == 5000 && write(ready[1], "r", 1) != 1) _exit(3);
+                }
+            } catch (...) {
+                _exit(4);
+            }
+        }
+        close(ready[1]);
+        char r = 0;
+        const ssize_t got = read(ready[0], &r, 1);
+        close(ready[0]);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_EQ(got, 1) << "the writer ended early";
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_GT(QFileInfo(path + QLatin1String(c.grown)).size(), 100 * 1024);  // its pages were written out
+        EXPECT_GT(QFileInfo(path + QLatin1String(c.left)).size(), 0);
+
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+        EXPECT_TRUE(d->checkIntegrity(false));
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM t")), 10);
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM t WHERE txt <> 'base'")), 0);
+        EXPECT_EQ(d->query(QStringLiteral("PRAGMA journal_mode")).text(QStringLiteral("journal_mode")), QStringLiteral("wal"));
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+        d->execute(QStringLiteral("INSERT INTO t (txt) VALUES ('nueva')"));
+        d.reset();
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+        d = db::Database::open(path, Key);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM t")), 11);
+    }
+}
+
+// A writer that commits transaction after transaction, killed at some point: every transaction it
+// reported committed is in the file it left (with its log), and none is there in part.
+TEST(DbCrash, EveryCommitReportedBeforeAKillIsKept)
+{
+    constexpr int kRowsPerCommit = 7;
     Folder dir;
     const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
     {
         auto d = createDb(path);
-        d->executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT)"));
-        for (int i = 0; i < 10; ++i) d->execute(QStringLiteral("INSERT INTO t (txt) VALUES (?)"), {QStringLiteral("base")});
+        d->executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, grupo INTEGER, txt TEXT)"));
     }
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    int committed[2];
+    ASSERT_EQ(pipe(committed), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        close(ready[0]);
+        close(committed[0]);
         try {
             auto d = db::Database::open(path, Key);
             if (!d) _exit(2);
-            d->executeScript(QStringLiteral("PRAGMA cache_size = 20"));  // pages reach the file before the commit
-            d->beginTrans();
-            for (int i = 0;; ++i) {
-                d->execute(QStringLiteral("INSERT INTO t (txt) VALUES (?)"), {QString(200, QLatin1Char('x'))});
-                if (i == 5000 && write(ready[1], "r", 1) != 1) _exit(3);
+            for (qint32 g = 1;; ++g) {
+                db::Transaction t(*d);
+                for (int i = 0; i < kRowsPerCommit; ++i)
+                    d->execute(QStringLiteral("INSERT INTO t (grupo, txt) VALUES (?, ?)"), {g, QString(300, QLatin1Char('a' + i))});
+                t.commit();
+                if (write(committed[1], &g, sizeof g) != sizeof g) _exit(3);
             }
         } catch (...) {
             _exit(4);
         }
     }
-    close(ready[1]);
-    char c = 0;
-    const ssize_t got = read(ready[0], &c, 1);
-    close(ready[0]);
+    close(committed[1]);
+    qint32 reported = 0;
+    while (reported < 300 && read(committed[0], &reported, sizeof reported) == sizeof reported) {}
     kill(child, SIGKILL);
+    close(committed[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_EQ(got, 1) << "the writer ended early";
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_GT(QFileInfo(path + QStringLiteral("-journal")).size(), 0);  // a hot journal was left
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended early";
+    ASSERT_EQ(reported, 300);
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
 
+    const int checks = db::Database::wholeFileChecks();
     auto d = db::Database::open(path, Key);
     ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
-    EXPECT_TRUE(d->checkIntegrity(false));
-    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM t")), 10);
-    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM t WHERE txt <> 'base'")), 0);
+    EXPECT_EQ(db::Database::wholeFileChecks(), checks + 1);  // left in use: read whole
+    const qint64 groups = scalar(*d, QStringLiteral("SELECT max(grupo) FROM t"));
+    EXPECT_GE(groups, reported);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM t")), groups * kRowsPerCommit);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(DISTINCT grupo) FROM t")), groups);
 }
 
 namespace {
@@ -299,8 +420,9 @@ TEST(DbRepair, FileCutInsideItsFirstPageIsLeftAsItIs)
     const int openError = lastErrorNumber();
     EXPECT_FALSE(db::Database::repair(path, Key));
     EXPECT_EQ(lastErrorNumber(), openError);
-    if (openError == db::err::NeedsRepair)
+    if (openError == db::err::NeedsRepair) {
         EXPECT_EQ(db::errors().value(0).description, QStringLiteral("No se puede leer la estructura de la base de datos dañada"));
+    }
     EXPECT_EQ(testsupport::readFile(path), cut);
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged")));
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".reparando")));
