@@ -214,8 +214,7 @@ void frmImpForm::agregarFormas(printing::ListaFormas formas)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{cmbFechaNI, cmbFechaI, lstFechaNI, lstFechaI})
         w->setEnabled(true);
-    // Each side's entries go into its list in one step; a load of one side only (the monthly
-    // lists) hands its records over whole.
+    // A load of one side only (the monthly lists) hands its forms over whole.
     const qsizetype antes[2] = {colFormNI.size(), colFormI.size()};
     const std::optional<bool> lado = formas.side();
     if (lado && (*lado ? colFormI : colFormNI).isEmpty()) {
@@ -226,14 +225,17 @@ void frmImpForm::agregarFormas(printing::ListaFormas formas)
             (f.impreso ? colFormI : colFormNI).append(f);
         }
     }
-    const auto nuevos = [&](const printing::ListaFormas& col, qsizetype desde) {
-        return desde == 0 ? col.textos() : col.textos().mid(desde);
+    // Each side's new entries go into its list in one step. A check-box list makes an entry's
+    // text only when it shows it, from its own copy of the forms.
+    const auto agregar = [this](const printing::ListaFormas& col, qsizetype desde, ui::ListBox* lista, ui::ComboBox* combo) {
+        if (tipoForm == 34) {
+            lista->addItems(int(col.size() - desde), [col, desde](int i) { return col.text(desde + i); });
+            return;
+        }
+        QStringList textos;
+        for (qsizetype i = desde; i < col.size(); ++i) textos << col.text(i);
+        combo->addItems(textos);
     };
-    if (tipoForm == 34) {
-        lstFechaNI->addItems(nuevos(colFormNI, antes[0]));
-        lstFechaI->addItems(nuevos(colFormI, antes[1]));
-    } else {
-        cmbFechaNI->addItems(nuevos(colFormNI, antes[0]));
-        cmbFechaI->addItems(nuevos(colFormI, antes[1]));
-    }
+    agregar(colFormNI, antes[0], lstFechaNI, cmbFechaNI);
+    agregar(colFormI, antes[1], lstFechaI, cmbFechaI);
 }

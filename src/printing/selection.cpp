@@ -111,27 +111,18 @@ public:
         k.impreso = isOne(r, 4);
         k.veska = isOne(r, 7);
         const int parte = part(k);
-        const Datos_Form& datos = datos_.at(parte);
-        QString texto;
         const QByteArray fecha = r.type(2) == db::RowView::Text ? r.utf8(2) : QByteArray();
-        if (r.type(1) == db::RowView::Integer && !fecha.isNull() && ascii(fecha)) {
-            char cuit[24];
-            const auto fin = std::to_chars(cuit, cuit + sizeof cuit, r.integer(1)).ptr;
-            texto = entryText34(datos, QLatin1StringView(cuit, fin - cuit), QLatin1StringView(fecha));
-        } else {
-            texto = entryText34(datos, r.text(1), r.text(2));
+        if (numero && r.type(1) == db::RowView::Integer && !fecha.isNull() && ascii(fecha)) {
+            out_.append(r.integer(0), partes_.at(parte), r.integer(1), QLatin1StringView(fecha));
+            return;
         }
-        if (numero) {
-            out_.append(r.integer(0), partes_.at(parte), std::move(texto));
-        } else {
-            FormaListada f;
-            f.datos = datos;
-            f.datos.NumForm = r.text(0);
-            f.impreso = k.impreso;
-            f.copias = Cant_Copias(34, k.veska);
-            f.texto = std::move(texto);
-            out_.append(f);
-        }
+        FormaListada f;
+        f.datos = datos_.at(parte);
+        f.datos.NumForm = r.text(0);
+        f.impreso = k.impreso;
+        f.copias = Cant_Copias(34, k.veska);
+        f.texto = entryText34(f.datos, r.text(1), r.text(2));
+        out_.append(f);
     }
 
 private:
@@ -367,9 +358,23 @@ FormaListada ListaFormas::value(qsizetype i) const
 {
     if (i < 0 || i >= size()) return FormaListada();
     FormaListada f = compartidas_.at(partes_.at(i));
-    if (numeros_.at(i) != kPropio) f.datos.NumForm = QString::number(numeros_.at(i));
-    f.texto = textos_.at(i);
+    if (numeros_.at(i) != kPropio) {
+        f.datos.NumForm = QString::number(numeros_.at(i));
+        f.texto = text(i);
+    }
     return f;
+}
+
+QString ListaFormas::text(qsizetype i) const
+{
+    if (i < 0 || i >= size()) return QString();
+    const FormaListada& parte = compartidas_.at(partes_.at(i));
+    if (numeros_.at(i) == kPropio) return parte.texto;
+    char cuit[24];
+    const auto fin = std::to_chars(cuit, cuit + sizeof cuit, cuits_.at(i)).ptr;
+    const Tramo t = fechas_.at(i);
+    return entryText34(parte.datos, QLatin1StringView(cuit, fin - cuit),
+                       QLatin1StringView(fechasTexto_.constData() + t.inicio, t.largo));
 }
 
 QList<FormaListada> ListaFormas::records() const
@@ -391,9 +396,10 @@ std::optional<bool> ListaFormas::side() const
 
 void ListaFormas::append(const FormaListada& f)
 {
-    FormaListada parte = f;
-    parte.texto.clear();
-    append(kPropio, addPart(std::move(parte)), f.texto);
+    numeros_.append(kPropio);
+    partes_.append(addPart(f));
+    cuits_.append(0);
+    fechas_.append(Tramo());
 }
 
 int ListaFormas::addPart(FormaListada parte)
@@ -402,11 +408,13 @@ int ListaFormas::addPart(FormaListada parte)
     return int(compartidas_.size() - 1);
 }
 
-void ListaFormas::append(qint64 numero, int parte, QString texto)
+void ListaFormas::append(qint64 numero, int parte, qint64 cuit, QLatin1StringView fecha)
 {
     numeros_.append(numero);
     partes_.append(parte);
-    textos_.append(std::move(texto));
+    cuits_.append(cuit);
+    fechas_.append(Tramo{quint32(fechasTexto_.size()), quint32(fecha.size())});
+    fechasTexto_.append(fecha.data(), fecha.size());
 }
 
 void ListaFormas::removeAt(qsizetype i)
@@ -414,19 +422,13 @@ void ListaFormas::removeAt(qsizetype i)
     if (i < 0 || i >= size()) return;
     numeros_.removeAt(i);
     partes_.removeAt(i);
-    textos_.removeAt(i);
+    cuits_.removeAt(i);
+    fechas_.removeAt(i);
 }
 
 void ListaFormas::clear()
 {
     *this = ListaFormas();
-}
-
-void ListaFormas::reserve(qsizetype n)
-{
-    numeros_.reserve(n);
-    partes_.reserve(n);
-    textos_.reserve(n);
 }
 
 namespace {

@@ -36,38 +36,44 @@ Q_DECLARE_TYPEINFO(printing::FormaListada, Q_RELOCATABLE_TYPE);
 
 namespace printing {
 
-// The forms of one side of the window, entry i at position i: the entries' texts as the list
-// shows them, and each form's record. A monthly side may hold tens of thousands of forms of a few
-// types, periods and jurisdictions, so a form is kept as its report number and the place of the
-// part it shares with its like (its record but for the number), and its record is made when asked
-// for.
+// The forms of one side of the window, entry i at position i: each form's record and the text of
+// its list entry. A monthly side may hold tens of thousands of forms of a few types, periods and
+// jurisdictions, so a form is kept as its report number, CUIT and date and the place of the part it
+// shares with its like (its record but for the number); its record and its text are made when
+// asked for. A copy shares the forms until one of the two changes.
 class ListaFormas {
 public:
     qsizetype size() const { return partes_.size(); }
     bool isEmpty() const { return partes_.isEmpty(); }
     // The record of entry i; an empty record out of range.
     FormaListada value(qsizetype i) const;
+    // The text of entry i (listEntryText or comboEntryText).
+    QString text(qsizetype i) const;
     QList<FormaListada> records() const;
-    const QStringList& textos() const { return textos_; }
     // The printed flag every entry shares; none when the list is empty or holds both sides.
     std::optional<bool> side() const;
 
-    // A record of its own.
+    // A record of its own, with its text.
     void append(const FormaListada& f);
-    // A shared part: a record without its number or text. Returns its place for append.
+    // A shared part: a monthly record without its number. Returns its place for append.
     int addPart(FormaListada parte);
-    // A form made of the shared part `parte` and the report number `numero`, with its entry text.
-    void append(qint64 numero, int parte, QString texto);
+    // A monthly form of the shared part `parte`: its report number, and the CUIT and the date
+    // (ASCII) its entry text shows.
+    void append(qint64 numero, int parte, qint64 cuit, QLatin1StringView fecha);
     void removeAt(qsizetype i);
     void clear();
-    void reserve(qsizetype n);
 
 private:
-    static constexpr qint64 kPropio = std::numeric_limits<qint64>::min();  // the part holds the number
+    static constexpr qint64 kPropio = std::numeric_limits<qint64>::min();  // the part is the whole record
     QList<FormaListada> compartidas_;
     QList<qint64> numeros_;
     QList<int> partes_;
-    QStringList textos_;
+    struct Tramo {
+        quint32 inicio = 0, largo = 0;
+    };
+    QList<qint64> cuits_;
+    QList<Tramo> fechas_;  // each date's place in fechasTexto_
+    QByteArray fechasTexto_;
 };
 
 // The register (12) or annual (5) forms of one taxpayer, newest first. A CM01/CM02 header without

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <numeric>
+
 namespace ui {
 namespace {
 constexpr int kDataRole = Qt::UserRole;
@@ -166,23 +168,21 @@ void ComboBox::keyPressEvent(QKeyEvent* e)
 // ---- ListBox ----
 
 // The entries of a list box: texts, item data (kept only once one is set) and ticks, with the
-// count of ticked entries. An entry's text and box are made into values only when asked for.
+// count of ticked entries. An entry's text and box are made into values only when asked for; the
+// texts of entries added with a text function are made then too.
 class ListBox::Entries : public QAbstractListModel {
 public:
     explicit Entries(QObject* parent) : QAbstractListModel(parent) {}
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : int(texts_.size());
-    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : count(); }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= texts_.size()) return QVariant();
+        if (!index.isValid() || index.row() >= count()) return QVariant();
         const int i = index.row();
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole: return texts_.at(i);
+        case Qt::EditRole: return text(i);
         case Qt::CheckStateRole: return checkable_ ? QVariant(int(ticked(i) ? Qt::Checked : Qt::Unchecked)) : QVariant();
         case kDataRole: return i < data_.size() ? QVariant(data_.at(i)) : QVariant();
         default: return QVariant();
@@ -191,7 +191,7 @@ public:
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
-        if (!index.isValid() || index.row() >= texts_.size() || role != Qt::CheckStateRole || !checkable_) return false;
+        if (!index.isValid() || index.row() >= count() || role != Qt::CheckStateRole || !checkable_) return false;
         setTick(index.row(), value.toInt() == Qt::Checked);
         return true;
     }
@@ -204,23 +204,59 @@ public:
         return f;
     }
 
-    int count() const { return int(texts_.size()); }
-    const QString& text(int i) const { return texts_.at(i); }
+    int count() const
+    {
+        if (!fuente_) return int(texts_.size());
+        return mapeada_ ? int(filas_.size()) : cuantas_;
+    }
+    QString text(int i) const
+    {
+        if (!fuente_) return texts_.at(i);
+        return fuente_(mapeada_ ? filas_.at(i) : i);
+    }
 
     void append(const QStringList& texts)
     {
         const int first = count();
         beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
+        own();
         if (texts_.isEmpty()) texts_ = texts;  // shared, not copied
         else texts_.append(texts);
-        if (!ticks_.isEmpty()) ticks_.resize(texts_.size(), 0);
+        growTicks();
+        endInsertRows();
+    }
+    void append(int n, std::function<QString(int)> texto)
+    {
+        const int first = count();
+        beginInsertRows(QModelIndex(), first, first + n - 1);
+        if (first == 0) {
+            texts_.clear();
+            fuente_ = std::move(texto);
+            cuantas_ = n;
+            mapeada_ = false;
+            filas_.clear();
+        } else {
+            own();
+            texts_.reserve(first + n);
+            for (int i = 0; i < n; ++i) texts_.append(texto(i));
+        }
+        growTicks();
         endInsertRows();
     }
 
     void remove(int i)
     {
         beginRemoveRows(QModelIndex(), i, i);
-        texts_.removeAt(i);
+        if (fuente_) {
+            if (!mapeada_) {
+                filas_.resize(cuantas_);
+                std::iota(filas_.begin(), filas_.end(), 0);
+                mapeada_ = true;
+            }
+            filas_.removeAt(i);
+        } else {
+            texts_.removeAt(i);
+        }
         if (i < data_.size()) data_.removeAt(i);
         if (i < ticks_.size()) {
             if (ticks_.at(i)) --ticked_;
@@ -233,6 +269,10 @@ public:
     {
         beginResetModel();
         texts_.clear();
+        fuente_ = {};
+        cuantas_ = 0;
+        mapeada_ = false;
+        filas_.clear();
         data_.clear();
         ticks_.clear();
         ticked_ = 0;
@@ -267,7 +307,7 @@ public:
     void setTick(int i, bool on)
     {
         if (ticked(i) == on) return;
-        if (ticks_.size() < texts_.size()) ticks_.resize(texts_.size(), 0);
+        if (ticks_.size() < count()) ticks_.resize(count(), 0);
         ticks_[i] = on ? 1 : 0;
         ticked_ += on ? 1 : -1;
         const QModelIndex at = index(i);
@@ -275,7 +315,28 @@ public:
     }
 
 private:
+    // Entries made by a text function become texts of their own (before other entries join them).
+    void own()
+    {
+        if (!fuente_) return;
+        QStringList t;
+        t.reserve(count());
+        for (int i = 0; i < count(); ++i) t.append(text(i));
+        fuente_ = {};
+        texts_ = std::move(t);
+        mapeada_ = false;
+        filas_.clear();
+    }
+    void growTicks()
+    {
+        if (!ticks_.isEmpty()) ticks_.resize(count(), 0);
+    }
+
     QStringList texts_;
+    std::function<QString(int)> fuente_;  // the texts of entries 0..cuantas_-1 of the source
+    int cuantas_ = 0;
+    bool mapeada_ = false;  // once an entry is removed: the source's entry of each row
+    QList<int> filas_;
     QList<qint64> data_;
     QByteArray ticks_;  // empty until an entry is ticked
     int ticked_ = 0;
@@ -322,6 +383,18 @@ int ListBox::addItems(const QStringList& texts)
     quietly(silent_, [&] {
         const int before = listIndex();
         entries_->append(texts);
+        if (before == -1 && listIndex() != -1) setCurrentRow(-1);
+        newIndex_ = listCount() - 1;
+    });
+    return newIndex_;
+}
+
+int ListBox::addItems(int n, std::function<QString(int)> text)
+{
+    if (n <= 0) return newIndex_;
+    quietly(silent_, [&] {
+        const int before = listIndex();
+        entries_->append(n, std::move(text));
         if (before == -1 && listIndex() != -1) setCurrentRow(-1);
         newIndex_ = listCount() - 1;
     });

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QListView>
 
+#include <functional>
+
 namespace ui {
 
 class ComboBox : public QComboBox {
@@ -99,6 +101,10 @@ public:
     // Adds entries at the end in one insertion through the model; returns the index of the last
     // one. Nothing gets selected or ticked, no click runs.
     int addItems(const QStringList& texts);
+    // The same for `n` entries whose texts `text(i)` (i from 0) makes when the view draws them or
+    // list() reads them: an empty list filled this way makes no text until one is needed. The
+    // function is kept as long as its entries, so it holds (by value) what it reads.
+    int addItems(int n, std::function<QString(int)> text);
     void removeItem(int index);
     void clear();
 
