@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class QAbstractButton;
 class QWidget;
 
@@ -38,55 +40,33 @@ struct Datos_Form {
 Q_DECLARE_TYPEINFO(Datos_Form, Q_RELOCATABLE_TYPE);
 
 // A collection of values under text keys, kept in the order they were added. Keys compare
-// exactly. The index by key is built at the first lookup, so a list filled once and looked up
-// seldom (tens of thousands of taxpayers) costs its values and keys only; a key that is the
-// decimal position of its own entry ("1" for the first) is found without the index.
+// exactly.
 template <class T>
 class KeyedList {
 public:
     // Adds `value` under `key`; false (and nothing added) when the key is already there.
     bool add(const QString& key, const T& value)
     {
-        indexAll();
         // One lookup: a new key grows the index by one.
         const qsizetype before = index_.size();
         int& slot = index_[key];
         if (index_.size() == before) return false;
         slot = int(items_.size());
-        keys_.append(key);
         items_.append(value);
-        indexed_ = keys_.size();
         return true;
     }
-    // Adds `value` under `key`, which the caller knows is not in the list (keys read from a
-    // unique column, or positions): no lookup.
-    void append(const QString& key, const T& value)
-    {
-        keys_.append(key);
-        items_.append(value);
-    }
-    bool contains(const QString& key) const { return find(key) >= 0; }
+    bool contains(const QString& key) const { return index_.contains(key); }
     // The value under `key` (a default value when there is none).
     T value(const QString& key) const
     {
-        const int i = find(key);
-        return i < 0 ? T() : items_.at(i);
+        const auto it = index_.find(key);
+        return it == index_.end() ? T() : items_.at(*it);
     }
     // The n-th value added, counted from 1.
     T item(int n) const { return items_.value(n - 1); }
     int count() const { return int(items_.size()); }
-    void clear()
-    {
-        keys_.clear();
-        items_.clear();
-        index_.clear();
-        indexed_ = 0;
-    }
-    void reserve(int n)
-    {
-        keys_.reserve(n);
-        items_.reserve(n);
-    }
+    void clear() { items_.clear(); index_.clear(); }
+    void reserve(int n) { items_.reserve(n); index_.reserve(n); }
     const QList<T>& values() const { return items_; }
 
     // Lookup in the manner of QHash (constFind / constEnd, it.key(), it.value()).
@@ -102,50 +82,85 @@ public:
         typename QHash<QString, int>::const_iterator it_;
         const QList<T>* items_;
     };
-    const_iterator constFind(const QString& key) const
-    {
-        indexAll();
-        return const_iterator(index_.constFind(key), &items_);
-    }
-    const_iterator constEnd() const
-    {
-        indexAll();
-        return const_iterator(index_.constEnd(), &items_);
-    }
+    const_iterator constFind(const QString& key) const { return const_iterator(index_.constFind(key), &items_); }
+    const_iterator constEnd() const { return const_iterator(index_.constEnd(), &items_); }
 
 private:
-    // The position (from 0) of the entry under `key`; -1 when none. Keys are unique, so an entry
-    // whose key is its own position needs no index.
-    int find(const QString& key) const
-    {
-        bool ok = false;
-        const qsizetype n = key.toLongLong(&ok);
-        if (ok && n >= 1 && n <= keys_.size() && keys_.at(n - 1) == key) return int(n - 1);
-        indexAll();
-        return index_.value(key, -1);
-    }
-    // Indexes the keys appended since the last lookup; the first of equal keys wins.
-    void indexAll() const
-    {
-        if (indexed_ == keys_.size()) return;
-        index_.reserve(keys_.size());
-        for (; indexed_ < keys_.size(); ++indexed_) {
-            const qsizetype before = index_.size();
-            int& slot = index_[keys_.at(indexed_)];
-            if (index_.size() != before) slot = int(indexed_);
-        }
-    }
-
-    QList<QString> keys_;
     QList<T> items_;
-    mutable QHash<QString, int> index_;
-    mutable qsizetype indexed_ = 0;
+    QHash<QString, int> index_;
 };
 
-// The records of a taxpayer combo by 1-based position ("1", "2", ...) and the positions by CUIT.
-// Positions are full integers: a register may list far more than 32,767 taxpayers.
-using ColDatos = KeyedList<Datos_Cont>;
-using ColCuit = KeyedList<int>;
+// The taxpayers of a combo box as Cargar_Contribuyentes lists them, row r at position r + 1: each
+// one's CUIT, inscription number and control flag, kept as numbers. A combo's two collections
+// share one, so tens of thousands of taxpayers cost three numbers each; a record is made when
+// asked for, and the rows are indexed by CUIT at the first lookup.
+class TaxpayerRows {
+public:
+    void append(qint64 cuit, qint64 insc, qint16 veska);
+    int size() const { return int(cuit_.size()); }
+    // The record of row r: the numbers written out (Cuit and Insc as decimal digits).
+    Datos_Cont record(int r) const;
+    // The first row of `cuit`; -1 when none.
+    int rowOf(qint64 cuit) const;
+
+private:
+    QList<qint64> cuit_, insc_;
+    QList<qint16> veska_;
+    mutable QHash<qint64, int> byCuit_;  // empty until the first lookup
+};
+
+// The records of a taxpayer combo by 1-based position ("1", "2", ...): the rows of its
+// TaxpayerRows, then any added one by one. Keys compare exactly.
+class ColDatos {
+public:
+    ColDatos() = default;
+    explicit ColDatos(std::shared_ptr<const TaxpayerRows> rows) : rows_(std::move(rows)) {}
+    // Adds `value` under `key`; false (and nothing added) when the key is already there.
+    bool add(const QString& key, const Datos_Cont& value);
+    bool contains(const QString& key) const;
+    // The record under `key` (an empty record when there is none).
+    Datos_Cont value(const QString& key) const;
+    // The n-th record, counted from 1.
+    Datos_Cont item(int n) const;
+    int count() const;
+    void clear();
+
+private:
+    int rows() const { return rows_ ? rows_->size() : 0; }
+    std::shared_ptr<const TaxpayerRows> rows_;
+    KeyedList<Datos_Cont> added_;
+};
+
+// The positions of a taxpayer combo by CUIT (its decimal digits): those of its TaxpayerRows, then
+// any added one by one. Positions are full integers: a register may list far more than 32,767
+// taxpayers.
+class ColCuit {
+public:
+    ColCuit() = default;
+    explicit ColCuit(std::shared_ptr<const TaxpayerRows> rows) : rows_(std::move(rows)) {}
+    bool add(const QString& key, int position);
+    bool contains(const QString& key) const { return find(key).found; }
+    // The position under `key` (0 when there is none).
+    int value(const QString& key) const { return find(key).position; }
+    int count() const;
+    void clear();
+
+    // Lookup in the manner of QHash (constFind / constEnd, it.value()).
+    struct const_iterator {
+        bool found = false;
+        int position = 0;
+        int value() const { return position; }
+        bool operator==(const const_iterator& o) const { return found == o.found && (!found || position == o.position); }
+        bool operator!=(const const_iterator& o) const { return !(*this == o); }
+    };
+    const_iterator constFind(const QString& key) const { return find(key); }
+    const_iterator constEnd() const { return {}; }
+
+private:
+    const_iterator find(const QString& key) const;
+    std::shared_ptr<const TaxpayerRows> rows_;
+    KeyedList<int> added_;
+};
 
 // The mode button: caption "  &Ingresar" / "  &Editar" / "  &Eliminar" and the picture alta.bmp /
 // modif.bmp / quitar.bmp of the program folder (none when the file is missing). Nothing happens
@@ -170,7 +185,7 @@ int Buscar_EnCombo(ui::ComboBox* combo, qint64 itemData, const QString& texto = 
 // Fills `combo` with every taxpayer by business name (Spanish order, case-insensitive) and
 // replaces the two collections; "Todos" first when asked. True when at least one taxpayer was
 // listed (the combo is then enabled, with no entry chosen); false leaves it disabled. Database
-// failures reach the caller as db::Exception.
+// failures reach the caller as db::Exception, with the combo and the collections left empty.
 bool Cargar_Contribuyentes(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& colCuit,
                            bool incluirTodos = false);
 // The editors' first loading step: Cargar_Contribuyentes without "Todos"; false, with the busy

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <numeric>
 
 namespace ui {
@@ -30,147 +31,13 @@ void quietly(bool& flag, bool& other, F f)
 }
 }  // namespace
 
-// ---- ComboBox ----
+// ---- The entries of both ----
 
-void ComboBox::setFitsEntries(bool on)
-{
-    if (fits_ == on) return;
-    fits_ = on;
-    if (on) {
-        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-            connect(model(), signal, this, [this] { updateGeometry(); });
-        connect(model(), &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
-        connect(model(), &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
-    }
-    updateGeometry();
-}
-
-QSize ComboBox::minimumSizeHint() const
-{
-    const QSize base = QComboBox::minimumSizeHint();
-    if (!fits_) return base;
-    const QFontMetrics fm(font());
-    int widest = 0;
-    for (int i = 0; i < count(); ++i) widest = qMax(widest, fm.horizontalAdvance(itemText(i)));
-    QStyleOptionComboBox opt;
-    initStyleOption(&opt);
-    const QSize s = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest + 4, fm.height()), this);
-    return {qMax(base.width(), s.width()), base.height()};
-}
-
-ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
-{
-    focus_ = focusWatcher(this);
-    connect(focus_, &FocusWatcher::gotFocus, this, &ComboBox::gotFocus);
-    connect(focus_, &FocusWatcher::lostFocus, this, &ComboBox::lostFocus);
-    // The user's choice (mouse or keyboard), also of the entry already chosen.
-    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
-        if (!silent_) emit click();
-    });
-    connect(this, &QComboBox::currentTextChanged, this, [this](const QString&) {
-        if (!structural_) emit change();
-    });
-}
-
-int ComboBox::addItem(const QString& text)
-{
-    insertItem(count(), text);
-    return newIndex_;
-}
-
-int ComboBox::addItem(const QString& text, qint64 itemData)
-{
-    const int i = addItem(text);
-    setItemData(i, itemData);
-    return i;
-}
-
-void ComboBox::insertItem(int index, const QString& text)
-{
-    quietly(structural_, silent_, [&] {
-        const int before = currentIndex();
-        QComboBox::insertItem(index, text);
-        newIndex_ = qBound(0, index, count() - 1);
-        // An empty combo selects its first entry on its own; ours selects nothing until chosen.
-        if (before == -1 && currentIndex() != -1) QComboBox::setCurrentIndex(-1);
-    });
-}
-
-int ComboBox::addItems(const QStringList& texts)
-{
-    if (texts.isEmpty()) return newIndex_;
-    quietly(silent_, [&] {
-        const QSignalBlocker block(this);
-        const int before = currentIndex();
-        QComboBox::insertItems(count(), texts);
-        newIndex_ = count() - 1;
-        if (before == -1 && currentIndex() != -1) QComboBox::setCurrentIndex(-1);
-    });
-    return newIndex_;
-}
-
-void ComboBox::removeItem(int index)
-{
-    quietly(structural_, silent_, [&] {
-        const bool wasCurrent = index == currentIndex();
-        QComboBox::removeItem(index);
-        if (wasCurrent) QComboBox::setCurrentIndex(-1);
-    });
-}
-
-void ComboBox::clear()
-{
-    quietly(structural_, silent_, [&] { QComboBox::clear(); });
-    newIndex_ = -1;
-}
-
-qint64 ComboBox::itemData(int i) const
-{
-    if (i < 0 || i >= count()) return 0;
-    return QComboBox::itemData(i, kDataRole).toLongLong();
-}
-
-void ComboBox::setItemData(int i, qint64 value)
-{
-    if (i < 0 || i >= count()) return;
-    QComboBox::setItemData(i, value, kDataRole);
-}
-
-void ComboBox::setListIndex(int i)
-{
-    if (i < -1 || i >= count()) i = -1;
-    if (i == currentIndex()) return;
-    quietly(silent_, [&] { QComboBox::setCurrentIndex(i); });
-    emit click();
-}
-
-void ComboBox::chooseIndex(int i)
-{
-    if (i < -1 || i >= count()) i = -1;
-    quietly(silent_, [&] { QComboBox::setCurrentIndex(i); });
-    emit click();
-}
-
-void ComboBox::keyPressEvent(QKeyEvent* e)
-{
-    int keyCode = e->key();
-    emit keyDown(keyCode, e->modifiers());
-    if (keyCode == 0) { e->accept(); return; }
-    const QString t = e->text();
-    if (!t.isEmpty()) {
-        int keyAscii = t.at(0).unicode();
-        emit keyPress(keyAscii);
-        if (keyAscii == 0) { e->accept(); return; }
-    }
-    QComboBox::keyPressEvent(e);
-}
-
-// ---- ListBox ----
-
-// The entries of a list box: texts, item data (kept only once one is set) and ticks, with the
-// count of ticked entries. An entry's text and box are made into values only when asked for; the
-// texts of entries added with a text function are made then too.
-class ListBox::Entries : public QAbstractListModel {
+// The entries of a combo or list box: texts, item data (kept only once one is set) and ticks,
+// with the count of ticked entries. An entry's text and box are made into values only when asked
+// for; the texts of entries added with a text function are made then too. The generic row
+// insertion, removal and text change that QComboBox uses work as well.
+class Entries : public QAbstractListModel {
 public:
     explicit Entries(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -191,9 +58,18 @@ public:
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
-        if (!index.isValid() || index.row() >= count() || role != Qt::CheckStateRole || !checkable_) return false;
-        setTick(index.row(), value.toInt() == Qt::Checked);
-        return true;
+        if (!index.isValid() || index.row() >= count()) return false;
+        const int i = index.row();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: setText(i, value.toString()); return true;
+        case kDataRole: setItemData(i, value.toLongLong()); return true;
+        case Qt::CheckStateRole:
+            if (!checkable_) return false;
+            setTick(i, value.toInt() == Qt::Checked);
+            return true;
+        default: return false;
+        }
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override
@@ -202,6 +78,46 @@ public:
         Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
         if (checkable_) f |= Qt::ItemIsUserCheckable;
         return f;
+    }
+
+    bool insertRows(int row, int n, const QModelIndex& parent = QModelIndex()) override
+    {
+        if (parent.isValid() || row < 0 || row > count() || n <= 0) return false;
+        beginInsertRows(QModelIndex(), row, row + n - 1);
+        own();
+        texts_.insert(row, n, QString());
+        if (row < data_.size()) data_.insert(row, n, qint64(0));
+        if (!ticks_.isEmpty()) ticks_.insert(row, n, char(0));
+        endInsertRows();
+        return true;
+    }
+
+    bool removeRows(int row, int n, const QModelIndex& parent = QModelIndex()) override
+    {
+        if (parent.isValid() || row < 0 || n <= 0 || row + n > count()) return false;
+        beginRemoveRows(QModelIndex(), row, row + n - 1);
+        if (row == 0 && n == count()) {
+            forget();
+        } else {
+            if (fuente_) {
+                if (!mapeada_) {
+                    filas_.resize(cuantas_);
+                    std::iota(filas_.begin(), filas_.end(), 0);
+                    mapeada_ = true;
+                }
+                filas_.remove(row, n);
+            } else {
+                texts_.remove(row, n);
+            }
+            if (row < data_.size()) data_.remove(row, qMin<qsizetype>(n, data_.size() - row));
+            if (row < ticks_.size()) {
+                const qsizetype m = qMin<qsizetype>(n, ticks_.size() - row);
+                ticked_ -= int(std::count(ticks_.cbegin() + row, ticks_.cbegin() + row + m, char(1)));
+                ticks_.remove(row, m);
+            }
+        }
+        endRemoveRows();
+        return true;
     }
 
     int count() const
@@ -243,39 +159,30 @@ public:
         growTicks();
         endInsertRows();
     }
-
-    void remove(int i)
+    // Entry i at `index` (0 to count()), in one insertion.
+    void insert(int index, const QString& text)
     {
-        beginRemoveRows(QModelIndex(), i, i);
-        if (fuente_) {
-            if (!mapeada_) {
-                filas_.resize(cuantas_);
-                std::iota(filas_.begin(), filas_.end(), 0);
-                mapeada_ = true;
-            }
-            filas_.removeAt(i);
-        } else {
-            texts_.removeAt(i);
-        }
-        if (i < data_.size()) data_.removeAt(i);
-        if (i < ticks_.size()) {
-            if (ticks_.at(i)) --ticked_;
-            ticks_.remove(i, 1);
-        }
-        endRemoveRows();
+        beginInsertRows(QModelIndex(), index, index);
+        own();
+        texts_.insert(index, text);
+        if (index < data_.size()) data_.insert(index, qint64(0));
+        if (!ticks_.isEmpty()) ticks_.insert(index, char(0));
+        endInsertRows();
     }
+    void setText(int i, const QString& text)
+    {
+        own();
+        texts_[i] = text;
+        const QModelIndex at = index(i);
+        emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+    }
+
+    void remove(int i) { removeRows(i, 1); }
 
     void clear()
     {
         beginResetModel();
-        texts_.clear();
-        fuente_ = {};
-        cuantas_ = 0;
-        mapeada_ = false;
-        filas_.clear();
-        data_.clear();
-        ticks_.clear();
-        ticked_ = 0;
+        forget();
         endResetModel();
     }
 
@@ -331,6 +238,18 @@ private:
     {
         if (!ticks_.isEmpty()) ticks_.resize(count(), 0);
     }
+    // No entry left (boxes stay as they are set).
+    void forget()
+    {
+        texts_.clear();
+        fuente_ = {};
+        cuantas_ = 0;
+        mapeada_ = false;
+        filas_.clear();
+        data_.clear();
+        ticks_.clear();
+        ticked_ = 0;
+    }
 
     QStringList texts_;
     std::function<QString(int)> fuente_;  // the texts of entries 0..cuantas_-1 of the source
@@ -342,6 +261,145 @@ private:
     int ticked_ = 0;
     bool checkable_ = false;
 };
+
+// ---- ComboBox ----
+
+void ComboBox::setFitsEntries(bool on)
+{
+    if (fits_ == on) return;
+    fits_ = on;
+    if (on) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model(), signal, this, [this] { updateGeometry(); });
+        connect(model(), &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
+        connect(model(), &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
+    }
+    updateGeometry();
+}
+
+QSize ComboBox::minimumSizeHint() const
+{
+    const QSize base = QComboBox::minimumSizeHint();
+    if (!fits_) return base;
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) widest = qMax(widest, fm.horizontalAdvance(itemText(i)));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const QSize s = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest + 4, fm.height()), this);
+    return {qMax(base.width(), s.width()), base.height()};
+}
+
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
+{
+    entries_ = new Entries(this);
+    setModel(entries_);
+    focus_ = focusWatcher(this);
+    connect(focus_, &FocusWatcher::gotFocus, this, &ComboBox::gotFocus);
+    connect(focus_, &FocusWatcher::lostFocus, this, &ComboBox::lostFocus);
+    // The user's choice (mouse or keyboard), also of the entry already chosen.
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        if (!silent_) emit click();
+    });
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString&) {
+        if (!structural_) emit change();
+    });
+}
+
+int ComboBox::addItem(const QString& text)
+{
+    insertItem(count(), text);
+    return newIndex_;
+}
+
+int ComboBox::addItem(const QString& text, qint64 itemData)
+{
+    const int i = addItem(text);
+    setItemData(i, itemData);
+    return i;
+}
+
+void ComboBox::insertItem(int index, const QString& text)
+{
+    quietly(structural_, silent_, [&] {
+        const int before = currentIndex();
+        entries_->insert(qBound(0, index, count()), text);
+        newIndex_ = qBound(0, index, count() - 1);
+        // An empty combo selects its first entry on its own; ours selects nothing until chosen.
+        if (before == -1 && currentIndex() != -1) QComboBox::setCurrentIndex(-1);
+    });
+}
+
+int ComboBox::addItems(const QStringList& texts)
+{
+    if (texts.isEmpty()) return newIndex_;
+    quietly(silent_, [&] {
+        const QSignalBlocker block(this);
+        const int before = currentIndex();
+        entries_->append(texts);
+        newIndex_ = count() - 1;
+        if (before == -1 && currentIndex() != -1) QComboBox::setCurrentIndex(-1);
+    });
+    return newIndex_;
+}
+
+void ComboBox::removeItem(int index)
+{
+    quietly(structural_, silent_, [&] {
+        const bool wasCurrent = index == currentIndex();
+        QComboBox::removeItem(index);
+        if (wasCurrent) QComboBox::setCurrentIndex(-1);
+    });
+}
+
+void ComboBox::clear()
+{
+    quietly(structural_, silent_, [&] { QComboBox::clear(); });
+    newIndex_ = -1;
+}
+
+qint64 ComboBox::itemData(int i) const
+{
+    if (i < 0 || i >= count()) return 0;
+    return entries_->itemData(i);
+}
+
+void ComboBox::setItemData(int i, qint64 value)
+{
+    if (i < 0 || i >= count()) return;
+    entries_->setItemData(i, value);
+}
+
+void ComboBox::setListIndex(int i)
+{
+    if (i < -1 || i >= count()) i = -1;
+    if (i == currentIndex()) return;
+    quietly(silent_, [&] { QComboBox::setCurrentIndex(i); });
+    emit click();
+}
+
+void ComboBox::chooseIndex(int i)
+{
+    if (i < -1 || i >= count()) i = -1;
+    quietly(silent_, [&] { QComboBox::setCurrentIndex(i); });
+    emit click();
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* e)
+{
+    int keyCode = e->key();
+    emit keyDown(keyCode, e->modifiers());
+    if (keyCode == 0) { e->accept(); return; }
+    const QString t = e->text();
+    if (!t.isEmpty()) {
+        int keyAscii = t.at(0).unicode();
+        emit keyPress(keyAscii);
+        if (keyAscii == 0) { e->accept(); return; }
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+// ---- ListBox ----
 
 ListBox::ListBox(QWidget* parent) : QListView(parent)
 {

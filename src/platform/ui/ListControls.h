@@ -13,6 +13,11 @@
 
 namespace ui {
 
+// The entries of a combo or list box: the box's own model of plain texts, item data and ticks.
+class Entries;
+
+// A combo box over its own model (Entries): a list of tens of thousands of taxpayers costs their
+// texts and no object per entry.
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -77,6 +82,7 @@ private:
     bool fits_ = false;
     bool silent_ = false;  // structural changes (add, remove, clear) emit no click
     bool structural_ = false;  // and no change
+    Entries* entries_ = nullptr;
     int newIndex_ = -1;
     int last_ = -1;
     QString tag_;
@@ -148,7 +154,6 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    class Entries;
     void setCurrentRow(int i);
     void moveCurrent(int i);
     Entries* entries_ = nullptr;
