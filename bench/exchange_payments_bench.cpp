@@ -1,7 +1,7 @@
 // The payments import window over 10,000 payment records (1,000 taxpayers, ten monthly advances
 // each): the file chosen and listed, every record ticked, then timed from "      &Importar" to the
-// end of the run, the print offer declined. Counters: records a second, and the window's share
-// besides the editor's routines (scan and listing are timed apart, outside the run).
+// end of the run, the print offer declined. Counters: records a second (scan and listing are timed
+// apart, outside the run).
 //
 // Beside it the bare work: BM_CommitDesnudo, one small row written and committed per record
 // (the durable commit every imported record needs), BM_ImportarDesnudo, the rows one run wrote
@@ -119,6 +119,7 @@ void BM_EscanearYListar(benchmark::State& state)
 BENCHMARK(BM_ImportarDesdeLaVentana)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
 BENCHMARK(BM_EscanearYListar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitDesnudo)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CommitDeLasFilas)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ImportarDesnudo)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
 
 int main(int argc, char** argv)

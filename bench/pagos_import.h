@@ -17,19 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 namespace benchpagos {
-
-// The index trusts a file's signature only once the file has aged past its margin.
-inline void esperarQueEnvejezca(const QString& ruta)
-{
-    const qint64 edad = QFileInfo(ruta).lastModified().msecsTo(QDateTime::currentDateTime());
-    const qint64 falta = monthly::IndicePagos::kMargenFirmaNs / 1'000'000 + 50 - edad;
-    if (falta > 0) QThread::msleep(quint64(falta));
-}
 
 inline const int kContribuyentesImport = benchdb::pequeno() ? 20 : 1000;
 constexpr int kPeriodos = 10;
@@ -111,7 +102,6 @@ inline Import& preparar()
             }
         f.close();
         QDir(i->carpeta).mkpath(QStringLiteral("Logs"));
-        esperarQueEnvejezca(i->ruta);
         return i;
     }();
     preparado = x;
@@ -144,6 +134,70 @@ inline void BM_CommitDesnudo(benchmark::State& state)
         t.commit();
     }
     d.execute(QStringLiteral("drop table BenchCommit"));
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The bare commit of the rows one imported record writes, on the same file: its staged form (a CM03
+// header and its three activity lines), its declaration's key cleared and its declaration row and
+// three activity rows inserted, in one durable transaction; no reads, no checks.
+inline void BM_CommitDeLasFilas(benchmark::State& state)
+{
+    preparar();
+    db::Database& d = Base();
+    constexpr qint64 kCuit = benchdb::kPrimera;
+    qint64 i = 0;
+    QStringList columnas{QStringLiteral("Prd_i_Cuit"), QStringLiteral("Prd_i_Tipo"), QStringLiteral("Prd_i_Impreso")};
+    for (const char* c : {"Prd_vc_Fecha", "Prd_vc_RazSoc", "Prd_vc_JurSede", "Prd_vc_AntAnioRec", "Prd_vc_FecVto",
+                          "Prd_vc_NroInsc", "Prd_vc_TotRubro1", "Prd_vc_SdoFav", "Prd_vc_Ret", "Prd_vc_Percep",
+                          "Prd_vc_PagNB", "Prd_vc_OtrosCred", "Prd_vc_SubFDGR", "Prd_vc_SubFCon", "Prd_vc_OtrosDeb",
+                          "Prd_vc_Intereses", "Prd_vc_SubTot2", "Prd_vc_Creditos", "Prd_vc_Monto", "Prd_vc_Total2",
+                          "Prd_vc_CoefUni", "Prd_vc_TotPais", "Prd_vc_Juris", "Prd_i_Presentacion", "Prd_i_Motivo",
+                          "Prd_vc_Cuitfmt", "Prd_vc_BonosPNB", "Prd_vc_CompenPNB", "Prd_vc_OtrosPNB", "Prd_vc_AdicOC",
+                          "Prd_vc_SaldoOC", "Prd_vc_OtrosOC", "Prd_vc_AdicOD", "Prd_vc_RecOD", "Prd_vc_OtrosOD",
+                          "Prd_vc_Pagado", "Prd_i_BinarioDeJur", "Prd_i_Veska"})
+        columnas << QLatin1String(c);
+    QStringList marcas;
+    QList<QVariant> cabecera{kCuit, 3, 0};
+    for (int c = 0; c < columnas.size(); ++c) marcas << QStringLiteral("?");
+    while (cabecera.size() < columnas.size()) cabecera << QStringLiteral("1.234,50");
+    const QString insertarCabecera = QStringLiteral("insert into CNV_PadronRptCM0304 (%1) values (%2)")
+                                         .arg(columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+    const QString linea(153, QLatin1Char('1'));
+    for (auto _ : state) {
+        const qint64 anticipo = 300001 + i++;
+        db::Transaction t(d);
+        d.execute(insertarCabecera, cabecera);
+        const qint64 numero = d.lastInsertId();
+        d.execute(QStringLiteral("insert into CNV_PadronRpt2CM0304 (Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Act1, Prd_vc_Act2, "
+                                 "Prd_vc_Act3) values (?, ?, ?, ?, ?)"),
+                  {numero, kCuit, linea, linea, linea});
+        d.execute(QStringLiteral("delete from CNV_Declaraciones where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and "
+                                 "Dec_i_TipoDeclaracion = 3 and Dec_i_JurisdiccionID = 902 and Dec_i_NroRectifica = 0"),
+                  {kCuit, anticipo});
+        d.execute(QStringLiteral("delete from CNV_DecAct where Dac_i_Cuit = ? and Dac_i_AnticipoAnio = ? and "
+                                 "Dac_i_TipoDeclaracion = 3 and Dac_i_JurisdiccionID = 902 and Dac_i_NroRectifica = 0"),
+                  {kCuit, anticipo});
+        d.execute(QStringLiteral("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_vc_NroComp, "
+                                 "Dec_i_AnticipoAnio, Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada, "
+                                 "Dec_i_Caracter, Dec_i_Pago, Dec_f_Impuesto, Dec_f_TotIngresos, Dec_f_CoefUnificado, "
+                                 "Dec_f_Intereses, Dec_i_NumRep) values (?, 902, '9011234563', ?, 3, 0, 1, 1, 1, 112.35, "
+                                 "1000000, 0.04, 15, ?)"),
+                  {kCuit, anticipo, numero});
+        for (int a = 0; a < 3; ++a)
+            d.execute(QStringLiteral("insert into CNV_DecAct (Dac_i_JurisdiccionID, Dac_i_Cuit, Dac_i_AnticipoAnio, "
+                                     "Dac_i_TipoDeclaracion, Dac_i_NroRectifica, Dac_i_ActividadesID, "
+                                     "Dac_i_CodArticulo, Dac_i_ComercializacionID, Dac_f_Alicuota, Dac_f_BaseImp) "
+                                     "values (902, ?, ?, 3, 0, ?, 2, 0, 3.5, 1000)"),
+                      {kCuit, anticipo, qint64(100 + a)});
+        t.commit();
+    }
+    db::Transaction t(d);
+    d.execute(QStringLiteral("delete from CNV_Declaraciones where Dec_i_AnticipoAnio > 300000"));
+    d.execute(QStringLiteral("delete from CNV_DecAct where Dac_i_AnticipoAnio > 300000"));
+    d.execute(QStringLiteral("delete from CNV_PadronRpt2CM0304 where Prd_i_NumRep in (select Prd_i_NumRep from "
+                             "CNV_PadronRptCM0304 where Prd_vc_Fecha = '1.234,50')"));
+    d.execute(QStringLiteral("delete from CNV_PadronRptCM0304 where Prd_vc_Fecha = '1.234,50'"));
+    t.commit();
     state.SetItemsProcessed(state.iterations());
 }
 

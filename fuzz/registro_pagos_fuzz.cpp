@@ -1,6 +1,6 @@
-// Fuzz target: the payments file search and record decoding over arbitrary file contents. The key
-// is taken from the input's first 22 bytes so that lines match; the search must end in one of its
-// outcomes without a crash, a hang or a read out of bounds.
+// Fuzz target: the payments file's line reader and record decoding over arbitrary file contents.
+// Every line must come out numbered in order, within the reader's cap, and every line of a
+// record's length must decode without a crash, a hang or a read out of bounds.
 
 #include "monthly/registro_pagos.h"
 
@@ -14,26 +14,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QByteArray contenido(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QByteArray cabeza = contenido.left(22).leftJustified(22, '0');
-    monthly::ClavePagos clave;
-    clave.cuit = cabeza.left(11);
-    clave.periodoRectifica = cabeza.mid(11, 8);
-    clave.jurisdiccion = monthly::Leer_Numero(cabeza.mid(19, 3)).value_or(0);
-
     QBuffer buffer(&contenido);
     buffer.open(QIODevice::ReadOnly);
-    const monthly::BusquedaPagos b = monthly::Buscar_Registro_Pagos(buffer, clave);
-    switch (b.estado) {
-    case monthly::BusquedaPagos::Encontrado:
-        if (b.linea < 1 || b.registro.cuit.size() != 11) std::abort();
-        for (const auto& a : b.registro.actividades)
+    qint64 anterior = 0;
+    monthly::Leer_Lineas(buffer, [&](qint64 numero, qint64 offset, const QByteArray& linea, bool larga) {
+        if (numero != anterior + 1 || offset < 0 || offset > qint64(size)) std::abort();
+        if (linea.size() > monthly::kTopeLineaPagos) std::abort();
+        anterior = numero;
+        if (larga || linea.size() != monthly::kLargoRegistroPagos) return true;
+        const monthly::RegistroPagos r = monthly::Decodificar_Registro(linea);
+        if (r.cuit.size() != 11) std::abort();
+        for (const auto& a : r.actividades)
             if (a.actividad.size() != 6 || a.articulo.size() != 2 || a.tratamiento.size() != 1) std::abort();
-        break;
-    case monthly::BusquedaPagos::LargoIncorrecto:
-        if (b.linea < 1) std::abort();
-        break;
-    case monthly::BusquedaPagos::NoEncontrado: break;
-    case monthly::BusquedaPagos::NoSeAbre: std::abort();
-    }
+        return true;
+    });
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -235,25 +236,39 @@ bool Cargar_Contribuyentes(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& col
     return true;
 }
 
-bool Baja_Anterior(const QString& cuit, QString& periodo)
+namespace {
+
+// The end date of the taxpayer's seat jurisdiction; nothing when it has none.
+std::optional<QDate> bajaSede(const QString& cuit)
 {
-    periodo = periodo.trimmed();
     db::Recordset rs = Base().query(
         QStringLiteral("SELECT Coj_dt_FecBaja FROM cnv_Domicilio INNER JOIN cnv_ContJur "
                        "ON Dom_i_Provincia = Coj_i_JurisdiccionID "
                        "WHERE Dom_i_Cuit = ? AND Coj_i_Cuit = ?"),
         {cuit.trimmed().toLongLong(), cuit.trimmed().toLongLong()});
-    if (rs.eof() || rs.isNull(QStringLiteral("Coj_dt_FecBaja"))) return false;
+    if (rs.eof() || rs.isNull(QStringLiteral("Coj_dt_FecBaja"))) return std::nullopt;
     const QDate baja = rs.date(QStringLiteral("Coj_dt_FecBaja"));
-    if (!baja.isValid()) return false;
+    if (!baja.isValid()) return std::nullopt;
+    return baja;
+}
 
-    if (periodo.size() == 4) return baja.year() < periodo.toInt();
-    if (periodo.size() == 7) {
-        const int mes = periodo.left(2).toInt();
-        const int anio = periodo.mid(3).toInt();
-        return baja.year() < anio || (baja.year() == anio && baja.month() < mes);
+}  // namespace
+
+bool Baja_Anterior(const QString& cuit, QString& periodo)
+{
+    periodo = periodo.trimmed();
+    if (periodo.size() == 4) {
+        const auto baja = bajaSede(cuit);
+        return baja && baja->year() < periodo.toInt();
     }
+    if (periodo.size() == 7) return Baja_Anterior(cuit, periodo.mid(3).toInt(), periodo.left(2).toInt());
     return false;
+}
+
+bool Baja_Anterior(const QString& cuit, int anio, int mes)
+{
+    const auto baja = bajaSede(cuit);
+    return baja && (baja->year() < anio || (baja->year() == anio && baja->month() < mes));
 }
 
 bool Cargar_Contribuyentes_Editor(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& colCuit,

@@ -198,3 +198,5 @@ bool Cargar_Contribuyentes_Editor(ui::ComboBox* combo, ColDatos& colDatos, ColCu
 // "mm/yyyy") before the period. `periodo` is trimmed in place. Database failures reach the
 // caller as db::Exception.
 bool Baja_Anterior(const QString& cuit, QString& periodo);
+// The same for the month `mes` of the year `anio`.
+bool Baja_Anterior(const QString& cuit, int anio, int mes);

@@ -48,7 +48,6 @@ struct EntryPoints {
     // The monthly editor `frmDeclaraciones` (one instance) and its members.
     std::function<QWidget*()> frmDeclaraciones;
     std::function<bool(QWidget* w)> frmDeclaraciones_Ini_Combos;
-    std::function<void(QWidget* w, bool importacion)> frmDeclaraciones_VarImportacion;
     // The query window `frmConsulta34` (one instance) and its Ini_Combos.
     std::function<QWidget*()> frmConsulta34;
     std::function<bool(QWidget* w)> frmConsulta34_Ini_Combos;

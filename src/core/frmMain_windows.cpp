@@ -103,7 +103,6 @@ void frmMain::mnuFormCM_Click()
         Cerrar(w);
         return;
     }
-    if (ep.frmDeclaraciones_VarImportacion) ep.frmDeclaraciones_VarImportacion(w, false);
     Colocar(w, 0, 0);
     Habilitar_Menues(false);
 }

@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/text.h"
 #include "exchange/pagos_archivo.h"
+#include "monthly/importacion.h"
 #include "platform/db/Database.h"
 #include "platform/help/Help.h"
 #include "platform/ini/Ini.h"
@@ -90,10 +91,7 @@ frmSeleccion::frmSeleccion(QWidget* parent) : QWidget(parent)
     Form_Load();
 }
 
-frmSeleccion::~frmSeleccion()
-{
-    Descargar_Editor();
-}
+frmSeleccion::~frmSeleccion() = default;
 
 void frmSeleccion::buildLayout()
 {
@@ -344,7 +342,6 @@ void frmSeleccion::Form_Deactivate()
 
 void frmSeleccion::Form_Unload()
 {
-    Descargar_Editor();
     Habilitar_Menues(true);
 }
 

@@ -2,8 +2,8 @@
 // The payments import window: a payments file chosen with "Examinar" is scanned into three
 // filters (CUIT, period, jurisdiction); "&Buscar" lists its records that pass them, one check box
 // each; "      &Importar" stores the ticked records as closed CM03/CM04 declarations through the
-// monthly editor, loaded hidden for the run, which reads each record, checks it, stages its form
-// and writes its refusals to the run's log. The run ends with the counts, the offer to show the
+// monthly import (monthly/importacion.h), which checks each record, stores it with its staged form
+// in one transaction and writes its refusals to the run's log. The run ends with the counts, the offer to show the
 // log in `frmLog` and the offer to print every form it generated.
 //
 // Reading the file is plain functions (exchange/pagos_archivo.h). Files: frmSeleccion.cpp
@@ -13,15 +13,19 @@
 #include "core/controls.h"
 #include "monthly/registro_pagos.h"
 
-#include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class frmDeclaraciones;
 class frmLog;
+
+namespace monthly {
+struct Importacion;
+}
 
 namespace ui {
 class ComboBox;
@@ -86,17 +90,16 @@ protected:
 
 private:
     void buildLayout();
-    // The monthly editor loaded hidden for a run (none when its loading failed outright).
-    bool Preparar_Editor();
-    // Unloads the hidden editor, keeping the menus locked.
-    void Descargar_Editor();
-    // One ticked record through the editor's import routines; true when it was imported.
-    bool Incorporar(int item);
+    class Registros;
+    // The import's start: the taxpayers loaded, the menus locked.
+    void Preparar_Importacion();
+    // One ticked record read from the data file and imported; true when it was.
+    bool Incorporar(int item, Registros& registros);
     void Mostrar_Log(const QString& archivoLog);
     void Imprimir_Formularios();
     void Habilitar_Botones(bool habilitar);
 
-    QPointer<frmDeclaraciones> editor_;
+    std::unique_ptr<monthly::Importacion> importacion_;
     QString archivoDatos_;
     std::optional<monthly::FirmaArchivo> firmaListado_;  // the data file's, when it was last listed
     QList<Datos_Form> formularios_;

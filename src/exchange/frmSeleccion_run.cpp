@@ -1,23 +1,26 @@
-// The import run: the hidden monthly editor, each ticked record through its import routines, the
-// counts, the log and the print offer.
+// The import run: each ticked record read where the listing found it and imported by the monthly
+// import's plain functions (monthly/importacion.h), the counts, the log and the print offer.
 
 #include "exchange/frmSeleccion.h"
 
 #include "core/busy.h"
 #include "core/clock.h"
 #include "core/datafiles.h"
+#include "core/importlog.h"
 #include "core/frmMain.h"
 #include "core/menu.h"
 #include "core/session.h"
 #include "exchange/frmLog.h"
 #include "exchange/pagos_archivo.h"
-#include "monthly/frmDeclaraciones.h"
+#include "monthly/codigos.h"
+#include "monthly/importacion.h"
+#include "monthly/registro_pagos.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ListControls.h"
-#include "platform/ui/MaskedEdit.h"
 #include "printing/mancha.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +34,35 @@ namespace {
 // The largest log the log window shows.
 constexpr qint64 kLogMaximo = 63000;
 
+const QString kLargoIncorrecto =
+    QStringLiteral("Error. El tamaño de la linea del archivo de entrada no es el especificado");
+
 }  // namespace
+
+// The ticked records read where the listing found them, in one pass over the data file: the
+// lines are asked for in ascending order.
+class frmSeleccion::Registros {
+public:
+    explicit Registros(const QString& ruta) : archivo_(ruta), lineas_(archivo_) { archivo_.open(QIODevice::ReadOnly); }
+    // The line numbered `numero`; false when the file ends before it or cannot be read.
+    bool leer(qint64 numero, QByteArray& linea, bool& larga)
+    {
+        qint64 offset = 0;
+        while (numero_ < numero)
+            if (!lineas_.siguiente(numero_, offset, linea_, larga_)) return false;
+        if (numero_ != numero) return false;
+        linea = linea_;
+        larga = larga_;
+        return true;
+    }
+
+private:
+    QFile archivo_;
+    monthly::LineasPagos lineas_;
+    qint64 numero_ = 0;
+    QByteArray linea_;
+    bool larga_ = false;
+};
 
 QString frmSeleccion::Log_Importacion(const QDateTime& inicio)
 {
@@ -39,42 +70,27 @@ QString frmSeleccion::Log_Importacion(const QDateTime& inicio)
            QStringLiteral(".Log");
 }
 
-bool frmSeleccion::Preparar_Editor()
+void frmSeleccion::Preparar_Importacion()
 {
-    Descargar_Editor();
-    auto* editor = qobject_cast<frmDeclaraciones*>(frmDeclaraciones_Ventana());
-    if (!editor) return false;
-    editor_ = editor;
-    // With no active taxpayer (the editor has said so) the editor stays loaded with an empty
-    // taxpayer list, so that every ticked record is refused in the log, and the menus stay
-    // locked while this window is open.
-    if (editor->Ini_Combos()) {
-        if (frmMain* m = frmMain::Existente()) m->Colocar(editor, 0, 0, false);
+    importacion_ = std::make_unique<monthly::Importacion>();
+    // With no active taxpayer (the box has said so) the run goes on with none, so that every
+    // ticked record is refused in the log; the menus stay locked while this window is open.
+    try {
+        monthly::Iniciar_Importacion(Base(), *importacion_, QString());
+    } catch (const db::Exception&) {
+        Quitar_Espera();
+        Mostrar_Error();
     }
-    editor->VarImportacion = true;
     Habilitar_Menues(false);
-    return true;
-}
-
-void frmSeleccion::Descargar_Editor()
-{
-    if (!editor_) return;
-    frmDeclaraciones* editor = editor_;
-    editor_ = nullptr;
-    // Unloaded while still importing: its unloading leaves the menus locked for this window.
-    editor->VarImportacion = true;
-    editor->close();
-    delete editor;
 }
 
 void frmSeleccion::cmdCargar_Click()
 {
     {
         core::Espera espera;
-        Preparar_Editor();
+        Preparar_Importacion();
     }
     if (lstSeleccion->listCount() == 0) {
-        Descargar_Editor();
         ui::beep();
         ui::msgBox(QStringLiteral("No se encuentra ninguna declaración jurada en la selección !"), ui::Buttons::Ok,
                    ui::Icon::Information);
@@ -90,18 +106,16 @@ void frmSeleccion::Incorporar_Declaraciones()
     for (int i = 0; i < lstSeleccion->listCount(); ++i)
         if (lstSeleccion->selected(i)) marcados << i;
     if (marcados.isEmpty()) {
-        Descargar_Editor();
         ui::msgBox(QStringLiteral("Debe seleccionar, por lo menos, una declaración Jurada"), ui::Buttons::Ok,
                    ui::Icon::Information);
         return;
     }
     const QString carpeta = Ruta_Aplicacion() + QStringLiteral("Logs");
     if (!core::crearCarpetaDatos(carpeta)) {
-        Descargar_Editor();
         ui::msgBox(QStringLiteral("No se pudo crear la carpeta ") + carpeta, ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    if (!editor_ && !Preparar_Editor()) return;
+    if (!importacion_) Preparar_Importacion();
 
     Habilitar_Botones(false);
     // The ticks stay as they were when the run started.
@@ -116,8 +130,8 @@ void frmSeleccion::Incorporar_Declaraciones()
     prgImportacion->setTextVisible(true);
 
     const QString archivoLog = Log_Importacion(Ahora());
-    editor_->VarLogFileName = archivoLog;
-    editor_->VarImportFileName34 = archivoDatos_;
+    importacion_->archivoLog = archivoLog;
+    Registros registros(archivoDatos_);
 
     bool cambiado = false;
     for (int i : marcados) {
@@ -126,7 +140,7 @@ void frmSeleccion::Incorporar_Declaraciones()
             break;
         }
         lstSeleccion->setListIndex(i);
-        if (Incorporar(i)) ++incorporados;
+        if (Incorporar(i, registros)) ++incorporados;
         else ++rechazados;
         lstSeleccion->setSelected(i, false);
         lblIncorporados->setText(QString::number(incorporados));
@@ -136,7 +150,7 @@ void frmSeleccion::Incorporar_Declaraciones()
         lblNoIncorporados->repaint();
         prgImportacion->repaint();
     }
-    Descargar_Editor();
+    importacion_.reset();
     for (QWidget* w : std::initializer_list<QWidget*>{lstSeleccion, cmdTodosNI, cmdNingunoNI, cmdInvertirNI})
         w->setEnabled(true);
     if (cambiado) {
@@ -162,30 +176,47 @@ void frmSeleccion::Incorporar_Declaraciones()
     Habilitar_Botones(true);
 }
 
-bool frmSeleccion::Incorporar(int item)
+bool frmSeleccion::Incorporar(int item, Registros& registros)
 {
-    frmDeclaraciones* e = editor_;
-    const QString t = lstSeleccion->list(item);
-    e->VarNumeroLinea = qint32(lstSeleccion->itemData(item));
-    e->mskCuit->setText(t.mid(0, 11));
-    if (!e->Importar_Buscar_Cont()) return false;
-    e->mskAAnio->setText(t.mid(12, 7));
-    e->mskACod->setText(t.mid(20, 2));
-    if (!e->Importar_Jur()) return false;
-    e->cmbJur->setListIndex(Buscar_EnCombo(e->cmbJur, t.mid(23, 3).toLongLong()));
-    e->mskFecVenc->setText(t.mid(27, 10));
-    if (!e->Valida_Rectifica()) return false;
-    if (!e->Importar_Importar()) return false;
-    bool huboError = true;
-    qint32 numRep = -1;
-    bool veska = false;
-    qint16 tipo = 0;
-    e->Importar_Guardar(huboError, numRep, veska, tipo);
-    if (huboError) return false;
+    monthly::Importacion& run = *importacion_;
+    const qint64 numero = lstSeleccion->itemData(item);
+    const qint32 linea = qint32(numero);
+    QByteArray texto;
+    bool larga = false;
+    if (!registros.leer(numero, texto, larga)) {
+        monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog);
+        return false;
+    }
+    if (larga || texto.size() != monthly::kLargoRegistroPagos) {
+        ui::beep();
+        ui::msgBox(kLargoIncorrecto, ui::Buttons::Ok, ui::Icon::Critical);
+        Grabar_Log(kLargoIncorrecto, linea, run.archivoLog, 0);
+        Grabar_Log(QStringLiteral("---- Proceso Abortado ----"), linea, run.archivoLog, 0);
+        return false;
+    }
+    // The line must still be the record listed there.
+    if (exchange::Item_Pagos(texto) != lstSeleccion->list(item)) {
+        monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog);
+        return false;
+    }
+    monthly::Importado r;
+    {
+        // Busy while the record is imported; a box it shows ends the busy state first.
+        core::Espera espera;
+        try {
+            r = monthly::Importar_Registro(Base(), run, monthly::Decodificar_Registro(texto), linea);
+        } catch (const db::Exception&) {
+            espera.quitar();
+            Mostrar_Error();
+        }
+    }
+    // The window repaints between records.
+    QCoreApplication::processEvents();
+    if (!r.importado) return false;
     Datos_Form f;
-    f.NumForm = QString::number(numRep);
-    f.Anexo = veska;
-    f.Tipo = tipo;
+    f.NumForm = QString::number(r.numRep);
+    f.Anexo = r.veska;
+    f.Tipo = qint16(r.tipo);
     formularios_ << f;
     return true;
 }

@@ -2,8 +2,8 @@
 // The payments file as the import window reads it: every line is one payments record of exactly
 // 657 decimal digits (the record table of monthly/registro_pagos.h). A scan checks every line and
 // gathers the filter entries; a listing gives one list line per record that passes the filters.
-// Both read the file from its first line with the same line rules as the monthly editor's record
-// reader, and never hold more than one line of it.
+// Both read the file from its first line with the payments record's line reader
+// (monthly::Leer_Lineas), and never hold more than one line of it.
 
 #include "monthly/registro_pagos.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/text.h"
+#include "monthly/registro.h"
 
 namespace monthly {
 
@@ -39,8 +40,9 @@ QList<FormularioListado> Formularios_DelAnio(db::Database& base, qint64 cuit, in
         d.Rectificativa = QString::number(rs.integer(QStringLiteral("Dec_i_NroRectifica")));
         const qint64 cerrada = rs.integer(QStringLiteral("Dec_i_Cerrada"));
         d.Año = QString::number(cerrada);
-        e.texto = QStringLiteral("CM0") + QString::number(d.Tipo) + cuatro + d.Anticipo.mid(4, 2) + QLatin1Char('/') +
-                  d.Anticipo.left(4) + cuatro + d.Rectificativa.rightJustified(2, QLatin1Char('0')) +
+        e.texto = QStringLiteral("CM0") + QString::number(d.Tipo) + cuatro +
+                  Periodo::deClave(int(rs.integer(QStringLiteral("Dec_i_AnticipoAnio")))).texto() + cuatro +
+                  d.Rectificativa.rightJustified(2, QLatin1Char('0')) +
                   QString(5, QLatin1Char(' ')) +
                   (cerrada == 0 ? QStringLiteral("En Proceso") : QStringLiteral("Cerrada")) + cuatro +
                   d.Jurisdiccion + QStringLiteral(" - ") + d.Motivo + cuatro;

@@ -1,23 +1,23 @@
 #include "monthly/declaracion.h"
 
-#include "core/dates.h"
 #include "core/numbers.h"
-#include "core/text.h"
-#include "core/validators.h"
 #include "monthly/codigos.h"
+#include "monthly/liquidacion.h"
 
 namespace monthly {
 
 namespace {
 
-QVariant importe(const QString& texto)
+// A never-Null column: a blank box stores 0.
+QVariant importe(const Importe& i)
 {
-    return Importe_Guardado(texto).toVariant();
+    return i.value_or(Decimal()).toVariant();
 }
 
-QVariant importeONulo(const QString& texto)
+// A column that stores Null for a blank box.
+QVariant importeONulo(const Importe& i)
 {
-    return texto.trimmed().isEmpty() ? QVariant() : importe(texto);
+    return i ? i->toVariant() : QVariant();
 }
 
 [[noreturn]] void codigoIncompleto()
@@ -29,21 +29,55 @@ QVariant importeONulo(const QString& texto)
 
 QList<QVariant> clave(const ClaveDeclaracion& c)
 {
-    return {c.cuit, c.anticipoAnio, c.tipo, c.jurisdiccion, c.rectifica};
+    return {c.cuit, c.periodo.clave(), c.tipo, c.jurisdiccion, c.rectifica};
+}
+
+bool blanco(const QString& celda)
+{
+    return celda.trimmed().isEmpty();
 }
 
 }  // namespace
 
-Decimal Impuesto_Rubro1(const QList<FilaActividad>& filas)
+Importe Importe_DeTexto(const QString& texto)
 {
-    Decimal total;
-    for (const FilaActividad& f : filas) total += Valor_Numero(f.impuesto);
-    return total;
+    if (blanco(texto)) return std::nullopt;
+    return Valor_Numero(texto);
 }
 
-Decimal Importe_Guardado(const QString& texto)
+QString Texto_Importe(const Importe& importe, int decimales)
 {
-    return Decimal::parse(Normalizar_Importe(texto).trimmed()).value_or(Decimal());
+    return importe ? Formato_Numero(*importe, decimales) : QString();
+}
+
+FilaRubro1 Fila_DeCeldas(const QStringList& celdas)
+{
+    const auto celda = [&](int c) { return celdas.value(c); };
+    FilaRubro1 f;
+    f.actividad = {celda(0), celda(1), celda(2)};
+    f.base = Importe_DeTexto(celda(3));
+    f.exento = celda(5).trimmed() == kExentoImpuesto.trimmed();
+    if (!f.exento) {
+        if (celda(4).trimmed() != kExentoAlicuota.trimmed()) f.alicuota = Importe_DeTexto(celda(4));
+        f.impuesto = Importe_DeTexto(celda(5));
+    }
+    return f;
+}
+
+QStringList Celdas_DeFila(const FilaRubro1& f)
+{
+    return {f.actividad.articulo,
+            f.actividad.codigo,
+            f.actividad.descripcion,
+            Texto_Importe(f.base),
+            f.exento ? kExentoAlicuota : Texto_Importe(f.alicuota),
+            f.exento ? kExentoImpuesto : Texto_Importe(f.impuesto)};
+}
+
+int Codigo_Caracter(const Declaracion& d)
+{
+    if (d.caracter == Caracter::Original) return 1;
+    return d.motivo == Motivo::Autodeterminacion ? 21 : 22;
 }
 
 void Borrar_Declaracion(db::Database& base, const ClaveDeclaracion& c)
@@ -80,13 +114,13 @@ void Escribir_Declaracion(db::Database& base, const Declaracion& d)
         {c.cuit,
          c.jurisdiccion,
          d.nroComp,
-         c.anticipoAnio,
+         c.periodo.clave(),
          c.tipo,
          c.rectifica,
-         d.cerrada,
+         d.cerrada ? 1 : 0,
          db::dateValue(d.vencimiento),
-         d.caracter,
-         d.pago,
+         Codigo_Caracter(d),
+         d.noDeposita ? 0 : 1,
          importe(d.anticipo04),
          importe(d.retYPers04),
          importeONulo(d.otros04),
@@ -110,22 +144,20 @@ void Escribir_Declaracion(db::Database& base, const Declaracion& d)
          importeONulo(d.intereses),
          importeONulo(d.baseEsta04),
          importeONulo(d.impEsta04),
-         Impuesto_Rubro1(d.actividades).toVariant(),
-         importe(d.totIngresos),
+         liquidar(d).impuestos.toVariant(),
+         importe(d.totIngPais),
          importe(d.coefUnificado),
-         d.numRep});
-    for (const FilaActividad& f : d.actividades) {
-        const QString codigo = f.codigo.trimmed();
+         d.cerrada ? d.numRep : 0});
+    for (const FilaRubro1& f : d.actividades) {
+        const QString codigo = f.actividad.codigo.trimmed();
         if (codigo.size() < 3) codigoIncompleto();
-        const QString alicuota = f.alicuota.trimmed();
         base.execute(QStringLiteral("insert into CNV_DecAct (Dac_i_JurisdiccionId, Dac_i_Cuit, Dac_i_AnticipoAnio, "
                                     "Dac_i_TipoDeclaracion, Dac_i_NroRectifica, Dac_i_ActividadesID, Dac_i_CodArticulo, "
                                     "Dac_i_ComercializacionID, Dac_f_Alicuota, Dac_f_BaseImp) "
                                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {c.jurisdiccion, c.cuit, c.anticipoAnio, c.tipo, c.rectifica,
-                      codigo.left(codigo.size() - 2).toLongLong(), f.articulo.trimmed().toLongLong(),
-                      codigo.right(1).toLongLong(),
-                      alicuota.isEmpty() || alicuota == QStringLiteral("--") ? QVariant() : importe(f.alicuota),
+                     {c.jurisdiccion, c.cuit, c.periodo.clave(), c.tipo, c.rectifica,
+                      codigo.left(codigo.size() - 2).toLongLong(), f.actividad.articulo.trimmed().toLongLong(),
+                      codigo.right(1).toLongLong(), f.exento ? QVariant() : importeONulo(f.alicuota),
                       importeONulo(f.base)});
     }
 }
@@ -149,19 +181,19 @@ int Ultima_Rectificativa(db::Database& base, const ClaveDeclaracion& c)
     const db::Recordset rs = base.query(
         QStringLiteral("select max(Dec_i_NroRectifica) as ultima from CNV_Declaraciones where Dec_i_Cuit = ? and "
                        "Dec_i_JurisdiccionID = ? and Dec_i_TipoDeclaracion = ? and Dec_i_AnticipoAnio = ?"),
-        {c.cuit, c.jurisdiccion, c.tipo, c.anticipoAnio});
+        {c.cuit, c.jurisdiccion, c.tipo, c.periodo.clave()});
     return int(rs.integer(QStringLiteral("ultima")));
 }
 
-QList<Guardada> Declaraciones_Guardadas(db::Database& base, qint64 cuit, int anticipoAnio, int tipo, int jurisdiccion,
-                                        bool otrasJurisdicciones)
+QList<Guardada> Declaraciones_Guardadas(db::Database& base, qint64 cuit, const Periodo& periodo, int tipo,
+                                        int jurisdiccion, bool otrasJurisdicciones)
 {
     const db::Recordset rs = base.query(
         QStringLiteral("select Dec_i_NroRectifica, Dec_i_Cerrada, Dec_dt_FecVenc from CNV_Declaraciones "
                        "where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and Dec_i_TipoDeclaracion = ? and "
                        "Dec_i_JurisdiccionID %1 ? order by Dec_i_NroRectifica")
             .arg(otrasJurisdicciones ? QStringLiteral("<>") : QStringLiteral("=")),
-        {cuit, anticipoAnio, tipo, jurisdiccion});
+        {cuit, periodo.clave(), tipo, jurisdiccion});
     QList<Guardada> lista;
     for (db::Recordset r = rs; !r.eof(); r.moveNext()) {
         Guardada g;
@@ -172,7 +204,6 @@ QList<Guardada> Declaraciones_Guardadas(db::Database& base, qint64 cuit, int ant
     }
     return lista;
 }
-
 Rectificacion Decidir_Rectificativa(const QList<Guardada>& guardadas, const QString& numero, bool importando)
 {
     Rectificacion r;
@@ -262,28 +293,22 @@ Rectificacion Decidir_Rectificativa(const QList<Guardada>& guardadas, const QStr
     return r;
 }
 
-int Verificar_Vencimiento(const Periodo& periodo, const QString& ddmmyyyy)
+int Verificar_Vencimiento(const Periodo& periodo, const QDate& vencimiento)
 {
-    if (!Valida_FechaDigitos(ddmmyyyy)) return LogVencimientoInvalido;
-    const int dia = ddmmyyyy.left(2).toInt();
-    const int mes = ddmmyyyy.mid(2, 2).toInt();
-    const int anio = ddmmyyyy.mid(4, 4).toInt();
-    const qint64 venc = qint64(anio) * 10000 + mes * 100 + dia;
+    if (!vencimiento.isValid()) return LogVencimientoInvalido;
+    const qint64 venc = qint64(vencimiento.year()) * 10000 + vencimiento.month() * 100 + vencimiento.day();
     if (venc <= qint64(periodo.clave()) * 100 + 1) return LogVencimientoAnterior;
     // The period must be the month before the due date's month.
-    const int mesAnterior = mes == 1 ? 12 : mes - 1;
-    const int anioAnterior = mes == 1 ? anio - 1 : anio;
-    if (periodo.mes != mesAnterior || periodo.anio != anioAnterior) return LogVencimientoFueraDeMes;
+    if (!(periodo == Periodo{vencimiento.month(), vencimiento.year()}.anterior())) return LogVencimientoFueraDeMes;
     return 0;
 }
 
 bool Jurisdiccion_NoIniciada(db::Database& base, qint64 cuit, int jurisdiccion, const Periodo& periodo)
 {
-    const QDate ultimo(periodo.anio, periodo.mes, Dias_Mes(periodo.mes, periodo.anio));
     const db::Recordset rs = base.query(
         QStringLiteral("select coj_i_cuit from CNV_ContJur where coj_i_cuit = ? and coj_i_JurisdiccionID = ? and "
                        "(coj_dt_fecbaja is null or coj_dt_fecbaja = '') and coj_dt_fecinic > ?"),
-        {cuit, jurisdiccion, db::dateValue(ultimo)});
+        {cuit, jurisdiccion, db::dateValue(periodo.ultimoDia())});
     return !rs.eof();
 }
 

@@ -1,70 +1,92 @@
 #pragma once
-// The stored monthly declarations: the record of one declaration as the editor saves it, its
-// storage (the key's rows replaced in one transaction), its deletion, the stored versions of a key
-// read for the rectification numbering, and the header rules that need no window.
+// A monthly declaration as a document, apart from any window: its key with one typed period, the
+// header's due date and choices, the Rubro 1 activity rows and every amount as an exact Decimal
+// (a blank box is an empty Importe). The editor reads it from its boxes, the payments import
+// builds it from a record; the settlement (liquidacion.h), the checks (chequeos.h), the staging
+// (staging.h) and the storage below take it as it is.
 //
-// Amounts travel as the texts the boxes and grid cells show ("1.234,50"); the storage turns each
-// into an exact number (Normalizar_Importe's reading) and binds it.
+// Also the stored declarations: storage (the key's rows replaced in one transaction), deletion,
+// the stored versions of a key read for the rectification numbering, and the header rules that
+// need no window.
 
+#include "core/numbers.h"
 #include "monthly/registro.h"
+#include "monthly/rubro1.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
-
-class Decimal;
 
 namespace monthly {
 
 // The key of a declaration.
 struct ClaveDeclaracion {
     qint64 cuit = 0;
-    int anticipoAnio = 0;  // yyyymm
+    Periodo periodo;
     int jurisdiccion = 0;
-    int tipo = 0;          // 3 CM03, 4 CM04
-    int rectifica = 0;     // 0 the original
+    int tipo = 0;       // 3 CM03, 4 CM04
+    int rectifica = 0;  // 0 the original
 };
 
-// One data row of the Rubro 1 grid, as its cells show it.
-struct FilaActividad {
-    QString articulo;  // column 0, "02"
-    QString codigo;    // column 1, "011110/1": activity id, "/", treatment digit
-    QString base;      // column 3
-    QString alicuota;  // column 4 (the exempt mark "--" and blanks)
-    QString impuesto;  // column 5
-};
+// An amount as its box holds it: empty when the box is blank.
+using Importe = std::optional<Decimal>;
+// A box's text as its amount: blank gives an empty Importe, any other text Valor_Numero's value.
+Importe Importe_DeTexto(const QString& texto);
+// The text the box shows: blank for an empty Importe, otherwise Formato_Numero with `decimales`.
+QString Texto_Importe(const Importe& importe, int decimales = 2);
 
-// A declaration as the editor saves it: the key, the flags and the texts of its amount boxes.
+// The character of the presentation ("&Anticipo Original" or "&Rectificativa") and the motive of
+// a rectification ("&Por Autodeterminación" or "Aj&uste Inspección"); Ninguno when no option is
+// chosen.
+enum class Caracter { Ninguno, Original, Rectificativa };
+enum class Motivo { Ninguno, Autodeterminacion, Inspeccion };
+
+// One Rubro 1 row: the activity as the grid names it, its base, rate and tax. An exempt row shows
+// the exempt marks in its rate and tax cells and taxes nothing.
+struct FilaRubro1 {
+    ActividadGrilla actividad;
+    Importe base, alicuota, impuesto;
+    bool exento = false;
+};
+// The row of a grid row's six cells (article, code, description, base, rate, tax); the row's six
+// cells.
+FilaRubro1 Fila_DeCeldas(const QStringList& celdas);
+QStringList Celdas_DeFila(const FilaRubro1& fila);
+
 struct Declaracion {
     ClaveDeclaracion clave;
-    qint64 nroComp = 0;   // the taxpayer's inscription number
-    int cerrada = 0;
-    QDate vencimiento;
-    int caracter = 1;     // 1 original, 21 self-assessed rectification, 22 after an inspection
-    int pago = 1;         // 0 when the amount is not paid at the bank
-    // Never Null: an empty text is stored as 0.
-    QString anticipo04, retYPers04, bonosPNB, compensaPNB, otrosPNB, adicionalOC, saldoOC, otrosOC,
-        adicionalOD, recargosOD, otrosOD, creditos, totIngresos, coefUnificado;
-    // Null when the text, trimmed, is empty.
-    QString otros04, sumaEsta04, sumaTodas04, baseTodas04, impTodas04, retenciones, percepciones, saldoFavor,
-        intereses, baseEsta04, impEsta04;
-    int numRep = 0;
-    QList<FilaActividad> actividades;
+    qint64 nroComp = 0;      // the taxpayer's inscription number
+    QDate vencimiento;       // invalid when the due-date box holds no valid date
+    bool cerrada = false;    // the closing choice
+    Caracter caracter = Caracter::Ninguno;
+    Motivo motivo = Motivo::Ninguno;
+    bool noDeposita = false;  // "No &deposita Importe" (stored as the payment flag 0)
+    QList<FilaRubro1> actividades;
+    // Rubro 1 of a CM04: what was paid on account.
+    Importe anticipo04, retYPers04, otros04;
+    // Rubro 2.
+    Importe saldoFavor, retenciones, percepciones, intereses, creditos;
+    Importe bonosPNB, compensaPNB, otrosPNB;
+    Importe adicionalOC, saldoOC, otrosOC;
+    Importe adicionalOD, recargosOD, otrosOD;
+    // The CM03 panel: the country's income and the unified coefficient.
+    Importe totIngPais, coefUnificado;
+    // The CM04 panel: sum, base and tax of this jurisdiction and of them all.
+    Importe sumaEsta04, baseEsta04, impEsta04, sumaTodas04, baseTodas04, impTodas04;
+    qint64 numRep = 0;  // the report number of a closed declaration's staged form
 };
 
-// The Rubro 1 tax: the exact sum of the rows' tax cells (blank and exempt add 0).
-Decimal Impuesto_Rubro1(const QList<FilaActividad>& filas);
+// The stored character: 1 original, 21 a rectification by self-assessment, 22 any other.
+int Codigo_Caracter(const Declaracion& d);
 
-// The amount a box's text stores: Normalizar_Importe's reading, exact (an empty text is 0; a text
-// that is no number is 0 too).
-Decimal Importe_Guardado(const QString& texto);
-
-// The key's rows of both tables deleted, then the declaration row and one activity row per grid
-// row inserted, in one transaction: on any failure nothing changes and db::Exception is raised
-// (a grid row whose code text cannot be split into activity and treatment is such a failure).
+// The key's rows of both tables deleted, then the declaration row and one activity row per
+// Rubro 1 row inserted, in one transaction: on any failure nothing changes and db::Exception is
+// raised (a row whose code cannot be split into activity and treatment is such a failure). The
+// declaration stores the report number only when it is closed.
 void Guardar_Declaracion(db::Database& base, const Declaracion& d);
 // The same rows within the caller's transaction (the caller rolls back on db::Exception).
 void Escribir_Declaracion(db::Database& base, const Declaracion& d);
@@ -82,8 +104,8 @@ struct Guardada {
 };
 // The stored versions of this taxpayer, period, kind and jurisdiction, in ascending number; with
 // `otrasJurisdicciones`, those of every other jurisdiction instead.
-QList<Guardada> Declaraciones_Guardadas(db::Database& base, qint64 cuit, int anticipoAnio, int tipo, int jurisdiccion,
-                                        bool otrasJurisdicciones = false);
+QList<Guardada> Declaraciones_Guardadas(db::Database& base, qint64 cuit, const Periodo& periodo, int tipo,
+                                        int jurisdiccion, bool otrasJurisdicciones = false);
 
 // The stored row of a key (empty when nothing is stored). Failures raise db::Exception.
 db::Recordset Leer_Declaracion(db::Database& base, const ClaveDeclaracion& clave);
@@ -112,7 +134,7 @@ Rectificacion Decidir_Rectificativa(const QList<Guardada>& guardadas, const QStr
 // The due-date checks of the header against the period: 0 when they pass, else the import-log code
 // of the first that fails (1011 not a valid date, 1012 not after the period's first day, 1013 not
 // in the month after the period).
-int Verificar_Vencimiento(const Periodo& periodo, const QString& ddmmyyyy);
+int Verificar_Vencimiento(const Periodo& periodo, const QDate& vencimiento);
 
 // The chosen jurisdiction had not started by the last day of the period: a register row with no
 // end date that starts after that day.

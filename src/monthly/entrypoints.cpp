@@ -13,9 +13,6 @@ void fillEntryPoints(core::EntryPoints& ep)
         auto* f = qobject_cast<frmDeclaraciones*>(w);
         return f && f->Ini_Combos();
     };
-    ep.frmDeclaraciones_VarImportacion = [](QWidget* w, bool importacion) {
-        if (auto* f = qobject_cast<frmDeclaraciones*>(w)) f->VarImportacion = importacion;
-    };
     ep.frmConsulta34 = frmConsulta34_Ventana;
     ep.frmConsulta34_Ini_Combos = frmConsulta34_Ini_Combos;
 }

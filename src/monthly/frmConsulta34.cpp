@@ -94,7 +94,6 @@ void frmConsulta34::connectHandlers()
     connect(sstDetalles, &ui::TabStrip::click, this, [this](int previo) { sstDetalles_Click(previo); });
     connect(cmdImprimir, &QPushButton::clicked, this, [this] { cmdImprimir_Click(); });
     connect(cmdCerrar, &QPushButton::clicked, this, [this] { close(); });
-    connectTotals();
 }
 
 bool frmConsulta34::event(QEvent* e)
@@ -261,10 +260,10 @@ void frmConsulta34::cmbFormularios_Click()
     lblJur->setText(d.Jurisdiccion + QStringLiteral(" - ") + d.Motivo);
     lblFecVenc->setText(d.NumForm);
     lblRectificativa->setText(d.Rectificativa.rightJustified(2, QLatin1Char('0')));
-    lblMesTag = d.Anticipo.mid(4, 2) + QLatin1Char('/') + d.Anticipo.left(4) + QLatin1Char('-') +
-                lblRectificativa->text();
+    const monthly::Periodo periodo = monthly::Periodo::deClave(d.Anticipo.toInt());
+    lblMesTag = periodo.texto() + QLatin1Char('-') + lblRectificativa->text();
     lblMes->setProperty("tag", lblMesTag);
-    lblMes->setText(Nombre_Mes(d.Anticipo.mid(4, 2).toInt()));
+    lblMes->setText(Nombre_Mes(periodo.mes));
     lblTipo->setText(QStringLiteral("CM0") + QString::number(d.Tipo));
     VarTipoDeclaracion = d.Tipo;
     Preparar_Formulario();

@@ -163,11 +163,7 @@ public:
     void Cargar_ActDec(const QString& jurisdiccion, const QString& anticipo, const QString& tipo,
                        const QString& rectificativa);
     void Limpiar_Pantalla();
-    void Calcular_TotalRubro1();
-    void Calcular_Subtotales();
-    void Calcular_MontoPagar();
-    void Calcular_TotalRubro2();
-    void Calcular_Detalles();
+    // The settlement of the declaration shown into its totals.
     void Calcular_Totales();
     void sstDetalles_Click(int previousTab = 0);
 
@@ -177,8 +173,6 @@ protected:
 private:
     void buildLayout();
     void connectHandlers();
-    // The change recomputations of the shown amounts.
-    void connectTotals();
     // The CUIT box's eleven digits (blank when empty).
     QString cuit() const;
 

@@ -1,6 +1,6 @@
 // One stored declaration on the query screen: its row into the boxes, its activity rows into the
-// grid, every total recomputed from the shown texts with the editor's arithmetic (wired to this
-// screen's own recomputations), the reset and the detail frames.
+// grid, then the settlement of what is shown into its totals (the editor's own), the reset and the
+// detail frames.
 
 #include "monthly/frmConsulta34.h"
 
@@ -10,8 +10,8 @@
 #include "core/session.h"
 #include "monthly/consulta34.h"
 #include "monthly/pantalla.h"
+#include "monthly/liquidacion.h"
 #include "monthly/rubro1.h"
-#include "monthly/totales.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
@@ -25,30 +25,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-
-Decimal v(const QString& texto)
-{
-    return Valor_Numero(texto);
-}
-
-QString f(const Decimal& d)
-{
-    return Formato_Numero(d, 2);
-}
-
-}  // namespace
-
-void frmConsulta34::connectTotals()
-{
-    for (ui::ValueLabel* l : {lblTotal, lblARPS})
-        connect(l, &ui::ValueLabel::changed, this, [this] { Calcular_Subtotales(); });
-    for (ui::MaskedEdit* m : {txtAnticipo04, txtSaldoFavor, txtRetenciones, txtPercepciones})
-        connect(m, &ui::MaskedEdit::changed, this, [this] { Calcular_Subtotales(); });
-    for (ui::ValueLabel* l : {lblSubFavorDGR, lblSubFavorCont, lblSubRubro2})
-        connect(l, &ui::ValueLabel::changed, this, [this] { Calcular_TotalRubro2(); });
-}
 
 void frmConsulta34::Cargar_Declaracion(const QString& jurisdiccion, const QString& anticipo,
                                        const QString& rectificativa, const QString& tipo)
@@ -107,7 +83,7 @@ void frmConsulta34::Cargar_Declaracion(const QString& jurisdiccion, const QStrin
     Cargar_ActDec(jurisdiccion, anticipo, tipo, rectificativa);
 
     // "No deposita Importe": only an amount to pay leaves the choice stored with the declaration.
-    if (v(lblMontoPagar->text()) > Decimal()) {
+    if (Valor_Numero(lblMontoPagar->text()) > Decimal()) {
         chkPaga->setEnabled(true);
         chkPaga->setChecked(r.integer(QStringLiteral("Dec_i_Pago")) == 0);
     } else {
@@ -136,8 +112,7 @@ void frmConsulta34::Cargar_ActDec(const QString& jurisdiccion, const QString& an
         if (fallo) Mostrar_Error();
         // No stale rows or totals of the previous declaration beside this one's amounts.
         Ini_Grillas();
-        Calcular_TotalRubro1();
-        Calcular_Detalles();
+        Calcular_Totales();
         return;
     }
     grdRubro1->setRows(1);
@@ -151,61 +126,17 @@ void frmConsulta34::Cargar_ActDec(const QString& jurisdiccion, const QString& an
         grdRubro1->setTextMatrix(n, 4, fila.alicuota);
         grdRubro1->setTextMatrix(n, 5, fila.impuesto);
     }
-    Calcular_TotalRubro1();
-    Calcular_Detalles();
+    Calcular_Totales();
     Quitar_Espera();
-}
-
-void frmConsulta34::Calcular_TotalRubro1()
-{
-    QStringList impuestos;
-    for (int r = 1; r < grdRubro1->rows(); ++r) impuestos << grdRubro1->textMatrix(r, 5);
-    const Decimal t = monthly::Suma_Impuestos(impuestos);
-    if (VarTipoDeclaracion == 4) {
-        lblARPS->setText(f(monthly::Rubro1_CM04(t, v(txtAnticipo04->text()), v(txtRetYPers04->text()),
-                                                v(txtOtros04->text()))));
-    } else {
-        lblTotal->setText(f(t));
-        lblTotalRub1->setText(lblTotal->text());
-    }
-    Calcular_Subtotales();
-}
-
-void frmConsulta34::Calcular_Subtotales()
-{
-    monthly::Calcular_Subtotales(*this);
-}
-
-void frmConsulta34::Calcular_MontoPagar()
-{
-    lblTotFavCont->setText(f(Decimal()));
-    const Decimal m = v(lblSubRubro2->text()) - v(txtCredAnt->text());
-    lblMontoPagar->setText(f(m));
-    if (m > Decimal()) {
-        chkPaga->setEnabled(true);
-        return;
-    }
-    lblTotFavCont->setText(f(m.abs()));
-    lblMontoPagar->setText(f(Decimal()));
-    chkPaga->setEnabled(false);
-}
-
-void frmConsulta34::Calcular_TotalRubro2()
-{
-    // Blank while the screen is reset: the chain stops here.
-    if (lblSubFavorDGR->text().trimmed().isEmpty()) return;
-    lblSubRubro2->setText(f(monthly::Total_Rubro2(v(lblSubFavorDGR->text()), v(lblSubFavorCont->text()),
-                                                  v(lblTotOtrosDeb->text()), v(txtIntereses->text()))));
-}
-
-void frmConsulta34::Calcular_Detalles()
-{
-    monthly::Calcular_Detalles(*this);
 }
 
 void frmConsulta34::Calcular_Totales()
 {
-    monthly::Calcular_Totales(*this);
+    monthly::Declaracion d;
+    d.clave.tipo = VarTipoDeclaracion;
+    d.actividades = monthly::Leer_Grilla(*this);
+    monthly::Leer_Importes(*this, d);
+    monthly::Mostrar_Liquidacion(*this, monthly::liquidar(d), VarTipoDeclaracion == 4);
 }
 
 void frmConsulta34::Limpiar_Pantalla()

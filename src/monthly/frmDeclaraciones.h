@@ -2,24 +2,23 @@
 // The monthly declaration editor: one advance declaration (form CM03 or CM04) at a time. The user
 // names it in the header (taxpayer, period, jurisdiction, rectification number, due date), loads
 // it with cmdCargar, works in the body (Rubro 1 activities, Rubro 2 settlement, CM03 or CM04 panel,
-// character, open or closing save) and ends with cmdGuardar, cmdCancelar or cmdCerrar. The same
-// window runs hidden while the payments import drives it (VarImportacion); its refusals then go
-// to the import log.
+// character, open or closing save) and ends with cmdGuardar, cmdCancelar or cmdCerrar. What it
+// shows is one monthly::Declaracion: the settlement, the checks, the staging and the storage are
+// plain functions over it, which the payments import runs without any window.
 //
 // Members live in files by concern: frmDeclaraciones_layout.cpp (the controls),
 // frmDeclaraciones_states.cpp (groups, resets, CM03/CM04 layout, tabs, help),
 // frmDeclaraciones_header.cpp (taxpayer, CUIT, period and jurisdiction boxes),
 // frmDeclaraciones_commands.cpp (opening, Cargar, Cancelar, Cerrar, Consultas),
 // frmDeclaraciones_grid.cpp (the Rubro 1 grid, its edit row and the kind of declaration),
-// frmDeclaraciones_totals.cpp (the totals chain, the carried amounts and the amount boxes),
+// frmDeclaraciones_totals.cpp (the settlement shown, the carried amounts and the amount boxes),
 // frmDeclaraciones_checks.cpp (period, rectification and header checks),
 // frmDeclaraciones_storage.cpp (saving, loading and deleting the declaration on screen),
-// frmDeclaraciones_closing.cpp (the print staging and the save button),
-// frmDeclaraciones_import.cpp (the payments import's entry points and record reader).
+// frmDeclaraciones_closing.cpp (the closing with its staged form and the save button).
 
 #include "core/controls.h"
+#include "monthly/chequeos.h"
 #include "monthly/declaracion.h"
-#include "monthly/registro_pagos.h"
 
 #include <QString>
 #include <QWidget>
@@ -32,10 +31,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-
-namespace monthly {
-struct FormularioCM0304;
-}
 
 namespace ui {
 class ComboBox;
@@ -53,11 +48,6 @@ public:
     ~frmDeclaraciones() override;
 
     // --- Public fields ---------------------------------------------------------------------------
-    QString VarLogFileName;       // the import log (set by the payments import)
-    qint32 VarNumeroLinea = 0;    // the payments file's line in process
-    QString VarImportFileName34;  // the payments file in process
-    bool VarImportacion = false;  // the payments import drives the hidden window
-
     ColDatos colDatos;
     ColCuit colCuit;
     qint16 VarTipoDeclaracion = 0;  // 0 none yet, 3 CM03, 4 CM04
@@ -223,12 +213,9 @@ public:
     void txtBase_Change();
     void txtBase_GotFocus();
 
-    // --- Totals chain and carried amounts (frmDeclaraciones_totals.cpp) --------------------------
-    void Calcular_TotalRubro1();
-    void Calcular_Subtotales();
-    void Calcular_TotalRubro2();
-    void Calcular_MontoPagar();
-    void Calcular_Detalles();
+    // --- Settlement and carried amounts (frmDeclaraciones_totals.cpp) ----------------------------
+    // The settlement of the declaration on screen into its totals; run by every change of an
+    // amount, a tax cell or the exempt check.
     void Calcular_Totales();
     void Cargar_CredAnt();
     // A click on the amounts beside "  Pagos No Bancarios", "  Otros Créditos", "  Otros Débitos".
@@ -237,6 +224,10 @@ public:
     void lblTotOtrosDeb_Click();
 
     // --- Checks and loading (frmDeclaraciones_checks.cpp) ----------------------------------------
+    // A failed check as the window shows it: its tab, its beep and box, the focus on its box.
+    void Mostrar_Falla(const monthly::Falla& f);
+    // The header as the checks read it.
+    monthly::Cabecera cabecera() const;
     bool Valida_Periodo();
     bool Valida_Rectifica();
     bool Valida_Cabecera();
@@ -251,41 +242,29 @@ public:
     bool Valida_Actividades();
     bool Valida_Importes();
 
-    // --- Print staging and the save button (frmDeclaraciones_closing.cpp) ------------------------
-    // Stages the printable form of the declaration on screen in its own transaction; the new
-    // report number (also in VarNumRep), or -1 after its own messages.
-    qint64 Guardar_Reporte();
-    // The printable form of the declaration on screen, as Guardar_Reporte stages it (VarNumRep
-    // set to -1); false after its own messages when the taxpayer's address cannot be read.
-    bool Armar_Reporte(monthly::FormularioCM0304& f);
+    // --- Closing and the save button (frmDeclaraciones_closing.cpp) ------------------------------
+    // Closes the declaration on screen: its printable form staged and the declaration stored
+    // closed with the form's report number, in one transaction. The new report number (also in
+    // VarNumRep), or -1 after its own messages (nothing written).
+    qint64 Guardar_Cierre();
     void cmdGuardar_Click();
 
     // --- Storage (frmDeclaraciones_storage.cpp) --------------------------------------------------
-    // The declaration on screen as it is saved; first the payment flag's step on chkPaga.
+    // The declaration on screen: the header, the grid, every box and choice.
+    monthly::Declaracion Declaracion_EnPantalla() const;
+    // The payment flag's step on saving: "No &deposita Importe" checked and locked when nothing is
+    // deposited (nothing to pay, or a balance in the taxpayer's favour), otherwise available.
+    void Marcar_SinDeposito();
+    // The declaration on screen as it is saved, after the payment flag's step.
     monthly::Declaracion Guardar_Dec();
-    // The period of the period box as "yyyymm".
-    QString Codigo_AnticipoAnio() const;
     // Saves the declaration on screen, replacing its key's rows; false after its own messages.
     bool Guardar_Info();
-    // The failure messages of the staging and of the save (the busy state ended).
-    void Error_Reporte();
-    void Error_Info();
     // Deletes the declaration on screen and, when asked, the staged form of VarNumRep.
     void Eliminar_Declaracion();
     // The key of the declaration on screen.
     monthly::ClaveDeclaracion clave() const;
     bool Calcular_Creditos();
     void Cargar_SaldoFavor();
-
-    // --- Import entry points (frmDeclaraciones_import.cpp) ---------------------------------------
-    // The payments import drives the hidden window record by record: it writes the record's key
-    // into the header boxes and calls these in turn, stopping at the first refusal.
-    bool Importar_Buscar_Cont();
-    bool Importar_Jur();
-    bool Importar_Importar();
-    // Closes and saves the declaration on screen with its staged form; the four arguments are
-    // written back (bHuboError false only when it was saved with its form).
-    void Importar_Guardar(bool& bHuboError, qint32& lNumRep, bool& bVeska, qint16& iTipoForm);
 
     // The chosen taxpayer's record (an empty one when none is chosen).
     Datos_Cont contribuyente() const;
@@ -302,15 +281,7 @@ private:
     void connectHandlers();
     // The amount boxes' key filters, focus steps and recomputations.
     void connectAmountBoxes();
-    // Shows a box, or logs the code while importing (the two forms of a check).
-    void refuse(int codigoLog, const QString& mensaje, int icono = -1);
-    // Finds the header's record in the payments file and writes its amounts and activities into
-    // the window; false after its log entries.
-    bool Leer_Registro();
-
     bool unloaded_ = false;
-    // The payments file's index for Leer_Registro: it lives as long as the window, one import run.
-    monthly::IndicePagos indicePagos_;
 };
 
 // The editor for the main window's item "&Anticipos (Formularios CM03 y CM04)": the one instance,

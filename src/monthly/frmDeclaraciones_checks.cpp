@@ -1,16 +1,16 @@
-// The header checks: the period, the rectification number with the load mode, and the whole
-// header before a declaration is loaded. Each refusal has two forms: a message box with the focus
-// moved to the box at fault, or, while importing, an entry of the import log.
+// The header checks (the period, the rectification number with the load mode, the whole header
+// before a declaration is loaded) and the closing checks, on the window. The rules are the plain
+// checks of chequeos.h over what the window shows; a failure brings its tab forward, beeps, shows
+// its box and puts the focus on the box at fault.
 
 #include "monthly/frmDeclaraciones.h"
 
 #include "core/clock.h"
-#include "core/importlog.h"
 #include "core/numbers.h"
 #include "core/session.h"
-#include "core/text.h"
+#include "core/validators.h"
+#include "core/dates.h"
 #include "monthly/cierre.h"
-#include "monthly/codigos.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"
@@ -21,13 +21,53 @@
 #include <QLabel>
 #include <QPushButton>
 
-void frmDeclaraciones::refuse(int codigoLog, const QString& mensaje, int icono)
+void frmDeclaraciones::Mostrar_Falla(const monthly::Falla& f)
 {
-    if (VarImportacion) {
-        monthly::Registrar_Log(codigoLog, VarNumeroLinea, VarLogFileName);
-        return;
+    using F = monthly::Falla;
+    if (f.pagina >= 0) SSTab1->setTab(f.pagina);
+    if (f.beep) ui::beep();
+    ui::msgBox(f.mensaje, ui::Buttons::Ok, f.sinIcono ? ui::Icon::None : ui::Icon::Information);
+    QWidget* foco = nullptr;
+    switch (f.control) {
+    case F::Ninguno: break;
+    case F::Cont: foco = cmbCont; break;
+    case F::AAnio: foco = mskAAnio; break;
+    case F::ACod: foco = mskACod; break;
+    case F::Jur: foco = cmbJur; break;
+    case F::FecVenc: foco = mskFecVenc; break;
+    case F::TotIngPais: foco = txtTotIngPais; break;
+    case F::CoefUni: foco = txtCoefUni; break;
+    case F::Base:
+        grdRubro1->setRowCol(f.fila, 0);
+        grdRubro1->setRangeSelected(QTableWidgetSelectionRange(f.fila - 1, 0, f.fila - 1, 5), true);
+        foco = txtBase;
+        break;
+    case F::SaldoFavor: foco = txtSaldoFavor; break;
+    case F::Retenciones: foco = txtRetenciones; break;
+    case F::Percepciones: foco = txtPercepciones; break;
+    case F::Intereses: foco = txtIntereses; break;
+    case F::Suma0: foco = txt4Suma[0]; break;
+    case F::Suma1: foco = txt4Suma[1]; break;
+    case F::Base04: foco = lbl4Base; break;
+    case F::BaseTodas04: foco = txt4Base; break;
+    case F::Impuesto04: foco = lbl4Impuesto; break;
+    case F::ImpuestoTodas04: foco = txt4Impuesto; break;
     }
-    ui::msgBox(mensaje, ui::Buttons::Ok, icono < 0 ? ui::Icon::Information : ui::Icon(icono));
+    if (foco) ui::setFocusIfUsable(foco);
+}
+
+monthly::Cabecera frmDeclaraciones::cabecera() const
+{
+    monthly::Cabecera c;
+    c.conContribuyente = cmbCont->listIndex() >= 0;
+    c.cuit = mskCuit->rawText().toLongLong();
+    c.inscripcion = contribuyente().Insc;
+    c.periodo = monthly::Leer_Periodo(mskAAnio->rawText());
+    c.rectifica = mskACod->rawText();
+    c.jurisdiccion = jurisdiccion();
+    const QString venc = mskFecVenc->rawText();
+    if (Valida_FechaDigitos(venc)) c.vencimiento = Fecha_DeDigitos(venc);
+    return c;
 }
 
 bool frmDeclaraciones::Valida_Periodo()
@@ -36,23 +76,20 @@ bool frmDeclaraciones::Valida_Periodo()
     const bool blanco = mskAAnio->rawText().trimmed() == QStringLiteral("/");
     if (texto == periodoRecordado.trimmed() || blanco) return !blanco;
 
-    const QString raw = mskAAnio->rawText();
-    const int mes = int(leadingNumber(raw.left(2)));
-    if (mes >= 1 && mes <= 12 && raw.trimmed().size() >= 7) {
+    const auto periodo = monthly::Leer_Periodo(mskAAnio->rawText());
+    if (periodo && periodo->valido()) {
         Cargar_Jurisdicciones();
         periodoRecordado = mskAAnio->formattedText();
         return true;
     }
     ui::beep();
-    refuse(monthly::LogPeriodoIncorrecto, QStringLiteral("Período Incorrecto"));
-    if (!VarImportacion) ui::setFocusIfUsable(mskAAnio);
+    ui::msgBox(QStringLiteral("Período Incorrecto"), ui::Buttons::Ok, ui::Icon::Information);
+    ui::setFocusIfUsable(mskAAnio);
     return false;
 }
 
 bool frmDeclaraciones::Valida_Rectifica()
 {
-    if (VarImportacion && cmbJur->listIndex() < 0)
-        monthly::Registrar_Log(monthly::LogJurisdiccionNoEncontrada, VarNumeroLinea, VarLogFileName);
     if (cmbCont->listIndex() < 0 || cmbJur->listIndex() < 0 || mskAAnio->rawText() == QStringLiteral("  /    "))
         return false;
 
@@ -60,21 +97,21 @@ bool frmDeclaraciones::Valida_Rectifica()
     QList<monthly::Guardada> propias;
     try {
         // The due date of the period's latest declaration of another jurisdiction, as a default.
-        const auto otras = monthly::Declaraciones_Guardadas(Base(), c.cuit, c.anticipoAnio, c.tipo, c.jurisdiccion, true);
+        const auto otras = monthly::Declaraciones_Guardadas(Base(), c.cuit, c.periodo, c.tipo, c.jurisdiccion, true);
         if (!otras.isEmpty()) mskFecVenc->setText(otras.last().vencimiento.toString(QStringLiteral("ddMMyyyy")));
-        else if (!VarImportacion) mskFecVenc->clear();
-        propias = monthly::Declaraciones_Guardadas(Base(), c.cuit, c.anticipoAnio, c.tipo, c.jurisdiccion);
+        else mskFecVenc->clear();
+        propias = monthly::Declaraciones_Guardadas(Base(), c.cuit, c.periodo, c.tipo, c.jurisdiccion);
     } catch (const db::Exception&) {
         Mostrar_Error();
         return false;
     }
-    if (!VarImportacion) mskFecVenc->setEnabled(true);
+    mskFecVenc->setEnabled(true);
     mskACod->setEnabled(true);
     cmdCargar->setEnabled(true);
 
-    const monthly::Rectificacion r = monthly::Decidir_Rectificativa(propias, mskACod->rawText(), VarImportacion);
+    const monthly::Rectificacion r = monthly::Decidir_Rectificativa(propias, mskACod->rawText(), false);
     if (r.vencimiento) mskFecVenc->setText(r.vencimiento->toString(QStringLiteral("ddMMyyyy")));
-    if (r.vencimientoHabilitado && !VarImportacion) mskFecVenc->setEnabled(*r.vencimientoHabilitado);
+    if (r.vencimientoHabilitado) mskFecVenc->setEnabled(*r.vencimientoHabilitado);
     if (r.numero) mskACod->setText(*r.numero);
     if (r.numeroDeshabilitado) mskACod->setEnabled(false);
     if (r.modo) {
@@ -84,7 +121,6 @@ bool frmDeclaraciones::Valida_Rectifica()
         case monthly::Modo::Eliminar: Boton_Eliminar(cmdCargar); break;
         }
     }
-    if (r.codigoLog) monthly::Registrar_Log(r.codigoLog, VarNumeroLinea, VarLogFileName);
     if (!r.mensaje.isEmpty()) {
         ui::beep();
         ui::msgBox(r.mensaje, ui::Buttons::Ok, ui::Icon::Information);
@@ -95,91 +131,17 @@ bool frmDeclaraciones::Valida_Rectifica()
 
 bool frmDeclaraciones::Valida_Cabecera()
 {
-    const auto foco = [this](QWidget* w) {
-        if (!VarImportacion) ui::setFocusIfUsable(w);
-    };
-    // 1. A taxpayer.
-    if (cmbCont->listIndex() < 0) {
-        ui::msgBox(QStringLiteral("Debe seleccionar la Razón Social o el Apellido y Nombres"), ui::Buttons::Ok,
-                   ui::Icon::Information);
-        foco(cmbCont);
-        return false;
-    }
-    // 2. With an inscription number (22, not assigned yet, is accepted).
-    const Datos_Cont d = contribuyente();
-    if (lblNumInsc->text().trimmed().isEmpty() && d.Insc.trimmed() != QStringLiteral("22")) {
-        refuse(monthly::LogSinInscripcion,
-               QStringLiteral("Este Contribuyente no posee Nº de Inscripción al Vavazera Zuvurudodoro"));
-        return false;
-    }
-    // 3. A complete period.
-    const QString periodoTexto = mskAAnio->rawText();
-    const auto periodo = monthly::Leer_Periodo(periodoTexto);
-    if (periodoTexto == QStringLiteral("  /    ") || !periodo) {
-        ui::msgBox(QStringLiteral("Debe ingresar un Período Correcto ! "), ui::Buttons::Ok, ui::Icon::Information);
-        foco(mskAAnio);
-        return false;
-    }
+    monthly::Falla f;
     try {
-        // 4. Not after the taxpayer's cessation.
-        QString formateado = mskAAnio->formattedText();
-        if (Baja_Anterior(mskCuit->rawText(), formateado)) {
-            if (!VarImportacion) ui::beep();
-            refuse(monthly::LogContribuyenteDeBaja,
-                   QStringLiteral("Este Contribuyente fue dado de baja con anterioridad a este Período."));
-            foco(mskAAnio);
-            return false;
-        }
-        // 5. A rectification number.
-        if (mskACod->rawText().trimmed().isEmpty() || !isNumeric(mskACod->rawText())) {
-            ui::beep();
-            ui::msgBox(QStringLiteral("Ingrese un Número de Rectificativa. Cero si es Original."), ui::Buttons::Ok,
-                       ui::Icon::Information);
-            foco(mskACod);
-            return false;
-        }
-        // 6. Not later than the current month.
-        const QDate hoy = Ahora().date();
-        if (periodo->clave() > hoy.year() * 100 + hoy.month()) {
-            refuse(monthly::LogPeriodoPosterior, QStringLiteral("El Período no puede ser posterior a la Fecha Actual"));
-            foco(mskAAnio);
-            return false;
-        }
-        // 7. A jurisdiction.
-        if (cmbJur->listIndex() < 0) {
-            ui::msgBox(QStringLiteral("Debe ingresar la Jurisdicción correspondiente"), ui::Buttons::Ok,
-                       ui::Icon::Information);
-            foco(cmbJur);
-            return false;
-        }
-        // 8 to 10. A due date in the month after the period.
-        if (const int codigo = monthly::Verificar_Vencimiento(*periodo, mskFecVenc->rawText())) {
-            const QString mensaje =
-                codigo == monthly::LogVencimientoInvalido
-                    ? QStringLiteral("Debe ingresar una Fecha de Vencimiento Válida")
-                : codigo == monthly::LogVencimientoAnterior
-                    ? QStringLiteral("La fecha de vencimiento debe ser posterior al Período de la Declaración")
-                    : QStringLiteral("La fecha de vencimiento debe ser durante el mes siguiente del Período de la Declaración");
-            refuse(codigo, mensaje);
-            foco(mskFecVenc);
-            return false;
-        }
-        // 11. The jurisdiction had started by the end of the period.
-        if (monthly::Jurisdiccion_NoIniciada(Base(), mskCuit->rawText().toLongLong(), jurisdiccion(), *periodo)) {
-            refuse(monthly::LogJurisdiccionNoIniciada,
-                   QStringLiteral("La Jurisdicción seleccionada no se inició para el período indicado"),
-                   int(ui::Icon::None));
-            foco(cmbJur);
-            return false;
-        }
+        f = monthly::Validar_Cabecera(Base(), cabecera(), Ahora().date());
     } catch (const db::Exception&) {
         Mostrar_Error();
         return false;
     }
-    return true;
+    if (f.ok()) return true;
+    Mostrar_Falla(f);
+    return false;
 }
-
-
 
 bool frmDeclaraciones::Valida_Cierre()
 {
@@ -195,95 +157,30 @@ bool frmDeclaraciones::Valida_Cierre()
 
 bool frmDeclaraciones::Valida_Coeficiente()
 {
-    if (VarTipoDeclaracion == 4) return true;
-    const Decimal coeficiente = Valor_Numero(txtCoefUni->text());
-    if (txtTotIngPais->text().trimmed().isEmpty()) {
+    const monthly::ResultadoCierre r =
+        monthly::Validar_Coeficiente(Base(), Declaracion_EnPantalla(), cmbJur->listCount());
+    if (r.aviso) {
         ui::beep();
-        ui::msgBox(QStringLiteral("Ingrese el Total de Ingresos de todo el Pais."), ui::Buttons::Ok, ui::Icon::Information);
-        ui::setFocusIfUsable(txtTotIngPais);
-        return false;
-    }
-    if (txtCoefUni->text().trimmed().isEmpty()) {
-        ui::beep();
-        ui::msgBox(QStringLiteral("Ingrese el Coeficiente Unificado."), ui::Buttons::Ok, ui::Icon::Information);
+        ui::msgBox(r.aviso->mensaje, ui::Buttons::Ok, ui::Icon::Information);
         ui::setFocusIfUsable(txtCoefUni);
-        return false;
     }
-    if (coeficiente > Decimal(1) || coeficiente < Decimal()) {
-        if (VarImportacion) {
-            monthly::Registrar_Log(monthly::LogCoeficienteInvalido, VarNumeroLinea, VarLogFileName);
-        } else {
-            ui::beep();
-            ui::msgBox(QStringLiteral("Ingrese un valor entre 0 y 1"), ui::Buttons::Ok, ui::Icon::Information);
-            ui::setFocusIfUsable(txtCoefUni);
-        }
-        return false;
-    }
-    const monthly::ClaveDeclaracion c = clave();
-    const auto otras = monthly::Coeficientes_Otras(Base(), c.cuit, c.anticipoAnio, c.jurisdiccion);
-    if (const auto aviso = monthly::Aviso_Coeficiente(otras, coeficiente, cmbJur->listCount())) {
-        if (VarImportacion) {
-            Grabar_Log(aviso->log, VarNumeroLinea, VarLogFileName, monthly::Tipo_Log(monthly::LogSumaCoeficientes));
-        } else {
-            ui::beep();
-            ui::msgBox(aviso->mensaje, ui::Buttons::Ok, ui::Icon::Information);
-            ui::setFocusIfUsable(txtCoefUni);
-        }
-    }
-    return true;
+    if (r.falla.ok()) return true;
+    Mostrar_Falla(r.falla);
+    return false;
 }
 
 bool frmDeclaraciones::Valida_Actividades()
 {
-    for (int r = 1; r < grdRubro1->rows(); ++r) {
-        if (!grdRubro1->textMatrix(r, 3).trimmed().isEmpty() && !grdRubro1->textMatrix(r, 5).trimmed().isEmpty())
-            continue;
-        if (VarImportacion) {
-            monthly::Registrar_Log(monthly::LogActividadIncompleta, VarNumeroLinea, VarLogFileName,
-                                   QString::number(r) + QStringLiteral(" esta Incompleta."));
-        } else {
-            SSTab1->setTab(0);
-            ui::beep();
-            ui::msgBox(QStringLiteral("Debe completar esta Actividad (Base Imponible, Alícuota o Exento) !"), ui::Buttons::Ok,
-                       ui::Icon::Information);
-            grdRubro1->setRowCol(r, 0);
-            grdRubro1->setRangeSelected(QTableWidgetSelectionRange(r - 1, 0, r - 1, 5), true);
-            ui::setFocusIfUsable(txtBase);
-        }
-        return false;
-    }
-    return true;
+    const monthly::Falla f = monthly::Validar_Actividades(Declaracion_EnPantalla());
+    if (f.ok()) return true;
+    Mostrar_Falla(f);
+    return false;
 }
 
 bool frmDeclaraciones::Valida_Importes()
 {
-    struct Requerido {
-        ui::MaskedEdit* caja;
-        const char* mensaje;
-        int pagina;
-    };
-    const Requerido requeridos[] = {
-        {txtSaldoFavor, "Ingrese el Saldo a Favor.", 1},
-        {txtRetenciones, "Ingrese las Retenciones.", 1},
-        {txtPercepciones, "Ingrese las Percepciones.", 1},
-        {txtIntereses, "Ingrese los Intereses.", 1},
-        {txt4Suma[0], "Ingrese la Sumatoria correspondiente a esta Jurisdicción.", 0},
-        {txt4Suma[1], "Ingrese la Sumatoria correspondiente al total de las Jurisdicciones.", 0},
-        {lbl4Base, "Ingrese la Base Imponible correspondiente a esta Jurisdicción.", 0},
-        {txt4Base, "Ingrese la Base Imponible correspondiente al total de las Jurisdicciones.", 0},
-        {lbl4Impuesto, "Ingrese el Impuesto correspondiente a esta Jurisdicción.", 0},
-        {txt4Impuesto, "Ingrese el Impuesto correspondiente al total de las Jurisdicciones.", 0},
-    };
-    int n = 0;
-    for (const Requerido& r : requeridos) {
-        // A CM03 needs only the four Rubro 2 boxes.
-        if (n++ == 4 && VarTipoDeclaracion != 4) return true;
-        if (!r.caja->text().trimmed().isEmpty()) continue;
-        ui::beep();
-        ui::msgBox(QString::fromUtf8(r.mensaje), ui::Buttons::Ok, ui::Icon::Information);
-        SSTab1->setTab(r.pagina);
-        ui::setFocusIfUsable(r.caja);
-        return false;
-    }
-    return true;
+    const monthly::Falla f = monthly::Validar_Importes(Declaracion_EnPantalla());
+    if (f.ok()) return true;
+    Mostrar_Falla(f);
+    return false;
 }

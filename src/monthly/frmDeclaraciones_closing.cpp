@@ -1,128 +1,60 @@
 // The save button: an open save, or the closing (checks, confirmation, the printable form staged
-// under a new report number, the declaration stored closed with that number, the print offer),
-// and the staging of the form from what the window shows.
+// and the declaration stored closed with its number in one transaction, the print offer).
 
 #include "monthly/frmDeclaraciones.h"
 
 #include "core/busy.h"
 #include "core/clock.h"
-#include "core/numbers.h"
 #include "core/session.h"
-#include "core/text.h"
+#include "monthly/liquidacion.h"
+#include "monthly/mensajes.h"
 #include "monthly/staging.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListControls.h"
-#include "platform/ui/MaskedEdit.h"
 #include "platform/ui/OptionGroup.h"
-#include "platform/ui/ValueLabel.h"
 #include "printing/mancha.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
-bool frmDeclaraciones::Armar_Reporte(monthly::FormularioCM0304& f)
-{
-    const qint64 cuit = mskCuit->rawText().toLongLong();
-    qint64 sede = 0;
-    try {
-        const db::Recordset rs =
-            Base().query(QStringLiteral("select Dom_i_Provincia from CNV_Domicilio where Dom_i_Cuit = ?"), {cuit});
-        if (rs.eof()) {
-            ui::beep();
-            ui::msgBox(QStringLiteral("No se encontro el domicilio del contribuyente"), ui::Buttons::Ok, ui::Icon::Critical);
-            Quitar_Espera();
-            return false;
-        }
-        sede = rs.integer(QStringLiteral("Dom_i_Provincia"));
-    } catch (const db::Exception&) {
-        Error_Reporte();
-        return false;
-    }
-    VarNumRep = -1;
-
-    QList<int> jurisdicciones;
-    for (int i = 0; i < cmbJur->listCount(); ++i) jurisdicciones << int(cmbJur->itemData(i));
-    const bool cm04 = VarTipoDeclaracion == 4;
-    const QString cuitMostrado = mskCuit->formattedText();
-
-    f = monthly::FormularioCM0304();
-    f.cuit = cuit;
-    f.tipo = VarTipoDeclaracion;
-    f.cabecera = {0,
-                  Ahora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
-                  Sql_Texto(cmbCont->text()),
-                  sede,
-                  mskAAnio->formattedText() + QLatin1Char('-') + mskACod->rawText(),
-                  mskFecVenc->formattedText(),
-                  lblNumInsc->text(),
-                  fraCm04->isHidden() ? lblTotal->text() : lblARPS->text(),
-                  txtSaldoFavor->text(),
-                  txtRetenciones->text(),
-                  txtPercepciones->text(),
-                  lblPagoNoBanc->text(),
-                  lblOtrosCreditos->text(),
-                  lblSubFavorDGR->text(),
-                  lblSubFavorCont->text(),
-                  lblTotOtrosDeb->text(),
-                  txtIntereses->text(),
-                  lblSubRubro2->text(),
-                  txtCredAnt->text(),
-                  lblMontoPagar->text(),
-                  lblTotFavCont->text(),
-                  cm04 ? QVariant() : Sql_Texto(txtCoefUni->text()),
-                  cm04 ? QVariant() : Sql_Texto(txtTotIngPais->text()),
-                  cmbJur->text(),
-                  optCaracter->isSelected(0) ? 0 : 1,
-                  optCaracter->isSelected(0) ? 0 : optMotivo->isSelected(0) ? 1 : 2,
-                  cuitMostrado.left(2) + QLatin1Char('-') + cuitMostrado.mid(5, 8) + QLatin1Char('-') + cuitMostrado.right(1),
-                  txtBonosPNB->text(),
-                  txtCompensaPNB->text(),
-                  txtOtrosPNB->text(),
-                  txtAdicionalOC->text(),
-                  txtSaldoOC->text(),
-                  txtOtrosOC->text(),
-                  txtAdicionalOD->text(),
-                  txtRecargosOD->text(),
-                  txtOtrosOD->text()};
-    if (cm04) {
-        const Decimal subtotal = Valor_Numero(lblARPS->text()) + Valor_Numero(txtAnticipo04->text()) +
-                                 Valor_Numero(txtRetYPers04->text()) + Valor_Numero(txtOtros04->text());
-        f.cabecera << txtAnticipo04->text() << txtRetYPers04->text() << txtOtros04->text() << txt4Suma[0]->text()
-                   << txt4Suma[1]->text() << lbl4Base->text() << txt4Base->text() << lbl4Impuesto->text()
-                   << txt4Impuesto->text() << Formato_Numero(subtotal, 2);
-    }
-    const bool aPagar = Valor_Numero(lblMontoPagar->text()) > Decimal();
-    f.cabecera << ((aPagar && !chkPaga->isChecked()) ? QStringLiteral("1") : QStringLiteral("0"))
-               << monthly::Binario_Jurisdicciones(jurisdicciones) << int(contribuyente().Veska);
-    for (int r = 1; r < grdRubro1->rows(); ++r)
-        f.lineas << monthly::Linea_Actividad(grdRubro1->textMatrix(r, 0), grdRubro1->textMatrix(r, 1),
-                                             grdRubro1->textMatrix(r, 2), grdRubro1->textMatrix(r, 3),
-                                             grdRubro1->textMatrix(r, 4), grdRubro1->textMatrix(r, 5));
-    return true;
-}
-
-void frmDeclaraciones::Error_Reporte()
-{
-    Quitar_Espera();
-    ui::msgBox(QStringLiteral("Error. No se pudo guardar el reporte !"), ui::Buttons::Ok, ui::Icon::Critical);
-    Mostrar_Error();
-}
-
-qint64 frmDeclaraciones::Guardar_Reporte()
+qint64 frmDeclaraciones::Guardar_Cierre()
 {
     Mostrar_Espera();
-    monthly::FormularioCM0304 f;
-    if (!Armar_Reporte(f)) return -1;
+    const monthly::Declaracion d = Declaracion_EnPantalla();
+    monthly::DatosFormulario x;
     try {
-        VarNumRep = qint32(monthly::Guardar_Formulario(Base(), f));
+        const auto sede = monthly::Jurisdiccion_Sede(Base(), d.clave.cuit);
+        if (!sede) {
+            monthly::Sin_Domicilio();
+            return -1;
+        }
+        x.jurSede = *sede;
     } catch (const db::Exception&) {
-        Error_Reporte();
-        VarNumRep = -1;
+        monthly::Error_Reporte();
         return -1;
     }
+    VarNumRep = -1;
+    const Datos_Cont t = contribuyente();
+    x.razonSocial = cmbCont->text();
+    x.inscripcion = t.Insc;
+    x.veska = t.Veska;
+    x.jurisdiccion = cmbJur->text();
+    for (int i = 0; i < cmbJur->listCount(); ++i) x.jurisdicciones << int(cmbJur->itemData(i));
+    x.momento = Ahora();
+    monthly::Etapa etapa = monthly::Etapa::Formulario;
+    try {
+        VarNumRep = qint32(monthly::Guardar_Cerrada(Base(), d, monthly::Armar_Formulario(d, monthly::liquidar(d), x), etapa));
+    } catch (const db::Exception&) {
+        VarNumRep = -1;
+        if (etapa == monthly::Etapa::Formulario) {
+            monthly::Error_Reporte();
+        } else {
+            Marcar_SinDeposito();
+            monthly::Error_Info();
+        }
+        return -1;
+    }
+    Marcar_SinDeposito();
     Quitar_Espera();
     return VarNumRep;
 }
@@ -135,19 +67,8 @@ void frmDeclaraciones::cmdGuardar_Click()
                        ui::Buttons::YesNo, ui::Icon::Question, 2) != ui::Yes)
             return;
         // A form that could not be staged, or a declaration that could not be saved, is never
-        // announced as saved; a form of an unsaved declaration does not stay printable.
-        if (Guardar_Reporte() < 0) return;
-        if (!Guardar_Info()) {
-            try {
-                db::Transaction t(Base());
-                monthly::Borrar_Formulario(Base(), VarNumRep);
-                t.commit();
-            } catch (const db::Exception&) {
-                Mostrar_Error();
-            }
-            VarNumRep = -1;
-            return;
-        }
+        // announced as saved: the two are written together or not at all.
+        if (Guardar_Cierre() < 0) return;
         for (QPushButton* b : {cmdCancelar, cmdGuardar, cmdConsulta, cmdCerrar}) b->setEnabled(false);
         const int copias = Cant_Copias(34, VarVeska);
         const QString tipo = QStringLiteral("CM0") + QString::number(VarTipoDeclaracion);

@@ -93,7 +93,7 @@ void frmDeclaraciones::cmdCargar_Click()
     if (r == 0 || r == 2) return;
     Preparar_Formulario();
     if (cmdCargar->text().trimmed() == QStringLiteral("&Editar")) Boton_Eliminar(cmdCargar);
-    else if (!VarImportacion) Cargar_SaldoFavor();
+    else Cargar_SaldoFavor();
     if (r == 3) {
         if (!Cargar_Actividades()) return;
         if (!Calcular_Creditos()) return;
@@ -144,9 +144,12 @@ void frmDeclaraciones::cmdConsulta_Click()
     // state.
     QWidget* w = frmConsulta34_Ventana();
     ui::moveTwips(w, 600, 15);
-    if (auto* f = qobject_cast<frmConsulta34*>(w))
-        f->Preestablecer(mskCuit->rawText().trimmed(), cmbCont->text(), mskAAnio->rawText().mid(3, 4),
+    if (auto* f = qobject_cast<frmConsulta34*>(w)) {
+        const auto periodo = monthly::Leer_Periodo(mskAAnio->rawText());
+        f->Preestablecer(mskCuit->rawText().trimmed(), cmbCont->text(),
+                         periodo ? QStringLiteral("%1").arg(periodo->anio, 4, 10, QLatin1Char('0')) : QString(),
                          lblNumInsc->text());
+    }
     w->show();
     w->raise();
 }
@@ -155,8 +158,7 @@ void frmDeclaraciones::Form_Unload()
 {
     if (unloaded_) return;
     unloaded_ = true;
-    // While importing the menus stay locked until the import window closes.
-    if (!VarImportacion) Habilitar_Menues(true);
+    Habilitar_Menues(true);
 }
 
 void frmDeclaraciones::closeEvent(QCloseEvent* e)

@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/numbers.h"
 #include "core/text.h"
+#include "monthly/mensajes.h"
 #include "monthly/registro.h"
 #include "monthly/rubro1.h"
 #include "platform/ui/Dialogs.h"
@@ -52,10 +53,7 @@ void frmDeclaraciones::Determinar_Tipo()
         return;
     }
     if (tipo == 0) {
-        ui::beep();
-        Quitar_Espera();
-        ui::msgBox(QStringLiteral("Para el Período de la Declaración que desea ingresar no se encuentran actividades iniciadas"),
-                   ui::Buttons::Ok, ui::Icon::Information);
+        monthly::Sin_Actividades();
         return;
     }
     VarTipoDeclaracion = qint16(tipo);
@@ -80,16 +78,11 @@ bool frmDeclaraciones::Cargar_Actividades()
     try {
         lista = monthly::Actividades_DelPeriodo(Base(), mskCuit->rawText().toLongLong(), *periodo);
     } catch (const db::Exception&) {
-        Quitar_Espera();
-        ui::msgBox(QStringLiteral("Error. Error al cargar actividades !"), ui::Buttons::Ok, ui::Icon::Critical);
-        Mostrar_Error();
+        monthly::Error_Actividades();
         return false;
     }
     if (lista.isEmpty()) {
-        ui::beep();
-        Quitar_Espera();
-        ui::msgBox(QStringLiteral("Para el Período de la Declaración que desea ingresar no se encuentran actividades iniciadas"),
-                   ui::Buttons::Ok, ui::Icon::Information);
+        monthly::Sin_Actividades();
         return false;
     }
     grdRubro1->setRows(1);
@@ -111,8 +104,7 @@ void frmDeclaraciones::Agregar_Fila(const QString& articulo, const QString& codi
     grdRubro1->setTextMatrix(r, 0, articulo);
     grdRubro1->setTextMatrix(r, 1, codigo);
     grdRubro1->setTextMatrix(r, 2, descripcion);
-    const QString vacio = VarImportacion ? Formato_Numero(0, 2) : QString();
-    for (int c = 3; c < 6; ++c) grdRubro1->setTextMatrix(r, c, vacio);
+    for (int c = 3; c < 6; ++c) grdRubro1->setTextMatrix(r, c, QString());
 }
 
 void frmDeclaraciones::Cargar_ActDec()
@@ -122,7 +114,7 @@ void frmDeclaraciones::Cargar_ActDec()
     bool fallo = false;
     try {
         const monthly::ClaveDeclaracion c = clave();
-        filas = monthly::Actividades_Guardadas(Base(), c.cuit, c.anticipoAnio, c.jurisdiccion, c.tipo, c.rectifica);
+        filas = monthly::Actividades_Guardadas(Base(), c.cuit, c.periodo.clave(), c.jurisdiccion, c.tipo, c.rectifica);
     } catch (const db::Exception&) {
         fallo = true;
     }
@@ -145,8 +137,7 @@ void frmDeclaraciones::Cargar_ActDec()
     }
     grdRubro1->setRowCol(1, 0);
     grdRubro1_Seleccion();
-    Calcular_TotalRubro1();
-    Calcular_Detalles();
+    Calcular_Totales();
     Quitar_Espera();
 }
 
@@ -177,7 +168,7 @@ void frmDeclaraciones::chkExento_Click()
             grdRubro1->setTextMatrix(r, 5, QString());
         }
     }
-    Calcular_TotalRubro1();
+    Calcular_Totales();
 }
 
 void frmDeclaraciones::txtAlicuota_Change()
@@ -202,7 +193,7 @@ void frmDeclaraciones::txtAlicuota_Change()
                                                : monthly::Texto_Impuesto(base, txtAlicuota->text()));
         }
     }
-    Calcular_TotalRubro1();
+    Calcular_Totales();
 }
 
 void frmDeclaraciones::txtAlicuota_LostFocus()
@@ -220,7 +211,7 @@ void frmDeclaraciones::txtBase_Change()
     const QString alicuota = grdRubro1->textMatrix(r, 4);
     if (chkExento->isChecked() || alicuota.trimmed().isEmpty()) return;
     grdRubro1->setTextMatrix(r, 5, monthly::Texto_Impuesto(texto, alicuota));
-    Calcular_TotalRubro1();
+    Calcular_Totales();
 }
 
 void frmDeclaraciones::txtBase_GotFocus()

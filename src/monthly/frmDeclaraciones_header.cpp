@@ -6,27 +6,13 @@
 #include "core/busy.h"
 #include "core/session.h"
 #include "core/text.h"
-#include "monthly/codigos.h"
+#include "monthly/consulta34.h"
 #include "monthly/registro.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 
 #include <QLabel>
-
-namespace {
-
-// The inscription number as the label shows it, "###-######-#"; blank for 0 (none) and 22 (not
-// assigned yet).
-QString inscripcionMostrada(const QString& insc)
-{
-    const QString t = insc.trimmed();
-    if (t.isEmpty() || t == QStringLiteral("0") || t == QStringLiteral("22")) return QString();
-    const QString d = Completar_Ceros(t, 10);
-    return d.left(3) + QLatin1Char('-') + d.mid(3, 6) + QLatin1Char('-') + d.mid(9, 1);
-}
-
-}  // namespace
 
 Datos_Cont frmDeclaraciones::contribuyente() const
 {
@@ -56,7 +42,7 @@ void frmDeclaraciones::cmbCont_Click()
     }
     const Datos_Cont d = contribuyente();
     mskCuit->setText(d.Cuit);
-    lblNumInsc->setText(inscripcionMostrada(d.Insc));
+    lblNumInsc->setText(monthly::Inscripcion_Mostrada(d.Insc));
     VarVeska = d.Veska == 1;
     Cargar_Jurisdicciones();
 }
@@ -95,10 +81,7 @@ void frmDeclaraciones::mskAAnio_Change()
 
 void frmDeclaraciones::mskAAnio_LostFocus()
 {
-    const QString t = mskAAnio->rawText();
-    const QString mes = t.left(2).trimmed();
-    const QString anio = t.mid(3, 4).trimmed();
-    if (anio.size() == 4 && mes.size() == 1) mskAAnio->setText(QStringLiteral("0") + mes + QLatin1Char('/') + t.right(4));
+    if (const auto completo = monthly::Completar_Periodo(mskAAnio->rawText())) mskAAnio->setText(*completo);
 }
 
 void frmDeclaraciones::Cargar_Jurisdicciones()
@@ -117,17 +100,13 @@ void frmDeclaraciones::Cargar_Jurisdicciones()
         return;
     }
     if (lista.isEmpty()) {
-        if (VarImportacion) {
-            monthly::Registrar_Log(monthly::LogJurisdiccionNoEncontrada, VarNumeroLinea, VarLogFileName);
-        } else {
-            ui::beep();
-            Quitar_Espera();
-            ui::msgBox(QStringLiteral("No se encontraron Jurisdicciones dadas de alta para este anticipo !"),
-                       ui::Buttons::Ok, ui::Icon::Information);
-        }
+        ui::beep();
+        Quitar_Espera();
+        ui::msgBox(QStringLiteral("No se encontraron Jurisdicciones dadas de alta para este anticipo !"), ui::Buttons::Ok,
+                   ui::Icon::Information);
     }
     for (const auto& j : lista) cmbJur->addItem(j.texto(), j.id);
-    if (cmbJur->listCount() > 0 && !VarImportacion) cmbJur->setListIndex(0);
+    if (cmbJur->listCount() > 0) cmbJur->setListIndex(0);
     Quitar_Espera();
 }
 
@@ -135,7 +114,6 @@ void frmDeclaraciones::cmbJur_Click()
 {
     mskAAnio->setEnabled(true);
     mskACod->setEnabled(true);
-    if (VarImportacion) return;
     mskACod->setText(QStringLiteral("  "));
     Valida_Rectifica();
 }

@@ -1,5 +1,5 @@
-// Saving and deleting the declaration on screen: the record read from the boxes and the grid, and
-// the two transactions with their failure messages.
+// Saving and deleting the declaration on screen: the document read from the header, the grid and
+// the boxes, and the transactions with their failure messages.
 
 #include "monthly/frmDeclaraciones.h"
 
@@ -9,6 +9,8 @@
 #include "core/session.h"
 #include "core/text.h"
 #include "core/validators.h"
+#include "monthly/liquidacion.h"
+#include "monthly/mensajes.h"
 #include "monthly/pantalla.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
@@ -20,75 +22,53 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-QString frmDeclaraciones::Codigo_AnticipoAnio() const
-{
-    // The "##/####" box always reads seven characters: the key needs no completion.
-    const QString t = mskAAnio->rawText();
-    return t.right(4) + t.left(2);
-}
-
 monthly::ClaveDeclaracion frmDeclaraciones::clave() const
 {
     monthly::ClaveDeclaracion c;
     c.cuit = mskCuit->rawText().toLongLong();
-    c.anticipoAnio = Codigo_AnticipoAnio().toInt();
+    c.periodo = monthly::Leer_Periodo(mskAAnio->rawText()).value_or(monthly::Periodo());
     c.jurisdiccion = jurisdiccion();
     c.tipo = VarTipoDeclaracion;
     c.rectifica = mskACod->rawText().trimmed().toInt();
     return c;
 }
 
-monthly::Declaracion frmDeclaraciones::Guardar_Dec()
+monthly::Declaracion frmDeclaraciones::Declaracion_EnPantalla() const
 {
     monthly::Declaracion d;
     d.clave = clave();
-    for (int r = 1; r < grdRubro1->rows(); ++r)
-        d.actividades.append({grdRubro1->textMatrix(r, 0), grdRubro1->textMatrix(r, 1), grdRubro1->textMatrix(r, 3),
-                              grdRubro1->textMatrix(r, 4), grdRubro1->textMatrix(r, 5)});
+    d.nroComp = contribuyente().Insc.toLongLong();
+    const QString venc = mskFecVenc->rawText();
+    if (Valida_FechaDigitos(venc)) d.vencimiento = Fecha_DeDigitos(venc);
+    d.cerrada = optCierre->isSelected(1);
+    d.caracter = optCaracter->isSelected(0)   ? monthly::Caracter::Original
+                 : optCaracter->isSelected(1) ? monthly::Caracter::Rectificativa
+                                              : monthly::Caracter::Ninguno;
+    d.motivo = optMotivo->isSelected(0)   ? monthly::Motivo::Autodeterminacion
+               : optMotivo->isSelected(1) ? monthly::Motivo::Inspeccion
+                                          : monthly::Motivo::Ninguno;
+    d.noDeposita = chkPaga->isChecked();
+    d.actividades = monthly::Leer_Grilla(*this);
+    monthly::Leer_Importes(*this, d);
+    d.numRep = d.cerrada ? VarNumRep : 0;
+    return d;
+}
 
+void frmDeclaraciones::Marcar_SinDeposito()
+{
     // Nothing to pay, or a balance in the taxpayer's favour: nothing is deposited at the bank.
-    const Decimal monto = Valor_Numero(lblMontoPagar->text());
-    const Decimal favor = Valor_Numero(lblTotFavCont->text());
-    if (!chkPaga->isChecked() && (monto <= Decimal() || favor > Decimal())) {
+    if (!chkPaga->isChecked() && monthly::Sin_Deposito(monthly::liquidar(Declaracion_EnPantalla()))) {
         chkPaga->setChecked(true);
         chkPaga->setEnabled(false);
     } else {
         chkPaga->setEnabled(true);
     }
+}
 
-    d.nroComp = contribuyente().Insc.toLongLong();
-    d.cerrada = optCierre->isSelected(1) ? 1 : 0;
-    const QString venc = mskFecVenc->rawText();
-    d.vencimiento = Valida_FechaDigitos(venc) ? Fecha_DeDigitos(venc) : QDate();
-    d.caracter = optCaracter->isSelected(0) ? 1 : optMotivo->isSelected(0) ? 21 : 22;
-    d.pago = chkPaga->isChecked() ? 0 : 1;
-    d.anticipo04 = txtAnticipo04->text();
-    d.retYPers04 = txtRetYPers04->text();
-    d.otros04 = txtOtros04->text();
-    d.sumaEsta04 = txt4Suma[0]->text();
-    d.sumaTodas04 = txt4Suma[1]->text();
-    d.baseTodas04 = txt4Base->text();
-    d.impTodas04 = txt4Impuesto->text();
-    d.bonosPNB = txtBonosPNB->text();
-    d.compensaPNB = txtCompensaPNB->text();
-    d.otrosPNB = txtOtrosPNB->text();
-    d.adicionalOC = txtAdicionalOC->text();
-    d.saldoOC = txtSaldoOC->text();
-    d.otrosOC = txtOtrosOC->text();
-    d.adicionalOD = txtAdicionalOD->text();
-    d.recargosOD = txtRecargosOD->text();
-    d.otrosOD = txtOtrosOD->text();
-    d.retenciones = txtRetenciones->text();
-    d.percepciones = txtPercepciones->text();
-    d.saldoFavor = txtSaldoFavor->text();
-    d.creditos = txtCredAnt->text();
-    d.intereses = txtIntereses->text();
-    d.baseEsta04 = lbl4Base->text();
-    d.impEsta04 = lbl4Impuesto->text();
-    d.totIngresos = txtTotIngPais->text();
-    d.coefUnificado = txtCoefUni->text();
-    d.numRep = d.cerrada ? VarNumRep : 0;
-    return d;
+monthly::Declaracion frmDeclaraciones::Guardar_Dec()
+{
+    Marcar_SinDeposito();
+    return Declaracion_EnPantalla();
 }
 
 bool frmDeclaraciones::Guardar_Info()
@@ -97,19 +77,11 @@ bool frmDeclaraciones::Guardar_Info()
     try {
         monthly::Guardar_Declaracion(Base(), Guardar_Dec());
     } catch (const db::Exception&) {
-        Error_Info();
+        monthly::Error_Info();
         return false;
     }
     Quitar_Espera();
     return true;
-}
-
-void frmDeclaraciones::Error_Info()
-{
-    ui::beep();
-    ui::msgBox(QStringLiteral("Error. Error al guardar datos"), ui::Buttons::Ok, ui::Icon::Critical);
-    Quitar_Espera();
-    Mostrar_Error();
 }
 
 void frmDeclaraciones::Eliminar_Declaracion()

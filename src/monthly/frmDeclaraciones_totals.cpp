@@ -1,7 +1,6 @@
-// The settlement: the totals chain from Rubro 1 down to "Monto a Pagar" or "Total a Favor del
-// Contribuyente", the amounts carried from stored declarations, and the amount boxes. The totals
-// live only as the labels' texts: each step reads them with Valor_Numero and writes
-// Formato_Numero's texts, and a label given a different text runs the next step at once.
+// The settlement: the declaration on screen settled at once (monthly::liquidar) into its totals
+// at every change of an amount, a tax cell or the exempt check; the amounts carried from stored
+// declarations; the amount boxes.
 
 #include "monthly/frmDeclaraciones.h"
 
@@ -10,8 +9,8 @@
 #include "core/session.h"
 #include "core/text.h"
 #include "monthly/pantalla.h"
+#include "monthly/liquidacion.h"
 #include "monthly/rubro1.h"
-#include "monthly/totales.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"
@@ -21,14 +20,7 @@
 
 #include <QEvent>
 
-#include <functional>
-
 namespace {
-
-Decimal v(const QString& texto)
-{
-    return Valor_Numero(texto);
-}
 
 QString f(const Decimal& d)
 {
@@ -37,54 +29,18 @@ QString f(const Decimal& d)
 
 }  // namespace
 
-void frmDeclaraciones::Calcular_TotalRubro1()
-{
-    QStringList impuestos;
-    for (int r = 1; r < grdRubro1->rows(); ++r) impuestos << grdRubro1->textMatrix(r, 5);
-    const Decimal t = monthly::Suma_Impuestos(impuestos);
-    if (VarTipoDeclaracion == 4)
-        lblARPS->setText(
-            f(monthly::Rubro1_CM04(t, v(txtAnticipo04->text()), v(txtRetYPers04->text()), v(txtOtros04->text()))));
-    else
-        lblTotal->setText(f(t));
-    Calcular_Subtotales();
-}
-
-void frmDeclaraciones::Calcular_Subtotales()
-{
-    monthly::Calcular_Subtotales(*this);
-}
-
-void frmDeclaraciones::Calcular_TotalRubro2()
-{
-    lblSubRubro2->setText(f(monthly::Total_Rubro2(v(lblSubFavorDGR->text()), v(lblSubFavorCont->text()),
-                                                  v(lblTotOtrosDeb->text()), v(txtIntereses->text()))));
-}
-
-void frmDeclaraciones::Calcular_MontoPagar()
-{
-    lblTotFavCont->setText(f(Decimal()));
-    const Decimal m = v(lblSubRubro2->text()) - v(txtCredAnt->text());
-    lblMontoPagar->setText(f(m));
-    if (m <= Decimal()) {
-        lblTotFavCont->setText(f(m.abs()));
-        lblMontoPagar->setText(f(Decimal()));
-    }
-}
-
-void frmDeclaraciones::Calcular_Detalles()
-{
-    monthly::Calcular_Detalles(*this);
-}
-
 void frmDeclaraciones::Calcular_Totales()
 {
-    monthly::Calcular_Totales(*this);
+    monthly::Declaracion d;
+    d.clave.tipo = VarTipoDeclaracion;
+    d.actividades = monthly::Leer_Grilla(*this);
+    monthly::Leer_Importes(*this, d);
+    monthly::Mostrar_Liquidacion(*this, monthly::liquidar(d), VarTipoDeclaracion == 4);
 }
 
 bool frmDeclaraciones::Calcular_Creditos()
 {
-    if (mskACod->rawText().trimmed().toInt() <= 0 || VarImportacion) return true;
+    if (mskACod->rawText().trimmed().toInt() <= 0) return true;
     try {
         Cargar_CredAnt();
     } catch (const db::Exception&) {
@@ -99,7 +55,7 @@ bool frmDeclaraciones::Calcular_Creditos()
 void frmDeclaraciones::Cargar_CredAnt()
 {
     const monthly::ClaveDeclaracion c = clave();
-    if (const auto creditos = monthly::Creditos_Anteriores(Base(), c.cuit, c.anticipoAnio, c.jurisdiccion, c.tipo))
+    if (const auto creditos = monthly::Creditos_Anteriores(Base(), c.cuit, c.periodo.clave(), c.jurisdiccion, c.tipo))
         txtCredAnt->setText(f(*creditos));
 }
 
@@ -107,7 +63,7 @@ void frmDeclaraciones::Cargar_SaldoFavor()
 {
     const monthly::ClaveDeclaracion c = clave();
     try {
-        if (const auto saldo = monthly::Saldo_Anterior(Base(), c.cuit, c.anticipoAnio, c.jurisdiccion, c.tipo))
+        if (const auto saldo = monthly::Saldo_Anterior(Base(), c.cuit, c.periodo.clave(), c.jurisdiccion, c.tipo))
             txtSaldoFavor->setText(f(*saldo));
     } catch (const db::Exception&) {
         // The balance stays as it was and the load goes on.
@@ -145,68 +101,62 @@ bool frmDeclaraciones::eventFilter(QObject* o, QEvent* e)
 
 void frmDeclaraciones::connectAmountBoxes()
 {
-    // The chain: a label given a different text runs the next step.
-    for (ui::ValueLabel* l : {lblTotal, lblARPS, lblPagoNoBanc, lblOtrosCreditos})
-        connect(l, &ui::ValueLabel::changed, this, [this] { Calcular_Subtotales(); });
-    for (ui::ValueLabel* l : {lblSubFavorDGR, lblSubFavorCont, lblTotOtrosDeb})
-        connect(l, &ui::ValueLabel::changed, this, [this] { Calcular_TotalRubro2(); });
-    connect(lblSubRubro2, &ui::ValueLabel::changed, this, [this] { Calcular_MontoPagar(); });
     for (ui::ValueLabel* l : {lblPagoNoBanc, lblOtrosCreditos, lblTotOtrosDeb}) {
         l->installEventFilter(this);
         l->setCursor(Qt::PointingHandCursor);
     }
 
-    // Each box: its key filter (integer digits, decimals, sign), its focus-out form and what it
-    // recomputes on every change and after leaving.
+    // Each box: its key filter (integer digits, decimals, sign), its focus-out form and whether
+    // the settlement follows it, on every change and after leaving.
     struct Caja {
         ui::MaskedEdit* caja;
         int enteros;
         int decimales;
         bool negativos;
         bool siempre;  // always formatted when left; otherwise a blank box stays blank
-        void (frmDeclaraciones::*recalculo)();
+        bool liquida;
     };
     const Caja cajas[] = {
-        {txtSaldoFavor, 12, 2, false, false, &frmDeclaraciones::Calcular_Subtotales},
-        {txtRetenciones, 11, 2, false, false, &frmDeclaraciones::Calcular_Subtotales},
-        {txtPercepciones, 11, 2, false, false, &frmDeclaraciones::Calcular_Subtotales},
-        {txtIntereses, 11, 2, false, false, &frmDeclaraciones::Calcular_TotalRubro2},
-        {txtCredAnt, 12, 2, false, true, &frmDeclaraciones::Calcular_MontoPagar},
-        {txtBonosPNB, 11, 2, false, true, &frmDeclaraciones::Calcular_Detalles},
-        {txtCompensaPNB, 11, 2, false, true, &frmDeclaraciones::Calcular_Detalles},
-        {txtOtrosPNB, 11, 2, false, true, &frmDeclaraciones::Calcular_Detalles},
-        {txtAdicionalOC, 11, 2, false, true, &frmDeclaraciones::Calcular_Detalles},
-        {txtSaldoOC, 11, 2, false, true, &frmDeclaraciones::Calcular_Detalles},
-        {txtOtrosOC, 11, 2, false, true, &frmDeclaraciones::Calcular_Detalles},
-        {txtAdicionalOD, 11, 2, false, true, &frmDeclaraciones::Calcular_Detalles},
-        {txtRecargosOD, 11, 2, false, true, &frmDeclaraciones::Calcular_Detalles},
-        {txtOtrosOD, 11, 2, false, true, &frmDeclaraciones::Calcular_Detalles},
-        {txtAnticipo04, 12, 2, false, true, &frmDeclaraciones::Calcular_TotalRubro1},
-        {txtRetYPers04, 12, 2, false, true, &frmDeclaraciones::Calcular_TotalRubro1},
-        {txtOtros04, 12, 2, false, true, &frmDeclaraciones::Calcular_TotalRubro1},
-        {txtTotIngPais, 12, 2, true, false, nullptr},
-        {txtCoefUni, 1, 4, false, false, nullptr},
-        {txt4Suma[0], 12, 2, true, false, nullptr},
-        {lbl4Base, 12, 2, true, false, nullptr},
-        {lbl4Impuesto, 12, 2, true, false, nullptr},
-        {txt4Suma[1], 12, 2, true, false, nullptr},
-        {txt4Base, 12, 2, true, false, nullptr},
-        {txt4Impuesto, 12, 2, true, false, nullptr},
+        {txtSaldoFavor, 12, 2, false, false, true},
+        {txtRetenciones, 11, 2, false, false, true},
+        {txtPercepciones, 11, 2, false, false, true},
+        {txtIntereses, 11, 2, false, false, true},
+        {txtCredAnt, 12, 2, false, true, true},
+        {txtBonosPNB, 11, 2, false, true, true},
+        {txtCompensaPNB, 11, 2, false, true, true},
+        {txtOtrosPNB, 11, 2, false, true, true},
+        {txtAdicionalOC, 11, 2, false, true, true},
+        {txtSaldoOC, 11, 2, false, true, true},
+        {txtOtrosOC, 11, 2, false, true, true},
+        {txtAdicionalOD, 11, 2, false, true, true},
+        {txtRecargosOD, 11, 2, false, true, true},
+        {txtOtrosOD, 11, 2, false, true, true},
+        {txtAnticipo04, 12, 2, false, true, true},
+        {txtRetYPers04, 12, 2, false, true, true},
+        {txtOtros04, 12, 2, false, true, true},
+        {txtTotIngPais, 12, 2, true, false, false},
+        {txtCoefUni, 1, 4, false, false, false},
+        {txt4Suma[0], 12, 2, true, false, false},
+        {lbl4Base, 12, 2, true, false, false},
+        {lbl4Impuesto, 12, 2, true, false, false},
+        {txt4Suma[1], 12, 2, true, false, false},
+        {txt4Base, 12, 2, true, false, false},
+        {txt4Impuesto, 12, 2, true, false, false},
     };
     for (const Caja& c : cajas) {
         ui::MaskedEdit* caja = c.caja;
         installNumericKeys(caja, c.enteros, c.decimales, c.negativos);
-        const auto recalculo = c.recalculo;
-        if (recalculo) connect(caja, &ui::MaskedEdit::changed, this, [this, recalculo] { (this->*recalculo)(); });
+        const bool liquida = c.liquida;
+        if (liquida) connect(caja, &ui::MaskedEdit::changed, this, [this] { Calcular_Totales(); });
         connect(caja, &ui::MaskedEdit::gotFocus, this, [caja] {
             caja->setText(QString(caja->text()).remove(QLatin1Char('.')));
             caja->selectAllText();
         });
         const bool siempre = c.siempre;
         const int decimales = c.decimales;
-        connect(caja, &ui::MaskedEdit::lostFocus, this, [this, caja, siempre, decimales, recalculo] {
+        connect(caja, &ui::MaskedEdit::lostFocus, this, [this, caja, siempre, decimales, liquida] {
             if (siempre || !caja->text().trimmed().isEmpty()) caja->setText(Formato_Numero(caja->text(), decimales));
-            if (recalculo) (this->*recalculo)();
+            if (liquida) Calcular_Totales();
         });
     }
 

@@ -1,11 +1,12 @@
 #pragma once
 // What the monthly editor and the query screen of advances share: both show one advance with the
 // same settlement controls under the same names (frmDeclaraciones and frmConsulta34), so the
-// builders of those controls and the steps that fill and total them are written once here, over
-// either window.
+// builders of those controls, the reading of the declaration from them and the showing of its
+// settlement are written once here, over either window.
 
 #include "core/numbers.h"
-#include "monthly/totales.h"
+#include "monthly/declaracion.h"
+#include "monthly/liquidacion.h"
 #include "platform/db/Database.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MaskedEdit.h"
@@ -14,6 +15,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 
 namespace monthly {
 
@@ -34,62 +36,71 @@ ui::ValueLabel* Etiqueta_Total(QWidget* parent, const char* nombre);
 QString Monto_Guardado(const db::Recordset& r, const char* columna, const QString& nulo = QString(),
                        int decimales = 2);
 
-// The three detail frames' totals (non-bank payments, other credits, other debits) and their
-// copies in Rubro 2, then the window's Calcular_Totales.
+// The declaration's Rubro 1 rows from the grid's data rows.
 template <class W>
-void Calcular_Detalles(W& w)
+QList<FilaRubro1> Leer_Grilla(const W& w)
 {
-    const auto v = [](const ui::MaskedEdit* m) { return Valor_Numero(m->text()); };
-    w.lblTPNB->setText(Formato_Numero(Suma_Detalle(v(w.txtBonosPNB), v(w.txtCompensaPNB), v(w.txtOtrosPNB)), 2));
-    w.lblPagoNoBanc->setText(w.lblTPNB->text());
-    w.lblTOC->setText(Formato_Numero(Suma_Detalle(v(w.txtAdicionalOC), v(w.txtSaldoOC), v(w.txtOtrosOC)), 2));
-    w.lblOtrosCreditos->setText(w.lblTOC->text());
-    w.lblTOD->setText(Formato_Numero(Suma_Detalle(v(w.txtAdicionalOD), v(w.txtRecargosOD), v(w.txtOtrosOD)), 2));
-    w.lblTotOtrosDeb->setText(w.lblTOD->text());
-    w.Calcular_Totales();
-}
-
-// Total Rubro 1 of the kind (the CM04's after its payments on account, else the activities' tax)
-// and the subtotals on the side of the balance, then the window's Calcular_MontoPagar.
-template <class W>
-void Calcular_Subtotales(W& w)
-{
-    const auto v = [](const QString& t) { return Valor_Numero(t); };
-    const auto f = [](const Decimal& d) { return Formato_Numero(d, 2); };
-    w.lblTotalRub1->setText(w.VarTipoDeclaracion == 4 ? w.lblARPS->text() : w.lblTotal->text());
-    const auto subtotal = [&w, &v] {
-        return v(w.lblTotalRub1->text()) - v(w.txtSaldoFavor->text()) - v(w.txtRetenciones->text()) -
-               v(w.txtPercepciones->text()) - v(w.lblPagoNoBanc->text()) - v(w.lblOtrosCreditos->text());
-    };
-    w.lblSubFavorDGR->setText(f(subtotal()));
-    w.lblSubFavorCont->setText(f(Decimal()));
-    if (v(w.lblSubFavorDGR->text()) < Decimal()) {
-        w.lblSubFavorCont->setText(f(subtotal().abs()));
-        w.lblSubFavorDGR->setText(f(Decimal()));
+    QList<FilaRubro1> filas;
+    for (int r = 1; r < w.grdRubro1->rows(); ++r) {
+        QStringList celdas;
+        for (int c = 0; c < 6; ++c) celdas << w.grdRubro1->textMatrix(r, c);
+        filas.append(Fila_DeCeldas(celdas));
     }
-    w.Calcular_MontoPagar();
+    return filas;
 }
 
-// Rubro 2's settlement from Total Rubro 1, the credits, the other debits, the interest and the
-// credit carried: the subtotals on both sides, the Rubro 2 total, and what is to pay or in the
-// taxpayer's favour.
+// The declaration's amounts from the window's boxes (a blank box gives an empty Importe).
 template <class W>
-void Calcular_Totales(W& w)
+void Leer_Importes(const W& w, Declaracion& d)
 {
-    const auto v = [](const QString& t) { return Valor_Numero(t); };
+    const auto i = [](const ui::MaskedEdit* m) { return Importe_DeTexto(m->text()); };
+    d.anticipo04 = i(w.txtAnticipo04);
+    d.retYPers04 = i(w.txtRetYPers04);
+    d.otros04 = i(w.txtOtros04);
+    d.saldoFavor = i(w.txtSaldoFavor);
+    d.retenciones = i(w.txtRetenciones);
+    d.percepciones = i(w.txtPercepciones);
+    d.intereses = i(w.txtIntereses);
+    d.creditos = i(w.txtCredAnt);
+    d.bonosPNB = i(w.txtBonosPNB);
+    d.compensaPNB = i(w.txtCompensaPNB);
+    d.otrosPNB = i(w.txtOtrosPNB);
+    d.adicionalOC = i(w.txtAdicionalOC);
+    d.saldoOC = i(w.txtSaldoOC);
+    d.otrosOC = i(w.txtOtrosOC);
+    d.adicionalOD = i(w.txtAdicionalOD);
+    d.recargosOD = i(w.txtRecargosOD);
+    d.otrosOD = i(w.txtOtrosOD);
+    d.totIngPais = i(w.txtTotIngPais);
+    d.coefUnificado = i(w.txtCoefUni);
+    d.sumaEsta04 = i(w.txt4Suma[0]);
+    d.baseEsta04 = i(w.lbl4Base);
+    d.impEsta04 = i(w.lbl4Impuesto);
+    d.sumaTodas04 = i(w.txt4Suma[1]);
+    d.baseTodas04 = i(w.txt4Base);
+    d.impTodas04 = i(w.txt4Impuesto);
+}
+
+// The settlement into the window's totals: Total Rubro 1 into the label of the kind (the CM04's
+// after its payments on account, or the CM03's) and its copy in Rubro 2, the three detail
+// totals with their copies, the subtotals, Total Rubro 2 and the final amounts.
+template <class W>
+void Mostrar_Liquidacion(W& w, const Liquidacion& l, bool cm04)
+{
     const auto f = [](const Decimal& d) { return Formato_Numero(d, 2); };
-    const Decimal creditos = v(w.txtSaldoFavor->text()) + v(w.txtRetenciones->text()) +
-                             v(w.txtPercepciones->text()) + v(w.lblPagoNoBanc->text()) +
-                             v(w.lblOtrosCreditos->text());
-    const Decimal saldo = v(w.lblTotalRub1->text()) - creditos;
-    const Reparto sub = Repartir(saldo);
-    w.lblSubFavorDGR->setText(f(sub.aFavorDGR));
-    w.lblSubFavorCont->setText(f(sub.aFavorContribuyente));
-    const Decimal rubro2 = (v(w.lblTotOtrosDeb->text()) + v(w.txtIntereses->text())) + saldo;
-    w.lblSubRubro2->setText(f(rubro2));
-    const Reparto fin = Repartir(rubro2 - v(w.txtCredAnt->text()));
-    w.lblMontoPagar->setText(f(fin.aFavorDGR));
-    w.lblTotFavCont->setText(f(fin.aFavorContribuyente));
+    (cm04 ? w.lblARPS : w.lblTotal)->setText(f(l.totalRubro1));
+    w.lblTotalRub1->setText(f(l.totalRubro1));
+    w.lblTPNB->setText(f(l.pagosNoBancarios));
+    w.lblPagoNoBanc->setText(w.lblTPNB->text());
+    w.lblTOC->setText(f(l.otrosCreditos));
+    w.lblOtrosCreditos->setText(w.lblTOC->text());
+    w.lblTOD->setText(f(l.otrosDebitos));
+    w.lblTotOtrosDeb->setText(w.lblTOD->text());
+    w.lblSubFavorDGR->setText(f(l.subtotalDGR));
+    w.lblSubFavorCont->setText(f(l.subtotalContribuyente));
+    w.lblSubRubro2->setText(f(l.totalRubro2));
+    w.lblMontoPagar->setText(f(l.montoPagar));
+    w.lblTotFavCont->setText(f(l.totalFavorContribuyente));
 }
 
 // A stored declaration's amounts into the window: the panel of its kind (the CM04 amounts, or the

@@ -1,12 +1,23 @@
 #include "monthly/registro.h"
 
 #include "core/text.h"
+#include "core/validators.h"
 
 namespace monthly {
 
 QString Periodo::mesIso() const
 {
     return QStringLiteral("%1-%2").arg(anio, 4, 10, QLatin1Char('0')).arg(mes, 2, 10, QLatin1Char('0'));
+}
+
+QString Periodo::texto() const
+{
+    return QStringLiteral("%1/%2").arg(mes, 2, 10, QLatin1Char('0')).arg(anio, 4, 10, QLatin1Char('0'));
+}
+
+QDate Periodo::ultimoDia() const
+{
+    return QDate(anio, mes, Dias_Mes(mes, anio));
 }
 
 std::optional<Periodo> Leer_Periodo(const QString& texto)
@@ -18,9 +29,12 @@ std::optional<Periodo> Leer_Periodo(const QString& texto)
     return p;
 }
 
-QString Codigo_Periodo(const QString& mmyyyy)
+std::optional<QString> Completar_Periodo(const QString& texto)
 {
-    return mmyyyy.mid(2, 4) + mmyyyy.left(2);
+    const QString mes = texto.left(2).trimmed();
+    const QString anio = texto.mid(3, 4).trimmed();
+    if (anio.size() != 4 || mes.size() != 1) return std::nullopt;
+    return QStringLiteral("0") + mes + QLatin1Char('/') + texto.right(4);
 }
 
 QList<JurisdiccionPeriodo> Jurisdicciones_DelPeriodo(db::Database& base, qint64 cuit, const Periodo& periodo)

@@ -9,6 +9,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -16,7 +17,8 @@
 
 namespace monthly {
 
-// A period of a declaration: month 1 to 12 and year.
+// The period of a declaration: its month and year, from the period box "mm/yyyy" to the key of
+// the tables (yyyymm), the staged form's text and the barcode record.
 struct Periodo {
     int mes = 0;
     int anio = 0;
@@ -24,15 +26,26 @@ struct Periodo {
     int clave() const { return anio * 100 + mes; }
     // "yyyy-mm", the start of the stored dates of this month.
     QString mesIso() const;
+    // "mm/yyyy", as the period box shows it.
+    QString texto() const;
+    // A month from 1 to 12.
+    bool valido() const { return mes >= 1 && mes <= 12; }
+    // The month before (January gives December of the year before).
+    Periodo anterior() const { return mes == 1 ? Periodo{12, anio - 1} : Periodo{mes - 1, anio}; }
+    // The period's last day (an invalid date for a month outside 1 to 12).
+    QDate ultimoDia() const;
+    bool operator==(const Periodo&) const = default;
+    // The period of a key yyyymm.
+    static Periodo deClave(int clave) { return {clave % 100, clave / 100}; }
 };
 
 // The period of a period box's text "mm/yyyy": month from characters 1-2 and year from the last
 // four characters, each read as a number. Nothing when the trimmed text is shorter than seven
-// characters (an incomplete period).
+// characters (an incomplete period). The one reader of a period's text.
 std::optional<Periodo> Leer_Periodo(const QString& texto);
-
-// "mmyyyy" gives "yyyymm", the key text of the declaration tables.
-QString Codigo_Periodo(const QString& mmyyyy);
+// The period box's text with a one-digit month completed with "0" ("3 /2001" gives "03/2001");
+// nothing when the month is not one digit or the year is not four.
+std::optional<QString> Completar_Periodo(const QString& texto);
 
 // One jurisdiction of the taxpayer active in a period.
 struct JurisdiccionPeriodo {

@@ -1,13 +1,14 @@
 #pragma once
 // The payments interchange record: one line of exactly 657 characters, fixed-width fields, amounts
-// in hundredths. The table of its fields (1-based positions, widths, codings) and the decoders are
-// plain functions so that both the monthly editor and the payment import's file scanner read the
-// record the same way.
+// in hundredths. The table of its fields (1-based positions, widths, codings), the decoders and
+// the line reader are plain functions so that the payment import's file scanner and its run read
+// the record the same way.
 
 #include "core/numbers.h"
+#include "monthly/registro.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QDate>
 #include <QString>
 
 #include <array>
@@ -109,8 +110,10 @@ struct ActividadPagos {
 // A payments record decoded into typed values.
 struct RegistroPagos {
     QString cuit;
-    QString clave;  // "mmyyyyrr"
+    Periodo periodo;       // positions 12-17 (a field that is no number reads 0)
+    int rectifica = 0;     // positions 18-19
     int jurisdiccion = 0;
+    QDate vencimiento;     // positions 23-30; invalid when they hold no valid date
     QString caracter;          // positions 31-32
     bool noDeposita = false;   // position 33 is "0"
     Decimal anticipo04, retYPers04, otros04;
@@ -122,22 +125,6 @@ struct RegistroPagos {
 
 // Decodes a line of kLargoRegistroPagos characters.
 RegistroPagos Decodificar_Registro(const QByteArray& linea);
-
-// The key of a record: the CUIT's eleven digits, "mmyyyyrr" and the jurisdiction id.
-struct ClavePagos {
-    QByteArray cuit;
-    QByteArray periodoRectifica;
-    qint64 jurisdiccion = 0;
-};
-bool Coincide_Clave(const QByteArray& linea, const ClavePagos& clave);
-
-// The outcome of a search in the payments file.
-struct BusquedaPagos {
-    enum Estado { Encontrado, LargoIncorrecto, NoEncontrado, NoSeAbre };
-    Estado estado = NoEncontrado;
-    qint64 linea = 0;  // 1-based line of the record found or of the wrong-length line
-    RegistroPagos registro;
-};
 
 // The longest line the payments readers hold: a record and one character more, so that a line
 // one character too long is still told from a record.
@@ -151,13 +138,33 @@ inline constexpr int kTopeLineaPagos = kLargoRegistroPagos + 1;
 using LectorLineasPagos =
     std::function<bool(qint64 numero, qint64 offset, const QByteArray& linea, bool larga)>;
 
-// Splits `archivo`, from where it stands, into the lines of a payments file and hands each to
-// `cada` in order: a line ends at LF, one CR just before the LF is dropped, and the last line may
-// end the file without its line end (a file ending in LF has no empty line after it). A line is
-// never held whole beyond kTopeLineaPagos characters, whatever its size: a longer line is handed
-// over as soon as it is known to be longer, before its end is read, so that a reader that stops
-// there reads no further; one that goes on has the rest of that line skipped. True when the end
-// of the file was reached, false when `cada` stopped the reading.
+// The lines of a payments file read forward one at a time, from where `archivo` stands: a line
+// ends at LF, one CR just before the LF is dropped, and the last line may end the file without
+// its line end (a file ending in LF has no empty line after it). A line is never held whole
+// beyond kTopeLineaPagos characters, whatever its size: a longer line is handed over as soon as
+// it is known to be longer, before its end is read, so that a reader that stops there reads no
+// further; one that goes on has the rest of that line skipped.
+class LineasPagos {
+public:
+    explicit LineasPagos(QIODevice& archivo) : archivo_(archivo) {}
+    LineasPagos(const LineasPagos&) = delete;
+    LineasPagos& operator=(const LineasPagos&) = delete;
+    // The next line, as Leer_Lineas hands it over; false at the end of the file.
+    bool siguiente(qint64& numero, qint64& offset, QByteArray& linea, bool& larga);
+
+private:
+    QIODevice& archivo_;
+    qint64 numero_ = 0;
+    qint64 leidos_ = 0;  // offset of the block's first byte
+    qint64 n_ = 0;       // bytes in the block
+    qint64 p_ = 0;       // the next byte to read in the block
+    bool saltar_ = false;  // the rest of a line handed over as too long is still to be skipped
+    char bloque_[65536];
+};
+
+// Splits `archivo`, from where it stands, into the lines of a payments file (LineasPagos) and
+// hands each to `cada` in order. True when the end of the file was reached, false when `cada`
+// stopped the reading.
 bool Leer_Lineas(QIODevice& archivo, const LectorLineasPagos& cada);
 
 // What tells one state of a file from another without reading it: device, inode, size, and the
@@ -171,55 +178,5 @@ struct FirmaArchivo {
 // The signature of the file the path names now, or of a file open; nothing when it cannot be read.
 std::optional<FirmaArchivo> Firma_Archivo(const QString& archivo);
 std::optional<FirmaArchivo> Firma_Archivo(const QFileDevice& archivo);
-
-// Reads the file from its first line and stops at the first line whose length (without its LF
-// and one CR before it) is not kLargoRegistroPagos, or at the first line that matches `clave`,
-// with the line rules of Leer_Lineas.
-BusquedaPagos Buscar_Registro_Pagos(QIODevice& archivo, const ClavePagos& clave);
-BusquedaPagos Buscar_Registro_Pagos(const QString& archivo, const ClavePagos& clave);
-
-// The first line of each key in one payments file, so that a run importing n records of a file
-// of m lines reads the file once instead of n times. Only line numbers and byte offsets are
-// kept: for each key the first good-length line holding it, and the first line of a wrong
-// length (the lines after it are not indexed, as no search reaches them). Every answer of
-// buscar() is what Buscar_Registro_Pagos from the first line answers on the file as it is at
-// that moment:
-// - the file's signature (device, inode, size, modification and change times in nanoseconds)
-//   is read at each search, and the index rebuilt when it changed or the path is another;
-// - a signature is trusted only for a file left unchanged for kMargenFirmaNs before the search:
-//   a file changed again within a filesystem's time granularity may keep its times, so such a
-//   young file is searched from its first line, without the index, until it has aged;
-// - a record found is read again at its offset and decoded from the file; when the line there
-//   is no longer that record, the index is rebuilt.
-class IndicePagos {
-public:
-    // Two seconds: the coarsest time granularity of the filesystems a payments file may sit on.
-    static constexpr qint64 kMargenFirmaNs = 2'000'000'000;
-
-    // A smaller margin only for tests that index files they have just written and never
-    // rewrite with the same size.
-    explicit IndicePagos(qint64 margenFirmaNs = kMargenFirmaNs) : margen_(margenFirmaNs) {}
-
-    BusquedaPagos buscar(const QString& archivo, const ClavePagos& clave);
-    // Drops the index; the next search builds it again.
-    void olvidar();
-    // How many times the index was built (for tests and measurements).
-    int construcciones() const { return construcciones_; }
-
-private:
-    using Firma = FirmaArchivo;
-    struct Posicion {
-        qint64 numero = 0;
-        qint64 offset = 0;
-    };
-    void construir(QIODevice& archivo);
-
-    qint64 margen_;
-    QString ruta_;
-    std::optional<Firma> firma_;  // set while the index may be trusted
-    QHash<QByteArray, Posicion> primera_;
-    qint64 primeraIncorrecta_ = 0;  // 0: every indexed line has the record's length
-    int construcciones_ = 0;
-};
 
 }  // namespace monthly

@@ -37,9 +37,6 @@ public:
     QFrame* SSPanel1 = nullptr;
     QPushButton* cmdCerrar = nullptr;
 
-    // Where Imprimir prints: the application's printer unless a test points it elsewhere.
-    static void setPrinterOverride(QPrinter* printer);
-
 private:
     bool prepareReport();
     void reportControlError();

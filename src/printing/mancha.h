@@ -57,8 +57,9 @@ bool Limpiar_Texto(QString& texto);
 // One character of the clean-up, from its Windows-1252 code.
 QString Limpiar_Caracter(int codigo);
 
-// The record builders of the three families (defined with the records, records_*.cpp). Each reads
-// the staged rows of VarNumForm and leaves the record in VarMancha, or "Error".
+// The record builders of the three families for the print in progress (mancha_records.cpp): each
+// runs the plain builder of its family (records_*.h) on VarNumForm, leaves the record in VarMancha,
+// or "Error", and presents the failure.
 void Armar_ManchaCM0102();
 void Armar_ManchaCM0304();
 void Armar_ManchaCM05();

@@ -1,12 +1,10 @@
 #include "printing/records_cm0102.h"
 
-#include "core/busy.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "core/text.h"
-#include "printing/mancha.h"
 #include "printing/records_common.h"
 
 using namespace records;
@@ -44,12 +42,6 @@ QString jurisdiccion(const QString& linea, int p)
         + fecha(cut(linea, p + 49, p + 58));
 }
 
-QVariant numeroReporte()
-{
-    const auto n = printing::reportNumber(VarNumForm);
-    return n ? QVariant(*n) : QVariant(qint64(-1));
-}
-
 }  // namespace
 
 QString Letra_ADigito(const QString& letra)
@@ -72,76 +64,79 @@ void Fijar_RelojMancha(std::function<QDateTime()> r)
     reloj() = std::move(r);
 }
 
-void Armar_ManchaCM0102()
+namespace printing {
+
+RegistroCM0102 Registro_CM0102(db::Database& base, qint64 numRep, const QString& tipo)
 {
-    VarMancha.clear();
-    core::Espera espera;
+    RegistroCM0102 res;
     try {
         QString r;
         r.reserve(975);
-        {
-            const db::Recordset rs = Base().query(QStringLiteral("SELECT * FROM CNV_PadronRpt WHERE Prp_i_NumRep = ?"),
-                                                  {numeroReporte()});
-            if (rs.eof()) {
-                VarMancha = QStringLiteral("Error");
-                return;
-            }
-            VarVeska = int(Valor_Numero(required(rs, QStringLiteral("Prp_i_Veska"))).toLongLong());
-
-            r += Completar_Ceros(Letra_ADigito(required(rs, QStringLiteral("Prp_vc_Motivo")).left(2)), 2);
-            r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_RazonSoc")), 50);
-            r += number(column(rs, QStringLiteral("Prp_i_CuitAnt")), 11);
-            r += number(column(rs, QStringLiteral("Prp_i_InsAnt")), 10);
-            for (const QString& s : {QString(), QStringLiteral("2")})
-                r += domicilioBlock(readDomicilio(rs, QStringLiteral("Prp_"), s, true));
-            r += Completar_Ceros(required(rs, QStringLiteral("Prp_vc_Personeria")).left(3), 3);
-            const QString cierre = column(rs, QStringLiteral("Prp_vc_FecCierre"));
-            r += Completar_Ceros(cut(cierre, 1, 2) + cut(cierre, 4, 5), 4);
-            const QString inscripcion = column(rs, QStringLiteral("Prp_i_InscripcionIB"));
-            const QString cuit = column(rs, QStringLiteral("Prp_i_Cuit"));
-
-            // present activities packed at the front, the empty slots as zeros at the end
-            int vacias = 0;
-            for (int k = 0; k <= 9; ++k) {
-                const QString linea = column(rs, QStringLiteral("Prp_vc_Act%1").arg(k));
-                if (linea.isEmpty())
-                    ++vacias;
-                else
-                    r += actividad(linea);
-            }
-            r += QString(25 * vacias, QLatin1Char('0'));
-
-            VarReporte = required(rs, QStringLiteral("Prp_i_Tipo")).right(1) == QLatin1String("1")
-                ? QStringLiteral("cm0121.rpt")
-                : QStringLiteral("cm0122.rpt");
-
-            const db::Recordset rs2 = Base().query(
-                QStringLiteral("SELECT * FROM CNV_PadronRpt2 WHERE Prp_i_NumRep = ?"), {numeroReporte()});
-            if (rs2.eof()) {
-                VarMancha = QStringLiteral("Error");
-                return;
-            }
-            int bloquesVacios = 0;
-            for (int j = 0; j <= 11; ++j) {
-                const QString linea = column(rs2, QStringLiteral("Prp_vc_Jur%1").arg(j));
-                for (int p : {1, 62}) {
-                    if (cut(linea, p, p + 60).trimmed().isEmpty())
-                        ++bloquesVacios;
-                    else
-                        r += jurisdiccion(linea, p);
-                }
-            }
-            r += QString(18 * bloquesVacios, QLatin1Char('0'));
-
-            r += number(QString::number(Codigo_Tiempo(ahora())), 14);
-            r += versionDigits(VarVersion);
-            r += Completar_Ceros(VarTipoForm.mid(2), 2);
-            r += number(cuit, 11);
-            r += number(inscripcion, 10);
-            r += VarVeska == 1 ? QLatin1Char('S') : QLatin1Char('B');
+        const db::Recordset rs =
+            base.query(QStringLiteral("SELECT * FROM CNV_PadronRpt WHERE Prp_i_NumRep = ?"), {numRep});
+        if (rs.eof()) {
+            res.falla = RegistroCM0102::SinFormulario;
+            return res;
         }
-        VarMancha = r;
+        const int veska = int(Valor_Numero(required(rs, QStringLiteral("Prp_i_Veska"))).toLongLong());
+        res.veska = veska;
+
+        r += Completar_Ceros(Letra_ADigito(required(rs, QStringLiteral("Prp_vc_Motivo")).left(2)), 2);
+        r += Completar_Espacios(column(rs, QStringLiteral("Prp_vc_RazonSoc")), 50);
+        r += number(column(rs, QStringLiteral("Prp_i_CuitAnt")), 11);
+        r += number(column(rs, QStringLiteral("Prp_i_InsAnt")), 10);
+        for (const QString& s : {QString(), QStringLiteral("2")})
+            r += domicilioBlock(readDomicilio(rs, QStringLiteral("Prp_"), s, true));
+        r += Completar_Ceros(required(rs, QStringLiteral("Prp_vc_Personeria")).left(3), 3);
+        const QString cierre = column(rs, QStringLiteral("Prp_vc_FecCierre"));
+        r += Completar_Ceros(cut(cierre, 1, 2) + cut(cierre, 4, 5), 4);
+        const QString inscripcion = column(rs, QStringLiteral("Prp_i_InscripcionIB"));
+        const QString cuit = column(rs, QStringLiteral("Prp_i_Cuit"));
+
+        // present activities packed at the front, the empty slots as zeros at the end
+        int vacias = 0;
+        for (int k = 0; k <= 9; ++k) {
+            const QString linea = column(rs, QStringLiteral("Prp_vc_Act%1").arg(k));
+            if (linea.isEmpty())
+                ++vacias;
+            else
+                r += actividad(linea);
+        }
+        r += QString(25 * vacias, QLatin1Char('0'));
+
+        res.reporte = required(rs, QStringLiteral("Prp_i_Tipo")).right(1) == QLatin1String("1")
+            ? QStringLiteral("cm0121.rpt")
+            : QStringLiteral("cm0122.rpt");
+
+        const db::Recordset rs2 =
+            base.query(QStringLiteral("SELECT * FROM CNV_PadronRpt2 WHERE Prp_i_NumRep = ?"), {numRep});
+        if (rs2.eof()) {
+            res.falla = RegistroCM0102::SinFormulario;
+            return res;
+        }
+        int bloquesVacios = 0;
+        for (int j = 0; j <= 11; ++j) {
+            const QString linea = column(rs2, QStringLiteral("Prp_vc_Jur%1").arg(j));
+            for (int p : {1, 62}) {
+                if (cut(linea, p, p + 60).trimmed().isEmpty())
+                    ++bloquesVacios;
+                else
+                    r += jurisdiccion(linea, p);
+            }
+        }
+        r += QString(18 * bloquesVacios, QLatin1Char('0'));
+
+        r += number(QString::number(Codigo_Tiempo(ahora())), 14);
+        r += versionDigits(VarVersion);
+        r += Completar_Ceros(tipo.mid(2), 2);
+        r += number(cuit, 11);
+        r += number(inscripcion, 10);
+        r += veska == 1 ? QLatin1Char('S') : QLatin1Char('B');
+        res.registro = r;
     } catch (const std::exception&) {
-        failBuild();
+        failedBuild(res);
     }
+    return res;
 }
+
+}  // namespace printing

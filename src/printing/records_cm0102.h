@@ -1,12 +1,31 @@
 #pragma once
-// The barcode record of the register forms CM01/CM02 (975 characters), built by
-// Armar_ManchaCM0102 (declared with the print road, mancha.h) from the staged rows of
-// CNV_PadronRpt and CNV_PadronRpt2.
+// The barcode record of the register forms CM01/CM02 (975 characters), built by Registro_CM0102
+// from the staged rows of CNV_PadronRpt and CNV_PadronRpt2. Armar_ManchaCM0102 (the print road,
+// mancha.h) runs it for the print in progress and presents its failures.
+
+#include "platform/db/Database.h"
+#include "printing/records_common.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+namespace printing {
+
+// What a CM01/CM02 build gives: the record, or why there is none (SinFormulario: no staged header
+// or no jurisdiction row of that number); and the values the build read before it stopped.
+struct RegistroCM0102 : Registro {
+    std::optional<int> veska;        // the staged control-body flag
+    std::optional<QString> reporte;  // the template of the form's type: "cm0121.rpt" or "cm0122.rpt"
+};
+
+// The record of the staged form `numRep` of family `tipo` ("CM01" or "CM02"), timed by the clock
+// of Fijar_RelojMancha.
+RegistroCM0102 Registro_CM0102(db::Database& base, qint64 numRep, const QString& tipo);
+
+}  // namespace printing
 
 // The digit of a motive letter: the position of the trimmed text in "ABCDEFGHI" ("1" for "A"),
 // "0" when it is not there; an empty text gives "1".

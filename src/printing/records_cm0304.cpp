@@ -1,10 +1,8 @@
 #include "printing/records_cm0304.h"
 
-#include "core/busy.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "core/text.h"
-#include "printing/mancha.h"
 #include "printing/payment.h"
 #include "printing/records_common.h"
 #include "printing/words.h"
@@ -12,16 +10,6 @@
 #include <stdexcept>
 
 using namespace records;
-
-namespace {
-
-QVariant numeroReporte()
-{
-    const auto n = printing::reportNumber(VarNumForm);
-    return n ? QVariant(*n) : QVariant(qint64(-1));
-}
-
-}  // namespace
 
 QString Bloque_ActividadCM0304(const QString& linea)
 {
@@ -65,9 +53,10 @@ void Armar_MontoPag(const QString& monto, const QString& pagado, QString& montoP
     const QString l2 = lineas[1].trimmed();
     if (l2.size() > 100) {
         // its dash count would be negative
+        const db::Error e{5, QStringLiteral("Llamada a procedimiento o argumento no válido")};
         db::clearErrors();
-        db::setCurrentError(db::Error{5, QStringLiteral("Llamada a procedimiento o argumento no válido")});
-        throw std::runtime_error("amount in words too long");
+        db::setCurrentError(e);
+        throw db::Exception(e);
     }
     montoPag = QStringLiteral("MontoPag = '") + l1;
     if (l2 == QLatin1String("."))
@@ -77,25 +66,27 @@ void Armar_MontoPag(const QString& monto, const QString& pagado, QString& montoP
         + QLatin1Char('\'');
 }
 
-void Armar_ManchaCM0304()
+namespace printing {
+
+RegistroCM0304 Registro_CM0304(db::Database& base, qint64 numRep, const QString& tipo)
 {
-    VarMancha.clear();
-    core::Espera espera;
+    RegistroCM0304 res;
     try {
-        const db::Recordset rs = Base().query(
-            QStringLiteral("SELECT * FROM CNV_PadronRptCM0304 WHERE Prd_i_NumRep = ?"), {numeroReporte()});
-        const db::Recordset act = Base().query(
-            QStringLiteral("SELECT * FROM CNV_PadronRpt2CM0304 WHERE Prd_i_NumRep = ?"), {numeroReporte()});
+        const db::Recordset rs =
+            base.query(QStringLiteral("SELECT * FROM CNV_PadronRptCM0304 WHERE Prd_i_NumRep = ?"), {numRep});
+        const db::Recordset act =
+            base.query(QStringLiteral("SELECT * FROM CNV_PadronRpt2CM0304 WHERE Prd_i_NumRep = ?"), {numRep});
         if (rs.eof()) {
-            VarMancha = QStringLiteral("Error");
-            return;
+            res.falla = RegistroCM0304::SinFormulario;
+            return res;
         }
         auto c = [&](const char* name) { return column(rs, QString::fromLatin1(name)); };
 
         const QString nroInsc = c("Prd_vc_NroInsc");
         const QString antAnioRec = c("Prd_vc_AntAnioRec");
         const QString cuit = c("Prd_i_Cuit");
-        VarVeska = int(Valor_Numero(c("Prd_i_Veska")).toLongLong());
+        const int veska = int(Valor_Numero(c("Prd_i_Veska")).toLongLong());
+        res.veska = veska;
 
         QString r;
         r.reserve(872);
@@ -137,27 +128,32 @@ void Armar_ManchaCM0304()
         for (const char* col : {"Prd_vc_Suma104", "Prd_vc_Base104", "Prd_vc_Impuesto104", "Prd_vc_Suma204",
                                 "Prd_vc_Base204", "Prd_vc_Impuesto204"})
             r += scaled(c(col), 2, 14);
-        r += VarVeska == 1 ? QLatin1Char('S') : QLatin1Char('B');
+        r += veska == 1 ? QLatin1Char('S') : QLatin1Char('B');
         r += versionDigits(VarVersion);
         r += Completar_Espacios(c("Prd_vc_RazSoc"), 50);
 
         const QString codigo = Armar_CodigoPago(nroInsc, antAnioRec, c("Prd_vc_Total2"), c("Prd_vc_Pagado"),
                                                 c("Prd_vc_Monto"), c("Prd_vc_Juris"));
-        VarCodigoBarra = QStringLiteral("CodigoBarra = ") + Armar_Formula(codigo);
-        Armar_MontoPag(c("Prd_vc_Monto"), c("Prd_vc_Pagado"), VarMontoPag, VarMontoPag2);
+        res.codigoBarra = QStringLiteral("CodigoBarra = ") + Armar_Formula(codigo);
+        QString montoPag, montoPag2;
+        Armar_MontoPag(c("Prd_vc_Monto"), c("Prd_vc_Pagado"), montoPag, montoPag2);
+        res.montoPag = montoPag;
+        res.montoPag2 = montoPag2;
 
-        const db::Recordset dom = Base().query(QStringLiteral("SELECT * FROM CNV_Domicilio WHERE dom_i_cuit = ?"),
-                                               {Valor_Numero(cuit).toLongLong()});
+        const db::Recordset dom = base.query(QStringLiteral("SELECT * FROM CNV_Domicilio WHERE dom_i_cuit = ?"),
+                                             {Valor_Numero(cuit).toLongLong()});
         if (dom.eof()) {
-            // the payment code and the amount in words stay set
-            VarMancha = QStringLiteral("Error");
-            return;
+            res.falla = RegistroCM0304::SinDomicilio;
+            return res;
         }
         r += domicilioBlock(readDomicilio(dom, QStringLiteral("dom_")));
         r += number(c("Prd_i_BinarioDeJur"), 8);
-        r += VarTipoForm.mid(3, 1);
-        VarMancha = r;
+        r += tipo.mid(3, 1);
+        res.registro = r;
     } catch (const std::exception&) {
-        failBuild();
+        failedBuild(res);
     }
+    return res;
 }
+
+}  // namespace printing

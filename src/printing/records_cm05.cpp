@@ -1,26 +1,26 @@
 #include "printing/records_cm05.h"
 
-#include "core/busy.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "core/text.h"
-#include "printing/mancha.h"
 #include "printing/records_common.h"
 
 using namespace records;
 
 namespace {
 
-// A staged row set that is not there: the build stops with "Error" and no message.
-struct SinFila {};
+// A staged row that is not there: the build stops with that failure.
+struct SinFila {
+    printing::Registro::Falla falla;
+};
 
-db::Recordset leer(const QString& tabla, const QVariant& numero)
+db::Recordset leer(db::Database& base, const QString& tabla, qint64 numero)
 {
     // the table names are fixed texts of this file, never outside input
-    db::Recordset rs = Base().query(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" WHERE Prd_i_NumRep = ?"),
-                                    {numero});
+    db::Recordset rs = base.query(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" WHERE Prd_i_NumRep = ?"),
+                                  {numero});
     if (rs.eof())
-        throw SinFila{};
+        throw SinFila{printing::Registro::SinFormulario};
     return rs;
 }
 
@@ -43,18 +43,16 @@ QString Bloque_JurisdiccionCM05(int n, const QString& linea)
         + scaled(cut(linea, 195, 200), 4, 5);
 }
 
-// No error handling of its own beyond the missing rows and a field that does not fit: a failed
-// query reaches the generation step, which reports it.
-void Armar_ManchaCM05()
+namespace printing {
+
+Registro Registro_CM05(db::Database& base, qint64 numero)
 {
-    VarMancha.clear();
-    const auto n = printing::reportNumber(VarNumForm);
-    const QVariant numero = n ? QVariant(*n) : QVariant(qint64(-1));
+    Registro res;
     try {
         QString r;
         r.reserve(1132);
 
-        const db::Recordset cab = leer(QStringLiteral("CNV_Padron1CM05"), numero);
+        const db::Recordset cab = leer(base, QStringLiteral("CNV_Padron1CM05"), numero);
         auto c = [&](const char* name) { return column(cab, QString::fromUtf8(name)); };
         const QString cuit = c("Prd_i_Cuit");
         r += Completar_Espacios(c("Prd_vc_ApeNom"), 50);
@@ -70,10 +68,10 @@ void Armar_ManchaCM05()
             + scaled(cut(dibng, 45, 64), 2, 14) + scaled(cut(tot, 1, 20), 2, 14) + scaled(cut(tot, 23, 42), 2, 14);
 
         {
-            const db::Recordset dom = Base().query(
-                QStringLiteral("SELECT * FROM CNV_Domicilio WHERE Dom_i_Cuit = ?"), {Valor_Numero(cuit).toLongLong()});
+            const db::Recordset dom = base.query(QStringLiteral("SELECT * FROM CNV_Domicilio WHERE Dom_i_Cuit = ?"),
+                                                 {Valor_Numero(cuit).toLongLong()});
             if (dom.eof())
-                throw SinFila{};
+                throw SinFila{Registro::SinDomicilio};
             // The annual form's domicile has no telephone and no postal code.
             const Domicilio d = readDomicilio(dom, QStringLiteral("Dom_"));
             r += Completar_Espacios(d.calle, 30);
@@ -84,7 +82,7 @@ void Armar_ManchaCM05()
             r += Completar_Ceros(d.provincia.right(2), 2);
         }
         {
-            const db::Recordset act = leer(QStringLiteral("CNV_Padron5CM05"), numero);
+            const db::Recordset act = leer(base, QStringLiteral("CNV_Padron5CM05"), numero);
             for (int k = 1; k <= 10; ++k)
                 r += Bloque_ActividadCM05(column(act, QStringLiteral("Prd_vc_LinAct%1").arg(k)));
         }
@@ -97,7 +95,7 @@ void Armar_ManchaCM05()
         } filas[] = {{"CNV_Padron2CM05", 1, 8}, {"CNV_Padron3CM05", 9, 17}, {"CNV_Padron4CM05", 18, 24}};
         QString totJur;
         for (const auto& f : filas) {
-            const db::Recordset jur = leer(QString::fromLatin1(f.tabla), numero);
+            const db::Recordset jur = leer(base, QString::fromLatin1(f.tabla), numero);
             for (int slot = f.desde; slot <= f.hasta; ++slot)
                 r += Bloque_JurisdiccionCM05(slot, column(jur, QStringLiteral("Prd_vc_LinJur%1").arg(slot)));
             if (f.hasta == 24)
@@ -107,13 +105,14 @@ void Armar_ManchaCM05()
         r += scaled(cut(totJur, 173, 192), 2, 14);
 
         r += versionDigits(VarVersion);
-        r += VarTipoForm.mid(3, 1);
-        VarMancha = r;
-    } catch (const SinFila&) {
-        VarMancha = QStringLiteral("Error");
-        Quitar_Espera();
-    } catch (const FieldOverflow&) {
-        Quitar_Espera();
-        printing::failIncompleteRecord();
+        r += QLatin1Char('5');  // the family's digit
+        res.registro = r;
+    } catch (const SinFila& f) {
+        res.falla = f.falla;
+    } catch (const std::exception&) {
+        failedBuild(res);
     }
+    return res;
 }
+
+}  // namespace printing

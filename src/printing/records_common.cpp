@@ -1,9 +1,6 @@
 #include "printing/records_common.h"
 
-#include "core/busy.h"
-#include "core/session.h"
 #include "core/text.h"
-#include "printing/mancha.h"
 
 #include <cmath>
 
@@ -11,6 +8,11 @@ namespace records {
 
 namespace {
 constexpr int kInvalidNull = 94;  // the run-time error "invalid use of Null"
+
+db::Error nullError()
+{
+    return db::Error{kInvalidNull, QStringLiteral("Uso no válido de Null")};
+}
 }  // namespace
 
 NullValue::NullValue(const QString& column)
@@ -18,7 +20,7 @@ NullValue::NullValue(const QString& column)
 {
     // not an engine error: the error box shows this one alone
     db::clearErrors();
-    db::setCurrentError(db::Error{kInvalidNull, QStringLiteral("Uso no válido de Null")});
+    db::setCurrentError(nullError());
 }
 
 QString text(const QVariant& v)
@@ -118,18 +120,24 @@ QString versionDigits(const QString& version)
     return version.right(5);
 }
 
-void failBuild()
+db::Error errorOf(const std::exception& e)
+{
+    if (const auto* d = dynamic_cast<const db::Exception*>(&e))
+        return d->error();
+    if (dynamic_cast<const NullValue*>(&e))
+        return nullError();
+    return db::Error{db::err::Other, QString::fromUtf8(e.what())};
+}
+
+void failedBuild(printing::Registro& r)
 {
     try {
         throw;
     } catch (const FieldOverflow&) {
-        Quitar_Espera();
-        printing::failIncompleteRecord();
-    } catch (const std::exception&) {
-        VarMancha = QStringLiteral("Error");
-        Quitar_Espera();
-        printing::failIncompleteRecord();
-        Mostrar_Error();
+        r.falla = printing::Registro::Incompleto;
+    } catch (const std::exception& e) {
+        r.falla = printing::Registro::Error;
+        r.error = errorOf(e);
     }
 }
 

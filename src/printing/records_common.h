@@ -1,7 +1,7 @@
 #pragma once
-// What the three barcode record builders share: reading staged values as texts, cutting staged
-// lines by position, the fixed-width numeric fields that must fit their width, and the end of a
-// failed build.
+// What the three barcode record builders share: the result of a build, reading staged values as
+// texts, cutting staged lines by position and the fixed-width numeric fields that must fit their
+// width.
 
 #include "core/numbers.h"
 #include "platform/db/Database.h"
@@ -10,6 +10,27 @@
 #include <QVariant>
 
 #include <stdexcept>
+
+namespace printing {
+
+// What a record build gives: the record, or why there is none. A builder reads the staged rows of
+// one report number through the database it is given, and shows nothing; the print road
+// (mancha.h) presents the failure.
+struct Registro {
+    enum Falla {
+        Ninguna,
+        SinFormulario,  // a staged row of that number is not there
+        SinDomicilio,   // the taxpayer has no address row
+        Incompleto,     // a value does not fit its field
+        Error,          // any other failure: a statement or a required value that failed
+    };
+    Falla falla = Ninguna;
+    QString registro;  // the whole record when there is no failure
+    db::Error error;   // with Error: what failed
+    bool ok() const { return falla == Ninguna; }
+};
+
+}  // namespace printing
 
 namespace records {
 
@@ -67,9 +88,11 @@ QString domicilioBlock(const Domicilio& d);
 // The last five characters of the version text.
 QString versionDigits(const QString& version);
 
-// The end of a builder that threw (call it only inside a catch block): the busy state ends and
-// the record is "Error"; an overflow reports the record as incomplete, any other failure also
-// shows the database error.
-void failBuild();
+// The error a failed build reports: the database's own, "invalid use of Null" for a Null
+// required value, or the failure's text under the engine's general number.
+db::Error errorOf(const std::exception& e);
+// The end of a build that threw (call it only inside a catch block): a value that does not fit
+// makes the record Incompleto, any other failure Error with its error.
+void failedBuild(printing::Registro& r);
 
 }  // namespace records

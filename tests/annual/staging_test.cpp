@@ -8,7 +8,7 @@
 #include "annual/staging.h"
 #include "core/clock.h"
 #include "core/session.h"
-#include "printing/mancha.h"
+#include "printing/records_cm05.h"
 
 #include <QLineEdit>
 
@@ -262,18 +262,9 @@ TEST_F(StagingTest, AFiftyCharacterNameReachesTheBarcodeRecord)
     const qint64 k = stage();
     ASSERT_GT(k, 0);
     EXPECT_EQ(fila("CNV_Padron1CM05", k).text("Prd_vc_ApeNom"), nombre);
-    // The print road's program-wide values, given back at the end.
-    const QString numForm = VarNumForm, tipoForm = VarTipoForm, mancha = VarMancha;
-    VarNumForm = QString::number(k);
-    VarTipoForm = QStringLiteral("CM05");
-    VarMancha.clear();
-    Armar_ManchaCM05();
-    const QString registro = VarMancha;
-    VarNumForm = numForm;
-    VarTipoForm = tipoForm;
-    VarMancha = mancha;
-    ASSERT_NE(registro, QStringLiteral("Error"));
-    EXPECT_EQ(registro.left(50), nombre);
+    const printing::Registro registro = printing::Registro_CM05(base(), k);
+    ASSERT_TRUE(registro.ok());
+    EXPECT_EQ(registro.registro.left(50), nombre);
 }
 
 TEST_F(StagingTest, OneActivityUnderTwoArticlesIsStoredTwice)

@@ -35,7 +35,6 @@ const Entry kEntries[] = {
     VZ_ENTRY(DestruirRecurso),
     VZ_ENTRY(frmDeclaraciones),
     VZ_ENTRY(frmDeclaraciones_Ini_Combos),
-    VZ_ENTRY(frmDeclaraciones_VarImportacion),
     VZ_ENTRY(frmConsulta34),
     VZ_ENTRY(frmConsulta34_Ini_Combos),
     VZ_ENTRY(frmDJAnu),

@@ -428,13 +428,11 @@ TEST_F(MainWindowTest, EditorsLockOnlyWhenTheirListsFill)
         std::function<void(bool)> install;
     };
     QPointer<FakeWindow> window;
-    int importacionFalse = 0;
     bool fill = false;
     auto make = [&] { return (window = new FakeWindow).data(); };
     auto iniCombos = [&](QWidget*) { return fill; };
     core::entryPoints().frmDeclaraciones = make;
     core::entryPoints().frmDeclaraciones_Ini_Combos = iniCombos;
-    core::entryPoints().frmDeclaraciones_VarImportacion = [&](QWidget*, bool v) { importacionFalse += !v; };
     core::entryPoints().frmDJAnu = make;
     core::entryPoints().frmDJAnu_Ini_Combos = iniCombos;
 
@@ -459,7 +457,6 @@ TEST_F(MainWindowTest, EditorsLockOnlyWhenTheirListsFill)
         frmMain::Cerrar(window);
         settle();
     }
-    EXPECT_EQ(importacionFalse, 1);
 }
 
 TEST_F(MainWindowTest, QueryWindowIsPlacedAgainAndRefilledWithoutBusyOrLock)

@@ -20,7 +20,19 @@
 namespace {
 
 using monthly::Declaracion;
-using monthly::FilaActividad;
+using monthly::FilaRubro1;
+
+// A Rubro 1 row from the texts of its article, code, base, rate and tax cells.
+FilaRubro1 renglon(const char* articulo, const QString& codigo, const char* base, const char* alicuota,
+                   const char* impuesto)
+{
+    return monthly::Fila_DeCeldas({articulo, codigo, "", base, alicuota, impuesto});
+}
+
+monthly::Importe m(const char* texto)
+{
+    return monthly::Importe_DeTexto(QString::fromUtf8(texto));
+}
 
 const qint64 kCuit = 20123456786LL;
 const qint64 kOtro = 30700000016LL;
@@ -30,12 +42,13 @@ protected:
     QString archivo() const { return folder() + QStringLiteral("RV42Import.txt"); }
 
     static Declaracion declaracion(qint64 cuit, int tipo, int jurisdiccion, int rectifica, bool cerrada,
-                                   QList<FilaActividad> filas = {})
+                                   QList<FilaRubro1> filas = {})
     {
         Declaracion d;
-        d.clave = {cuit, 200103, jurisdiccion, tipo, rectifica};
+        d.clave = {cuit, {3, 2001}, jurisdiccion, tipo, rectifica};
         d.nroComp = 9011234563LL;
-        d.cerrada = cerrada ? 1 : 0;
+        d.cerrada = cerrada;
+        d.caracter = monthly::Caracter::Original;
         d.vencimiento = QDate(2001, 4, 15);
         d.actividades = std::move(filas);
         return d;
@@ -77,10 +90,8 @@ protected:
         ASSERT_FALSE(s.eof());
         const auto v = [&](const char* col) { return Decimal::fromVariant(s.value(QLatin1String(col))); };
         EXPECT_EQ(r.cuit, QString::number(c.cuit));
-        EXPECT_EQ(r.clave, QStringLiteral("%1%2%3")
-                               .arg(c.anticipoAnio % 100, 2, 10, QLatin1Char('0'))
-                               .arg(c.anticipoAnio / 100)
-                               .arg(c.rectifica, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(r.periodo, c.periodo);
+        EXPECT_EQ(r.rectifica, c.rectifica);
         EXPECT_EQ(r.jurisdiccion, c.jurisdiccion);
         EXPECT_EQ(linea.mid(22, 8), s.date("Dec_dt_FecVenc").toString("ddMMyyyy").toLatin1());
         EXPECT_EQ(r.caracter.toInt(), s.integer("Dec_i_Caracter"));
@@ -108,7 +119,7 @@ protected:
             "select * from CNV_DecAct where Dac_i_Cuit = ? and Dac_i_AnticipoAnio = ? and Dac_i_TipoDeclaracion = ? and "
             "Dac_i_JurisdiccionID = ? and Dac_i_NroRectifica = ? order by Dac_i_ActividadesID, Dac_i_CodArticulo, "
             "Dac_i_ComercializacionID",
-            {c.cuit, c.anticipoAnio, c.tipo, c.jurisdiccion, c.rectifica});
+            {c.cuit, c.periodo.clave(), c.tipo, c.jurisdiccion, c.rectifica});
         int k = 0;
         for (; !a.eof(); a.moveNext(), ++k) {
             ASSERT_LT(k, monthly::pagos::kCantBloques);
@@ -131,32 +142,33 @@ TEST_F(ExportarPagosTest, OneRecordPerClosedDeclarationThatDecodesToTheStoredVal
 {
     // A CM04 whose activities are stored out of code order, one of them exempt.
     Declaracion d1 = declaracion(kCuit, 4, 902, 0, true,
-                                 {{"02", "523110/0", "1.000,00", "3,50", "35,00"},
-                                  {"13", "011112/1", "-25,25", "--      ", "Exento             "}});
-    d1.anticipo04 = "1.234,50";
-    d1.retYPers04 = "0,75";
-    d1.sumaEsta04 = "-10,00";
-    d1.baseEsta04 = "99.999.999.999,99";
-    d1.sumaTodas04 = "3,00";
-    d1.baseTodas04 = "4,00";
-    d1.impTodas04 = "-5,00";
-    d1.bonosPNB = "1,00";
-    d1.percepciones = "12,34";
-    d1.creditos = "2,00";
+                                 {renglon("02", "523110/0", "1.000,00", "3,50", "35,00"),
+                                  renglon("13", "011112/1", "-25,25", "--      ", "Exento             ")});
+    d1.anticipo04 = m("1.234,50");
+    d1.retYPers04 = m("0,75");
+    d1.sumaEsta04 = m("-10,00");
+    d1.baseEsta04 = m("99.999.999.999,99");
+    d1.sumaTodas04 = m("3,00");
+    d1.baseTodas04 = m("4,00");
+    d1.impTodas04 = m("-5,00");
+    d1.bonosPNB = m("1,00");
+    d1.percepciones = m("12,34");
+    d1.creditos = m("2,00");
     // Values a CM04 record does not carry.
-    d1.totIngresos = "777,00";
-    d1.coefUnificado = "0,5000";
+    d1.totIngPais = m("777,00");
+    d1.coefUnificado = m("0,5000");
     // A CM03 rectification and its original, of another jurisdiction.
-    Declaracion d2 = declaracion(kCuit, 3, 901, 1, true, {{"02", "011112/1", "500,00", "1,75", "8,75"}});
-    d2.caracter = 21;
-    d2.pago = 0;
-    d2.totIngresos = "1.000.000,00";
-    d2.coefUnificado = "1,0000";
-    d2.anticipo04 = "9,99";
+    Declaracion d2 = declaracion(kCuit, 3, 901, 1, true, {renglon("02", "011112/1", "500,00", "1,75", "8,75")});
+    d2.caracter = monthly::Caracter::Rectificativa;
+    d2.motivo = monthly::Motivo::Autodeterminacion;
+    d2.noDeposita = true;
+    d2.totIngPais = m("1.000.000,00");
+    d2.coefUnificado = m("1,0000");
+    d2.anticipo04 = m("9,99");
     Declaracion d3 = declaracion(kCuit, 3, 901, 0, true);
-    d3.coefUnificado = "0,1234";
+    d3.coefUnificado = m("0,1234");
     // Open: not exported.
-    Declaracion d4 = declaracion(kOtro, 4, 902, 0, false, {{"02", "011112/1", "1,00", "1,00", "0,01"}});
+    Declaracion d4 = declaracion(kOtro, 4, 902, 0, false, {renglon("02", "011112/1", "1,00", "1,00", "0,01")});
     for (const Declaracion* d : {&d1, &d2, &d3, &d4}) monthly::Guardar_Declaracion(base(), *d);
 
     const exchange::ResultadoExportacion r = exchange::Escribir_Archivo_Pagos(base(), archivo());
@@ -206,10 +218,10 @@ TEST_F(ExportarPagosTest, DeclarationsThatCannotBeCodedAreLeftOutAndListed)
 {
     // A negative amount in an unsigned field.
     Declaracion negativa = declaracion(kCuit, 4, 902, 0, true);
-    negativa.anticipo04 = "-5,00";
+    negativa.anticipo04 = m("-5,00");
     // Eleven activities for ten blocks.
-    QList<FilaActividad> once;
-    for (int i = 0; i < 11; ++i) once.append({"02", QStringLiteral("%1/0").arg(11110 + i), "1,00", "1,00", "0,01"});
+    QList<FilaRubro1> once;
+    for (int i = 0; i < 11; ++i) once.append(renglon("02", QStringLiteral("%1/0").arg(11110 + i), "1,00", "1,00", "0,01"));
     Declaracion muchas = declaracion(kOtro, 3, 901, 0, true, once);
     Declaracion buena = declaracion(kCuit, 3, 901, 0, true);
     // No character of the presentation stored.

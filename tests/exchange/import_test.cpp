@@ -156,6 +156,16 @@ protected:
     {
         craft(archivo(), {{"Vavazera.mdb", readFile(copyPath())}});
     }
+    // Runs the export through a window of its own; returns the boxes' texts.
+    QStringList runExport()
+    {
+        frmExportImport w;
+        w.SetearBackup(true);
+        testsupport::DialogScript s;
+        choose(s, chooser, R());
+        w.cmdBackUp->click();
+        return s.texts();
+    }
     // Runs the import through the window; returns the boxes' texts.
     QStringList runImport(frmExportImport& w, testsupport::DialogScript& s)
     {
@@ -222,12 +232,7 @@ TEST_F(ImportTest, TheExportHoldsARowCommittedJustBeforeIt)
     auto other = db::Database::open(databasePath(), VarAccesoBase);
     ASSERT_TRUE(other);
     base().execute("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_razonsoc) VALUES (?, 'RECIEN GUARDADO SA')", {T2});
-    frmExportImport w;
-    w.SetearBackup(true);
-    testsupport::DialogScript s;
-    choose(s, chooser, R());
-    w.cmdBackUp->click();
-    EXPECT_EQ(s.texts(), QStringList{"Exportación de Datos Finalizada !"});
+    EXPECT_EQ(runExport(), QStringList{"Exportación de Datos Finalizada !"});
     archive::Archiver a;
     a.archivePath = archivo();
     a.extractFolder = scratch.path();
@@ -571,14 +576,7 @@ TEST_F(ImportTest, TheExportArchiveAndTheImportsWorkingCopyAreAsPrivateAsTheData
 {
     testsupport::ScopedUmask umask(022);
     ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0600), 0);
-    {
-        frmExportImport w;
-        w.SetearBackup(true);
-        testsupport::DialogScript s;
-        choose(s, chooser, R());
-        w.cmdBackUp->click();
-        EXPECT_EQ(s.texts(), QStringList{"Exportación de Datos Finalizada !"});
-    }
+    EXPECT_EQ(runExport(), QStringList{"Exportación de Datos Finalizada !"});
     EXPECT_EQ(testsupport::modeOf(archivo()), 0600);
     EXPECT_EQ(testsupport::modeOf(R() + "/BackUp RV"), 0700);
 

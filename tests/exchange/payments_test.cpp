@@ -1,6 +1,6 @@
-// The payments import window over a real payments file and the real monthly editor, with printing
+// The payments import window over a real payments file and the monthly import, with printing
 // recorded: the scan and its filters, the listing, the ticks, the run with its counts, log and
-// print offer.
+// print offer. No monthly editor is ever created.
 
 #include "exchange/exportar_pagos.h"
 #include "exchange/frmLog.h"
@@ -194,6 +194,13 @@ protected:
         return v->cmdBuscar->isEnabled() && v->cmbCUIT->isEnabled() && v->cmbAnticipo->isEnabled() &&
                v->cmbJur->isEnabled();
     }
+    // A monthly editor exists (the import never creates one).
+    static bool editorCreado()
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<frmDeclaraciones*>(w)) return true;
+        return false;
+    }
     bool filtrosVacios() const
     {
         return v->cmbCUIT->listCount() == 0 && v->cmbAnticipo->listCount() == 0 && v->cmbJur->listCount() == 0;
@@ -384,12 +391,9 @@ TEST_F(PaymentsImportTest, ImportWithNothingToImportLeavesNoEditor)
         v->cmdCargar->click();
         EXPECT_EQ(s.trace(), QStringList{"msg:Debe seleccionar, por lo menos, una declaración Jurada"});
     }
-    // The monthly menu item next gets an editor of its own, not one left importing.
+    // No monthly editor was loaded for it.
     QApplication::processEvents();
-    auto* editor = qobject_cast<frmDeclaraciones*>(frmDeclaraciones_Ventana());
-    ASSERT_NE(editor, nullptr);
-    EXPECT_FALSE(editor->VarImportacion);
-    delete editor;
+    EXPECT_FALSE(editorCreado());
 }
 
 TEST_F(PaymentsImportTest, WithNoActiveTaxpayerEveryTickedRecordIsRefused)
@@ -439,6 +443,7 @@ TEST_F(PaymentsImportTest, ARunCountsLogsAndOffersTheLog)
     for (QPushButton* b : {v->cmdCerrar, v->cmdCargar, v->cmdBuscar, v->cmdExaminar}) EXPECT_TRUE(b->isEnabled());
     EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones where Dec_i_Cerrada = 1"), 1);
     EXPECT_TRUE(v->formularios().isEmpty());
+    EXPECT_FALSE(editorCreado());
 
     // A run whose every ticked record is imported: the summary alone, and no log file. The Logs
     // folder it makes is as private as the database, also when no log is written in it.
@@ -582,6 +587,36 @@ TEST_F(PaymentsImportTest, TheRunReadsTheFileLastListed)
     v->cmdCargar->click();
     EXPECT_EQ(v->lblIncorporados->text(), "1");
     EXPECT_EQ(base().query("select Dec_f_Intereses as n from CNV_Declaraciones").text("n").toDouble(), 11.11);
+}
+
+TEST_F(PaymentsImportTest, TheTickedLineItself)
+{
+    // Two lines of one key: the line ticked is the one imported.
+    contribuyenteImport();
+    QByteArray primera = registro(), segunda = registro();
+    primera.replace(331, 13, "0000000001111");
+    segunda.replace(331, 13, "0000000002222");
+    abrir();
+    examinar(escribir("q.txt", unir({primera, segunda})));
+    v->cmdBuscar->click();
+    marcar({1});
+    DialogScript s;
+    s.answer(ui::No);
+    v->cmdCargar->click();
+    EXPECT_EQ(v->lblIncorporados->text(), "1");
+    EXPECT_EQ(base().query("select Dec_f_Intereses as n from CNV_Declaraciones").text("n").toDouble(), 22.22);
+
+    // Both ticked: the first is imported, the second refused as the same advance.
+    base().execute("delete from CNV_Declaraciones");
+    marcar({0, 1});
+    DialogScript s2;
+    s2.answer(ui::No).answer(ui::No);
+    v->cmdCargar->click();
+    EXPECT_EQ(v->lblIncorporados->text(), "1");
+    EXPECT_EQ(base().query("select Dec_f_Intereses as n from CNV_Declaraciones").text("n").toDouble(), 11.11);
+    QFile log(folder() + kLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().endsWith("1003 - Ya existe este Anticipo\r\n \r\n"));
 }
 
 TEST_F(PaymentsImportTest, AFailedSaveIsNotImported)
@@ -800,9 +835,13 @@ TEST_F(PaymentsImportTest, AFirstLineLongerThanARecordIsRefusedWithoutReadingOn)
                   return exchange::Listar_Pagos(d, {}).estado == exchange::LecturaPagos::FormatoInvalido;
               }),
               tope);
+    // The run's reader of the ticked lines, one line at a time.
     EXPECT_LE(leer([](QIODevice& d) {
-                  return monthly::Buscar_Registro_Pagos(d, monthly::ClavePagos{}).estado ==
-                         monthly::BusquedaPagos::LargoIncorrecto;
+                  monthly::LineasPagos lineas(d);
+                  qint64 numero = 0, offset = 0;
+                  QByteArray linea;
+                  bool larga = false;
+                  return lineas.siguiente(numero, offset, linea, larga) && larga && numero == 1;
               }),
               tope);
 

@@ -1,7 +1,9 @@
 // The closing checks: the CM03 income and coefficient with the warnings on the period's sum,
 // complete activity rows and the required amounts.
 
+#include "monthly/chequeos.h"
 #include "monthly/cierre.h"
+#include "monthly/codigos.h"
 #include "monthly/rubro1.h"
 
 #include "monthly_fixture.h"
@@ -31,12 +33,6 @@ protected:
                        "Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada, Dec_f_CoefUnificado) "
                        "values (?, ?, 200103, 3, ?, 1, ?)",
                        {kCuit.toLongLong(), jur, numero, coef});
-    }
-    void importando(int linea)
-    {
-        w->VarImportacion = true;
-        w->VarNumeroLinea = linea;
-        w->VarLogFileName = folder() + "import.Log";
     }
     void coeficiente(const QString& coef)
     {
@@ -75,15 +71,16 @@ TEST_F(ClosingChecksTest, CoefficientRangeAndBlankBoxes)
     }
     EXPECT_TRUE(s.trace().isEmpty());
 
-    importando(2);
+    // The import's forms: the range check has its log entry, the blank boxes show their box also
+    // while importing.
     coeficiente("1,0001");
-    EXPECT_FALSE(w->Valida_Coeficiente());
-    EXPECT_TRUE(s.trace().isEmpty());
-    EXPECT_EQ(leerLog(w->VarLogFileName), "Error en la línea : 2 del archivo de datos :\r\n1015 - Coeficiente inválido\r\n \r\n");
-    // The blank-box refusals show their box also while importing.
+    monthly::Falla f = monthly::Validar_Coeficiente(base(), w->Declaracion_EnPantalla(), 2).falla;
+    EXPECT_EQ(monthly::Texto_Log(f.codigoLog), "1015 - Coeficiente inválido");
     coeficiente("");
-    EXPECT_FALSE(w->Valida_Coeficiente());
-    EXPECT_EQ(s.texts(), QStringList{"Ingrese el Coeficiente Unificado."});
+    f = monthly::Validar_Coeficiente(base(), w->Declaracion_EnPantalla(), 2).falla;
+    EXPECT_EQ(f.mensaje, "Ingrese el Coeficiente Unificado.");
+    EXPECT_EQ(f.codigoLog, 0);
+    EXPECT_TRUE(s.trace().isEmpty());
 }
 
 struct Aviso {
@@ -134,21 +131,6 @@ TEST_F(ClosingChecksTest, WarningsOnTheSumOfTheCoefficients)
     }
 }
 
-TEST_F(ClosingChecksTest, WarningWhileImportingIsLogged)
-{
-    nueva({901, 902, 903});
-    cerrada(902, 0.6);
-    cerrada(903, 0.4);
-    coeficiente("0,1000");
-    importando(5);
-    DialogScript s;
-    EXPECT_TRUE(w->Valida_Coeficiente());
-    EXPECT_TRUE(s.trace().isEmpty());
-    EXPECT_EQ(leerLog(w->VarLogFileName),
-              "Advertencia en la línea : 5 del archivo de datos :\r\n1016 - Coeficiente inválido.\rEl Coeficiente "
-              "Unificado de esta declaración jurada podría ser igual que : 0,0000\r\n \r\n");
-}
-
 TEST_F(ClosingChecksTest, ActivityRowsMustBeComplete)
 {
     nueva();
@@ -173,12 +155,9 @@ TEST_F(ClosingChecksTest, ActivityRowsMustBeComplete)
     EXPECT_EQ(sel.at(0).rightColumn(), 5);
     EXPECT_TRUE(w->txtBase->hasFocus());
 
-    s.clear();
-    importando(21);
-    EXPECT_FALSE(w->Valida_Actividades());
-    EXPECT_TRUE(s.trace().isEmpty());
-    EXPECT_EQ(leerLog(w->VarLogFileName),
-              "Error en la línea : 21 del archivo de datos :\r\n1017 - La Actividad nro.:4 esta Incompleta.\r\n \r\n");
+    // The import's form.
+    const monthly::Falla f = monthly::Validar_Actividades(w->Declaracion_EnPantalla());
+    EXPECT_EQ(monthly::Texto_Log(f.codigoLog, f.agregado), "1017 - La Actividad nro.:4 esta Incompleta.");
 }
 
 TEST_F(ClosingChecksTest, RequiredAmountsInOrder)
@@ -208,16 +187,15 @@ TEST_F(ClosingChecksTest, RequiredAmountsInOrder)
     EXPECT_TRUE(w->Valida_Importes());
     EXPECT_TRUE(w->txtSaldoFavor->text() == "0,00");
 
-    // A CM03 passes after the four Rubro 2 boxes; the box shows also while importing.
+    // A CM03 passes after the four Rubro 2 boxes; the box has no log form.
     w->VarTipoDeclaracion = 3;
     w->txt4Suma[0]->setText("");
     EXPECT_TRUE(w->Valida_Importes());
     w->txtSaldoFavor->setText("");
-    importando(1);
-    DialogScript s;
-    EXPECT_FALSE(w->Valida_Importes());
-    EXPECT_EQ(s.texts(), QStringList{"Ingrese el Saldo a Favor."});
-    EXPECT_EQ(w->SSTab1->tab(), 1);
+    const monthly::Falla f = monthly::Validar_Importes(w->Declaracion_EnPantalla());
+    EXPECT_EQ(f.mensaje, "Ingrese el Saldo a Favor.");
+    EXPECT_EQ(f.codigoLog, 0);
+    EXPECT_EQ(f.pagina, 1);
 }
 
 TEST_F(ClosingChecksTest, ACoefficientQueryFailureStopsTheClosing)

@@ -1,6 +1,8 @@
-// The print staging of a closed declaration and the save button's open and closing paths.
+// The print staging of a closed declaration, from the document and from the window, the closing's
+// one transaction, and the save button's open and closing paths.
 
 #include "core/clock.h"
+#include "monthly/liquidacion.h"
 #include "monthly/staging.h"
 #include "printing/mancha.h"
 
@@ -70,7 +72,7 @@ TEST_F(ClosingTest, StagingACM03)
 {
     nueva();
     w->txtCoefUni->setText("");
-    const qint64 n = w->Guardar_Reporte();
+    const qint64 n = w->Guardar_Cierre();
     ASSERT_GT(n, 0);
     EXPECT_EQ(w->VarNumRep, n);
     db::Recordset r = cabecera();
@@ -121,7 +123,7 @@ TEST_F(ClosingTest, StagingACM04RectificationByInspection)
     w->txtAnticipo04->setText("100,00");
     w->txtRetYPers04->setText("40,00");
     w->txtOtros04->setText("20,00");
-    ASSERT_GT(w->Guardar_Reporte(), 0);
+    ASSERT_GT(w->Guardar_Cierre(), 0);
     db::Recordset r = cabecera();
     EXPECT_EQ(r.integer("Prd_i_Tipo"), 4);
     EXPECT_EQ(r.integer("Prd_i_Presentacion"), 1);
@@ -133,19 +135,108 @@ TEST_F(ClosingTest, StagingACM04RectificationByInspection)
     EXPECT_EQ(r.text("Prd_vc_Subtotal04"), "640,00");
 }
 
-TEST_F(ClosingTest, PaidFlagAndJurisdictionBits)
+// A CM03 document of 03/2001, rectification 00, due 15/04/2001, with one taxed row.
+monthly::Declaracion documento()
 {
-    nueva();
+    monthly::Declaracion d;
+    d.clave = {20123456786LL, {3, 2001}, 901, 3, 0};
+    d.vencimiento = QDate(2001, 4, 15);
+    d.caracter = monthly::Caracter::Original;
+    d.actividades = {monthly::Fila_DeCeldas({"02", "011112/0", "Cultivo", "32.000,00", "2,00", "640,00"})};
+    for (monthly::Importe* i : {&d.saldoFavor, &d.retenciones, &d.percepciones, &d.intereses})
+        *i = Decimal();
+    d.totIngPais = Decimal(100000);
+    d.coefUnificado = Decimal(1);
+    return d;
+}
+
+monthly::DatosFormulario datos()
+{
+    monthly::DatosFormulario x;
+    x.razonSocial = "PEREZ JUAN";
+    x.inscripcion = "9011234563";
+    x.jurSede = 901;
+    x.jurisdiccion = "901 - Ciudad de Buenos Aires (Capital Federal)";
+    x.jurisdicciones = {901, 902};
+    x.momento = QDateTime(QDate(2001, 7, 16), QTime(9, 5, 7));
+    return x;
+}
+
+monthly::FormularioCM0304 armar(const monthly::Declaracion& d, const monthly::DatosFormulario& x = datos())
+{
+    return monthly::Armar_Formulario(d, monthly::liquidar(d), x);
+}
+
+TEST(StagingFromTheDocument, ACm03OriginalAndACm04RectificationByInspection)
+{
+    monthly::FormularioCM0304 f = armar(documento());
+    EXPECT_EQ(f.cuit, 20123456786LL);
+    EXPECT_EQ(f.tipo, 3);
+    EXPECT_EQ(f.fecha, "16/07/2001 09:05:07");
+    EXPECT_EQ(f.razSoc, "PEREZ JUAN");
+    EXPECT_EQ(f.jurSede, 901);
+    EXPECT_EQ(f.antAnioRec, "03/2001-00");
+    EXPECT_EQ(f.fecVto, "15/04/2001");
+    EXPECT_EQ(f.nroInsc, "901-123456-3");
+    EXPECT_EQ(f.totRubro1, "640,00");
+    EXPECT_EQ(f.subFDGR, "640,00");
+    EXPECT_EQ(f.monto, "640,00");
+    EXPECT_EQ(f.sdoFav, "0,00");
+    EXPECT_EQ(f.creditos, "");
+    EXPECT_EQ(f.coefUni, "1,0000");
+    EXPECT_EQ(f.totPais, "100.000,00");
+    EXPECT_EQ(f.juris, "901 - Ciudad de Buenos Aires (Capital Federal)");
+    EXPECT_EQ(f.presentacion, 0);
+    EXPECT_EQ(f.motivo, 0);
+    EXPECT_EQ(f.cuitFmt, "20-12345678-6");
+    EXPECT_EQ(f.binarioDeJur, 3);
+    EXPECT_EQ(f.pagado, "1");
+    ASSERT_EQ(f.lineas.size(), 1);
+    EXPECT_EQ(f.lineas.at(0).left(11), "02  0111120");
+
+    // A blank coefficient is staged Null.
+    monthly::Declaracion d = documento();
+    d.coefUnificado.reset();
+    EXPECT_TRUE(armar(d).coefUni.isNull());
+
+    // A CM04 rectification by inspection: no CM03 panel, its own columns and subtotal.
+    d = documento();
+    d.clave.tipo = 4;
+    d.clave.rectifica = 1;
+    d.caracter = monthly::Caracter::Rectificativa;
+    d.motivo = monthly::Motivo::Inspeccion;
+    d.anticipo04 = monthly::Importe_DeTexto("100,00");
+    d.retYPers04 = monthly::Importe_DeTexto("40,00");
+    d.otros04 = monthly::Importe_DeTexto("20,00");
+    d.sumaEsta04 = monthly::Importe_DeTexto("-1.000,00");
+    f = armar(d);
+    EXPECT_EQ(f.tipo, 4);
+    EXPECT_EQ(f.antAnioRec, "03/2001-01");
+    EXPECT_EQ(f.presentacion, 1);
+    EXPECT_EQ(f.motivo, 2);
+    EXPECT_TRUE(f.coefUni.isNull());
+    EXPECT_TRUE(f.totPais.isNull());
+    EXPECT_EQ(f.totRubro1, "480,00");
+    EXPECT_EQ(f.anticipo04, "100,00");
+    EXPECT_EQ(f.suma104, "-1.000,00");
+    EXPECT_EQ(f.suma204, "");
+    EXPECT_EQ(f.subtotal04, "640,00");
+    d.motivo = monthly::Motivo::Autodeterminacion;
+    EXPECT_EQ(armar(d).motivo, 1);
+}
+
+TEST(StagingFromTheDocument, PaidFlagAndJurisdictionBits)
+{
     struct Caso {
-        const char* monto;
-        bool marcado;
+        const char* creditos;  // what is left to pay of the 640,00
+        bool noDeposita;
         const char* pagado;
     };
-    for (const Caso& c : {Caso{"0,00", false, "0"}, Caso{"150,00", false, "1"}, Caso{"150,00", true, "0"}}) {
-        w->lblMontoPagar->setText(c.monto);
-        w->chkPaga->setChecked(c.marcado);
-        ASSERT_GT(w->Guardar_Reporte(), 0);
-        EXPECT_EQ(cabecera().text("Prd_vc_Pagado"), c.pagado) << c.monto << " " << c.marcado;
+    for (const Caso& c : {Caso{"640,00", false, "0"}, Caso{"490,00", false, "1"}, Caso{"490,00", true, "0"}}) {
+        monthly::Declaracion d = documento();
+        d.creditos = monthly::Importe_DeTexto(c.creditos);
+        d.noDeposita = c.noDeposita;
+        EXPECT_EQ(armar(d).pagado, c.pagado) << c.creditos << " " << c.noDeposita;
     }
     EXPECT_EQ(monthly::Binario_Jurisdicciones({901, 902, 924}), 8388611);
     EXPECT_EQ(monthly::Binario_Jurisdicciones({901, 903}), 5);
@@ -153,7 +244,8 @@ TEST_F(ClosingTest, PaidFlagAndJurisdictionBits)
 
 TEST_F(ClosingTest, ActivityLines)
 {
-    const QString l = monthly::Linea_Actividad("02", "011110/1", "Cultivo", "1.234,50", "3,50", "43,21");
+    const auto linea = [](const QStringList& celdas) { return monthly::Linea_Actividad(monthly::Fila_DeCeldas(celdas)); };
+    const QString l = linea({"02", "011110/1", "Cultivo", "1.234,50", "3,50", "43,21"});
     ASSERT_EQ(l.size(), 153);
     EXPECT_EQ(l.mid(0, 2), "02");
     EXPECT_EQ(l.mid(2, 2), "  ");
@@ -162,10 +254,10 @@ TEST_F(ClosingTest, ActivityLines)
     EXPECT_EQ(l.mid(104, 20), QString(12, ' ') + "1.234,50");
     EXPECT_EQ(l.mid(126, 5), "3,50 ");
     EXPECT_EQ(l.mid(133, 20), QString(15, ' ') + "43,21");
-    const QString e = monthly::Linea_Actividad("02", "011110/1", "X", "100,00", "--      ", "Exento             ");
+    const QString e = linea({"02", "011110/1", "X", "100,00", "--      ", "Exento             "});
     EXPECT_EQ(e.mid(126, 2), "--");
     EXPECT_EQ(e.mid(147, 6), "Exento");
-    const QString larga = monthly::Linea_Actividad("02", "011110/1", QString(95, 'd'), "", "100,00", "");
+    const QString larga = linea({"02", "011110/1", QString(95, 'd'), "", "100,00", ""});
     EXPECT_EQ(larga.mid(12, 90), QString(90, 'd'));
     EXPECT_EQ(larga.mid(102, 2), "  ");
     EXPECT_EQ(larga.mid(126, 5), "100,0");
@@ -174,9 +266,10 @@ TEST_F(ClosingTest, ActivityLines)
     w->grdRubro1->setRows(4);
     for (int r = 2; r <= 3; ++r) {
         w->grdRubro1->setTextMatrix(r, 0, "02");
-        w->grdRubro1->setTextMatrix(r, 1, QStringLiteral("01111%1/0").arg(r));
+        // Codes of their own: the closing stores the rows too.
+        w->grdRubro1->setTextMatrix(r, 1, QStringLiteral("01111%1/0").arg(r + 2));
     }
-    ASSERT_GT(w->Guardar_Reporte(), 0);
+    ASSERT_GT(w->Guardar_Cierre(), 0);
     db::Recordset d = detalle();
     for (int k = 1; k <= 10; ++k)
         EXPECT_EQ(d.isNull(QStringLiteral("Prd_vc_Act%1").arg(k)), k > 3) << k;
@@ -189,7 +282,7 @@ TEST_F(ClosingTest, StagingFailures)
     w->VarNumRep = 12;
     {
         DialogScript s;
-        EXPECT_EQ(w->Guardar_Reporte(), -1);
+        EXPECT_EQ(w->Guardar_Cierre(), -1);
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:No se encontro el domicilio del contribuyente"}));
         EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
         EXPECT_EQ(w->VarNumRep, 12);
@@ -201,18 +294,51 @@ TEST_F(ClosingTest, StagingFailures)
     // Detail rows left at or above the next number go first.
     base().execute("insert into CNV_PadronRpt2CM0304 (Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Act1) values (1, 1, 'viejo')");
     base().execute("insert into CNV_PadronRpt2CM0304 (Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Act1) values (5, 1, 'viejo')");
-    const qint64 n = w->Guardar_Reporte();
+    const qint64 n = w->Guardar_Cierre();
     ASSERT_EQ(n, 1);
     EXPECT_EQ(contar("CNV_PadronRpt2CM0304"), 1);
     EXPECT_NE(detalle().text("Prd_vc_Act1"), "viejo");
 
     base().executeScript("create trigger falla before insert on CNV_PadronRpt2CM0304 begin select raise(abort, 'forzado'); end;");
     DialogScript s;
-    EXPECT_EQ(w->Guardar_Reporte(), -1);
+    EXPECT_EQ(w->Guardar_Cierre(), -1);
     EXPECT_EQ(s.texts().at(0), "Error. No se pudo guardar el reporte !");
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
     EXPECT_EQ(w->VarNumRep, -1);
     EXPECT_EQ(contar("CNV_PadronRptCM0304"), 1);
+}
+
+TEST_F(ClosingTest, OneTransactionForTheFormAndTheClosedDeclaration)
+{
+    contribuyente(kCuit, "PEREZ JUAN", 9011234563LL);
+    // What was stored before: an open save of the same key and another taxpayer's form.
+    monthly::Declaracion abierta = documento();
+    abierta.intereses = Decimal(9);
+    monthly::Guardar_Declaracion(base(), abierta);
+    base().execute("insert into CNV_PadronRptCM0304 (Prd_i_Cuit, Prd_i_Tipo) values (1, 3)");
+    base().execute("insert into CNV_PadronRpt2CM0304 (Prd_i_NumRep, Prd_i_Cuit) values (1, 1)");
+    const QStringList antes = volcado();
+    // A failure of either write leaves neither, and names the write that failed.
+    for (const auto& [tabla, fallida] : {std::pair{"CNV_PadronRpt2CM0304", monthly::Etapa::Formulario},
+                                         std::pair{"CNV_DecAct", monthly::Etapa::Declaracion}}) {
+        base().executeScript(QStringLiteral("create trigger falla before insert on %1 begin select raise(abort, "
+                                            "'forzado'); end;").arg(QLatin1String(tabla)));
+        monthly::Etapa etapa = monthly::Etapa::Formulario;
+        EXPECT_THROW(monthly::Guardar_Cerrada(base(), documento(), armar(documento()), etapa), db::Exception) << tabla;
+        EXPECT_EQ(etapa, fallida) << tabla;
+        EXPECT_EQ(volcado(), antes) << tabla;
+        EXPECT_FALSE(base().inTransaction());
+        base().executeScript("drop trigger falla;");
+    }
+    // Both, the declaration closed under the form's number.
+    monthly::Etapa etapa;
+    const qint64 n = monthly::Guardar_Cerrada(base(), documento(), armar(documento()), etapa);
+    EXPECT_EQ(n, 2);
+    const db::Recordset d = base().query("select * from CNV_Declaraciones");
+    EXPECT_EQ(d.integer("Dec_i_Cerrada"), 1);
+    EXPECT_EQ(d.integer("Dec_i_NumRep"), n);
+    EXPECT_EQ(d.real("Dec_f_Intereses"), 0.0);
+    EXPECT_EQ(contar("CNV_PadronRpt2CM0304 where Prd_i_NumRep = 2"), 1);
 }
 
 TEST_F(ClosingTest, ClosingStagesSavesAndOffersToPrint)

@@ -55,7 +55,6 @@ TEST_F(frmDeclaracionesTest, MenuOpensTheWindowInHeaderEntry)
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(s.trace().isEmpty());
     EXPECT_EQ(qobject_cast<QMdiSubWindow*>(f->parentWidget())->pos(), QPoint(0, 0));
-    EXPECT_FALSE(f->VarImportacion);
     for (const QString& n : core::menuLockSet()) EXPECT_FALSE(m->Item(n)->isEnabled()) << n.toStdString();
     EXPECT_EQ(f->cmbCont->listIndex(), 0);
     EXPECT_EQ(f->mskCuit->rawText(), kCuit);
@@ -181,21 +180,6 @@ TEST_F(frmDeclaracionesTest, NoJurisdictionInThePeriod)
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + kSinJurisdicciones}));
         EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
         EXPECT_EQ(w->cmbJur->listCount(), 0);
-    }
-    {
-        DialogScript s;
-        w->VarImportacion = true;
-        w->VarNumeroLinea = 7;
-        w->VarLogFileName = folder() + "import.Log";
-        periodo("04/2001");
-        EXPECT_TRUE(s.trace().isEmpty());
-        EXPECT_EQ(leerLog(w->VarLogFileName),
-                  "Error en la línea : 7 del archivo de datos :\r\n1002 - Jurisdicción no encontrada\r\n \r\n");
-        // A found list chooses nothing while importing.
-        periodo("05/2001");
-        EXPECT_EQ(w->cmbJur->listCount(), 1);
-        EXPECT_EQ(w->cmbJur->listIndex(), -1);
-        EXPECT_TRUE(s.trace().isEmpty());
     }
 }
 
@@ -503,18 +487,6 @@ TEST_F(frmDeclaracionesTest, CerrarAsksThenUnloadsAndUnlocksTheMenus)
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
     for (const QString& n : core::menuLockSet()) EXPECT_TRUE(m->Item(n)->isEnabled()) << n.toStdString();
-}
-
-TEST_F(frmDeclaracionesTest, UnloadingWhileImportingLeavesTheMenusLocked)
-{
-    contribuyenteBasico();
-    abrir();
-    frmMain* m = frmMain::Cargar();
-    Habilitar_Menues(false);
-    w->VarImportacion = true;
-    w->close();
-    for (const QString& n : core::menuLockSet()) EXPECT_FALSE(m->Item(n)->isEnabled()) << n.toStdString();
-    Habilitar_Menues(true);
 }
 
 TEST_F(frmDeclaracionesTest, HelpFileFollowsTheActiveWindow)

@@ -1,7 +1,11 @@
 // The header checks: the period, the rectification numbering with the load mode and due date, and
-// the eleven checks before a declaration is loaded, each in its interactive and importing form.
+// the eleven checks before a declaration is loaded, each in its interactive form (the editor) and
+// its importing form (the plain checks and the payments import's steps, without any window).
 
 #include "core/clock.h"
+#include "monthly/chequeos.h"
+#include "monthly/codigos.h"
+#include "monthly/importacion.h"
 #include "monthly_fixture.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +32,22 @@ protected:
                        "Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada, Dec_dt_FecVenc) values (?, ?, ?, ?, ?, ?, ?)",
                        {kCuit.toLongLong(), jur, anticipo, tipo, numero, cerrada ? 1 : 0, db::dateValue(venc)});
     }
+    // A payments import run on the same database, its log "import.Log", the taxpayer chosen and
+    // the period 03/2001 listed.
     void importando(int linea = 1)
     {
-        w->VarImportacion = true;
-        w->VarNumeroLinea = linea;
-        w->VarLogFileName = folder() + "import.Log";
+        monthly::Iniciar_Importacion(base(), run, folder() + "import.Log");
+        run.linea = linea;
+        ASSERT_TRUE(monthly::Importar_Buscar_Cont(run, kCuit));
+        ASSERT_TRUE(monthly::Importar_Jur(base(), run, {3, 2001}));
+    }
+    // The import's numbering of `numero` for jurisdiction `jur` of 03/2001, due `vencimiento`.
+    bool numerarImportando(int numero, int jur = 901, const QDate& vencimiento = QDate())
+    {
+        declaracion = monthly::Declaracion();
+        declaracion.clave = {kCuit.toLongLong(), {3, 2001}, jur, 3, numero};
+        declaracion.vencimiento = vencimiento;
+        return monthly::Valida_Rectifica(base(), run, declaracion);
     }
     // The message lines of the import log, in order.
     QStringList log()
@@ -56,6 +71,9 @@ protected:
         w->mskACod->setText(numero);
         return w->Valida_Rectifica();
     }
+
+    monthly::Importacion run;
+    monthly::Declaracion declaracion;
 };
 
 TEST_F(HeaderChecksTest, PeriodCheck)
@@ -81,8 +99,8 @@ TEST_F(HeaderChecksTest, PeriodCheck)
     }
     s.clear();
     importando(3);
-    w->mskAAnio->setText("13/2001");
-    EXPECT_FALSE(w->Valida_Periodo());
+    borrarLog();
+    EXPECT_FALSE(monthly::Importar_Jur(base(), run, {13, 2001}));
     EXPECT_EQ(s.trace(), QStringList{"beep"});
     EXPECT_EQ(log(), QStringList{"1001 - Período Incorrecto"});
 }
@@ -96,8 +114,8 @@ TEST_F(HeaderChecksTest, NumberingWithNothingStored)
     EXPECT_FALSE(w->mskACod->isEnabled());
     EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
     importando();
-    EXPECT_FALSE(numerar("03"));
-    EXPECT_TRUE(numerar("00"));
+    EXPECT_FALSE(numerarImportando(3));
+    EXPECT_TRUE(numerarImportando(0));
     EXPECT_EQ(log(), QStringList{"1005 - Rectificativa inválida"});
     EXPECT_TRUE(s.trace().isEmpty());
 }
@@ -127,8 +145,7 @@ TEST_F(HeaderChecksTest, NumberingWithAnOpenRectification)
 
     s.clear();
     importando();
-    EXPECT_FALSE(numerar("02"));
-    EXPECT_EQ(w->mskACod->rawText(), "  ");
+    EXPECT_FALSE(numerarImportando(2));
     EXPECT_EQ(log(), QStringList{"1004 - Declaración no Cerrada"});
     EXPECT_TRUE(s.trace().isEmpty());
 }
@@ -151,9 +168,9 @@ TEST_F(HeaderChecksTest, NumberingAfterClosedVersions)
     EXPECT_TRUE(s.trace().isEmpty());
 
     importando();
-    EXPECT_FALSE(numerar("01"));
-    EXPECT_FALSE(numerar("  "));
-    EXPECT_EQ(log(), (QStringList{"1003 - Ya existe este Anticipo", "1003 - Ya existe este Anticipo"}));
+    EXPECT_FALSE(numerarImportando(1));
+    EXPECT_TRUE(numerarImportando(2));
+    EXPECT_EQ(log(), QStringList{"1003 - Ya existe este Anticipo"});
 }
 
 TEST_F(HeaderChecksTest, NumberingBelowTheLastClosedVersion)
@@ -169,7 +186,7 @@ TEST_F(HeaderChecksTest, NumberingBelowTheLastClosedVersion)
     EXPECT_EQ(w->cmdCargar->text(), "  &Ingresar");
     EXPECT_TRUE(w->mskFecVenc->isEnabled());
     importando();
-    EXPECT_FALSE(numerar("01"));
+    EXPECT_FALSE(numerarImportando(1));
     EXPECT_EQ(log(), QStringList{"1005 - Rectificativa inválida"});
 }
 
@@ -183,26 +200,20 @@ TEST_F(HeaderChecksTest, DueDateFromTheOtherJurisdictions)
     periodo("03/2001");
     EXPECT_EQ(w->mskFecVenc->rawText(), "18042001");
     importando();
-    w->mskFecVenc->setText("01012001");
-    EXPECT_TRUE(numerar("00"));
-    EXPECT_EQ(w->mskFecVenc->rawText(), "18042001");
+    EXPECT_TRUE(numerarImportando(0, 901, QDate(2001, 1, 1)));
+    EXPECT_EQ(declaracion.vencimiento, QDate(2001, 4, 18));
 
     base().execute("delete from CNV_Declaraciones");
-    w->mskFecVenc->setText("01052001");
-    EXPECT_TRUE(numerar("00"));
-    EXPECT_EQ(w->mskFecVenc->rawText(), "01052001");  // kept while importing
-    w->VarImportacion = false;
+    EXPECT_TRUE(numerarImportando(0, 901, QDate(2001, 5, 1)));
+    EXPECT_EQ(declaracion.vencimiento, QDate(2001, 5, 1));  // the record's own
     numerar("  ");
     EXPECT_EQ(w->mskFecVenc->rawText(), "");
 
-    // Importing with no jurisdiction chosen.
-    importando();
-    w->cmbJur->setListIndex(-1);
-    EXPECT_FALSE(numerar("00"));
+    // Importing a jurisdiction the period does not list.
+    EXPECT_FALSE(numerarImportando(0, 903));
     EXPECT_EQ(log(), QStringList{"1002 - Jurisdicción no encontrada"});
 
     // A failure of its query.
-    w->VarImportacion = false;
     w->cmbJur->setListIndex(0);
     base().execute("drop table CNV_Declaraciones");
     DialogScript s;
@@ -232,7 +243,6 @@ TEST_F(HeaderChecksTest, HeaderValidationRefusesAtTheFirstFailingCheck)
     }
     abrir();
     const auto poner = [&](const QString& cuit, const QString& per, const QString& venc) {
-        w->VarImportacion = false;
         w->cmbCont->setListIndex(w->colCuit.value(cuit) - 1);
         w->mskAAnio->setText(per);
         w->Valida_Periodo();
@@ -292,20 +302,21 @@ TEST_F(HeaderChecksTest, HeaderValidationRefusesAtTheFirstFailingCheck)
             base().execute("update CNV_ContJur set coj_dt_fecbaja = null, coj_dt_fecinic = '2000-01-01'");
             c.preparar(*this, *w);
             w->cmdCerrar->setFocus();
-            borrarLog();
             DialogScript s;
-            if (importar) importando();
-            EXPECT_FALSE(w->Valida_Cabecera()) << c.nombre << " " << importar;
+            if (importar) {
+                // The same check as the import reads it: its log entry, or no log form.
+                const monthly::Falla f = monthly::Validar_Cabecera(base(), w->cabecera(), Ahora().date());
+                EXPECT_EQ(f.mensaje, c.mensaje) << c.nombre;
+                EXPECT_EQ(f.codigoLog ? monthly::Texto_Log(f.codigoLog) : QString(), c.entrada) << c.nombre;
+                EXPECT_EQ(f.beep, c.beep) << c.nombre;
+                EXPECT_TRUE(s.trace().isEmpty()) << c.nombre;
+                continue;
+            }
+            EXPECT_FALSE(w->Valida_Cabecera()) << c.nombre;
             QStringList esperado;
             if (c.beep) esperado << "beep";
-            if (importar && !c.entrada.isEmpty()) {
-                if (c.beep && c.entrada.startsWith("1008")) esperado.clear();
-                EXPECT_EQ(log(), QStringList{c.entrada}) << c.nombre;
-            } else {
-                esperado << "msg:" + c.mensaje;
-                EXPECT_TRUE(log().isEmpty()) << c.nombre;
-            }
-            EXPECT_EQ(s.trace(), esperado) << c.nombre << " " << importar;
+            esperado << "msg:" + c.mensaje;
+            EXPECT_EQ(s.trace(), esperado) << c.nombre;
             if (!importar && !s.messages().empty()) {
                 EXPECT_EQ(s.messages().back().icon, c.icono) << c.nombre;
                 EXPECT_EQ(s.messages().back().buttons, ui::Buttons::Ok) << c.nombre;
@@ -316,20 +327,6 @@ TEST_F(HeaderChecksTest, HeaderValidationRefusesAtTheFirstFailingCheck)
             }
         }
     }
-}
-
-TEST_F(HeaderChecksTest, ImportingLogsTheDueDateRefusalExactly)
-{
-    listo();
-    w->mskAAnio->setText("01/2001");
-    w->Valida_Periodo();
-    w->mskFecVenc->setText("31022001");
-    DialogScript s;
-    importando(9);
-    EXPECT_FALSE(w->Valida_Cabecera());
-    EXPECT_EQ(leerLog(folder() + "import.Log"),
-              "Error en la línea : 9 del archivo de datos :\r\n1011 - Fecha de vencimiento inválida\r\n \r\n");
-    EXPECT_TRUE(s.trace().isEmpty());
 }
 
 TEST_F(HeaderChecksTest, AFailureInTheJurisdictionStartQueryStopsTheLoad)

@@ -1,19 +1,16 @@
-// The payments import driving the hidden editor: the record table and its search, and the entry
-// points record by record through a small harness doing the import window's part.
+// The payments import without any window: the record table and the line reader, then the import's
+// entry points record by record over a real database, as the import window runs them.
 
-#include "core/busy.h"
 #include "core/clock.h"
-#include "core/menu.h"
+#include "monthly/importacion.h"
 #include "monthly/registro_pagos.h"
 #include "monthly/rubro1.h"
-#include "printing/mancha.h"
 
 #include "monthly_fixture.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -53,23 +50,7 @@ struct Registro {
         l.replace(pagos::kPrimerBloque - 1 + pagos::kLargoBloque * k, pagos::kLargoBloque, v);
         return *this;
     }
-    ClavePagos busqueda() const { return {l.left(11), l.mid(11, 8), l.mid(19, 3).toLongLong()}; }
 };
-
-QByteArray archivo(const QList<QByteArray>& lineas, bool ultimaTerminada = true)
-{
-    QByteArray a = lineas.join("\r\n");
-    if (ultimaTerminada && !lineas.isEmpty()) a += "\r\n";
-    return a;
-}
-
-BusquedaPagos buscar(const QByteArray& contenido, const ClavePagos& clave)
-{
-    QByteArray copia = contenido;
-    QBuffer b(&copia);
-    b.open(QIODevice::ReadOnly);
-    return Buscar_Registro_Pagos(b, clave);
-}
 
 TEST(RegistroPagos, Decoders)
 {
@@ -105,8 +86,10 @@ TEST(RegistroPagos, Decoders)
     r.bloque(9, "523190" "01" "3" "10" "0250" "1" "0000000010000" "1");
     const RegistroPagos d = Decodificar_Registro(r.l);
     EXPECT_EQ(d.cuit, kCuit);
-    EXPECT_EQ(d.clave, "03200100");
+    EXPECT_EQ(d.periodo, (Periodo{3, 2001}));
+    EXPECT_EQ(d.rectifica, 0);
     EXPECT_EQ(d.jurisdiccion, 901);
+    EXPECT_EQ(d.vencimiento, QDate(2001, 4, 15));
     EXPECT_EQ(d.caracter, "22");
     EXPECT_TRUE(d.noDeposita);
     EXPECT_EQ(Formato_Numero(d.anticipo04), "150,00");
@@ -120,56 +103,6 @@ TEST(RegistroPagos, Decoders)
     EXPECT_TRUE(a.exento);
     EXPECT_FALSE(a.vacia());
     EXPECT_TRUE(d.actividades[1].vacia());
-}
-
-TEST(RegistroPagos, SearchFromTheFirstLine)
-{
-    const Registro r;
-    Registro otra(kOtro);
-    Registro segunda = r;
-    segunda.campo(pagos::CoefUni, "05000");
-    struct Caso {
-        const char* nombre;
-        QByteArray contenido;
-        BusquedaPagos::Estado estado;
-        qint64 linea;
-    };
-    const QList<Caso> casos{
-        {"found on line 2", archivo({otra.l, r.l}), BusquedaPagos::Encontrado, 2},
-        {"LF only", otra.l + "\n" + r.l + "\n", BusquedaPagos::Encontrado, 2},
-        {"last line unterminated", archivo({otra.l, r.l}, false), BusquedaPagos::Encontrado, 2},
-        {"600 characters before", archivo({otra.l, QByteArray(600, '0'), r.l}), BusquedaPagos::LargoIncorrecto, 2},
-        {"100,000 characters before", archivo({QByteArray(100000, '7'), r.l}), BusquedaPagos::LargoIncorrecto, 1},
-        {"658 characters before", archivo({r.l + "0", r.l}), BusquedaPagos::LargoIncorrecto, 1},
-        {"two CRs", otra.l + "\r\r\n" + r.l, BusquedaPagos::LargoIncorrecto, 1},
-        {"empty line before", archivo({otra.l, "", r.l}), BusquedaPagos::LargoIncorrecto, 2},
-        {"wrong length after the record", archivo({r.l, "corta"}), BusquedaPagos::Encontrado, 1},
-        {"no match", archivo({otra.l}), BusquedaPagos::NoEncontrado, 0},
-        {"empty file", QByteArray(), BusquedaPagos::NoEncontrado, 0},
-        {"same key twice", archivo({segunda.l, r.l}), BusquedaPagos::Encontrado, 1},
-        // Lines across the reader's 64 KiB blocks.
-        {"after 120 lines", archivo(QList<QByteArray>(120, otra.l) << r.l), BusquedaPagos::Encontrado, 121},
-        {"long line across blocks", archivo(QList<QByteArray>(99, otra.l) << QByteArray(70000, '1') << r.l),
-         BusquedaPagos::LargoIncorrecto, 100},
-    };
-    for (const Caso& c : casos) {
-        const BusquedaPagos b = buscar(c.contenido, r.busqueda());
-        EXPECT_EQ(b.estado, c.estado) << c.nombre;
-        EXPECT_EQ(b.linea, c.linea) << c.nombre;
-    }
-    EXPECT_EQ(Formato_Numero(buscar(archivo({segunda.l, r.l}), r.busqueda()).registro.coefUni, 4), "0,5000");
-
-    // The jurisdiction is compared as a number; a field that is not one matches nothing.
-    Registro jur = r;
-    jur.campo(pagos::Jurisdiccion, "0A1");
-    ClavePagos clave = r.busqueda();
-    EXPECT_EQ(buscar(archivo({jur.l}), clave).estado, BusquedaPagos::NoEncontrado);
-    clave.jurisdiccion = 0;
-    EXPECT_EQ(buscar(archivo({jur.l}), clave).estado, BusquedaPagos::NoEncontrado);
-    jur.campo(pagos::Jurisdiccion, "901");
-    clave.jurisdiccion = 901;
-    EXPECT_EQ(buscar(archivo({jur.l}), clave).estado, BusquedaPagos::Encontrado);
-    EXPECT_EQ(Buscar_Registro_Pagos(QStringLiteral("/nonexistent/pagos.txt"), clave).estado, BusquedaPagos::NoSeAbre);
 }
 
 TEST(RegistroPagos, LineSplitter)
@@ -215,120 +148,32 @@ TEST(RegistroPagos, LineSplitter)
     EXPECT_EQ(partir(QByteArray(70000, '3') + "\r\nx").first.at(1), (Linea{2, 70002, "x", false}));
 }
 
-// The index answers what a search from the first line answers, file by file and key by key.
-class IndicePagosTest : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    int n = 0;
 
-    QString escribir(const QByteArray& contenido, QString ruta = QString())
-    {
-        if (ruta.isEmpty()) ruta = dir.filePath(QStringLiteral("pagos%1.txt").arg(++n));
-        QFile f(ruta);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(contenido);
-        return ruta;
-    }
-    static std::string texto(const BusquedaPagos& b)
-    {
-        QString t = QString::number(b.estado) + " " + QString::number(b.linea);
-        if (b.estado == BusquedaPagos::Encontrado)
-            t += " " + b.registro.cuit + " " + b.registro.clave + " " + QString::number(b.registro.jurisdiccion) + " " +
-                 Formato_Numero(b.registro.coefUni, 4) + " " + Formato_Numero(b.registro.rubro2[12]);
-        return t.toStdString();
-    }
-};
-
-TEST_F(IndicePagosTest, AgreesWithTheSearchFromTheFirstLine)
+TEST(RegistroPagos, LinesOneAtATime)
 {
-    const Registro r;
-    const Registro otra(kOtro);
-    Registro segunda = r, tercera = r;
-    segunda.campo(pagos::CoefUni, "05000");
-    tercera.campo(pagos::Rubro2(12), "0000000009999");
-    Registro jurTexto = r;
-    jurTexto.campo(pagos::Jurisdiccion, "0A1");
-    Registro jurCeros = otra;
-    jurCeros.campo(pagos::Jurisdiccion, "000");
-    const QList<QByteArray> archivos{
-        archivo({otra.l, r.l}),
-        otra.l + "\n" + r.l + "\n",
-        archivo({otra.l, r.l}, false),
-        archivo({otra.l, QByteArray(600, '0'), r.l}),
-        archivo({QByteArray(100000, '7'), r.l}),
-        archivo({r.l + "0", r.l}),
-        otra.l + "\r\r\n" + r.l,
-        archivo({otra.l, "", r.l}),
-        archivo({r.l, "corta"}),
-        archivo({r.l, "corta", otra.l}),
-        archivo({otra.l}),
-        QByteArray(),
-        "\r\n",
-        archivo({segunda.l, r.l, tercera.l}),
-        archivo({jurTexto.l, otra.l, r.l}),
-        archivo({jurCeros.l, r.l, segunda.l}, false),
-        archivo(QList<QByteArray>(120, otra.l) << r.l << segunda.l),
-        archivo(QList<QByteArray>(99, otra.l) << QByteArray(70000, '1') << r.l),
-        r.l + "\r",
-    };
-    ClavePagos jurCero = r.busqueda();
-    jurCero.jurisdiccion = 0;
-    ClavePagos corta = r.busqueda();
-    corta.cuit.chop(1);
-    const QList<ClavePagos> claves{r.busqueda(), otra.busqueda(), Registro(kSinRegistro).busqueda(), jurCero, corta};
-    // One index across every file, as a run that changes files; one of a young file's kind.
-    IndicePagos indice(0), joven;
-    for (const QByteArray& contenido : archivos) {
-        const QString ruta = escribir(contenido);
-        for (int vuelta = 0; vuelta < 2; ++vuelta)
-            for (const ClavePagos& c : claves) {
-                const std::string esperado = texto(Buscar_Registro_Pagos(ruta, c));
-                EXPECT_EQ(texto(indice.buscar(ruta, c)), esperado) << n << " " << c.cuit.toStdString();
-                EXPECT_EQ(texto(joven.buscar(ruta, c)), esperado) << n << " " << c.cuit.toStdString();
-            }
+    // Records across the reader's 64 KiB blocks, the last one without its line end.
+    QByteArray contenido;
+    for (int i = 0; i < 120; ++i) contenido += Registro(kCuit, "032001", "00", QByteArray::number(901 + i % 24)).l + "\r\n";
+    contenido += Registro(kOtro).l;
+    QBuffer b(&contenido);
+    b.open(QIODevice::ReadOnly);
+    LineasPagos lineas(b);
+    qint64 numero = 0, offset = 0;
+    QByteArray linea;
+    bool larga = false;
+    int leidas = 0;
+    QByteArray ultima;
+    while (lineas.siguiente(numero, offset, linea, larga)) {
+        ultima = linea;
+        ++leidas;
+        EXPECT_EQ(numero, leidas);
+        EXPECT_EQ(offset, qint64(leidas - 1) * (kLargoRegistroPagos + 2));
+        ASSERT_EQ(linea.size(), kLargoRegistroPagos) << numero;
+        EXPECT_FALSE(larga);
     }
-    // Each file built once; a young file is never indexed.
-    EXPECT_EQ(indice.construcciones(), archivos.size());
-    EXPECT_EQ(joven.construcciones(), 0);
-
-    // Rewritten with the same size between two searches: [otra, r] and then [r, r] keeps the
-    // line at the indexed offset a match, and its times may not move within the same instant.
-    const QString ruta = escribir(archivo({otra.l, r.l}));
-    EXPECT_EQ(texto(joven.buscar(ruta, r.busqueda())), texto(Buscar_Registro_Pagos(ruta, r.busqueda())));
-    escribir(archivo({tercera.l, r.l}), ruta);
-    EXPECT_EQ(texto(joven.buscar(ruta, r.busqueda())), texto(Buscar_Registro_Pagos(ruta, r.busqueda())));
-    EXPECT_EQ(joven.buscar(ruta, r.busqueda()).linea, 1);
-
-    // A file deleted.
-    QFile::remove(ruta);
-    EXPECT_EQ(indice.buscar(ruta, r.busqueda()).estado, BusquedaPagos::NoSeAbre);
-    EXPECT_EQ(joven.buscar(ruta, r.busqueda()).estado, BusquedaPagos::NoSeAbre);
-}
-
-TEST_F(IndicePagosTest, RebuiltWhenTheFileChanges)
-{
-    const Registro r;
-    const Registro otra(kOtro);
-    IndicePagos indice(0);
-    const QString ruta = escribir(archivo({otra.l, r.l}));
-    EXPECT_EQ(indice.buscar(ruta, r.busqueda()).linea, 2);
-    EXPECT_EQ(indice.buscar(ruta, otra.busqueda()).linea, 1);
-    EXPECT_EQ(indice.construcciones(), 1);
-    // Another size: the signature changed.
-    escribir(archivo({otra.l, "corta", r.l}), ruta);
-    const BusquedaPagos b = indice.buscar(ruta, r.busqueda());
-    EXPECT_EQ(b.estado, BusquedaPagos::LargoIncorrecto);
-    EXPECT_EQ(b.linea, 2);
-    EXPECT_EQ(indice.construcciones(), 2);
-    // The same size with the lines swapped: either the times moved or the line at the indexed
-    // offset is no longer the record; rebuilt once either way.
-    escribir(archivo({otra.l, r.l}), ruta);
-    EXPECT_EQ(indice.buscar(ruta, r.busqueda()).linea, 2);
-    EXPECT_EQ(indice.construcciones(), 3);
-    escribir(archivo({r.l, otra.l}), ruta);
-    EXPECT_EQ(indice.buscar(ruta, r.busqueda()).linea, 1);
-    EXPECT_EQ(indice.buscar(ruta, otra.busqueda()).linea, 2);
-    EXPECT_EQ(indice.construcciones(), 4);
+    EXPECT_EQ(leidas, 121);
+    EXPECT_EQ(Decodificar_Registro(ultima).cuit, kOtro);
+    EXPECT_FALSE(lineas.siguiente(numero, offset, linea, larga));
 }
 
 class ImportTest : public MonthlyTest {
@@ -337,87 +182,46 @@ protected:
     {
         MonthlyTest::SetUp();
         Fijar_Reloj([] { return QDateTime(QDate(2001, 7, 16), QTime(9, 5, 7)); });
-        printing::printRoad() = [](bool, const QString&, const QString&, const QString&, bool, int, bool) { return true; };
     }
     void TearDown() override
     {
-        if (w) {
-            w->Form_Unload();
-            Habilitar_Menues(true);
-        }
-        printing::resetPrintRoad();
         Fijar_Reloj({});
         MonthlyTest::TearDown();
     }
 
-    // The import window's part before the first record: the hidden editor loaded while busy,
-    // the menus locked, the log named from the clock in "Logs", the payments file written.
-    void iniciar(const QByteArray& contenido)
+    // The run's start as the import window makes it: the log named from the clock in "Logs".
+    void iniciar()
     {
-        frmMain* m = frmMain::Cargar();
-        Mostrar_Espera();
-        w = std::make_unique<frmDeclaraciones>();
-        ASSERT_TRUE(w->Ini_Combos());
-        m->Colocar(w.get(), 0, 0, false);
-        w->VarImportacion = true;
-        Habilitar_Menues(false);
-        Quitar_Espera();
         ASSERT_TRUE(QDir(folder()).mkpath("Logs"));
-        w->VarLogFileName = folder() + "Logs/" + Ahora().toString("ddMMyyyy_hhmmss") + ".Log";
-        w->VarImportFileName34 = folder() + "pagos.txt";
-        escribirArchivo(contenido);
+        Iniciar_Importacion(base(), run, folder() + "Logs/" + Ahora().toString("ddMMyyyy_hhmmss") + ".Log");
+        EXPECT_EQ(run.archivoLog, folder() + "Logs/16072001_090507.Log");
     }
-    void escribirArchivo(const QByteArray& contenido)
+    // One record through the whole import.
+    Importado importar(const Registro& r, int linea) { return Importar_Registro(base(), run, Decodificar_Registro(r.l), linea); }
+    // One record through the first four steps, as Importar_Registro runs them: the declaration
+    // read, or nothing after a refusal.
+    std::optional<Declaracion> leer(const Registro& r, int linea)
     {
-        QFile f(folder() + "pagos.txt");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(contenido);
+        const RegistroPagos p = Decodificar_Registro(r.l);
+        run.linea = linea;
+        if (!Importar_Buscar_Cont(run, p.cuit) || !Importar_Jur(base(), run, p.periodo)) return std::nullopt;
+        Declaracion d;
+        d.clave = {p.cuit.toLongLong(), p.periodo, p.jurisdiccion, run.tipo, p.rectifica};
+        d.vencimiento = p.vencimiento;
+        if (!Valida_Rectifica(base(), run, d) || !Importar_Importar(base(), run, p, d)) return std::nullopt;
+        return d;
     }
-
-    // One record through the five calls, stopping at the first refusal.
-    struct Resultado {
-        int paso = 0;  // the call that answered false (1 to 4), 5 when Importar_Guardar ran
-        bool hubo = true;
-        qint32 numRep = 77;
-        bool veska = true;
-        qint16 tipo = 9;
-    };
-    Resultado importar(const Registro& r, int linea)
+    QString log() const { return leerLog(run.archivoLog); }
+    static QString entrada(int linea, const QString& texto, const char* clase = "Error")
     {
-        Resultado res;
-        w->VarNumeroLinea = linea;
-        w->mskCuit->setText(QString::fromLatin1(r.l.left(11)));
-        res.paso = 1;
-        if (!w->Importar_Buscar_Cont()) return res;
-        w->mskAAnio->setText(QString::fromLatin1(r.l.mid(11, 2) + "/" + r.l.mid(13, 4)));
-        w->mskACod->setText(QString::fromLatin1(r.l.mid(17, 2)));
-        res.paso = 2;
-        if (!w->Importar_Jur()) return res;
-        w->cmbJur->setListIndex(-1);
-        for (int i = 0; i < w->cmbJur->listCount(); ++i)
-            if (w->cmbJur->itemData(i) == r.l.mid(19, 3).toLongLong()) w->cmbJur->setListIndex(i);
-        const QByteArray v = r.l.mid(22, 8);
-        w->mskFecVenc->setText(QString::fromLatin1(v.left(2) + "/" + v.mid(2, 2) + "/" + v.mid(4)));
-        res.paso = 3;
-        if (!w->Valida_Rectifica()) return res;
-        res.paso = 4;
-        if (!w->Importar_Importar()) return res;
-        res.paso = 5;
-        w->Importar_Guardar(res.hubo, res.numRep, res.veska, res.tipo);
-        return res;
-    }
-    QString log() const { return leerLog(w->VarLogFileName); }
-    static QString entrada(int linea, const QString& texto)
-    {
-        return "Error en la línea : " + QString::number(linea) + " del archivo de datos :\r\n" + texto + "\r\n \r\n";
-    }
-    QStringList fila(int r) const
-    {
-        QStringList l;
-        for (int c = 0; c < 6; ++c) l << w->grdRubro1->textMatrix(r, c);
-        return l;
+        return QString::fromLatin1(clase) + " en la línea : " + QString::number(linea) + " del archivo de datos :\r\n" +
+               texto + "\r\n \r\n";
     }
     qint64 contar(const QString& sql) { return base().query(sql).integer("n"); }
+    // The staged header of report `n`.
+    db::Recordset formulario(qint64 n) { return base().query("select * from CNV_PadronRptCM0304 where Prd_i_NumRep = ?", {n}); }
+
+    Importacion run;
 };
 
 TEST_F(ImportTest, UnknownTaxpayerAndTheSameTaxpayerTwice)
@@ -425,187 +229,166 @@ TEST_F(ImportTest, UnknownTaxpayerAndTheSameTaxpayerTwice)
     contribuyenteImport();
     const Registro desconocido(kSinRegistro);
     const Registro r;
-    iniciar(archivo({r.l, r.l, desconocido.l}));
-    EXPECT_EQ(w->VarLogFileName, folder() + "Logs/16072001_090507.Log");
-    EXPECT_FALSE(w->isVisible());
-    const Resultado a = importar(desconocido, 3);
-    EXPECT_EQ(a.paso, 1);
+    iniciar();
+    DialogScript s;
+    EXPECT_FALSE(importar(desconocido, 3).importado);
     EXPECT_EQ(log(), entrada(3, "1000 - No se encuentra el CUIT : 30500010912"));
-    EXPECT_EQ(w->cmbCont->listIndex(), -1);
-    EXPECT_EQ(w->cmbJur->listIndex(), -1);
+    EXPECT_TRUE(run.cuit.isEmpty());
 
-    const Resultado b = importar(r, 1);
-    EXPECT_EQ(b.paso, 5);
-    EXPECT_FALSE(b.hubo);
-    // The same taxpayer again: kept as selected, its selection step not run again (it would
-    // empty the rectification box).
-    w->mskCuit->setText(kCuit);
-    w->mskACod->setText("05");
-    int clicks = 0;
-    QObject::connect(w->cmbCont, &ui::ComboBox::click, w.get(), [&] { ++clicks; });
-    EXPECT_TRUE(w->Importar_Buscar_Cont());
-    EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(w->mskACod->rawText(), "05");
-    EXPECT_EQ(w->contribuyente().Cuit, kCuit);
+    EXPECT_TRUE(importar(r, 1).importado);
+    EXPECT_EQ(run.cuit, kCuit);
+    // The same taxpayer again keeps what its choice listed; another one forgets it.
+    run.recordado = Periodo{4, 2001};
+    EXPECT_TRUE(Importar_Buscar_Cont(run, kCuit));
+    EXPECT_EQ(run.recordado, (Periodo{4, 2001}));
+    EXPECT_FALSE(Importar_Buscar_Cont(run, kSinRegistro));
+    EXPECT_TRUE(Importar_Buscar_Cont(run, kCuit));
+    EXPECT_FALSE(run.recordado);
+    EXPECT_TRUE(s.trace().isEmpty());
 }
 
-TEST_F(ImportTest, ActivityBlocksOntoTheGrid)
+TEST_F(ImportTest, ActivityBlocksOntoTheRows)
 {
     contribuyenteImport();
-    iniciar(QByteArray());
+    iniciar();
     struct Caso {
         const char* nombre;
         QByteArray bloque0, bloque1;
         QStringList fila1, fila2;
-        int actual;  // the row the reader made current last, selected to its last column
     };
     const QString exento = kExentoImpuesto;
     const QList<Caso> casos{
         {"positive", "011112" "02" "1" "01" "0350" "0" "0000000123450" "0", QByteArray(30, '0'),
-         {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "1.234,50", "3,50", "43,21"}, 2},
+         {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "1.234,50", "3,50", "43,21"}},
         {"negative", "011112" "02" "1" "01" "0350" "1" "0000000123450" "0", QByteArray(30, '0'),
-         {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "-1.234,50", "3,50", "-43,21"}, 2},
+         {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "-1.234,50", "3,50", "-43,21"}},
         {"exempt row 2 from slot 0", "011112" "02" "1" "01" "0000" "0" "0000000200000" "1",
          "011112" "02" "0" "02" "0350" "0" "0000000123450" "0",
-         {"02", "011112/0", "", "1.234,50", "3,50", "43,21"}, {"02", "011112/1", "", "2.000,00", kExentoAlicuota, exento}, 1},
+         {"02", "011112/0", "", "1.234,50", "3,50", "43,21"}, {"02", "011112/1", "", "2.000,00", kExentoAlicuota, exento}},
         {"empty slot with data", "000000" "99" "9" "01" "0350" "0" "0000000123450" "1", QByteArray(30, '0'),
-         {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "0,00", "0,00", "0,00"}, 1},
+         {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "0,00", "0,00", "0,00"}},
+        // The exempt check follows the grid: a second exempt block for a row already marked
+        // leaves the check as it was, so the row keeps its amounts.
+        {"the same row twice, exempt", "011112" "02" "1" "01" "0000" "0" "0000000200000" "1",
+         "011112" "02" "1" "02" "0350" "0" "0000000123450" "1",
+         {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "1.234,50", "3,50", "43,21"}},
     };
     int linea = 0;
     for (const Caso& c : casos) {
         Registro r;
         r.bloque(0, c.bloque0).bloque(1, c.bloque1);
-        escribirArchivo(archivo({r.l}));
-        base().execute("delete from CNV_Declaraciones");
-        ASSERT_EQ(importar(r, ++linea).paso, 5) << c.nombre << log().toStdString();
-        // Importar_Guardar blanked the header; the grid still holds what the reader wrote.
-        ASSERT_EQ(w->grdRubro1->rows(), 3) << c.nombre;
-        QStringList f1 = fila(1), f2 = fila(2);
+        const auto d = leer(r, ++linea);
+        ASSERT_TRUE(d) << c.nombre << log().toStdString();
+        ASSERT_EQ(d->actividades.size(), 2) << c.nombre;
+        QStringList f1 = Celdas_DeFila(d->actividades.at(0)), f2 = Celdas_DeFila(d->actividades.at(1));
         f1[2] = f2[2] = "";
         EXPECT_EQ(f1, c.fila1) << c.nombre;
         EXPECT_EQ(f2, c.fila2) << c.nombre;
-        EXPECT_EQ(w->grdRubro1->row(), c.actual) << c.nombre;
-        EXPECT_EQ(w->grdRubro1->rowSel(), c.actual) << c.nombre;
-        EXPECT_EQ(w->grdRubro1->colSel(), w->grdRubro1->cols() - 1) << c.nombre;
     }
+    // What the rows become in the stored declaration.
+    Registro r;
+    r.bloque(0, casos[2].bloque0).bloque(1, casos[2].bloque1);
+    ASSERT_TRUE(importar(r, 9).importado) << log().toStdString();
+    db::Recordset a = base().query("select * from CNV_DecAct order by Dac_i_ComercializacionID");
+    EXPECT_EQ(a.real("Dac_f_Alicuota"), 3.5);
+    EXPECT_EQ(a.real("Dac_f_BaseImp"), 1234.5);
+    a.moveNext();
+    EXPECT_TRUE(a.isNull("Dac_f_Alicuota"));
+    EXPECT_EQ(a.real("Dac_f_BaseImp"), 2000.0);
+    EXPECT_EQ(base().query("select Dec_f_Impuesto from CNV_Declaraciones").real("Dec_f_Impuesto"), 43.21);
 }
 
-TEST_F(ImportTest, UnknownActivityLeavesOneBlankRow)
+TEST_F(ImportTest, UnknownActivity)
 {
     contribuyenteImport();
     Registro r;
     r.bloque(0, "523190" "01" "0" "01" "0250" "0" "0000000010000" "0");
     Registro raro;
     raro.bloque(3, QByteArray("5\x01" "3190" "0\t" "\x7f" "01" "0250" "0" "00000000100x0" "0", 30));
-    iniciar(archivo({r.l}));
-    EXPECT_EQ(importar(r, 4).paso, 4);
+    iniciar();
+    EXPECT_FALSE(importar(r, 4).importado);
     EXPECT_EQ(log(), entrada(4, "1014 - No se encuentra la actividad : 523190/0 con artículo nro.: 01 del régimen"));
-    ASSERT_EQ(w->grdRubro1->rows(), 2);
-    EXPECT_EQ(fila(1), QStringList(6, QString()));
+    EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 0);
 
     // Characters that are not printable reach the log as "?".
-    escribirArchivo(archivo({raro.l}));
-    QFile::remove(w->VarLogFileName);
-    EXPECT_EQ(importar(raro, 5).paso, 4);
+    QFile::remove(run.archivoLog);
+    EXPECT_FALSE(importar(raro, 5).importado);
     EXPECT_EQ(log(), entrada(5, "1014 - No se encuentra la actividad : 5?3190/? con artículo nro.: 0? del régimen"));
-}
-
-TEST_F(ImportTest, FileRefusals)
-{
-    contribuyenteImport();
-    const Registro r;
-    Registro otra(kOtro);
-    iniciar(QByteArray());
-    for (const QByteArray& antes : {QByteArray(600, '0'), QByteArray(100000, '0')}) {
-        escribirArchivo(archivo({otra.l, antes, r.l}));
-        QFile::remove(w->VarLogFileName);
-        DialogScript s;
-        EXPECT_EQ(importar(r, 3).paso, 4);
-        EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + kLargo}));
-        EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
-        EXPECT_EQ(log(), entrada(3, kLargo) + entrada(3, "---- Proceso Abortado ----"));
-        w->mskAAnio->setText("  /    ");
-    }
-    escribirArchivo(archivo({otra.l}));
-    QFile::remove(w->VarLogFileName);
-    EXPECT_EQ(importar(r, 1).paso, 4);
-    EXPECT_EQ(log(), entrada(1, "1006 - Dato no encontrado"));
-}
-
-TEST_F(ImportTest, TheFirstMatchingLineOfTheFileAsItIsNow)
-{
-    contribuyenteImport();
-    Registro primera, segunda;
-    primera.campo(pagos::Rubro2(12), "0000000001111");
-    segunda.campo(pagos::Rubro2(12), "0000000002222");
-    // The record unterminated at the end of a CR LF file; two lines with one key.
-    iniciar(archivo({Registro(kOtro).l, primera.l, segunda.l}, false));
-    ASSERT_EQ(importar(segunda, 3).paso, 5);
-    EXPECT_EQ(w->txtIntereses->text(), "11,11");
-    // A rectification of the same key read after the file was rewritten.
-    Registro r1("20123456786", "032001", "01"), r1b = r1;
-    r1.campo(pagos::Rubro2(12), "0000000003333");
-    r1b.campo(pagos::Rubro2(12), "0000000004444");
-    escribirArchivo(archivo({r1b.l, r1.l}, false));
-    ASSERT_EQ(importar(r1, 2).paso, 5) << log().toStdString();
-    EXPECT_EQ(w->txtIntereses->text(), "44,44");
 }
 
 TEST_F(ImportTest, CharacterAndPayment)
 {
     contribuyenteImport();
-    iniciar(QByteArray());
-    // Stored closed originals so that rectifications are numbered.
+    iniciar();
+    // Closed originals stored first, so that rectifications are numbered.
     struct Caso {
         const char* rect;
         const char* caracter;
-        int opcion, motivo;
+        int guardado;                 // Dec_i_Caracter
+        int presentacion, motivo;     // the staged form's
     };
-    for (const Caso& c : {Caso{"00", "01", 0, -1}, Caso{"01", "21", 1, 0}, Caso{"02", "22", 1, 1}, Caso{"03", "01", 0, -1}}) {
+    for (const Caso& c : {Caso{"00", "01", 1, 0, 0}, Caso{"01", "21", 21, 1, 1}, Caso{"02", "22", 22, 1, 2},
+                          Caso{"03", "01", 1, 0, 0}}) {
         Registro r(kCuit, "032001", c.rect);
         r.campo(pagos::Caracter, c.caracter);
-        escribirArchivo(archivo({r.l}));
-        ASSERT_EQ(importar(r, 1).paso, 5) << c.rect << log().toStdString();
-        EXPECT_EQ(w->optCaracter->selected(), c.opcion) << c.caracter;
-        EXPECT_EQ(w->optMotivo->selected(), c.motivo) << c.caracter;
+        const Importado i = importar(r, 1);
+        ASSERT_TRUE(i.importado) << c.rect << log().toStdString();
+        EXPECT_EQ(base().query("select Dec_i_Caracter from CNV_Declaraciones where Dec_i_NumRep = ?", {i.numRep})
+                      .integer("Dec_i_Caracter"),
+                  c.guardado)
+            << c.caracter;
+        const db::Recordset f = formulario(i.numRep);
+        EXPECT_EQ(f.integer("Prd_i_Presentacion"), c.presentacion) << c.caracter;
+        EXPECT_EQ(f.integer("Prd_i_Motivo"), c.motivo) << c.caracter;
+    }
+    // The options of the record, as the editor's option buttons take them.
+    for (const auto& [texto, caracter, motivo] :
+         {std::tuple{"01", Caracter::Original, Motivo::Ninguno}, std::tuple{"21", Caracter::Rectificativa, Motivo::Autodeterminacion},
+          std::tuple{"22", Caracter::Rectificativa, Motivo::Inspeccion}, std::tuple{"23", Caracter::Rectificativa, Motivo::Ninguno},
+          std::tuple{"00", Caracter::Ninguno, Motivo::Ninguno}}) {
+        Registro r(kCuit, "032001", "04");
+        r.campo(pagos::Caracter, texto);
+        const auto d = leer(r, 1);
+        ASSERT_TRUE(d) << texto;
+        EXPECT_EQ(d->caracter, caracter) << texto;
+        EXPECT_EQ(d->motivo, motivo) << texto;
     }
 }
 
 TEST_F(ImportTest, PaymentFlagReachesTheStagedForm)
 {
     contribuyenteImport();
-    iniciar(QByteArray());
+    iniciar();
     struct Caso {
         const char* rect;
         const char* paga;
-        bool marcado;
+        int pago;
         const char* pagado;
     };
-    for (const Caso& c : {Caso{"00", "0", true, "0"}, Caso{"01", "1", false, "1"}}) {
+    for (const Caso& c : {Caso{"00", "0", 0, "0"}, Caso{"01", "1", 1, "1"}}) {
         Registro r(kCuit, "032001", c.rect);
         r.campo(pagos::Paga, c.paga).campo(pagos::Rubro2(12), "0000000015000");  // interest: an amount to pay
-        escribirArchivo(archivo({r.l}));
-        const Resultado res = importar(r, 1);
-        ASSERT_EQ(res.paso, 5) << log().toStdString();
-        EXPECT_EQ(w->chkPaga->isChecked(), c.marcado);
-        ASSERT_FALSE(res.hubo);
-        EXPECT_EQ(base().query("select Prd_vc_Pagado from CNV_PadronRptCM0304 where Prd_i_NumRep = ?", {res.numRep})
-                      .text("Prd_vc_Pagado"),
-                  c.pagado);
+        const Importado i = importar(r, 1);
+        ASSERT_TRUE(i.importado) << log().toStdString();
+        EXPECT_EQ(base().query("select Dec_i_Pago from CNV_Declaraciones where Dec_i_NumRep = ?", {i.numRep})
+                      .integer("Dec_i_Pago"),
+                  c.pago);
+        EXPECT_EQ(formulario(i.numRep).text("Prd_vc_Pagado"), c.pagado);
     }
 }
 
 TEST_F(ImportTest, CM03AndCM04Panels)
 {
     contribuyenteImport();
-    iniciar(QByteArray());
+    iniciar();
     for (const char* coef : {"04567", "10000"}) {
         Registro r;
         r.campo(pagos::CoefUni, coef).campo(pagos::TotIngPais, "10000012345678");
-        escribirArchivo(archivo({r.l}));
-        importar(r, 1);
-        EXPECT_EQ(w->txtCoefUni->text(), QByteArray(coef) == "10000" ? "1,0000" : "0,4567");
-        EXPECT_EQ(w->txtTotIngPais->text(), "-123.456,78");
+        const Importado i = importar(r, 1);
+        ASSERT_TRUE(i.importado) << log().toStdString();
+        const db::Recordset f = formulario(i.numRep);
+        EXPECT_EQ(f.text("Prd_vc_CoefUni"), QByteArray(coef) == "10000" ? "1,0000" : "0,4567");
+        EXPECT_EQ(f.text("Prd_vc_TotPais"), "-123.456,78");
         base().execute("delete from CNV_Declaraciones");
     }
 }
@@ -620,60 +403,68 @@ TEST_F(ImportTest, CM04PanelFromItsFields)
     struct Caso {
         CampoPagos campo;
         const char* valor;
-        ui::MaskedEdit* frmDeclaraciones::*caja;
+        const char* columna;
         const char* texto;
     };
     const QList<Caso> casos{
-        {pagos::Anticipo04, "0000000015000", &frmDeclaraciones::txtAnticipo04, "150,00"},
-        {pagos::RetYPers04, "0000000025000", &frmDeclaraciones::txtRetYPers04, "250,00"},
-        {pagos::Otros04, "0000000035000", &frmDeclaraciones::txtOtros04, "350,00"},
-        {pagos::Base04, "10000000200000", &frmDeclaraciones::lbl4Base, "-2.000,00"},
-        {pagos::Impuesto04, "00000000300000", &frmDeclaraciones::lbl4Impuesto, "3.000,00"},
-        {pagos::BaseTodas04, "00000000400000", &frmDeclaraciones::txt4Base, "4.000,00"},
-        {pagos::ImpuestoTodas04, "00000000500000", &frmDeclaraciones::txt4Impuesto, "5.000,00"},
+        {pagos::Anticipo04, "0000000015000", "Prd_vc_Anticipo04", "150,00"},
+        {pagos::RetYPers04, "0000000025000", "Prd_vc_Reten04", "250,00"},
+        {pagos::Otros04, "0000000035000", "Prd_vc_Otros04", "350,00"},
+        {pagos::Suma04, "00000001000000", "Prd_vc_Suma104", "10.000,00"},
+        {pagos::Base04, "10000000200000", "Prd_vc_Base104", "-2.000,00"},
+        {pagos::Impuesto04, "00000000300000", "Prd_vc_Impuesto104", "3.000,00"},
+        {pagos::SumaTodas04, "10000000060000", "Prd_vc_Suma204", "-600,00"},
+        {pagos::BaseTodas04, "00000000400000", "Prd_vc_Base204", "4.000,00"},
+        {pagos::ImpuestoTodas04, "00000000500000", "Prd_vc_Impuesto204", "5.000,00"},
     };
     for (const Caso& c : casos) r.campo(c.campo, c.valor);
-    r.campo(pagos::Suma04, "00000001000000").campo(pagos::SumaTodas04, "10000000060000");
     r.campo(pagos::CoefUni, "04567");
-    iniciar(archivo({r.l}));
-    w->txtCoefUni->setText("0,1234");
-    ASSERT_EQ(importar(r, 1).paso, 5) << log().toStdString();
-    EXPECT_EQ(w->VarTipoDeclaracion, 4);
-    for (const Caso& c : casos) EXPECT_EQ((w.get()->*c.caja)->text(), c.texto) << c.campo.nombre;
-    EXPECT_EQ(w->txt4Suma[0]->text(), "10.000,00");
-    EXPECT_EQ(w->txt4Suma[1]->text(), "-600,00");
-    // The CM03 block is not read for a CM04, and what the panel held before is not kept.
-    EXPECT_EQ(w->txtCoefUni->text(), "");
-    EXPECT_EQ(w->txtTotIngPais->text(), "");
+    iniciar();
+    const Importado i = importar(r, 1);
+    ASSERT_TRUE(i.importado) << log().toStdString();
+    EXPECT_EQ(i.tipo, 4);
+    const db::Recordset f = formulario(i.numRep);
+    for (const Caso& c : casos) EXPECT_EQ(f.text(c.columna), c.texto) << c.campo.nombre;
+    // Total Rubro 1 of a CM04: 32.000,00 at 2 % less the 750,00 paid on account.
+    EXPECT_EQ(f.text("Prd_vc_TotRubro1"), "-110,00");
+    EXPECT_EQ(f.text("Prd_vc_Subtotal04"), "640,00");
+    // The CM03 panel is not read for a CM04.
+    EXPECT_TRUE(f.isNull("Prd_vc_CoefUni"));
+    const db::Recordset d = base().query("select * from CNV_Declaraciones");
+    EXPECT_EQ(d.real("Dec_f_CoefUnificado"), 0.0);
+    EXPECT_EQ(d.real("Dec_f_TotIngresos"), 0.0);
+    EXPECT_EQ(d.real("Dec_f_BaseEsta04"), -2000.0);
 }
 
 TEST_F(ImportTest, RubroTwoFieldsAndCarriedCredits)
 {
     contribuyenteImport();
-    // A closed, paid original of the advance: while importing its balance is not fetched.
+    // A closed, paid original of the advance: the import does not fetch its balance.
     base().execute("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_i_AnticipoAnio, "
                    "Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada, Dec_i_Pago, Dec_f_Impuesto, "
                    "Dec_dt_FecVenc) values (?, 901, 200103, 3, 0, 1, 1, 5000, ?)",
                    {kCuit.toLongLong(), db::dateValue(QDate(2001, 4, 15))});
-    const QList<ui::MaskedEdit* frmDeclaraciones::*> cajas{
-        &frmDeclaraciones::txtBonosPNB,    &frmDeclaraciones::txtCompensaPNB, &frmDeclaraciones::txtOtrosPNB,
-        &frmDeclaraciones::txtAdicionalOC, &frmDeclaraciones::txtSaldoOC,     &frmDeclaraciones::txtOtrosOC,
-        &frmDeclaraciones::txtAdicionalOD, &frmDeclaraciones::txtRecargosOD,  &frmDeclaraciones::txtOtrosOD,
-        &frmDeclaraciones::txtRetenciones, &frmDeclaraciones::txtPercepciones, &frmDeclaraciones::txtSaldoFavor,
-        &frmDeclaraciones::txtIntereses,   &frmDeclaraciones::txtCredAnt};
+    const char* columnas[] = {"Prd_vc_BonosPNB", "Prd_vc_CompenPNB", "Prd_vc_OtrosPNB", "Prd_vc_AdicOC",
+                              "Prd_vc_SaldoOC",  "Prd_vc_OtrosOC",   "Prd_vc_AdicOD",   "Prd_vc_RecOD",
+                              "Prd_vc_OtrosOD",  "Prd_vc_Ret",       "Prd_vc_Percep",   "Prd_vc_SdoFav",
+                              "Prd_vc_Intereses"};
     Registro r(kCuit, "032001", "01");
     for (int i = 0; i < 13; ++i) r.campo(pagos::Rubro2(i), QByteArray::number(i + 1).rightJustified(11, '0') + "00");
     r.campo(pagos::Rubro2(13), "0000000030000");
-    iniciar(archivo({r.l}));
-    ASSERT_EQ(importar(r, 1).paso, 5) << log().toStdString();
-    for (int i = 0; i < 13; ++i)
-        EXPECT_EQ((w.get()->*cajas[i])->text(), QString::number(i + 1) + ",00") << i;
-    EXPECT_EQ(w->txtCredAnt->text(), "300,00");
-    // Rubro 1: 32.000,00 at 2 % is 640,00; the chain over the written amounts.
-    EXPECT_EQ(w->lblTotalRub1->text(), "640,00");
-    EXPECT_EQ(w->lblPagoNoBanc->text(), "6,00");
-    EXPECT_EQ(w->lblOtrosCreditos->text(), "15,00");
-    EXPECT_EQ(w->lblTotOtrosDeb->text(), "24,00");
+    iniciar();
+    const Importado i = importar(r, 1);
+    ASSERT_TRUE(i.importado) << log().toStdString();
+    const db::Recordset f = formulario(i.numRep);
+    for (int k = 0; k < 13; ++k) EXPECT_EQ(f.text(columnas[k]), QString::number(k + 1) + ",00") << columnas[k];
+    EXPECT_EQ(f.text("Prd_vc_Creditos"), "300,00");
+    // Rubro 1: 32.000,00 at 2 % is 640,00; the settlement over the record's amounts.
+    EXPECT_EQ(f.text("Prd_vc_TotRubro1"), "640,00");
+    EXPECT_EQ(f.text("Prd_vc_PagNB"), "6,00");
+    EXPECT_EQ(f.text("Prd_vc_OtrosCred"), "15,00");
+    EXPECT_EQ(f.text("Prd_vc_OtrosDeb"), "24,00");
+    EXPECT_EQ(f.text("Prd_vc_SubFDGR"), "586,00");
+    EXPECT_EQ(f.text("Prd_vc_SubTot2"), "623,00");
+    EXPECT_EQ(f.text("Prd_vc_Monto"), "323,00");
 }
 
 TEST_F(ImportTest, ARecordThatPassesEverything)
@@ -684,75 +475,86 @@ TEST_F(ImportTest, ARecordThatPassesEverything)
         const Registro r;
         Registro siguiente(kCuit, "042001");
         siguiente.campo(pagos::Vencimiento, "15052001");
-        iniciar(archivo({r.l, siguiente.l}));
-        const Resultado res = importar(r, 1);
-        ASSERT_EQ(res.paso, 5) << log().toStdString();
-        EXPECT_FALSE(res.hubo);
+        iniciar();
+        const Importado res = importar(r, 1);
+        ASSERT_TRUE(res.importado) << log().toStdString();
         EXPECT_GT(res.numRep, 0);
-        EXPECT_EQ(res.numRep, w->VarNumRep);
         EXPECT_EQ(res.tipo, 3);
         EXPECT_EQ(res.veska, veska == 1);
         const db::Recordset d = base().query("select * from CNV_Declaraciones");
         EXPECT_EQ(d.integer("Dec_i_Cerrada"), 1);
         EXPECT_EQ(d.integer("Dec_i_NumRep"), res.numRep);
-        EXPECT_EQ(w->mskAAnio->rawText(), "  /    ");
-        EXPECT_EQ(w->mskACod->rawText(), "  ");
-        EXPECT_TRUE(w->mskACod->isEnabled());
-        EXPECT_EQ(w->cmbJur->listIndex(), -1);
+        EXPECT_EQ(d.date("Dec_dt_FecVenc"), QDate(2001, 4, 15));
+        EXPECT_EQ(formulario(res.numRep).integer("Prd_i_Veska"), veska);
+        EXPECT_EQ(formulario(res.numRep).text("Prd_vc_AntAnioRec"), "03/2001-00");
+        EXPECT_FALSE(run.recordado);
         EXPECT_TRUE(log().isEmpty());
         // The next record's period is checked and its jurisdictions listed again.
-        const Resultado res2 = importar(siguiente, 2);
-        EXPECT_EQ(res2.paso, 5) << log().toStdString();
-        EXPECT_FALSE(res2.hubo);
+        EXPECT_TRUE(importar(siguiente, 2).importado) << log().toStdString();
         EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones where Dec_i_Cerrada = 1"), 2);
-        w->Form_Unload();
-        Habilitar_Menues(true);
-        w.reset();
-        base().execute("delete from CNV_Declaraciones");
-        base().execute("delete from CNV_Contribuyentes");
-        base().execute("delete from CNV_Domicilio");
-        base().execute("delete from CNV_ContAct");
-        base().execute("delete from CNV_ContJur");
+        for (const char* t : {"CNV_Declaraciones", "CNV_DecAct", "CNV_PadronRptCM0304", "CNV_PadronRpt2CM0304",
+                              "CNV_Contribuyentes", "CNV_Domicilio", "CNV_ContAct", "CNV_ContJur"})
+            base().execute(QStringLiteral("delete from %1").arg(QLatin1String(t)));
     }
 }
 
 TEST_F(ImportTest, RefusalsAlongTheChain)
 {
     contribuyenteImport();
-    iniciar(QByteArray());
+    iniciar();
     Registro periodo(kCuit, "132001");
     Registro rect(kCuit, "032001", "01");
     Registro jur(kCuit, "032001", "00", "903");
     Registro coef;
     coef.campo(pagos::CoefUni, "10001");
+    Registro venc;
+    venc.campo(pagos::Vencimiento, "31042001");
+    Registro futuro(kCuit, "082001");
+    futuro.campo(pagos::Vencimiento, "15092001");
     struct Caso {
         const char* nombre;
         Registro r;
-        int paso;
         const char* entrada;
+        QStringList traza;
     };
     const QList<Caso> casos{
-        {"period", periodo, 2, "1001 - Período Incorrecto"},
-        {"rectification", rect, 3, "1005 - Rectificativa inválida"},
-        {"jurisdiction", jur, 3, "1002 - Jurisdicción no encontrada"},
-        {"coefficient", coef, 5, "1015 - Coeficiente inválido"},
+        {"period", periodo, "1001 - Período Incorrecto", {"beep"}},
+        {"rectification", rect, "1005 - Rectificativa inválida", {}},
+        {"jurisdiction", jur, "1002 - Jurisdicción no encontrada", {}},
+        {"due date", venc, "1011 - Fecha de vencimiento inválida", {}},
+        {"later period", futuro, "1009 - Período Incorrecto", {}},
+        {"coefficient", coef, "1015 - Coeficiente inválido", {}},
     };
     int linea = 10;
+    const QStringList antes = volcado();
     for (const Caso& c : casos) {
-        escribirArchivo(archivo({c.r.l}));
-        QFile::remove(w->VarLogFileName);
-        const Resultado res = importar(c.r, ++linea);
-        EXPECT_EQ(res.paso, c.paso) << c.nombre;
+        QFile::remove(run.archivoLog);
+        DialogScript s;
+        EXPECT_FALSE(importar(c.r, ++linea).importado) << c.nombre;
         EXPECT_EQ(log(), entrada(linea, c.entrada)) << c.nombre;
-        EXPECT_TRUE(res.hubo) << c.nombre;
-        EXPECT_EQ(res.numRep, 77) << c.nombre;
-        EXPECT_EQ(res.veska, true) << c.nombre;
-        EXPECT_EQ(res.tipo, 9) << c.nombre;
-        EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 0) << c.nombre;
-        EXPECT_EQ(contar("select count(*) as n from CNV_PadronRptCM0304"), 0) << c.nombre;
-        w->mskAAnio->setText("  /    ");
+        EXPECT_EQ(s.trace(), c.traza) << c.nombre;
+        EXPECT_EQ(volcado(), antes) << c.nombre;
     }
-    EXPECT_EQ(w->mskAAnio->rawText(), "  /    ");
+}
+
+TEST_F(ImportTest, TheCoefficientWarningIsLoggedAndTheRecordImported)
+{
+    contribuyenteImport();
+    jurisdiccion(kCuit, 903, QDate(2000, 1, 1));
+    for (const auto& [jur, coef] : {std::pair{902, 0.6}, std::pair{903, 0.4}})
+        base().execute("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_i_AnticipoAnio, "
+                       "Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada, Dec_f_CoefUnificado, "
+                       "Dec_dt_FecVenc) values (?, ?, 200103, 3, 0, 1, ?, '2001-04-15')",
+                       {kCuit.toLongLong(), jur, coef});
+    Registro r;
+    r.campo(pagos::CoefUni, "01000");
+    iniciar();
+    DialogScript s;
+    EXPECT_TRUE(importar(r, 5).importado);
+    EXPECT_TRUE(s.trace().isEmpty());
+    EXPECT_EQ(log(), entrada(5, "1016 - Coeficiente inválido.\rEl Coeficiente Unificado de esta declaración jurada "
+                                "podría ser igual que : 0,0000",
+                             "Advertencia"));
 }
 
 TEST_F(ImportTest, DueDateGivesWayToAnotherJurisdiction)
@@ -764,18 +566,13 @@ TEST_F(ImportTest, DueDateGivesWayToAnotherJurisdiction)
                    {kCuit.toLongLong(), db::dateValue(QDate(2001, 4, 11))});
     Registro r;
     r.campo(pagos::Vencimiento, "20042001");
-    iniciar(archivo({r.l}));
-    w->VarNumeroLinea = 1;
-    w->mskCuit->setText(kCuit);
-    ASSERT_TRUE(w->Importar_Buscar_Cont());
-    w->mskAAnio->setText("03/2001");
-    w->mskACod->setText("00");
-    ASSERT_TRUE(w->Importar_Jur());
-    for (int i = 0; i < w->cmbJur->listCount(); ++i)
-        if (w->cmbJur->itemData(i) == 901) w->cmbJur->setListIndex(i);
-    w->mskFecVenc->setText("20/04/2001");
-    ASSERT_TRUE(w->Valida_Rectifica());
-    EXPECT_EQ(w->mskFecVenc->rawText(), "11042001");
+    iniciar();
+    const Importado i = importar(r, 1);
+    ASSERT_TRUE(i.importado) << log().toStdString();
+    EXPECT_EQ(formulario(i.numRep).text("Prd_vc_FecVto"), "11/04/2001");
+    EXPECT_EQ(base().query("select Dec_dt_FecVenc from CNV_Declaraciones where Dec_i_JurisdiccionID = 901")
+                  .date("Dec_dt_FecVenc"),
+              QDate(2001, 4, 11));
 }
 
 TEST_F(ImportTest, AFailedSaveLeavesNothingOfTheRecord)
@@ -784,55 +581,72 @@ TEST_F(ImportTest, AFailedSaveLeavesNothingOfTheRecord)
     const Registro r;
     Registro siguiente(kCuit, "042001");
     siguiente.campo(pagos::Vencimiento, "15052001");
-    iniciar(archivo({r.l, siguiente.l}));
+    iniciar();
     // The staging and the declaration are written in one transaction: a failure of either write
     // rolls both back and shows the box of the write that failed.
-    struct Caso {
-        const char* nombre;
-        const char* tabla;
-        const char* caja;
-        bool numero;  // lNumRep holds the number the form was staged under before the rollback
-    };
-    for (const Caso& c : {Caso{"declaration", "CNV_DecAct", "Error. Error al guardar datos", true},
-                          Caso{"staging", "CNV_PadronRpt2CM0304", "Error. No se pudo guardar el reporte !", false}}) {
+    const QStringList antes = volcado();
+    for (const auto& [tabla, caja] : {std::pair{"CNV_DecAct", "Error. Error al guardar datos"},
+                                      std::pair{"CNV_PadronRpt2CM0304", "Error. No se pudo guardar el reporte !"}}) {
         base().executeScript(QStringLiteral("create trigger falla before insert on %1 begin select raise(abort, "
                                             "'forzado'); end;")
-                                 .arg(c.tabla));
+                                 .arg(QLatin1String(tabla)));
         DialogScript s;
-        const Resultado res = importar(r, 1);
-        ASSERT_EQ(res.paso, 5) << c.nombre;
-        EXPECT_TRUE(res.hubo) << c.nombre;
-        EXPECT_EQ(res.numRep > 0, c.numero) << c.nombre;
-        if (!c.numero) EXPECT_EQ(res.numRep, -1) << c.nombre;
-        EXPECT_EQ(res.tipo, 3) << c.nombre;
-        EXPECT_EQ(w->VarNumRep, -1) << c.nombre;
-        ASSERT_FALSE(s.texts().isEmpty()) << c.nombre;
-        EXPECT_EQ(s.texts().at(0), c.caja) << c.nombre;
-        for (const char* tabla : {"CNV_PadronRptCM0304", "CNV_PadronRpt2CM0304", "CNV_Declaraciones", "CNV_DecAct"})
-            EXPECT_EQ(contar(QStringLiteral("select count(*) as n from %1").arg(tabla)), 0) << c.nombre << tabla;
-        EXPECT_EQ(w->mskAAnio->rawText(), "  /    ");
+        const Importado res = importar(r, 1);
+        EXPECT_FALSE(res.importado) << tabla;
+        ASSERT_FALSE(s.texts().isEmpty()) << tabla;
+        EXPECT_EQ(s.texts().at(0), caja) << tabla;
+        EXPECT_EQ(volcado(), antes) << tabla;
+        EXPECT_FALSE(run.recordado);
         base().executeScript("drop trigger falla;");
     }
     // The run goes on: the next record is stored with its form.
-    const Resultado res = importar(siguiente, 2);
-    ASSERT_EQ(res.paso, 5) << log().toStdString();
-    EXPECT_FALSE(res.hubo);
+    const Importado res = importar(siguiente, 2);
+    ASSERT_TRUE(res.importado) << log().toStdString();
     EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones where Dec_i_NumRep = " + QString::number(res.numRep)), 1);
     EXPECT_EQ(contar("select count(*) as n from CNV_PadronRpt2CM0304 where Prd_i_NumRep = " + QString::number(res.numRep)), 1);
 }
 
-TEST_F(ImportTest, NoActivityInThePeriodShowsItsBox)
+TEST_F(ImportTest, NoActivityOrNoJurisdictionInThePeriod)
 {
     contribuyente(kCuit, "PEREZ JUAN", 9011234563LL);
     actividad(kCuit, 1, 2, QDate(2001, 6, 1));
     jurisdiccion(kCuit, 901, QDate(2000, 1, 1));
     const Registro r;
-    iniciar(archivo({r.l}));
+    iniciar();
+    {
+        DialogScript s;
+        EXPECT_FALSE(importar(r, 1).importado);
+        EXPECT_EQ(s.texts(), (QStringList{kSinActividades, kSinActividades}));
+        EXPECT_TRUE(log().isEmpty());
+    }
+    // No jurisdiction started in the period: logged when it is listed and when it is sought.
+    const Registro julio(kCuit, "072001");
+    base().execute("update CNV_ContJur set coj_dt_fecinic = '2001-08-01'");
     DialogScript s;
-    const Resultado res = importar(r, 1);
-    EXPECT_EQ(res.paso, 4);
-    EXPECT_EQ(s.texts(), (QStringList{kSinActividades, kSinActividades}));
+    EXPECT_FALSE(importar(julio, 2).importado);
+    EXPECT_TRUE(s.trace().isEmpty());
+    EXPECT_EQ(log(), entrada(2, "1002 - Jurisdicción no encontrada") + entrada(2, "1002 - Jurisdicción no encontrada"));
+}
+
+TEST_F(ImportTest, ARefusedRecordLeavesNoStaleListingForTheNext)
+{
+    // A record refused after its period was accepted keeps that period for the next record of the
+    // same taxpayer; the next taxpayer's record lists its own period alone.
+    contribuyenteImport();
+    contribuyente(kOtro, "OTRO SA", 9017654321LL);
+    actividad(kOtro, 1, 2, QDate(2000, 1, 10));
+    jurisdiccion(kOtro, 901, QDate(2001, 4, 1));
+    Registro rect(kCuit, "032001", "05");
+    Registro otro(kOtro, "042001");
+    otro.campo(pagos::Vencimiento, "15052001");
+    iniciar();
+    DialogScript s;
+    EXPECT_FALSE(importar(rect, 1).importado);
+    EXPECT_EQ(run.recordado, (Periodo{3, 2001}));
+    QFile::remove(run.archivoLog);
+    EXPECT_TRUE(importar(otro, 2).importado) << log().toStdString();
     EXPECT_TRUE(log().isEmpty());
+    EXPECT_TRUE(s.trace().isEmpty());
 }
 
 }  // namespace

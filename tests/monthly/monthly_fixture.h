@@ -148,6 +148,22 @@ protected:
         return l;
     }
 
+    // Every row of the four tables a closing writes (declarations, their activities and the staged
+    // form's two tables), to compare before and after.
+    QStringList volcado()
+    {
+        QStringList out;
+        for (const char* t : {"CNV_Declaraciones", "CNV_DecAct", "CNV_PadronRptCM0304", "CNV_PadronRpt2CM0304"}) {
+            db::Recordset rs = base().query(QStringLiteral("select * from %1 order by 1, 2, 3, 4, 5").arg(QLatin1String(t)));
+            for (; !rs.eof(); rs.moveNext()) {
+                QStringList f;
+                for (int i = 0; i < rs.fieldCount(); ++i) f << rs.value(i).toString();
+                out << QLatin1String(t) + QLatin1Char(':') + f.join(QLatin1Char('|'));
+            }
+        }
+        return out;
+    }
+
     QString leerLog(const QString& path) const
     {
         QFile f(path);

@@ -7,6 +7,7 @@
 #include "monthly/staging.h"
 #include "printing/mancha.h"
 #include "printing/records_cm0102.h"
+#include "printing/records_cm0304.h"
 #include "support/print_support.h"
 #include "support/staging_rows.h"
 
@@ -28,7 +29,7 @@ TEST(ActivityLineTest, ThePrintRoadFixturesBuildTheSameLines)
         {"02", "515110/1", "Venta", "98.765,40", "--      ", "Exento             "},
     };
     for (const QStringList& f : filas)
-        EXPECT_EQ(monthly::Linea_Actividad(f[0], f[1], f[2], f[3], f[4], f[5]),
+        EXPECT_EQ(monthly::Linea_Actividad(monthly::Fila_DeCeldas(f)),
                   staging::activityLine0304(f[0], f[1], f[2], f[3], f[4], f[5]));
 }
 
@@ -86,11 +87,10 @@ TEST_F(PrintedFormTest, AClosedCM03PrintedCarriesItsRecord)
     const qint64 n = base().query("select max(Prd_i_NumRep) as n from CNV_PadronRptCM0304").integer("n");
     ASSERT_GT(n, 0);
 
-    VarNumForm = QString::number(n);
-    VarTipoForm = "CM03";
-    Armar_ManchaCM0304();
-    ASSERT_EQ(VarMancha.size(), 872);
-    QString limpio = VarMancha;
+    const printing::RegistroCM0304 registro = printing::Registro_CM0304(base(), n, "CM03");
+    ASSERT_TRUE(registro.ok());
+    ASSERT_EQ(registro.registro.size(), 872);
+    QString limpio = registro.registro;
     Limpiar_Texto(limpio);
     const QImage pagina = printtest::pdfPage(folder() + "salida.pdf", 1, 300);
     ASSERT_FALSE(pagina.isNull());

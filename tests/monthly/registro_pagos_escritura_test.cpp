@@ -177,7 +177,8 @@ TEST(EscrituraPagos, ACM04RecordDecodesToItsValues)
 
     const RegistroPagos l = Decodificar_Registro(r.linea);
     EXPECT_EQ(l.cuit, "20123456786");
-    EXPECT_EQ(l.clave, "03200101");
+    EXPECT_EQ(l.periodo, (monthly::Periodo{3, 2001}));
+    EXPECT_EQ(l.rectifica, 1);
     EXPECT_EQ(l.jurisdiccion, 902);
     EXPECT_EQ(l.caracter, "21");
     EXPECT_TRUE(l.noDeposita);

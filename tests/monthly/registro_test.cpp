@@ -33,7 +33,20 @@ TEST(PeriodoTest, ReadsMonthAndYearOfACompletePeriodOnly)
     EXPECT_EQ(monthly::Leer_Periodo("3 /2001")->mes, 3);
     EXPECT_FALSE(monthly::Leer_Periodo("03/20  "));
     EXPECT_FALSE(monthly::Leer_Periodo("  /    "));
-    EXPECT_EQ(monthly::Codigo_Periodo("032001"), "200103");
+    // The one period from the box to the key, the staged text and back.
+    EXPECT_EQ(p->texto(), "03/2001");
+    EXPECT_EQ(Periodo::deClave(200103), *p);
+    EXPECT_EQ(Periodo::deClave(200012).texto(), "12/2000");
+    EXPECT_EQ((Periodo{1, 2001}.anterior()), (Periodo{12, 2000}));
+    EXPECT_EQ((Periodo{3, 2001}.anterior()), (Periodo{2, 2001}));
+    EXPECT_EQ((Periodo{2, 2000}.ultimoDia()), QDate(2000, 2, 29));
+    EXPECT_FALSE((Periodo{13, 2001}.valido()));
+    EXPECT_FALSE((Periodo{0, 2001}.valido()));
+    // A one-digit month completed as the box is left.
+    EXPECT_EQ(monthly::Completar_Periodo("3 /2001"), "03/2001");
+    EXPECT_EQ(monthly::Completar_Periodo(" 3/2001"), "03/2001");
+    EXPECT_FALSE(monthly::Completar_Periodo("03/2001"));
+    EXPECT_FALSE(monthly::Completar_Periodo("3 /20  "));
 }
 
 TEST_F(RegistroTest, JurisdictionsActiveInTheMonthInIdOrder)

@@ -117,13 +117,12 @@ TEST_F(Rubro1Test, NewDeclarationListsTheActivitiesAndSelectsRowOne)
     EXPECT_EQ(sel.at(0).leftColumn(), 0);
     EXPECT_EQ(sel.at(0).rightColumn(), 5);
 
-    // Importing, new rows hold the zero amount.
-    w->VarImportacion = true;
+    // A row is added once.
     w->grdRubro1->setRows(1);
     w->Agregar_Fila("02", "011112/0", "Cultivo de trigo");
     w->Agregar_Fila("02", "011112/0", "Cultivo de trigo");
     EXPECT_EQ(w->grdRubro1->rows(), 2);
-    EXPECT_EQ(fila(1).mid(3), (QStringList{"0,00", "0,00", "0,00"}));
+    EXPECT_EQ(fila(1).mid(3), (QStringList{"", "", ""}));
 }
 
 TEST_F(Rubro1Test, NoActivityOrAFailureStopsTheLoad)
@@ -256,7 +255,7 @@ TEST_F(Rubro1Test, TotalsChainOfACM03)
     celdas(1, "1,00", "1,00", "100,00");
     celdas(2, "1,00", kExentoAlicuota, kExentoImpuesto);
     celdas(3, "", "", "");
-    w->Calcular_TotalRubro1();
+    w->Calcular_Totales();
     EXPECT_EQ(w->lblTotal->text(), "100,00");
     EXPECT_EQ(w->lblTotalRub1->text(), "100,00");
     w->txtSaldoFavor->setText("150,00");
@@ -333,16 +332,12 @@ TEST_F(Rubro1Test, CreditsOfEarlierVersions)
     w->Calcular_Creditos();
     EXPECT_EQ(w->txtCredAnt->text(), "9,00");
 
-    // Number 00 and importing fetch nothing.
+    // Number 00 fetches nothing (nor does the payments import: ImportTest).
     base().execute("update CNV_Declaraciones set Dec_i_Pago = 1");
     w->mskACod->setText("00");
     EXPECT_TRUE(w->Calcular_Creditos());
     EXPECT_EQ(w->txtCredAnt->text(), "9,00");
     w->mskACod->setText("01");
-    w->VarImportacion = true;
-    EXPECT_TRUE(w->Calcular_Creditos());
-    EXPECT_EQ(w->txtCredAnt->text(), "9,00");
-    w->VarImportacion = false;
 
     // A failure: the message, false, and the load stops with the body disabled.
     base().execute("alter table CNV_Declaraciones rename to viejas");

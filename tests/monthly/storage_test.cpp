@@ -12,17 +12,29 @@ namespace monthlytest {
 namespace {
 
 using monthly::Declaracion;
-using monthly::FilaActividad;
+using monthly::FilaRubro1;
+
+// A Rubro 1 row from the texts of its article, code, base, rate and tax cells.
+FilaRubro1 renglon(const char* articulo, const char* codigo, const QString& base, const QString& alicuota,
+                const QString& impuesto)
+{
+    return monthly::Fila_DeCeldas({articulo, codigo, "", base, alicuota, impuesto});
+}
+
+monthly::Importe m(const QString& texto)
+{
+    return monthly::Importe_DeTexto(texto);
+}
 
 const QString kExentoAli = QStringLiteral("--      ");
 const QString kExentoImp = QStringLiteral("Exento             ");
 
 class StorageTest : public MonthlyTest {
 protected:
-    Declaracion declaracion(QList<FilaActividad> filas = {})
+    Declaracion declaracion(QList<FilaRubro1> filas = {})
     {
         Declaracion d;
-        d.clave = {kCuit.toLongLong(), 200103, 901, 3, 0};
+        d.clave = {kCuit.toLongLong(), {3, 2001}, 901, 3, 0};
         d.nroComp = 9011234563LL;
         d.vencimiento = QDate(2001, 4, 10);
         d.actividades = std::move(filas);
@@ -53,13 +65,13 @@ protected:
 
 TEST_F(StorageTest, SavingTheSameKeyTwiceKeepsOneDeclarationAndTheLastRows)
 {
-    monthly::Guardar_Declaracion(base(), declaracion({{"02", "011110/1", "", "", ""}, {"02", "011120/0", "", "", ""}}));
+    monthly::Guardar_Declaracion(base(), declaracion({renglon("02", "011110/1", "", "", ""), renglon("02", "011120/0", "", "", "")}));
     monthly::Guardar_Declaracion(
-        base(), declaracion({{"02", "011110/1", "", "", ""}, {"02", "011120/0", "", "", ""}, {"08", "011130/0", "", "", ""}}));
+        base(), declaracion({renglon("02", "011110/1", "", "", ""), renglon("02", "011120/0", "", "", ""), renglon("08", "011130/0", "", "", "")}));
     EXPECT_EQ(contar("CNV_Declaraciones"), 1);
     EXPECT_EQ(contar("CNV_DecAct"), 3);
     // Another key is left alone.
-    Declaracion otra = declaracion({{"02", "011110/1", "", "", ""}});
+    Declaracion otra = declaracion({renglon("02", "011110/1", "", "", "")});
     otra.clave.rectifica = 1;
     monthly::Guardar_Declaracion(base(), otra);
     EXPECT_EQ(contar("CNV_Declaraciones"), 2);
@@ -68,17 +80,17 @@ TEST_F(StorageTest, SavingTheSameKeyTwiceKeepsOneDeclarationAndTheLastRows)
 
 TEST_F(StorageTest, ColumnsFromTheBoxTexts)
 {
-    Declaracion d = declaracion({{"02", "011110/1", "1.000,00", "3,50", "1.234,56"},
-                                 {"02", "011120/0", "1.500,00", kExentoAli, kExentoImp},
-                                 {"02", "011130/0", "", "", "10,00"},
-                                 {"13", "110211/2", "", "", ""}});
-    d.retenciones = "1.234,5";
-    d.bonosPNB = "";
-    d.percepciones = "   ";
-    d.anticipo04 = "";
-    d.retYPers04 = "";
-    d.totIngresos = "1.000.000,00";
-    d.coefUnificado = "0,1234";
+    Declaracion d = declaracion({renglon("02", "011110/1", "1.000,00", "3,50", "1.234,56"),
+                                 renglon("02", "011120/0", "1.500,00", kExentoAli, kExentoImp),
+                                 renglon("02", "011130/0", "", "", "10,00"),
+                                 renglon("13", "110211/2", "", "", "")});
+    d.retenciones = m("1.234,5");
+    d.bonosPNB = m("");
+    d.percepciones = m("   ");
+    d.anticipo04 = m("");
+    d.retYPers04 = m("");
+    d.totIngPais = m("1.000.000,00");
+    d.coefUnificado = m("0,1234");
     monthly::Guardar_Declaracion(base(), d);
 
     db::Recordset r = fila("select * from CNV_Declaraciones");
@@ -121,18 +133,18 @@ TEST_F(StorageTest, ColumnsFromTheBoxTexts)
 
 TEST_F(StorageTest, AFailedSaveKeepsThePreviousRows)
 {
-    monthly::Guardar_Declaracion(base(), declaracion({{"02", "011110/1", "1,00", "", ""}}));
+    monthly::Guardar_Declaracion(base(), declaracion({renglon("02", "011110/1", "1,00", "", "")}));
     disparador("create trigger falla before insert on CNV_DecAct when new.Dac_i_ActividadesID = 11130 "
                "begin select raise(abort, 'forzado'); end;");
-    EXPECT_THROW(monthly::Guardar_Declaracion(base(), declaracion({{"02", "011110/1", "", "", ""},
-                                                                   {"02", "011120/0", "", "", ""},
-                                                                   {"02", "011130/0", "", "", ""}})),
+    EXPECT_THROW(monthly::Guardar_Declaracion(base(), declaracion({renglon("02", "011110/1", "", "", ""),
+                                                                   renglon("02", "011120/0", "", "", ""),
+                                                                   renglon("02", "011130/0", "", "", "")})),
                  db::Exception);
     EXPECT_EQ(contar("CNV_Declaraciones"), 1);
     EXPECT_EQ(contar("CNV_DecAct"), 1);
     EXPECT_EQ(fila("select * from CNV_DecAct").real("Dac_f_BaseImp"), 1.0);
     // A code that cannot be split into activity and treatment fails the same way.
-    EXPECT_THROW(monthly::Guardar_Declaracion(base(), declaracion({{"02", "7", "", "", ""}})), db::Exception);
+    EXPECT_THROW(monthly::Guardar_Declaracion(base(), declaracion({renglon("02", "7", "", "", "")})), db::Exception);
     EXPECT_EQ(contar("CNV_DecAct"), 1);
     EXPECT_FALSE(base().inTransaction());
 }
@@ -144,7 +156,7 @@ TEST_F(StorageTest, WindowSavesItsBoxesAndThePeriodKey)
     filaGrilla(2, {"02", "011120/0", "Otro", "", "", ""});
     w->txtBonosPNB->setText("");
     w->txtRetenciones->setText("1.234,5");
-    EXPECT_EQ(w->Codigo_AnticipoAnio(), "200103");
+    EXPECT_EQ(w->clave().periodo.clave(), 200103);
     DialogScript s;
     EXPECT_TRUE(w->Guardar_Info());
     EXPECT_TRUE(s.trace().isEmpty());
@@ -181,6 +193,7 @@ TEST_F(StorageTest, WindowSavesItsBoxesAndThePeriodKey)
 TEST_F(StorageTest, PaymentCharacterAndClosingFlags)
 {
     cargada();
+    // Monto a Pagar from the interest, Total a Favor from the balance in favour.
     struct Pago {
         const char* monto;
         const char* favor;
@@ -190,32 +203,34 @@ TEST_F(StorageTest, PaymentCharacterAndClosingFlags)
         int pago;
     };
     const Pago casos[] = {
-        {"0,00", "0,00", false, true, false, 0},
-        {"150,00", "0,00", false, false, true, 1},
-        {"150,00", "0,00", true, true, true, 0},
-        {"0,00", "20,00", false, true, false, 0},
-        {"0,00", "0,00", true, true, true, 0},
+        {"", "", false, true, false, 0},
+        {"150,00", "", false, false, true, 1},
+        {"150,00", "", true, true, true, 0},
+        {"", "20,00", false, true, false, 0},
+        {"", "", true, true, true, 0},
     };
     for (const Pago& c : casos) {
-        w->lblMontoPagar->setText(c.monto);
-        w->lblTotFavCont->setText(c.favor);
+        w->txtIntereses->setText(c.monto);
+        w->txtSaldoFavor->setText(c.favor);
+        ASSERT_EQ(w->lblMontoPagar->text(), c.monto[0] ? c.monto : "0,00");
+        ASSERT_EQ(w->lblTotFavCont->text(), c.favor[0] ? c.favor : "0,00");
         w->chkPaga->setEnabled(true);
         w->chkPaga->setChecked(c.marcado);
         const monthly::Declaracion d = w->Guardar_Dec();
         EXPECT_EQ(w->chkPaga->isChecked(), c.marcadoDespues) << c.monto << " " << c.favor << " " << c.marcado;
         EXPECT_EQ(!w->chkPaga->testAttribute(Qt::WA_ForceDisabled), c.habilitado) << c.monto << " " << c.favor << " " << c.marcado;
-        EXPECT_EQ(d.pago, c.pago) << c.monto << " " << c.favor << " " << c.marcado;
+        EXPECT_EQ(d.noDeposita ? 0 : 1, c.pago) << c.monto << " " << c.favor << " " << c.marcado;
     }
 
     w->optMotivo->setSelected(0);
     w->optCaracter->setSelected(0);
     w->optMotivo->setSelected(1);
-    EXPECT_EQ(w->Guardar_Dec().caracter, 1);
+    EXPECT_EQ(monthly::Codigo_Caracter(w->Guardar_Dec()), 1);
     w->optCaracter->setSelected(1);
     w->optMotivo->setSelected(0);
-    EXPECT_EQ(w->Guardar_Dec().caracter, 21);
+    EXPECT_EQ(monthly::Codigo_Caracter(w->Guardar_Dec()), 21);
     w->optMotivo->setSelected(1);
-    EXPECT_EQ(w->Guardar_Dec().caracter, 22);
+    EXPECT_EQ(monthly::Codigo_Caracter(w->Guardar_Dec()), 22);
 
     filaGrilla(1, {"02", "011110/1", "X", "1,00", "", ""});
     w->VarNumRep = 57;

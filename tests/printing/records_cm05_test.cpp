@@ -125,6 +125,60 @@ TEST_F(RecordCM05Test, BuildsWithNoMainWindowCreateNoneAndNoFolder)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(RecordCM05Test, AmountTooLongForItsFieldFailsTheBuild)
+{
+    testsupport::DialogScript s;
+    staging::stageAddress(base());
+    const qint64 n = staging::stageCM05(
+        base(), {}, {{"Prd_vc_LinAct4", staging::activityLine05("01", "011110/1", "Cultivo", "999.999.999.999,99", "", "")}});
+    EXPECT_EQ(build(n), "Error");
+    ASSERT_EQ(s.texts().size(), 1);
+    EXPECT_EQ(s.texts()[0], "Error. No se pudo completar el contenido de la mancha !");
+}
+
+TEST_F(RecordCM05Test, TheBuildTakesTheDatabaseAndTheNumberAndShowsNothing)
+{
+    testsupport::DialogScript s;
+    using R = printing::Registro;
+    staging::stageAddress(base());
+    const qint64 n = staging::stageCM05(base());
+    const QString impreso = build(n);
+    // What the print road holds plays no part, and the build leaves it as it was.
+    const QString numForm = VarNumForm, tipoForm = VarTipoForm, mancha = VarMancha;
+    VarNumForm = "9999";
+    VarTipoForm = "CM01";
+    VarMancha = "previo";
+
+    const R a = printing::Registro_CM05(base(), n);
+    ASSERT_TRUE(a.ok());
+    EXPECT_EQ(a.registro, impreso);
+    EXPECT_EQ(a.registro.size(), 1132);
+    EXPECT_TRUE(a.registro.endsWith("002015"));
+
+    EXPECT_EQ(printing::Registro_CM05(base(), 4711).falla, R::SinFormulario);
+    EXPECT_EQ(printing::Registro_CM05(base(), staging::stageCM05(base(), {}, {}, "CNV_Padron4CM05")).falla,
+              R::SinFormulario);
+    const qint64 largo = staging::stageCM05(
+        base(), {}, {{"Prd_vc_LinAct4", staging::activityLine05("01", "011110/1", "Cultivo", "999.999.999.999,99", "", "")}});
+    const R incompleto = printing::Registro_CM05(base(), largo);
+    EXPECT_EQ(incompleto.falla, R::Incompleto);
+    EXPECT_TRUE(incompleto.registro.isEmpty());
+    base().execute("DROP TABLE CNV_Padron5CM05");
+    const R sinTabla = printing::Registro_CM05(base(), n);
+    EXPECT_EQ(sinTabla.falla, R::Error);
+    EXPECT_NE(sinTabla.error.number, 0);
+    base().execute("DELETE FROM CNV_Domicilio");
+    EXPECT_EQ(printing::Registro_CM05(base(), n).falla, R::SinDomicilio);
+
+    EXPECT_TRUE(s.shown().empty());
+    EXPECT_EQ(VarNumForm, "9999");
+    EXPECT_EQ(VarTipoForm, "CM01");
+    EXPECT_EQ(VarMancha, "previo");
+    VarNumForm = numForm;
+    VarTipoForm = tipoForm;
+    VarMancha = mancha;
+}
+
 TEST(Bloque_JurisdiccionCM05, CoefficientsInTenThousandths)
 {
     const QString linea = jurisdictionLine05("0,2500", "0,00", "0,00", "0,00", "0,00", "0,00", "", "", "0,00",

@@ -68,10 +68,7 @@ TEST_F(StagedPrintTest, TheStagedCm01PrintsTheRecordOfItsRows)
                                         QStringLiteral("Representante")};
     const qint64 n = padron::guardarReportePadron(base(), f);
 
-    VarTipoForm = QStringLiteral("CM01");
-    VarNumForm = QString::number(n);
-    Armar_ManchaCM0102();
-    QString esperado = VarMancha;
+    QString esperado = printing::Registro_CM0102(base(), n, QStringLiteral("CM01")).registro;
     ASSERT_EQ(esperado.size(), 975) << esperado.toStdString();
     Limpiar_Texto(esperado);
     // The record carries the staged CUIT and activity codes.
