@@ -226,7 +226,7 @@ void frmImpForm::agregarFormas(printing::ListaFormas formas)
         }
     }
     // Each side's new entries go into its list in one step. A check-box list makes an entry's
-    // text only when it shows it, from its own copy of the forms.
+    // text only when its view asks for it, from its own copy of the forms.
     const auto agregar = [this](const printing::ListaFormas& col, qsizetype desde, ui::ListBox* lista, ui::ComboBox* combo) {
         if (tipoForm == 34) {
             lista->addItems(int(col.size() - desde), [col, desde](int i) { return col.text(desde + i); });

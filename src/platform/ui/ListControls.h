@@ -95,8 +95,8 @@ private:
 // a list with several selectable entries.
 //
 // The entries live in the list's own model as plain texts, item data and ticks: the view asks for
-// an entry's text and box only when it draws it, so a list of tens of thousands of entries costs
-// its texts and no object per entry.
+// an entry's text and box only when it lays the entries out or draws them, so a list of tens of
+// thousands of entries costs its texts and no object per entry.
 class ListBox : public QListView {
     Q_OBJECT
 public:
@@ -107,8 +107,8 @@ public:
     // Adds entries at the end in one insertion through the model; returns the index of the last
     // one. Nothing gets selected or ticked, no click runs.
     int addItems(const QStringList& texts);
-    // The same for `n` entries whose texts `text(i)` (i from 0) makes when the view draws them or
-    // list() reads them: an empty list filled this way makes no text until one is needed. The
+    // The same for `n` entries whose texts `text(i)` (i from 0) makes when the view asks for them
+    // or list() reads them: an empty list filled this way makes no text until one is needed. The
     // function is kept as long as its entries, so it holds (by value) what it reads.
     int addItems(int n, std::function<QString(int)> text);
     void removeItem(int index);
