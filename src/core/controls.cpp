@@ -47,7 +47,103 @@ void selectWhole(QWidget* w)
     }
 }
 
+// The number a key writes exactly (decimal digits as QString::number gives them); none for any
+// other text, which no row of a TaxpayerRows is under.
+std::optional<qint64> exactNumber(const QString& key)
+{
+    bool ok = false;
+    const qint64 n = key.toLongLong(&ok);
+    if (!ok || QString::number(n) != key) return std::nullopt;
+    return n;
+}
+
 }  // namespace
+
+void TaxpayerRows::append(qint64 cuit, qint64 insc, qint16 veska)
+{
+    cuit_.append(cuit);
+    insc_.append(insc);
+    veska_.append(veska);
+    byCuit_.clear();
+}
+
+Datos_Cont TaxpayerRows::record(int r) const
+{
+    return Datos_Cont{QString::number(cuit_.at(r)), QString::number(insc_.at(r)), veska_.at(r)};
+}
+
+int TaxpayerRows::rowOf(qint64 cuit) const
+{
+    if (byCuit_.isEmpty() && !cuit_.isEmpty()) {
+        byCuit_.reserve(cuit_.size());
+        for (int r = int(cuit_.size()) - 1; r >= 0; --r) byCuit_.insert(cuit_.at(r), r);  // the first row wins
+    }
+    return byCuit_.value(cuit, -1);
+}
+
+bool ColDatos::add(const QString& key, const Datos_Cont& value)
+{
+    return !contains(key) && added_.add(key, value);
+}
+
+bool ColDatos::contains(const QString& key) const
+{
+    const std::optional<qint64> n = exactNumber(key);
+    return (n && *n >= 1 && *n <= rows()) || added_.contains(key);
+}
+
+Datos_Cont ColDatos::value(const QString& key) const
+{
+    const std::optional<qint64> n = exactNumber(key);
+    if (n && *n >= 1 && *n <= rows()) return rows_->record(int(*n - 1));
+    return added_.value(key);
+}
+
+Datos_Cont ColDatos::item(int n) const
+{
+    if (n >= 1 && n <= rows()) return rows_->record(n - 1);
+    return added_.item(n - rows());
+}
+
+int ColDatos::count() const
+{
+    return rows() + added_.count();
+}
+
+void ColDatos::clear()
+{
+    rows_.reset();
+    added_.clear();
+}
+
+bool ColCuit::add(const QString& key, int position)
+{
+    return !contains(key) && added_.add(key, position);
+}
+
+ColCuit::const_iterator ColCuit::find(const QString& key) const
+{
+    if (rows_) {
+        if (const std::optional<qint64> cuit = exactNumber(key)) {
+            const int r = rows_->rowOf(*cuit);
+            if (r >= 0) return {true, r + 1};
+        }
+    }
+    const auto it = added_.constFind(key);
+    if (it == added_.constEnd()) return {};
+    return {true, it.value()};
+}
+
+int ColCuit::count() const
+{
+    return (rows_ ? rows_->size() : 0) + added_.count();
+}
+
+void ColCuit::clear()
+{
+    rows_.reset();
+    added_.clear();
+}
 
 void Boton_Ingresar(QAbstractButton* boton)
 {
@@ -109,39 +205,33 @@ bool Cargar_Contribuyentes(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& col
 {
     combo->clear();
     combo->setEnabled(false);
-    colDatos = ColDatos();
-    colCuit = ColCuit();
-
-    if (incluirTodos) {
-        combo->addItem(QStringLiteral("Todos"));
-        colDatos.add(QStringLiteral("1"), Datos_Cont{QStringLiteral("0"), QStringLiteral("0"), 0});
-        colCuit.add(QStringLiteral("0"), 1);
-    }
+    colDatos.clear();
+    colCuit.clear();
 
     // ES: the database layer's Spanish, case-insensitive order. The rows are read as the engine
-    // steps through them, each column by its place in the query, and go into the combo in one step
-    // at the end.
-    const int first = combo->listCount() + 1;  // 1-based position of the first taxpayer
+    // steps through them, each column by its place in the query; the combo and the collections get
+    // them in one step at the end ("Todos" first, under the CUIT 0).
+    auto rows = std::make_shared<TaxpayerRows>();
     QStringList names;
-    int position = first;
+    if (incluirTodos) {
+        names.append(QStringLiteral("Todos"));
+        rows->append(0, 0, 0);
+    }
+    const qsizetype todos = names.size();
     db::scan(Base(),
              QStringLiteral("SELECT con_i_cuit, con_i_inscripcionib, con_vc_RazonSoc, con_i_veska "
                             "FROM cnv_contribuyentes ORDER BY con_vc_RazonSoc COLLATE ES"),
              {}, [&](const db::RowView& r) {
                  names.append(r.text(2).trimmed());
-                 Datos_Cont d;
-                 d.Cuit = QString::number(r.integer(0));
-                 d.Insc = QString::number(r.integer(1));
-                 d.Veska = qint16(r.integer(3));
-                 colCuit.add(d.Cuit, position);
-                 colDatos.add(QString::number(position), d);
-                 ++position;
+                 rows->append(r.integer(0), r.integer(1), qint16(r.integer(3)));
                  return true;
              });
-    if (names.isEmpty()) return false;
+    colDatos = ColDatos(rows);
+    colCuit = ColCuit(rows);
+    combo->addItems(names);
+    if (names.size() == todos) return false;
 
     combo->setEnabled(true);
-    combo->addItems(names);
     combo->setListIndex(-1);
     return true;
 }

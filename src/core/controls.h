@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class QAbstractButton;
 class QWidget;
 
@@ -88,10 +90,77 @@ private:
     QHash<QString, int> index_;
 };
 
-// The records of a taxpayer combo by 1-based position ("1", "2", ...) and the positions by CUIT.
-// Positions are full integers: a register may list far more than 32,767 taxpayers.
-using ColDatos = KeyedList<Datos_Cont>;
-using ColCuit = KeyedList<int>;
+// The taxpayers of a combo box as Cargar_Contribuyentes lists them, row r at position r + 1: each
+// one's CUIT, inscription number and control flag, kept as numbers. A combo's two collections
+// share one, so tens of thousands of taxpayers cost three numbers each; a record is made when
+// asked for, and the rows are indexed by CUIT at the first lookup.
+class TaxpayerRows {
+public:
+    void append(qint64 cuit, qint64 insc, qint16 veska);
+    int size() const { return int(cuit_.size()); }
+    // The record of row r: the numbers written out (Cuit and Insc as decimal digits).
+    Datos_Cont record(int r) const;
+    // The first row of `cuit`; -1 when none.
+    int rowOf(qint64 cuit) const;
+
+private:
+    QList<qint64> cuit_, insc_;
+    QList<qint16> veska_;
+    mutable QHash<qint64, int> byCuit_;  // empty until the first lookup
+};
+
+// The records of a taxpayer combo by 1-based position ("1", "2", ...): the rows of its
+// TaxpayerRows, then any added one by one. Keys compare exactly.
+class ColDatos {
+public:
+    ColDatos() = default;
+    explicit ColDatos(std::shared_ptr<const TaxpayerRows> rows) : rows_(std::move(rows)) {}
+    // Adds `value` under `key`; false (and nothing added) when the key is already there.
+    bool add(const QString& key, const Datos_Cont& value);
+    bool contains(const QString& key) const;
+    // The record under `key` (an empty record when there is none).
+    Datos_Cont value(const QString& key) const;
+    // The n-th record, counted from 1.
+    Datos_Cont item(int n) const;
+    int count() const;
+    void clear();
+
+private:
+    int rows() const { return rows_ ? rows_->size() : 0; }
+    std::shared_ptr<const TaxpayerRows> rows_;
+    KeyedList<Datos_Cont> added_;
+};
+
+// The positions of a taxpayer combo by CUIT (its decimal digits): those of its TaxpayerRows, then
+// any added one by one. Positions are full integers: a register may list far more than 32,767
+// taxpayers.
+class ColCuit {
+public:
+    ColCuit() = default;
+    explicit ColCuit(std::shared_ptr<const TaxpayerRows> rows) : rows_(std::move(rows)) {}
+    bool add(const QString& key, int position);
+    bool contains(const QString& key) const { return find(key).found; }
+    // The position under `key` (0 when there is none).
+    int value(const QString& key) const { return find(key).position; }
+    int count() const;
+    void clear();
+
+    // Lookup in the manner of QHash (constFind / constEnd, it.value()).
+    struct const_iterator {
+        bool found = false;
+        int position = 0;
+        int value() const { return position; }
+        bool operator==(const const_iterator& o) const { return found == o.found && (!found || position == o.position); }
+        bool operator!=(const const_iterator& o) const { return !(*this == o); }
+    };
+    const_iterator constFind(const QString& key) const { return find(key); }
+    const_iterator constEnd() const { return {}; }
+
+private:
+    const_iterator find(const QString& key) const;
+    std::shared_ptr<const TaxpayerRows> rows_;
+    KeyedList<int> added_;
+};
 
 // The mode button: caption "  &Ingresar" / "  &Editar" / "  &Eliminar" and the picture alta.bmp /
 // modif.bmp / quitar.bmp of the program folder (none when the file is missing). Nothing happens
@@ -116,7 +185,7 @@ int Buscar_EnCombo(ui::ComboBox* combo, qint64 itemData, const QString& texto = 
 // Fills `combo` with every taxpayer by business name (Spanish order, case-insensitive) and
 // replaces the two collections; "Todos" first when asked. True when at least one taxpayer was
 // listed (the combo is then enabled, with no entry chosen); false leaves it disabled. Database
-// failures reach the caller as db::Exception.
+// failures reach the caller as db::Exception, with the combo and the collections left empty.
 bool Cargar_Contribuyentes(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& colCuit,
                            bool incluirTodos = false);
 // The editors' first loading step: Cargar_Contribuyentes without "Todos"; false, with the busy

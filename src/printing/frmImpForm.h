@@ -107,8 +107,8 @@ public:
     QPushButton* cmdCerrar = nullptr;
 
     // The records of each side, entry i at position i (colFormNI, colFormI).
-    const QList<printing::FormaListada>& formsNI() const { return colFormNI; }
-    const QList<printing::FormaListada>& formsI() const { return colFormI; }
+    QList<printing::FormaListada> formsNI() const { return colFormNI.records(); }
+    QList<printing::FormaListada> formsI() const { return colFormI.records(); }
 
 protected:
     bool event(QEvent* e) override;
@@ -119,17 +119,17 @@ private:
     void Ajustar_Modo();
     // The chosen taxpayer's CUIT for a query; none for "Todos" (mode 34, entry 0).
     std::optional<qint64> cuitElegido() const;
-    void agregarFormas(QList<printing::FormaListada> formas);
+    void agregarFormas(printing::ListaFormas formas);
     // The copies of the forms the next print hands over.
     QList<int> copiasElegidas() const;
-    void imprimirLista(ui::ListBox* lista, const QList<printing::FormaListada>& col, bool impresos, bool imprimir,
+    void imprimirLista(ui::ListBox* lista, const printing::ListaFormas& col, bool impresos, bool imprimir,
                        bool& entregado, bool& fallo, bool& algunoBien);
     bool imprimirUna(const printing::FormaListada& r, bool impresos, bool imprimir);
 
     ColDatos colDatos;
     ColCuit colCuit;
-    QList<printing::FormaListada> colFormNI;
-    QList<printing::FormaListada> colFormI;
+    printing::ListaFormas colFormNI;
+    printing::ListaFormas colFormI;
     bool cerrando_ = false;
     bool ocupado_ = false;  // a preview, print or delete runs: ticks changed by it enable nothing
 };

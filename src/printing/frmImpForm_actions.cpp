@@ -41,7 +41,7 @@ bool frmImpForm::imprimirUna(const printing::FormaListada& r, bool impresos, boo
     return printing::printRoad()(imprimir, reporte, tipo, r.datos.NumForm, impresos, r.copias, anexo);
 }
 
-void frmImpForm::imprimirLista(ui::ListBox* lista, const QList<printing::FormaListada>& col, bool impresos,
+void frmImpForm::imprimirLista(ui::ListBox* lista, const printing::ListaFormas& col, bool impresos,
                                bool imprimir, bool& entregado, bool& fallo, bool& algunoBien)
 {
     if (lista->selCount() == 0) return;
@@ -169,7 +169,7 @@ void frmImpForm::cmdEliminar_Click()
     if (ui::msgBox(pregunta, ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes) return;
 
     Bandera ocupado(ocupado_);
-    QList<printing::FormaListada>& col = impresos ? colFormI : colFormNI;
+    printing::ListaFormas& col = impresos ? colFormI : colFormNI;
     const bool eliminado = Eliminar_Form(col.value(posicion).datos.NumForm);
     if (tipoForm == 34) {
         ui::ListBox* lista = impresos ? lstFechaI : lstFechaNI;

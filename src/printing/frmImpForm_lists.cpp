@@ -14,8 +14,6 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include <algorithm>
-
 void frmImpForm::cmbContribuyentes_Click()
 {
     const int i = cmbContribuyentes->listIndex();
@@ -177,7 +175,7 @@ bool frmImpForm::Cargar_Formularios()
     colFormI.clear();
     colFormNI.clear();
 
-    QList<printing::FormaListada> formas;
+    printing::ListaFormas formas;
     try {
         if (tipoForm == 34) {
             if (cmbJurNI->listIndex() < 0 && cmbJurI->listIndex() < 0) return true;
@@ -194,7 +192,9 @@ bool frmImpForm::Cargar_Formularios()
                 formas = printing::forms34(Base(), f);
             }
         } else {
-            formas = printing::formsOfTaxpayer(Base(), tipoForm, mskCuit->rawText().toLongLong(), VarCantCopias);
+            for (const printing::FormaListada& f :
+                 printing::formsOfTaxpayer(Base(), tipoForm, mskCuit->rawText().toLongLong(), VarCantCopias))
+                formas.append(f);
         }
     } catch (const db::Exception&) {
         Mostrar_Error();
@@ -210,30 +210,32 @@ bool frmImpForm::Cargar_Formularios()
     return true;
 }
 
-void frmImpForm::agregarFormas(QList<printing::FormaListada> formas)
+void frmImpForm::agregarFormas(printing::ListaFormas formas)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{cmbFechaNI, cmbFechaI, lstFechaNI, lstFechaI})
         w->setEnabled(true);
-    // Each side's entries go into its list in one step; a load of one side only (the monthly
-    // lists) hands its records over whole.
-    QStringList textos[2];
-    const qsizetype impresas = std::count_if(formas.cbegin(), formas.cend(), [](const auto& f) { return f.impreso; });
-    textos[0].reserve(formas.size() - impresas);
-    textos[1].reserve(impresas);
-    for (const printing::FormaListada& f : std::as_const(formas)) textos[f.impreso] << f.texto;
-    QList<printing::FormaListada>& unLado = impresas == 0 ? colFormNI : colFormI;
-    if ((impresas == 0 || impresas == formas.size()) && unLado.isEmpty()) {
-        unLado = std::move(formas);
+    // A load of one side only (the monthly lists) hands its forms over whole.
+    const qsizetype antes[2] = {colFormNI.size(), colFormI.size()};
+    const std::optional<bool> lado = formas.side();
+    if (lado && (*lado ? colFormI : colFormNI).isEmpty()) {
+        (*lado ? colFormI : colFormNI) = std::move(formas);
     } else {
-        colFormNI.reserve(colFormNI.size() + formas.size() - impresas);
-        colFormI.reserve(colFormI.size() + impresas);
-        for (printing::FormaListada& f : formas) (f.impreso ? colFormI : colFormNI).append(std::move(f));
+        for (qsizetype i = 0; i < formas.size(); ++i) {
+            const printing::FormaListada f = formas.value(i);
+            (f.impreso ? colFormI : colFormNI).append(f);
+        }
     }
-    if (tipoForm == 34) {
-        lstFechaNI->addItems(textos[0]);
-        lstFechaI->addItems(textos[1]);
-    } else {
-        cmbFechaNI->addItems(textos[0]);
-        cmbFechaI->addItems(textos[1]);
-    }
+    // Each side's new entries go into its list in one step. A check-box list makes an entry's
+    // text only when its view asks for it, from its own copy of the forms.
+    const auto agregar = [this](const printing::ListaFormas& col, qsizetype desde, ui::ListBox* lista, ui::ComboBox* combo) {
+        if (tipoForm == 34) {
+            lista->addItems(int(col.size() - desde), [col, desde](int i) { return col.text(desde + i); });
+            return;
+        }
+        QStringList textos;
+        for (qsizetype i = desde; i < col.size(); ++i) textos << col.text(i);
+        combo->addItems(textos);
+    };
+    agregar(colFormNI, antes[0], lstFechaNI, cmbFechaNI);
+    agregar(colFormI, antes[1], lstFechaI, cmbFechaI);
 }

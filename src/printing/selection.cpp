@@ -90,59 +90,126 @@ bool ascii(const QByteArray& b)
     return std::all_of(b.cbegin(), b.cend(), [](char ch) { return uchar(ch) < 0x80; });
 }
 
-// The entry of one monthly form from its row (0 number, 1 CUIT, 2 date, 3 type, 4 printed flag,
-// 5 period "mm/yyyy-rr", 6 jurisdiction, 7 control-body flag). A monthly list may hold tens of
-// thousands of entries of a few periods and jurisdictions, so the texts of those are made once per
-// value and shared by its entries, and the usual row (numbers stored as numbers, ASCII texts) is
-// read without copies; any other row goes the general way, with the same result.
+// The forms of a monthly side from their rows (0 number, 1 CUIT, 2 date, 3 type, 4 printed flag,
+// 5 period "mm/yyyy-rr", 6 jurisdiction, 7 control-body flag). A side may hold tens of thousands of
+// forms of a few periods and jurisdictions, so the texts of those are made once per value, each
+// form shares the part of its record it has in common with its like, and the usual row (numbers
+// stored as numbers, ASCII texts) is read without copies; any other row goes the general way, with
+// the same result.
 class MonthlyEntries {
 public:
-    FormaListada entry(const db::RowView& r)
+    explicit MonthlyEntries(ListaFormas& out) : out_(out) {}
+
+    void add(const db::RowView& r)
     {
-        FormaListada f;
-        f.datos.NumForm = r.text(0);
-        f.datos.Tipo = typeDigit(r, 3);
-        f.datos.Jurisdiccion = jurisdiccion(r);
         // A column's type is read before its value: reading converts it.
-        const bool textoPeriodo = r.type(5) == db::RowView::Text;
-        const QByteArray periodo = textoPeriodo ? r.utf8(5) : QByteArray();
-        if (!textoPeriodo || periodo_.isNull() || periodo != periodo_) {
-            const QString antAnioRec = r.text(5);
-            anticipo_ = twoDigits(records::cut(antAnioRec, 1, 2));
-            anio_ = records::cut(antAnioRec, 4, 7);
-            rect_ = twoDigits(records::cut(antAnioRec, 9, 10));
-            periodo_ = textoPeriodo ? QByteArray(periodo.constData(), periodo.size()) : QByteArray();
-        }
-        f.datos.Anticipo = anticipo_;
-        f.datos.Año = anio_;
-        f.datos.Rectificativa = rect_;
-        f.impreso = isOne(r, 4);
-        f.copias = Cant_Copias(34, isOne(r, 7));
+        const bool numero = r.type(0) == db::RowView::Integer;
+        Clave k;
+        k.periodo = periodo(r);
+        k.jurisdiccion = jurisdiccion(r);
+        k.tipo = typeDigit(r, 3);
+        k.impreso = isOne(r, 4);
+        k.veska = isOne(r, 7);
+        const int parte = part(k);
         const QByteArray fecha = r.type(2) == db::RowView::Text ? r.utf8(2) : QByteArray();
-        if (r.type(1) == db::RowView::Integer && !fecha.isNull() && ascii(fecha)) {
-            char cuit[24];
-            const auto fin = std::to_chars(cuit, cuit + sizeof cuit, r.integer(1)).ptr;
-            f.texto = entryText34(f.datos, QLatin1StringView(cuit, fin - cuit), QLatin1StringView(fecha));
-        } else {
-            f.texto = entryText34(f.datos, r.text(1), r.text(2));
+        if (numero && r.type(1) == db::RowView::Integer && !fecha.isNull() && ascii(fecha)) {
+            out_.append(r.integer(0), partes_.at(parte), r.integer(1), QLatin1StringView(fecha));
+            return;
         }
-        return f;
+        FormaListada f;
+        f.datos = datos_.at(parte);
+        f.datos.NumForm = r.text(0);
+        f.impreso = k.impreso;
+        f.copias = Cant_Copias(34, k.veska);
+        f.texto = entryText34(f.datos, r.text(1), r.text(2));
+        out_.append(f);
     }
 
 private:
-    QString jurisdiccion(const db::RowView& r)
+    // What a form shares with its like: everything of its record but the number.
+    struct Clave {
+        int periodo = 0, jurisdiccion = 0;
+        qint16 tipo = 0;
+        bool impreso = false, veska = false;
+        bool operator==(const Clave& o) const
+        {
+            return periodo == o.periodo && jurisdiccion == o.jurisdiccion && tipo == o.tipo && impreso == o.impreso &&
+                   veska == o.veska;
+        }
+    };
+    friend size_t qHash(const Clave& k, size_t seed = 0)
     {
-        if (r.type(6) != db::RowView::Text) return r.text(6);
-        const QByteArray j = r.utf8(6);
-        const auto it = jurisdicciones_.constFind(j);
-        if (it != jurisdicciones_.constEnd()) return *it;
-        const QString texto = QString::fromUtf8(j);
-        if (jurisdicciones_.size() < 64) jurisdicciones_.insert(QByteArray(j.constData(), j.size()), texto);
-        return texto;
+        return qHashMulti(seed, k.periodo, k.jurisdiccion, k.tipo, k.impreso, k.veska);
     }
-    QHash<QByteArray, QString> jurisdicciones_;
-    QByteArray periodo_;
-    QString anticipo_, anio_, rect_;
+    struct Periodo {
+        QString anticipo, anio, rect;
+    };
+
+    // The place (in datos_) of the part of key `k`, made on first use.
+    int part(const Clave& k)
+    {
+        if (!datos_.isEmpty() && k == ultima_) return ultimaParte_;
+        int& lugar = claves_[k];
+        if (lugar == 0) {
+            FormaListada p;
+            p.datos.Tipo = k.tipo;
+            p.datos.Jurisdiccion = jurisdicciones_.at(k.jurisdiccion);
+            const Periodo& per = periodos_.at(k.periodo);
+            p.datos.Anticipo = per.anticipo;
+            p.datos.Año = per.anio;
+            p.datos.Rectificativa = per.rect;
+            p.impreso = k.impreso;
+            p.copias = Cant_Copias(34, k.veska);
+            datos_.append(p.datos);
+            partes_.append(out_.addPart(std::move(p)));
+            lugar = int(datos_.size());  // from 1: 0 is "not yet"
+        }
+        ultima_ = k;
+        ultimaParte_ = lugar - 1;
+        return ultimaParte_;
+    }
+
+    // The place of a column's value among the values met so far, by the value's text.
+    template <class Nuevo>
+    static int place(const db::RowView& r, int i, QHash<QByteArray, int>& lugares, QByteArray& ultimo, int& ultimoLugar,
+                     Nuevo nuevo)
+    {
+        const QByteArray v = r.type(i) == db::RowView::Text ? r.utf8(i) : r.text(i).toUtf8();
+        if (!ultimo.isNull() && v == ultimo) return ultimoLugar;
+        auto it = lugares.constFind(v);
+        if (it == lugares.constEnd()) {
+            const QByteArray copia(v.constData(), v.size());
+            nuevo(QString::fromUtf8(copia));
+            it = lugares.insert(copia, int(lugares.size()));
+        }
+        ultimo = it.key();
+        ultimoLugar = *it;
+        return ultimoLugar;
+    }
+    int periodo(const db::RowView& r)
+    {
+        return place(r, 5, periodoLugar_, ultimoPeriodo_, ultimoPeriodoLugar_, [this](const QString& antAnioRec) {
+            periodos_.append({twoDigits(records::cut(antAnioRec, 1, 2)), records::cut(antAnioRec, 4, 7),
+                              twoDigits(records::cut(antAnioRec, 9, 10))});
+        });
+    }
+    int jurisdiccion(const db::RowView& r)
+    {
+        return place(r, 6, jurisLugar_, ultimaJuris_, ultimaJurisLugar_,
+                     [this](const QString& j) { jurisdicciones_.append(j); });
+    }
+
+    ListaFormas& out_;
+    QHash<QByteArray, int> periodoLugar_, jurisLugar_;
+    QByteArray ultimoPeriodo_, ultimaJuris_;
+    int ultimoPeriodoLugar_ = 0, ultimaJurisLugar_ = 0;
+    QList<Periodo> periodos_;
+    QStringList jurisdicciones_;
+    QHash<Clave, int> claves_;
+    QList<Datos_Form> datos_;
+    QList<int> partes_;  // the place of each part in out_
+    Clave ultima_;
+    int ultimaParte_ = 0;
 };
 
 Condicion34 side34(bool impreso, const std::optional<QString>& periodo, std::optional<qint64> cuit,
@@ -270,7 +337,7 @@ QList<FormaListada> formsOfTaxpayer(db::Database& d, int tipoForm, qint64 cuit, 
     return out;
 }
 
-QList<FormaListada> forms34(db::Database& d, const Filtro34& filtro)
+ListaFormas forms34(db::Database& d, const Filtro34& filtro)
 {
     // 0 number, 1 CUIT, 2 date, 3 type, 4 printed flag, 5 period ("mm/yyyy-rr"), 6 jurisdiction,
     // 7 control-body flag
@@ -278,13 +345,90 @@ QList<FormaListada> forms34(db::Database& d, const Filtro34& filtro)
     const QString sql = QStringLiteral("SELECT Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Fecha, Prd_i_Tipo, Prd_i_Impreso, "
                                        "Prd_vc_AntAnioRec, Prd_vc_Juris, Prd_i_Veska FROM CNV_PadronRptCM0304 WHERE ") +
                         c.sql + QStringLiteral(" ORDER BY Prd_i_NumRep DESC");
-    QList<FormaListada> out;
-    MonthlyEntries entries;
+    ListaFormas out;
+    MonthlyEntries entries(out);
     db::scan(d, sql, c.valores, [&](const db::RowView& r) {
-        out.append(entries.entry(r));
+        entries.add(r);
         return true;
     });
     return out;
+}
+
+FormaListada ListaFormas::value(qsizetype i) const
+{
+    if (i < 0 || i >= size()) return FormaListada();
+    FormaListada f = compartidas_.at(partes_.at(i));
+    if (numeros_.at(i) != kPropio) {
+        f.datos.NumForm = QString::number(numeros_.at(i));
+        f.texto = text(i);
+    }
+    return f;
+}
+
+QString ListaFormas::text(qsizetype i) const
+{
+    if (i < 0 || i >= size()) return QString();
+    const FormaListada& parte = compartidas_.at(partes_.at(i));
+    if (numeros_.at(i) == kPropio) return parte.texto;
+    char cuit[24];
+    const auto fin = std::to_chars(cuit, cuit + sizeof cuit, cuits_.at(i)).ptr;
+    const Tramo t = fechas_.at(i);
+    return entryText34(parte.datos, QLatin1StringView(cuit, fin - cuit),
+                       QLatin1StringView(fechasTexto_.constData() + t.inicio, t.largo));
+}
+
+QList<FormaListada> ListaFormas::records() const
+{
+    QList<FormaListada> out;
+    out.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i) out.append(value(i));
+    return out;
+}
+
+std::optional<bool> ListaFormas::side() const
+{
+    if (isEmpty()) return std::nullopt;
+    const bool impreso = compartidas_.at(partes_.first()).impreso;
+    for (const int p : partes_)
+        if (compartidas_.at(p).impreso != impreso) return std::nullopt;
+    return impreso;
+}
+
+void ListaFormas::append(const FormaListada& f)
+{
+    numeros_.append(kPropio);
+    partes_.append(addPart(f));
+    cuits_.append(0);
+    fechas_.append(Tramo());
+}
+
+int ListaFormas::addPart(FormaListada parte)
+{
+    compartidas_.append(std::move(parte));
+    return int(compartidas_.size() - 1);
+}
+
+void ListaFormas::append(qint64 numero, int parte, qint64 cuit, QLatin1StringView fecha)
+{
+    numeros_.append(numero);
+    partes_.append(parte);
+    cuits_.append(cuit);
+    fechas_.append(Tramo{quint32(fechasTexto_.size()), quint32(fecha.size())});
+    fechasTexto_.append(fecha.data(), fecha.size());
+}
+
+void ListaFormas::removeAt(qsizetype i)
+{
+    if (i < 0 || i >= size()) return;
+    numeros_.removeAt(i);
+    partes_.removeAt(i);
+    cuits_.removeAt(i);
+    fechas_.removeAt(i);
+}
+
+void ListaFormas::clear()
+{
+    *this = ListaFormas();
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 
 namespace db {
@@ -35,6 +36,46 @@ Q_DECLARE_TYPEINFO(printing::FormaListada, Q_RELOCATABLE_TYPE);
 
 namespace printing {
 
+// The forms of one side of the window, entry i at position i: each form's record and the text of
+// its list entry. A monthly side may hold tens of thousands of forms of a few types, periods and
+// jurisdictions, so a form is kept as its report number, CUIT and date and the place of the part it
+// shares with its like (its record but for the number); its record and its text are made when
+// asked for. A copy shares the forms until one of the two changes.
+class ListaFormas {
+public:
+    qsizetype size() const { return partes_.size(); }
+    bool isEmpty() const { return partes_.isEmpty(); }
+    // The record of entry i; an empty record out of range.
+    FormaListada value(qsizetype i) const;
+    // The text of entry i (listEntryText or comboEntryText).
+    QString text(qsizetype i) const;
+    QList<FormaListada> records() const;
+    // The printed flag every entry shares; none when the list is empty or holds both sides.
+    std::optional<bool> side() const;
+
+    // A record of its own, with its text.
+    void append(const FormaListada& f);
+    // A shared part: a monthly record without its number. Returns its place for append.
+    int addPart(FormaListada parte);
+    // A monthly form of the shared part `parte`: its report number, and the CUIT and the date
+    // (ASCII) its entry text shows.
+    void append(qint64 numero, int parte, qint64 cuit, QLatin1StringView fecha);
+    void removeAt(qsizetype i);
+    void clear();
+
+private:
+    static constexpr qint64 kPropio = std::numeric_limits<qint64>::min();  // the part is the whole record
+    QList<FormaListada> compartidas_;
+    QList<qint64> numeros_;
+    QList<int> partes_;
+    struct Tramo {
+        quint32 inicio = 0, largo = 0;
+    };
+    QList<qint64> cuits_;
+    QList<Tramo> fechas_;  // each date's place in fechasTexto_
+    QByteArray fechasTexto_;
+};
+
 // The register (12) or annual (5) forms of one taxpayer, newest first. A CM01/CM02 header without
 // its CNV_PadronRpt3 row is left out. Each form gets `copias`.
 QList<FormaListada> formsOfTaxpayer(db::Database& d, int tipoForm, qint64 cuit, int copias);
@@ -47,7 +88,7 @@ struct Filtro34 {
     std::optional<QString> jurisdiccion;  // Prd_vc_Juris whole
 };
 // Newest first; each form prints in the copies of its own taxpayer (Prd_i_Veska).
-QList<FormaListada> forms34(db::Database& d, const Filtro34& filtro);
+ListaFormas forms34(db::Database& d, const Filtro34& filtro);
 
 // The distinct periods of the monthly forms of each side (printed flag 0 or 1; all taxpayers when
 // `cuit` is absent) with the side, the newest period first ("mm/yyyy-rr" by year, month and

@@ -128,6 +128,51 @@ TEST_F(ControlsTest, CargarContribuyentesBulkFilledListKeepsCodeMadeSelection)
     EXPECT_EQ(clicks, 2);
 }
 
+// The collections hold the listed taxpayers by exactly the keys the combo's positions and the
+// CUITs write: another spelling of the same number is no key, and an added entry never takes a
+// listed one's place.
+TEST_F(ControlsTest, CargarContribuyentesCollectionsTakeOnlyExactKeys)
+{
+    addTaxpayer(30500010912, QStringLiteral("Beta SA"), 901123456, 1);
+    addTaxpayer(20123456786, QStringLiteral("Alfa SRL"));
+    ui::ComboBox combo;
+    ColDatos datos;
+    ColCuit cuits;
+    ASSERT_TRUE(Cargar_Contribuyentes(&combo, datos, cuits, true));
+
+    struct Caso {
+        const char* clave;
+        int posicion;  // 0: none
+    };
+    const Caso porCuit[] = {{"0", 1},  {"20123456786", 2},  {"30500010912", 3}, {"020123456786", 0}, {"+20123456786", 0},
+                            {" 30500010912", 0}, {"30500010912 ", 0}, {"00", 0}, {"", 0}, {"3", 0}};
+    for (const Caso& c : porCuit) {
+        SCOPED_TRACE(c.clave);
+        EXPECT_EQ(cuits.value(QString::fromLatin1(c.clave)), c.posicion);
+        EXPECT_EQ(cuits.contains(QString::fromLatin1(c.clave)), c.posicion > 0);
+        EXPECT_EQ(Existe_EnColeccion(cuits, QString::fromLatin1(c.clave)), c.posicion > 0);
+    }
+    const Caso porPosicion[] = {{"1", 1}, {"3", 3}, {"01", 0}, {"+2", 0}, {" 2", 0}, {"0", 0}, {"4", 0}, {"-1", 0}};
+    for (const Caso& c : porPosicion) {
+        SCOPED_TRACE(c.clave);
+        EXPECT_EQ(datos.contains(QString::fromLatin1(c.clave)), c.posicion > 0);
+        EXPECT_EQ(datos.value(QString::fromLatin1(c.clave)).Cuit,
+                  c.posicion > 0 ? datos.item(c.posicion).Cuit : QString());
+    }
+    EXPECT_EQ(datos.item(3).Insc, QStringLiteral("901123456"));
+    EXPECT_EQ(datos.item(3).Veska, 1);
+
+    EXPECT_FALSE(datos.add(QStringLiteral("2"), Datos_Cont{QStringLiteral("1"), QStringLiteral("1"), 0}));
+    EXPECT_FALSE(cuits.add(QStringLiteral("30500010912"), 9));
+    EXPECT_TRUE(datos.add(QStringLiteral("02"), Datos_Cont{QStringLiteral("27000000006"), QStringLiteral("0"), 0}));
+    EXPECT_TRUE(cuits.add(QStringLiteral("027000000006"), 4));
+    EXPECT_EQ(datos.count(), 4);
+    EXPECT_EQ(datos.item(4).Cuit, QStringLiteral("27000000006"));
+    EXPECT_EQ(datos.value(QStringLiteral("2")).Cuit, QStringLiteral("20123456786"));
+    EXPECT_EQ(cuits.value(QStringLiteral("027000000006")), 4);
+    EXPECT_EQ(cuits.value(QStringLiteral("30500010912")), 3);
+}
+
 TEST_F(ControlsTest, CargarContribuyentesWithTheRegisterClosedReachesTheCaller)
 {
     closeSession();

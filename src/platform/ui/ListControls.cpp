@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <numeric>
+
 namespace ui {
 namespace {
 constexpr int kDataRole = Qt::UserRole;
@@ -27,6 +30,237 @@ void quietly(bool& flag, bool& other, F f)
     quietly(flag, [&] { quietly(other, f); });
 }
 }  // namespace
+
+// ---- The entries of both ----
+
+// The entries of a combo or list box: texts, item data (kept only once one is set) and ticks,
+// with the count of ticked entries. An entry's text and box are made into values only when asked
+// for; the texts of entries added with a text function are made then too. The generic row
+// insertion, removal and text change that QComboBox uses work as well.
+class Entries : public QAbstractListModel {
+public:
+    explicit Entries(QObject* parent) : QAbstractListModel(parent) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : count(); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= count()) return QVariant();
+        const int i = index.row();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return text(i);
+        case Qt::CheckStateRole: return checkable_ ? QVariant(int(ticked(i) ? Qt::Checked : Qt::Unchecked)) : QVariant();
+        case kDataRole: return i < data_.size() ? QVariant(data_.at(i)) : QVariant();
+        default: return QVariant();
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!index.isValid() || index.row() >= count()) return false;
+        const int i = index.row();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: setText(i, value.toString()); return true;
+        case kDataRole: setItemData(i, value.toLongLong()); return true;
+        case Qt::CheckStateRole:
+            if (!checkable_) return false;
+            setTick(i, value.toInt() == Qt::Checked);
+            return true;
+        default: return false;
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid()) return Qt::ItemIsDropEnabled;
+        Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+        if (checkable_) f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+
+    bool insertRows(int row, int n, const QModelIndex& parent = QModelIndex()) override
+    {
+        if (parent.isValid() || row < 0 || row > count() || n <= 0) return false;
+        beginInsertRows(QModelIndex(), row, row + n - 1);
+        own();
+        texts_.insert(row, n, QString());
+        if (row < data_.size()) data_.insert(row, n, qint64(0));
+        if (!ticks_.isEmpty()) ticks_.insert(row, n, char(0));
+        endInsertRows();
+        return true;
+    }
+
+    bool removeRows(int row, int n, const QModelIndex& parent = QModelIndex()) override
+    {
+        if (parent.isValid() || row < 0 || n <= 0 || row + n > count()) return false;
+        beginRemoveRows(QModelIndex(), row, row + n - 1);
+        if (row == 0 && n == count()) {
+            forget();
+        } else {
+            if (fuente_) {
+                if (!mapeada_) {
+                    filas_.resize(cuantas_);
+                    std::iota(filas_.begin(), filas_.end(), 0);
+                    mapeada_ = true;
+                }
+                filas_.remove(row, n);
+            } else {
+                texts_.remove(row, n);
+            }
+            if (row < data_.size()) data_.remove(row, qMin<qsizetype>(n, data_.size() - row));
+            if (row < ticks_.size()) {
+                const qsizetype m = qMin<qsizetype>(n, ticks_.size() - row);
+                ticked_ -= int(std::count(ticks_.cbegin() + row, ticks_.cbegin() + row + m, char(1)));
+                ticks_.remove(row, m);
+            }
+        }
+        endRemoveRows();
+        return true;
+    }
+
+    int count() const
+    {
+        if (!fuente_) return int(texts_.size());
+        return mapeada_ ? int(filas_.size()) : cuantas_;
+    }
+    QString text(int i) const
+    {
+        if (!fuente_) return texts_.at(i);
+        return fuente_(mapeada_ ? filas_.at(i) : i);
+    }
+
+    void append(const QStringList& texts)
+    {
+        const int first = count();
+        beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
+        own();
+        if (texts_.isEmpty()) texts_ = texts;  // shared, not copied
+        else texts_.append(texts);
+        growTicks();
+        endInsertRows();
+    }
+    void append(int n, std::function<QString(int)> texto)
+    {
+        const int first = count();
+        beginInsertRows(QModelIndex(), first, first + n - 1);
+        if (first == 0) {
+            texts_.clear();
+            fuente_ = std::move(texto);
+            cuantas_ = n;
+            mapeada_ = false;
+            filas_.clear();
+        } else {
+            own();
+            texts_.reserve(first + n);
+            for (int i = 0; i < n; ++i) texts_.append(texto(i));
+        }
+        growTicks();
+        endInsertRows();
+    }
+    // Entry i at `index` (0 to count()), in one insertion.
+    void insert(int index, const QString& text)
+    {
+        beginInsertRows(QModelIndex(), index, index);
+        own();
+        texts_.insert(index, text);
+        if (index < data_.size()) data_.insert(index, qint64(0));
+        if (!ticks_.isEmpty()) ticks_.insert(index, char(0));
+        endInsertRows();
+    }
+    void setText(int i, const QString& text)
+    {
+        own();
+        texts_[i] = text;
+        const QModelIndex at = index(i);
+        emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+    }
+
+    void remove(int i) { removeRows(i, 1); }
+
+    void clear()
+    {
+        beginResetModel();
+        forget();
+        endResetModel();
+    }
+
+    qint64 itemData(int i) const { return i < data_.size() ? data_.at(i) : 0; }
+    void setItemData(int i, qint64 v)
+    {
+        if (i >= data_.size()) data_.resize(count(), 0);
+        data_[i] = v;
+        const QModelIndex at = index(i);
+        emit dataChanged(at, at, {kDataRole});
+    }
+
+    bool checkable() const { return checkable_; }
+    // Boxes on: each entry's tick is `tick(i)`; off: no entry has a box.
+    template <class F>
+    void setCheckable(bool on, F tick)
+    {
+        checkable_ = on;
+        ticks_.clear();
+        ticked_ = 0;
+        if (on)
+            for (int i = 0; i < count(); ++i) setTick(i, tick(i));
+        if (count() > 0) emit dataChanged(index(0), index(count() - 1), {Qt::CheckStateRole});
+    }
+
+    bool ticked(int i) const { return i < ticks_.size() && ticks_.at(i); }
+    int tickedCount() const { return ticked_; }
+    // Ticks or unticks entry i; a change is told through dataChanged.
+    void setTick(int i, bool on)
+    {
+        if (ticked(i) == on) return;
+        if (ticks_.size() < count()) ticks_.resize(count(), 0);
+        ticks_[i] = on ? 1 : 0;
+        ticked_ += on ? 1 : -1;
+        const QModelIndex at = index(i);
+        emit dataChanged(at, at, {Qt::CheckStateRole});
+    }
+
+private:
+    // Entries made by a text function become texts of their own (before other entries join them).
+    void own()
+    {
+        if (!fuente_) return;
+        QStringList t;
+        t.reserve(count());
+        for (int i = 0; i < count(); ++i) t.append(text(i));
+        fuente_ = {};
+        texts_ = std::move(t);
+        mapeada_ = false;
+        filas_.clear();
+    }
+    void growTicks()
+    {
+        if (!ticks_.isEmpty()) ticks_.resize(count(), 0);
+    }
+    // No entry left (boxes stay as they are set).
+    void forget()
+    {
+        texts_.clear();
+        fuente_ = {};
+        cuantas_ = 0;
+        mapeada_ = false;
+        filas_.clear();
+        data_.clear();
+        ticks_.clear();
+        ticked_ = 0;
+    }
+
+    QStringList texts_;
+    std::function<QString(int)> fuente_;  // the texts of entries 0..cuantas_-1 of the source
+    int cuantas_ = 0;
+    bool mapeada_ = false;  // once an entry is removed: the source's entry of each row
+    QList<int> filas_;
+    QList<qint64> data_;
+    QByteArray ticks_;  // empty until an entry is ticked
+    int ticked_ = 0;
+    bool checkable_ = false;
+};
 
 // ---- ComboBox ----
 
@@ -58,6 +292,8 @@ QSize ComboBox::minimumSizeHint() const
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
+    entries_ = new Entries(this);
+    setModel(entries_);
     focus_ = focusWatcher(this);
     connect(focus_, &FocusWatcher::gotFocus, this, &ComboBox::gotFocus);
     connect(focus_, &FocusWatcher::lostFocus, this, &ComboBox::lostFocus);
@@ -87,7 +323,7 @@ void ComboBox::insertItem(int index, const QString& text)
 {
     quietly(structural_, silent_, [&] {
         const int before = currentIndex();
-        QComboBox::insertItem(index, text);
+        entries_->insert(qBound(0, index, count()), text);
         newIndex_ = qBound(0, index, count() - 1);
         // An empty combo selects its first entry on its own; ours selects nothing until chosen.
         if (before == -1 && currentIndex() != -1) QComboBox::setCurrentIndex(-1);
@@ -100,7 +336,7 @@ int ComboBox::addItems(const QStringList& texts)
     quietly(silent_, [&] {
         const QSignalBlocker block(this);
         const int before = currentIndex();
-        QComboBox::insertItems(count(), texts);
+        entries_->append(texts);
         newIndex_ = count() - 1;
         if (before == -1 && currentIndex() != -1) QComboBox::setCurrentIndex(-1);
     });
@@ -125,13 +361,13 @@ void ComboBox::clear()
 qint64 ComboBox::itemData(int i) const
 {
     if (i < 0 || i >= count()) return 0;
-    return QComboBox::itemData(i, kDataRole).toLongLong();
+    return entries_->itemData(i);
 }
 
 void ComboBox::setItemData(int i, qint64 value)
 {
     if (i < 0 || i >= count()) return;
-    QComboBox::setItemData(i, value, kDataRole);
+    entries_->setItemData(i, value);
 }
 
 void ComboBox::setListIndex(int i)
@@ -165,55 +401,60 @@ void ComboBox::keyPressEvent(QKeyEvent* e)
 
 // ---- ListBox ----
 
-ListBox::ListBox(QWidget* parent) : QListWidget(parent)
+ListBox::ListBox(QWidget* parent) : QListView(parent)
 {
     focus_ = focusWatcher(this);
     connect(focus_, &FocusWatcher::gotFocus, this, &ListBox::gotFocus);
     connect(focus_, &FocusWatcher::lostFocus, this, &ListBox::lostFocus);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int) {
+    entries_ = new Entries(this);
+    setModel(entries_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!silent_) emit click();
     });
-    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { emit doubleClick(); });
-    connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        if (!silent_ && checkBoxes_) emit itemCheck(row(item));
-    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit doubleClick(); });
+    connect(entries_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                if (silent_ || !entries_->checkable() || from != to || !roles.contains(Qt::CheckStateRole)) return;
+                emit itemCheck(from.row());
+            });
+}
+
+int ListBox::listCount() const
+{
+    return entries_->count();
+}
+
+QModelIndex ListBox::entry(int i) const
+{
+    return entries_->index(i);
 }
 
 int ListBox::addItem(const QString& text)
 {
-    quietly(silent_, [&] {
-        auto* item = new QListWidgetItem(text);
-        if (checkBoxes_) {
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-        }
-        const int before = currentRow();
-        QListWidget::addItem(item);
-        if (before == -1 && currentRow() != -1) setCurrentRow(-1);
-        newIndex_ = count() - 1;
-    });
-    return newIndex_;
+    return addItems(QStringList{text});
 }
 
 int ListBox::addItems(const QStringList& texts)
 {
     if (texts.isEmpty()) return newIndex_;
     quietly(silent_, [&] {
-        const int before = currentRow();
-        const int first = count();
-        QListWidget::insertItems(first, texts);
-        if (checkBoxes_) {
-            // The new entries' boxes, unticked; the view lays the rows out after the insertion
-            // anyway, so it needs no notice of each one.
-            const QSignalBlocker block(model());
-            for (int i = first; i < count(); ++i) {
-                QListWidgetItem* it = item(i);
-                it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-                it->setCheckState(Qt::Unchecked);
-            }
-        }
-        if (before == -1 && currentRow() != -1) setCurrentRow(-1);
-        newIndex_ = count() - 1;
+        const int before = listIndex();
+        entries_->append(texts);
+        if (before == -1 && listIndex() != -1) setCurrentRow(-1);
+        newIndex_ = listCount() - 1;
+    });
+    return newIndex_;
+}
+
+int ListBox::addItems(int n, std::function<QString(int)> text)
+{
+    if (n <= 0) return newIndex_;
+    quietly(silent_, [&] {
+        const int before = listIndex();
+        entries_->append(n, std::move(text));
+        if (before == -1 && listIndex() != -1) setCurrentRow(-1);
+        newIndex_ = listCount() - 1;
     });
     return newIndex_;
 }
@@ -227,72 +468,85 @@ int ListBox::addItem(const QString& text, qint64 itemData)
 
 void ListBox::removeItem(int index)
 {
+    if (index < 0 || index >= listCount()) return;
     quietly(silent_, [&] {
-        const bool wasCurrent = index == currentRow();
-        delete takeItem(index);
+        const bool wasCurrent = index == listIndex();
+        entries_->remove(index);
         if (wasCurrent) setCurrentRow(-1);
     });
 }
 
 void ListBox::clear()
 {
-    quietly(silent_, [&] { QListWidget::clear(); });
+    quietly(silent_, [&] {
+        selectionModel()->clear();
+        entries_->clear();
+    });
     newIndex_ = -1;
 }
 
 QString ListBox::list(int i) const
 {
-    const QListWidgetItem* it = item(i);
-    return it ? it->text() : QString();
+    return i >= 0 && i < listCount() ? entries_->text(i) : QString();
 }
 
 qint64 ListBox::itemData(int i) const
 {
-    const QListWidgetItem* it = item(i);
-    return it ? it->data(kDataRole).toLongLong() : 0;
+    return i >= 0 && i < listCount() ? entries_->itemData(i) : 0;
 }
 
 void ListBox::setItemData(int i, qint64 value)
 {
-    if (QListWidgetItem* it = item(i)) quietly(silent_, [&] { it->setData(kDataRole, value); });
+    if (i >= 0 && i < listCount()) quietly(silent_, [&] { entries_->setItemData(i, value); });
 }
 
 void ListBox::setListIndex(int i)
 {
-    if (i < -1 || i >= count()) i = -1;
-    if (i == currentRow()) return;
+    if (i < -1 || i >= listCount()) i = -1;
+    if (i == listIndex()) return;
     quietly(silent_, [&] { moveCurrent(i); });
     emit click();
 }
 
 void ListBox::chooseIndex(int i)
 {
-    if (i < -1 || i >= count()) i = -1;
+    if (i < -1 || i >= listCount()) i = -1;
     quietly(silent_, [&] { moveCurrent(i); });
     emit click();
 }
 
 void ListBox::mousePressEvent(QMouseEvent* e)
 {
-    const int before = currentRow();
-    QListWidget::mousePressEvent(e);
+    const int before = listIndex();
+    QListView::mousePressEvent(e);
     // A click on the current entry (a toggle in a list of several selectable entries) is a click
     // too; a change of the current entry has already reported itself.
-    if (currentRow() == before && itemAt(e->position().toPoint()) && e->button() == Qt::LeftButton) emit click();
+    if (listIndex() == before && indexAt(e->position().toPoint()).isValid() && e->button() == Qt::LeftButton) emit click();
+}
+
+void ListBox::setCurrentRow(int i)
+{
+    // One selectable entry: the current entry is the selected one.
+    const QItemSelectionModel::SelectionFlags how = selectionMode() == QAbstractItemView::SingleSelection
+                                                        ? QItemSelectionModel::ClearAndSelect
+                                                    : selectionMode() == QAbstractItemView::NoSelection
+                                                        ? QItemSelectionModel::NoUpdate
+                                                        : QItemSelectionModel::SelectCurrent;
+    selectionModel()->setCurrentIndex(entries_->index(i), how);
 }
 
 void ListBox::moveCurrent(int i)
 {
     // With several selectable entries the current one moves without touching the selection.
-    if (selectionMode() == QAbstractItemView::MultiSelection || checkBoxes_)
-        setCurrentRow(i, QItemSelectionModel::NoUpdate);
+    if (selectionMode() == QAbstractItemView::MultiSelection || entries_->checkable())
+        selectionModel()->setCurrentIndex(entries_->index(i), QItemSelectionModel::NoUpdate);
     else
         setCurrentRow(i);
 }
 
 QString ListBox::text() const
 {
-    return list(currentRow());
+    return list(listIndex());
 }
 
 void ListBox::setMultiSelect(bool on)
@@ -302,44 +556,40 @@ void ListBox::setMultiSelect(bool on)
 
 void ListBox::setCheckBoxes(bool on)
 {
-    checkBoxes_ = on;
     quietly(silent_, [&] {
-        for (int i = 0; i < count(); ++i) {
-            QListWidgetItem* it = item(i);
-            if (on) {
-                it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-                it->setCheckState(it->isSelected() ? Qt::Checked : Qt::Unchecked);
-            } else {
-                it->setFlags(it->flags() & ~Qt::ItemIsUserCheckable);
-                it->setData(Qt::CheckStateRole, QVariant());
-            }
-        }
+        entries_->setCheckable(on, [this](int i) { return selectionModel()->isSelected(entries_->index(i)); });
     });
 }
 
 bool ListBox::selected(int i) const
 {
-    const QListWidgetItem* it = item(i);
-    if (!it) return false;
-    return checkBoxes_ ? it->checkState() == Qt::Checked : it->isSelected();
+    if (i < 0 || i >= listCount()) return false;
+    return entries_->checkable() ? entries_->ticked(i) : selectionModel()->isSelected(entries_->index(i));
 }
 
 void ListBox::setSelected(int i, bool on)
 {
-    QListWidgetItem* it = item(i);
-    if (!it) return;
-    if (checkBoxes_) {
+    if (i < 0 || i >= listCount()) return;
+    if (entries_->checkable()) {
         // A tick set by code is reported like the user's.
-        it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    } else {
-        quietly(silent_, [&] { it->setSelected(on); });
+        entries_->setTick(i, on);
+        return;
     }
+    if (selectionMode() == QAbstractItemView::NoSelection) return;
+    quietly(silent_, [&] {
+        const QItemSelectionModel::SelectionFlags how =
+            !on ? QItemSelectionModel::Deselect
+                : selectionMode() == QAbstractItemView::SingleSelection ? QItemSelectionModel::ClearAndSelect
+                                                                         : QItemSelectionModel::Select;
+        selectionModel()->select(entries_->index(i), how);
+    });
 }
 
 int ListBox::selCount() const
 {
+    if (entries_->checkable()) return entries_->tickedCount();
     int n = 0;
-    for (int i = 0; i < count(); ++i)
+    for (int i = 0; i < listCount(); ++i)
         if (selected(i)) ++n;
     return n;
 }

@@ -7,10 +7,17 @@
 #include "platform/ui/Focus.h"
 
 #include <QComboBox>
-#include <QListWidget>
+#include <QListView>
+
+#include <functional>
 
 namespace ui {
 
+// The entries of a combo or list box: the box's own model of plain texts, item data and ticks.
+class Entries;
+
+// A combo box over its own model (Entries): a list of tens of thousands of taxpayers costs their
+// texts and no object per entry.
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -75,6 +82,7 @@ private:
     bool fits_ = false;
     bool silent_ = false;  // structural changes (add, remove, clear) emit no click
     bool structural_ = false;  // and no change
+    Entries* entries_ = nullptr;
     int newIndex_ = -1;
     int last_ = -1;
     QString tag_;
@@ -85,7 +93,11 @@ private:
 // check boxes (setCheckBoxes) the selection is the entry's tick. click() runs when the current
 // entry changes, by the user or by code, and when the user clicks an entry; moving the current entry never changes the selection of
 // a list with several selectable entries.
-class ListBox : public QListWidget {
+//
+// The entries live in the list's own model as plain texts, item data and ticks: the view asks for
+// an entry's text and box only when it lays the entries out or draws them, so a list of tens of
+// thousands of entries costs its texts and no object per entry.
+class ListBox : public QListView {
     Q_OBJECT
 public:
     explicit ListBox(QWidget* parent = nullptr);
@@ -95,17 +107,23 @@ public:
     // Adds entries at the end in one insertion through the model; returns the index of the last
     // one. Nothing gets selected or ticked, no click runs.
     int addItems(const QStringList& texts);
+    // The same for `n` entries whose texts `text(i)` (i from 0) makes when the view asks for them
+    // or list() reads them: an empty list filled this way makes no text until one is needed. The
+    // function is kept as long as its entries, so it holds (by value) what it reads.
+    int addItems(int n, std::function<QString(int)> text);
     void removeItem(int index);
     void clear();
 
-    int listCount() const { return count(); }
+    int listCount() const;
     QString list(int i) const;
     qint64 itemData(int i) const;
     void setItemData(int i, qint64 value);
     int newIndex() const { return newIndex_; }
+    // The model index of entry i (invalid out of range), for the view's geometry.
+    QModelIndex entry(int i) const;
 
     // The current entry (-1 none).
-    int listIndex() const { return currentRow(); }
+    int listIndex() const { return currentIndex().row(); }
     // Makes entry i current (-1 none); runs click() when the index changes.
     void setListIndex(int i);
     void chooseIndex(int i);  // and also when it is already current
@@ -136,9 +154,10 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    void setCurrentRow(int i);
     void moveCurrent(int i);
+    Entries* entries_ = nullptr;
     bool silent_ = false;
-    bool checkBoxes_ = false;
     int newIndex_ = -1;
     QString tag_;
     FocusWatcher* focus_ = nullptr;

@@ -357,11 +357,11 @@ TEST(ListBox, SelectionCheckBoxesAndCodeChoice)
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     clicks = 0;
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(2)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.entry(2)).center());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(list.listIndex(), 2);
     EXPECT_FALSE(list.selected(2));  // a toggle
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(2)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.entry(2)).center());
     EXPECT_EQ(clicks, 2);
     EXPECT_TRUE(list.selected(2));
 
@@ -386,13 +386,64 @@ TEST(ListBox, SelectionCheckBoxesAndCodeChoice)
     ASSERT_EQ(checks.listCount(), 4);
     EXPECT_EQ(checks.list(3), QStringLiteral("d"));
     EXPECT_EQ(checks.listIndex(), -1);
-    EXPECT_EQ(checks.item(3)->data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+    EXPECT_EQ(checks.entry(3).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
     EXPECT_EQ(checks.selCount(), 1);
     EXPECT_EQ(checkClicks, 0);
     EXPECT_EQ(ticked, QList<int>({1}));
-    EXPECT_FALSE(checks.visualItemRect(checks.item(3)).isEmpty());
+    EXPECT_FALSE(checks.visualRect(checks.entry(3)).isEmpty());
     checks.setSelected(3, true);
     EXPECT_EQ(ticked, QList<int>({1, 3}));
+}
+
+// Entries inserted or removed in the middle keep every other entry's text, item data and tick
+// beside it; in a list filled through a text function as well, whose texts come from the function
+// until entries are added in another way.
+TEST(ListControls, EntriesKeepTheirDataAndTicksThroughInsertionsAndRemovals)
+{
+    ui::ComboBox combo;
+    combo.addItem(QStringLiteral("Uno"), 110);
+    combo.addItem(QStringLiteral("Dos"));
+    combo.addItem(QStringLiteral("Tres"), 510);
+    combo.insertItem(1, QStringLiteral("Medio"));
+    combo.removeItem(0);
+    QStringList textos;
+    QList<qint64> datos;
+    for (int i = 0; i < combo.listCount(); ++i) {
+        textos << combo.list(i);
+        datos << combo.itemData(i);
+    }
+    EXPECT_EQ(textos, QStringList({"Medio", "Dos", "Tres"}));
+    EXPECT_EQ(datos, QList<qint64>({0, 0, 510}));
+    EXPECT_EQ(combo.findText(QStringLiteral("Tres")), 2);
+
+    ui::ListBox list;
+    list.setCheckBoxes(true);
+    QList<int> pedidos;
+    EXPECT_EQ(list.addItems(5, [&pedidos](int i) {
+        pedidos << i;
+        return QStringLiteral("f%1").arg(i);
+    }), 4);
+    EXPECT_TRUE(pedidos.isEmpty());  // no text made until one is needed
+    list.setSelected(1, true);
+    list.setSelected(3, true);
+    list.setItemData(4, 44);
+    list.removeItem(1);
+    list.removeItem(0);
+    ASSERT_EQ(list.listCount(), 3);
+    EXPECT_EQ(list.list(0), QStringLiteral("f2"));
+    EXPECT_EQ(list.list(2), QStringLiteral("f4"));
+    EXPECT_EQ(list.selCount(), 1);
+    EXPECT_TRUE(list.selected(1));
+    EXPECT_EQ(list.itemData(2), 44);
+
+    list.addItems({QStringLiteral("g")});
+    EXPECT_EQ(list.list(3), QStringLiteral("g"));
+    EXPECT_EQ(list.list(1), QStringLiteral("f3"));
+    EXPECT_FALSE(list.selected(3));
+    EXPECT_TRUE(list.selected(1));
+    list.clear();
+    EXPECT_EQ(list.listCount(), 0);
+    EXPECT_EQ(list.selCount(), 0);
 }
 
 TEST(FlexGrid, HeadingRowDataRowsAndFormatString)
