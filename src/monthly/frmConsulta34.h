@@ -122,10 +122,10 @@ private:
     bool Reimprimir_Formulario();
 
     // --- One declaration (frmConsulta34_declaracion.cpp) -----------------------------------------
-    void Cargar_Declaracion(const QString& jurisdiccion, const QString& anticipo, const QString& rectificativa,
-                            const QString& tipo);
-    void Cargar_ActDec(const QString& jurisdiccion, const QString& anticipo, const QString& tipo,
-                       const QString& rectificativa);
+    // A stored declaration into the window: the tab strip of its kind, the character and motive
+    // options (only the chosen ones usable), the settlement panel's boxes, the activity rows (an
+    // empty grid for none), the totals and the payment flag.
+    void Mostrar_Declaracion(const monthly::Declaracion& d);
     void Limpiar_Pantalla();
     // The settlement of the declaration shown into its totals.
     void Calcular_Totales();

@@ -80,8 +80,15 @@ public:
     void Determinar_Tipo();
     bool Cargar_Actividades();
     void Agregar_Fila(const QString& articulo, const QString& codigo, const QString& descripcion);
-    // The stored rows of the declaration on screen into the grid.
-    void Cargar_ActDec();
+    // The stored Rubro 1 rows of a stored declaration into its document; false after its messages
+    // (a failed read, or no rows).
+    bool Cargar_ActDec(monthly::Declaracion& d);
+    // Rubro 1 rows into the grid (at most ten), the first one chosen, and the totals.
+    void Mostrar_Actividades(const QList<monthly::FilaRubro1>& filas);
+    // A stored declaration into the window: the character and motive options, the settlement
+    // panel's boxes, its Rubro 1 rows (none leaves the grid as it is) with the totals, and the
+    // payment flag.
+    void Mostrar_Declaracion(const monthly::Declaracion& d);
     // The edit row follows the grid's current row.
     void grdRubro1_Seleccion();
     // The settlement of the declaration on screen into its totals; run by every change of an

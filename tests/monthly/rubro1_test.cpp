@@ -215,8 +215,13 @@ TEST_F(Rubro1Test, StoredRowsIntoTheGrid)
     base().execute(ins, {kCuit.toLongLong(), 11112, 1, QVariant(), 1500.0});
     base().execute(ins, {kCuit.toLongLong(), 110211, 0, 2.0, QVariant()});
     control<ui::MaskedEdit>(*w, "txtBonosPNB")->setText("5,00");
+    // The stored rows of the declaration on screen into the grid.
+    const auto cargarActDec = [this] {
+        monthly::Declaracion d = w->Declaracion_EnPantalla();
+        if (w->Cargar_ActDec(d)) w->Mostrar_Actividades(d.actividades);
+    };
     DialogScript s;
-    w->Cargar_ActDec();
+    cargarActDec();
     EXPECT_TRUE(s.trace().isEmpty());
     ASSERT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->rows(), 4);
     QList<QStringList> filas{fila(1).mid(1), fila(2).mid(1), fila(3).mid(1)};
@@ -232,7 +237,7 @@ TEST_F(Rubro1Test, StoredRowsIntoTheGrid)
     // (an earlier, unrelated failure is not shown again).
     base().execute("delete from CNV_DecAct");
     EXPECT_THROW(base().execute("select * from tabla_que_no_existe"), db::Exception);
-    w->Cargar_ActDec();
+    cargarActDec();
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Error. Error al cargar datos del contribuyente (Cargar_ActDec)"}));
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::None);
     EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->rows(), 4);
@@ -240,7 +245,7 @@ TEST_F(Rubro1Test, StoredRowsIntoTheGrid)
     // A failed read: the same message, then the database error box with the failure.
     s.clear();
     base().execute("drop table CNV_DecAct");
-    w->Cargar_ActDec();
+    cargarActDec();
     ASSERT_GE(s.messages().size(), 2u);
     EXPECT_EQ(s.trace().mid(0, 3), (QStringList{"beep", "msg:Error. Error al cargar datos del contribuyente (Cargar_ActDec)", "beep"}));
     EXPECT_EQ(s.messages().at(1).icon, ui::Icon::Critical);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace monthlytest {
 namespace {
 
@@ -129,6 +131,78 @@ TEST_F(StorageTest, ColumnsFromTheBoxTexts)
     EXPECT_EQ(a.integer("Dac_i_ActividadesID"), 110211);
     EXPECT_EQ(a.integer("Dac_i_CodArticulo"), 13);
     EXPECT_EQ(a.integer("Dac_i_ComercializacionID"), 2);
+}
+
+TEST_F(StorageTest, AStoredDeclarationReadsBackAsTheDocument)
+{
+    Declaracion d = declaracion({renglon("02", "011112/0", "1.000,00", "3,50", "35,00"),
+                                 renglon("02", "011112/1", "1.500,00", kExentoAli, kExentoImp),
+                                 renglon("02", "110211/0", "", "", "")});
+    d.clave.rectifica = 1;
+    d.cerrada = true;
+    d.numRep = 57;
+    d.caracter = monthly::Caracter::Rectificativa;
+    d.motivo = monthly::Motivo::Inspeccion;
+    d.noDeposita = true;
+    d.retenciones = m("12,50");
+    d.coefUnificado = m("0,1234");
+    monthly::Guardar_Declaracion(base(), d);
+
+    const Declaracion g = monthly::Declaracion_Guardada(monthly::Leer_Declaracion(base(), d.clave));
+    EXPECT_EQ(g.clave.cuit, d.clave.cuit);
+    EXPECT_TRUE(g.clave.periodo == d.clave.periodo);
+    EXPECT_EQ(g.clave.jurisdiccion, 901);
+    EXPECT_EQ(g.clave.tipo, 3);
+    EXPECT_EQ(g.clave.rectifica, 1);
+    EXPECT_EQ(g.nroComp, 9011234563LL);
+    EXPECT_EQ(g.vencimiento, QDate(2001, 4, 10));
+    EXPECT_TRUE(g.cerrada);
+    EXPECT_EQ(g.numRep, 57);
+    EXPECT_EQ(g.caracter, monthly::Caracter::Rectificativa);
+    EXPECT_EQ(g.motivo, monthly::Motivo::Inspeccion);
+    EXPECT_TRUE(g.noDeposita);
+    EXPECT_EQ(monthly::Texto_Importe(g.retenciones), "12,50");
+    EXPECT_EQ(monthly::Texto_Importe(g.coefUnificado, 4), "0,1234");
+    EXPECT_FALSE(g.saldoFavor.has_value());
+    EXPECT_TRUE(g.actividades.isEmpty());  // read apart
+
+    // The rows as the grid shows them: taxed, exempt, blank.
+    QList<QStringList> filas;
+    for (const FilaRubro1& f : monthly::Actividades_Guardadas(base(), d.clave)) filas << monthly::Celdas_DeFila(f);
+    ASSERT_EQ(filas.size(), 3);
+    std::sort(filas.begin(), filas.end());
+    EXPECT_EQ(filas.at(0).mid(0, 2), (QStringList{"02", "011112/0"}));
+    EXPECT_EQ(filas.at(0).mid(3), (QStringList{"1.000,00", "3,50", "35,00"}));
+    EXPECT_EQ(filas.at(1).mid(0, 2), (QStringList{"02", "011112/1"}));
+    EXPECT_EQ(filas.at(1).mid(3), (QStringList{"1.500,00", kExentoAli, kExentoImp}));
+    EXPECT_EQ(filas.at(2).mid(0, 2), (QStringList{"02", "110211/0"}));
+    EXPECT_EQ(filas.at(2).mid(3), (QStringList{"", "", ""}));
+    // Another key has no rows.
+    monthly::ClaveDeclaracion otra = d.clave;
+    otra.rectifica = 0;
+    EXPECT_TRUE(monthly::Actividades_Guardadas(base(), otra).isEmpty());
+
+    // The stored character and payment flag as the options read them.
+    struct Caso {
+        QVariant codigo;
+        monthly::Caracter caracter;
+        monthly::Motivo motivo;
+        int pago;
+    };
+    const Caso casos[] = {
+        {1, monthly::Caracter::Original, monthly::Motivo::Ninguno, 1},
+        {21, monthly::Caracter::Rectificativa, monthly::Motivo::Autodeterminacion, 0},
+        {22, monthly::Caracter::Rectificativa, monthly::Motivo::Inspeccion, 1},
+        {QVariant(), monthly::Caracter::Original, monthly::Motivo::Ninguno, 0},
+        {0, monthly::Caracter::Original, monthly::Motivo::Ninguno, 1},
+    };
+    for (const Caso& c : casos) {
+        base().execute("update CNV_Declaraciones set Dec_i_Caracter = ?, Dec_i_Pago = ?", {c.codigo, c.pago});
+        const Declaracion l = monthly::Declaracion_Guardada(monthly::Leer_Declaracion(base(), d.clave));
+        EXPECT_EQ(l.caracter, c.caracter) << c.codigo.toString().toStdString();
+        EXPECT_EQ(l.motivo, c.motivo) << c.codigo.toString().toStdString();
+        EXPECT_EQ(l.noDeposita, c.pago == 0) << c.codigo.toString().toStdString();
+    }
 }
 
 TEST_F(StorageTest, AFailedSaveKeepsThePreviousRows)
