@@ -33,6 +33,11 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
+namespace testsupport {
+template <class>
+struct Internals;
+}  // namespace testsupport
+
 namespace ui {
 class ComboBox;
 class FlexGrid;
@@ -48,7 +53,20 @@ public:
     explicit frmDeclaraciones(QWidget* parent = nullptr);
     ~frmDeclaraciones() override;
 
-    // --- The window's state, which its tests also set and read -----------------------------------
+    // The main window's opening: the taxpayer list loaded, the window reset and the first taxpayer
+    // chosen; false after "No se encontraron contribuyentes Activos".
+    bool Ini_Combos();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // The tests' one way to the window's inner steps and state (tests/support/internals.h).
+    template <class> friend struct testsupport::Internals;
+
+    // --- The window's state ----------------------------------------------------------------------
     ColDatos colDatos;
     ColCuit colCuit;
     qint16 VarTipoDeclaracion = 0;  // 0 none yet, 3 CM03, 4 CM04
@@ -56,11 +74,7 @@ public:
     bool VarVeska = false;          // the chosen taxpayer is under the control body
     QString periodoRecordado;       // the period whose jurisdictions cmbJur holds
 
-    // The main window's opening: the taxpayer list loaded, the window reset and the first taxpayer
-    // chosen; false after "No se encontraron contribuyentes Activos".
-    bool Ini_Combos();
-
-    // --- Steps the window's tests run one at a time -----------------------------------------------
+    // --- Header, loading, body, checks and storage -----------------------------------------------
     // Header and loading (frmDeclaraciones_header.cpp, frmDeclaraciones_checks.cpp).
     void Cargar_Jurisdicciones();
     // The header as the checks read it.
@@ -117,12 +131,6 @@ public:
     // The key of the declaration on screen.
     monthly::ClaveDeclaracion clave() const;
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
     void buildLayout();
     void connectHandlers();
     // The amount boxes' key filters, focus steps and recomputations.

@@ -15,6 +15,7 @@
 #include "platform/ui/ValueLabel.h"
 #include "support/DialogScript.h"
 #include "support/controls.h"
+#include "support/monthly_internals.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 namespace monthlytest {
 
 using testsupport::control;
+using testsupport::internals;
 using testsupport::DialogScript;
 
 // Valid CUITs.
@@ -140,7 +142,7 @@ protected:
     void periodo(const QString& texto)
     {
         control<ui::MaskedEdit>(*w, "mskAAnio")->setText(texto);
-        w->Valida_Periodo();
+        internals(*w).Valida_Periodo();
     }
 
     QStringList entradas(ui::ComboBox* c) const
