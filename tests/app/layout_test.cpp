@@ -592,7 +592,7 @@ TEST_F(WindowLayoutTest, QueryScreen)
         expectWhole(windowProblems(q, q->screen()), q->screen(), QStringLiteral("frmConsulta34 al abrir"));
 
         control<ui::MaskedEdit>(*q, "mskAnio")->setText(QStringLiteral("2001"));
-        ASSERT_TRUE(internals(*q).Cargar_Formularios());
+        control<QPushButton>(*q, "cmd")->click();  // Next loads the list and shows its first entry
         ASSERT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 2);
         for (int i = 0; i < control<ui::ComboBox>(*q, "cmbFormularios")->listCount(); ++i) {
             control<ui::ComboBox>(*q, "cmbFormularios")->setListIndex(i);

@@ -53,6 +53,12 @@ protected:
         control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(r, 4, ali);
         control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(r, 5, imp);
     }
+    // The user clicks a data row of the grid.
+    void elegirFila(int r)
+    {
+        ui::FlexGrid* g = control<ui::FlexGrid>(*w, "grdRubro1");
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r - 1, 0)).center());
+    }
 };
 
 TEST_F(Rubro1Test, ActivitiesActiveInThePeriod)
@@ -170,7 +176,7 @@ TEST_F(Rubro1Test, EditRowComputesTheTax)
 
     // Selecting a row shows its base without thousands marks.
     celdas(1, "1.234,50", "3,50", "43,21");
-    internals(*w).grdRubro1_Seleccion();
+    elegirFila(1);
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtBase")->text(), "1234,50");
     control<ui::MaskedEdit>(*w, "txtBase")->setFocus();
     control<QPushButton>(*w, "cmdCerrar")->setFocus();
@@ -198,7 +204,7 @@ TEST_F(Rubro1Test, ExemptCheck)
     celdas(1, "1.500,00", kExentoAlicuota, kExentoImpuesto);
     control<ui::MaskedEdit>(*w, "txtAlicuota")->setText("2,00");
     celdas(1, "1.500,00", kExentoAlicuota, kExentoImpuesto);
-    internals(*w).grdRubro1_Seleccion();
+    elegirFila(1);
     EXPECT_TRUE(control<QCheckBox>(*w, "chkExento")->isChecked());
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtAlicuota")->text(), "");
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtBase")->text(), "1500,00");

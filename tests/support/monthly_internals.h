@@ -47,7 +47,6 @@ struct Internals<frmDeclaraciones> {
         monthly::Declaracion d = w.Declaracion_EnPantalla();
         if (w.Cargar_ActDec(d)) w.Mostrar_Actividades(d.actividades);
     }
-    void grdRubro1_Seleccion() { w.grdRubro1_Seleccion(); }
     void Calcular_Totales() { w.Calcular_Totales(); }
     bool Calcular_Creditos() { return w.Calcular_Creditos(); }
     void Cargar_SaldoFavor() { w.Cargar_SaldoFavor(); }
@@ -70,13 +69,8 @@ template <>
 struct Internals<frmConsulta34> {
     frmConsulta34& w;
 
+    // The kind of the shown declaration, which the reset forgets.
     qint16& VarTipoDeclaracion = w.VarTipoDeclaracion;
-    const QString& lblMesTag = w.lblMesTag;
-
-    void Form_Activate() { w.Form_Activate(); }
-    void mskCuit_LostFocus() { w.mskCuit_LostFocus(); }
-    void cmbFormularios_GotFocus() { w.cmbFormularios_GotFocus(); }
-    bool Cargar_Formularios() { return w.Cargar_Formularios(); }
 };
 
 }  // namespace testsupport
