@@ -215,7 +215,7 @@ TEST_F(frmDeclaracionesTest, CuitBoxKeepsTheTaxpayerListInStep)
     jurisdiccion(kOtro, 902, QDate(2000, 1, 1));
     abrir();
     DialogScript s;
-    control<ui::ComboBox>(*w, "cmbCont")->setListIndex(internals(*w).colCuit.value(kCuit) - 1);
+    elegirContribuyente("PEREZ JUAN");
     periodo("03/2001");
     control<ui::MaskedEdit>(*w, "mskFecVenc")->setText("10042001");
     internals(*w).Habilitar_Declaracion();
@@ -230,7 +230,7 @@ TEST_F(frmDeclaracionesTest, CuitBoxKeepsTheTaxpayerListInStep)
 
     control<ui::MaskedEdit>(*w, "mskCuit")->setText(kOtro);
     control<QPushButton>(*w, "cmdCerrar")->setFocus();
-    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbCont")->listIndex(), internals(*w).colCuit.value(kOtro) - 1);
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbCont")->text(), "ACME");
     EXPECT_EQ(control<QLabel>(*w, "lblNumInsc")->text(), "901-000001-1");
 
     for (const QString& cuit : {QString(), kSinRegistro}) {

@@ -243,7 +243,7 @@ TEST_F(HeaderChecksTest, HeaderValidationRefusesAtTheFirstFailingCheck)
     }
     abrir();
     const auto poner = [&](const QString& cuit, const QString& per, const QString& venc) {
-        control<ui::ComboBox>(*w, "cmbCont")->setListIndex(internals(*w).colCuit.value(cuit) - 1);
+        elegirContribuyente(cuit == kCuit ? "PEREZ JUAN" : cuit == "20000000001" ? "A CERO" : "B VEINTIDOS");
         control<ui::MaskedEdit>(*w, "mskAAnio")->setText(per);
         internals(*w).Valida_Periodo();
         control<ui::MaskedEdit>(*w, "mskFecVenc")->setText(venc);

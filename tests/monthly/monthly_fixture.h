@@ -137,6 +137,18 @@ protected:
         return *w;
     }
 
+    // The user chooses the taxpayer named `nombre` in the list.
+    void elegirContribuyente(const QString& nombre)
+    {
+        ui::ComboBox* lista = control<ui::ComboBox>(*w, "cmbCont");
+        for (int i = 0; i < lista->listCount(); ++i)
+            if (lista->list(i) == nombre) {
+                lista->setListIndex(i);
+                return;
+            }
+        ADD_FAILURE() << "no taxpayer " << nombre.toStdString();
+    }
+
     // The period typed and checked as the focus leaving it would (jurisdictions listed, the first
     // one chosen).
     void periodo(const QString& texto)

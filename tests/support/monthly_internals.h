@@ -13,7 +13,6 @@ struct Internals<frmDeclaraciones> {
     frmDeclaraciones& w;
 
     // State the tests set up or read.
-    ColCuit& colCuit = w.colCuit;
     qint16& VarTipoDeclaracion = w.VarTipoDeclaracion;
     qint32& VarNumRep = w.VarNumRep;
     bool& VarVeska = w.VarVeska;
