@@ -51,17 +51,6 @@ QList<FormularioListado> Formularios_DelAnio(db::Database& base, qint64 cuit, in
     return lista;
 }
 
-std::optional<db::Recordset> Leer_DeclaracionConsulta(db::Database& base, qint64 cuit, int anticipoAnio, int jurisdiccion,
-                                                      int tipo, int rectifica)
-{
-    db::Recordset rs = base.query(
-        QStringLiteral("select * from CNV_Declaraciones where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and "
-                       "Dec_i_JurisdiccionID = ? and Dec_i_TipoDeclaracion = ? and Dec_i_NroRectifica = ?"),
-        {cuit, anticipoAnio, jurisdiccion, tipo, rectifica});
-    if (rs.eof()) return std::nullopt;
-    return rs;
-}
-
 std::optional<qint64> Ultimo_FormularioGuardado(db::Database& base, qint64 cuit, int tipo, const QString& antAnioRec,
                                                 int jurisdiccion)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The query screen's reads, as plain functions over the database: the declarations of a taxpayer
-// and year as list entries, one declaration's row, the newest staged form of a closed declaration
-// and its template. Every value reaches the statements as a bound parameter. Database failures
-// reach the caller as db::Exception.
+// and year as list entries, the newest staged form of a closed declaration and its template (one
+// declaration is read as the editor reads it, declaracion.h). Every value reaches the statements
+// as a bound parameter. Database failures reach the caller as db::Exception.
 
 #include "core/controls.h"
 #include "platform/db/Database.h"
@@ -27,10 +27,6 @@ bool Anio_Valido(const QString& anio);
 // The taxpayer's CM03 and CM04 declarations of the year (periods yyyy01 to yyyy12): every CM03
 // first, then by period, jurisdiction, rectification number from the highest down, closed flag.
 QList<FormularioListado> Formularios_DelAnio(db::Database& base, qint64 cuit, int anio);
-
-// The stored row of one declaration; nothing when there is none.
-std::optional<db::Recordset> Leer_DeclaracionConsulta(db::Database& base, qint64 cuit, int anticipoAnio, int jurisdiccion,
-                                                      int tipo, int rectifica);
 
 // The report number of the newest staged form of a declaration (kind 3 or 4, period key
 // "mm/yyyy-rr", jurisdiction id); nothing when none is staged.

@@ -210,6 +210,62 @@ void Importes_Guardados(const db::Recordset& r, Declaracion& d)
     d.intereses = i("Dec_f_Intereses");
 }
 
+Declaracion Declaracion_Guardada(const db::Recordset& r)
+{
+    Declaracion d;
+    d.clave.cuit = r.integer(QStringLiteral("Dec_i_Cuit"));
+    d.clave.periodo = Periodo::deClave(int(r.integer(QStringLiteral("Dec_i_AnticipoAnio"))));
+    d.clave.jurisdiccion = int(r.integer(QStringLiteral("Dec_i_JurisdiccionID")));
+    d.clave.tipo = int(r.integer(QStringLiteral("Dec_i_TipoDeclaracion")));
+    d.clave.rectifica = int(r.integer(QStringLiteral("Dec_i_NroRectifica")));
+    d.nroComp = r.value(QStringLiteral("Dec_vc_NroComp")).toLongLong();
+    d.vencimiento = r.date(QStringLiteral("Dec_dt_FecVenc"));
+    d.cerrada = r.integer(QStringLiteral("Dec_i_Cerrada")) == 1;
+    const qint64 caracter = r.isNull(QStringLiteral("Dec_i_Caracter")) ? 0 : r.integer(QStringLiteral("Dec_i_Caracter"));
+    if (caracter == 21 || caracter == 22) {
+        d.caracter = Caracter::Rectificativa;
+        d.motivo = caracter == 21 ? Motivo::Autodeterminacion : Motivo::Inspeccion;
+    } else {
+        d.caracter = Caracter::Original;
+    }
+    d.noDeposita = r.integer(QStringLiteral("Dec_i_Pago")) == 0;
+    Importes_Guardados(r, d);
+    d.numRep = r.integer(QStringLiteral("Dec_i_NumRep"));
+    return d;
+}
+
+QList<FilaRubro1> Actividades_Guardadas(db::Database& base, const ClaveDeclaracion& c)
+{
+    db::Recordset rs = base.query(
+        QStringLiteral("select D.*, B.act_vc_descripcion as descact, C.COM_vc_Descripcion as desccom from CNV_DecAct D "
+                       "inner join CNV_Actividades B on B.act_i_actividadesID = D.Dac_i_ActividadesID "
+                       "inner join CNV_Comercializacion C on C.COM_i_ComercializacionID = D.Dac_i_ComercializacionID "
+                       "where D.Dac_i_Cuit = ? and D.Dac_i_AnticipoAnio = ? and D.Dac_i_JurisdiccionID = ? and "
+                       "D.Dac_i_TipoDeclaracion = ? and D.Dac_i_NroRectifica = ?"),
+        {c.cuit, c.periodo.clave(), c.jurisdiccion, c.tipo, c.rectifica});
+    QList<FilaRubro1> filas;
+    for (; !rs.eof(); rs.moveNext()) {
+        FilaRubro1 f;
+        f.actividad = Celdas_Actividad(rs.integer(QStringLiteral("Dac_i_CodArticulo")),
+                                       rs.integer(QStringLiteral("Dac_i_ActividadesID")),
+                                       rs.integer(QStringLiteral("Dac_i_ComercializacionID")),
+                                       rs.text(QStringLiteral("descact")), rs.text(QStringLiteral("desccom")));
+        const QVariant base = rs.value(QStringLiteral("Dac_f_BaseImp"));
+        const QVariant alicuota = rs.value(QStringLiteral("Dac_f_Alicuota"));
+        if (!base.isNull()) {
+            f.base = Decimal::fromDouble(base.toDouble());
+            if (alicuota.isNull()) {
+                f.exento = true;
+            } else {
+                f.alicuota = Decimal::fromDouble(alicuota.toDouble());
+                f.impuesto = (*f.base * *f.alicuota / Decimal(100)).roundHalfUp(2);
+            }
+        }
+        filas.append(f);
+    }
+    return filas;
+}
+
 int Ultima_Rectificativa(db::Database& base, const ClaveDeclaracion& c)
 {
     const db::Recordset rs = base.query(

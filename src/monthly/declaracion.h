@@ -112,6 +112,14 @@ db::Recordset Leer_Declaracion(db::Database& base, const ClaveDeclaracion& clave
 // A stored row's amounts into the document: Rubro 1 of a CM04, Rubro 2 and its details, the CM03
 // and CM04 panels (Null gives an empty Importe).
 void Importes_Guardados(const db::Recordset& r, Declaracion& d);
+// A stored row as the document: its key, inscription number, due date, closing, character and
+// motive (21 and 22 a rectification by self-assessment or by inspection, anything else the
+// original), payment flag, amounts and report number. Its Rubro 1 rows are read apart.
+Declaracion Declaracion_Guardada(const db::Recordset& r);
+// The stored Rubro 1 rows of a key, as stored: the activity's cells, the base, the rate and the tax
+// (base × rate / 100 to the cent); a base with a Null rate is exempt, a Null base leaves the row
+// blank. Failures raise db::Exception.
+QList<FilaRubro1> Actividades_Guardadas(db::Database& base, const ClaveDeclaracion& clave);
 // The highest rectification number stored for the key's taxpayer, period, jurisdiction and kind
 // (0 when none). Failures raise db::Exception.
 int Ultima_Rectificativa(db::Database& base, const ClaveDeclaracion& clave);

@@ -247,13 +247,20 @@ void frmConsulta34::cmbFormularios_Click()
         return;
     }
     const Datos_Form d = colFormularios.value(QString::number(i));
-    // The declaration is read before anything changes, so a failure leaves the screen as it was.
+    // The declaration and its activity rows are read before anything changes, so a failure leaves
+    // the screen as it was.
+    monthly::ClaveDeclaracion clave;
+    clave.cuit = cuit().toLongLong();
+    clave.periodo = monthly::Periodo::deClave(d.Anticipo.toInt());
+    clave.jurisdiccion = d.Jurisdiccion.toInt();
+    clave.tipo = d.Tipo;
+    clave.rectifica = d.Rectificativa.toInt();
+    std::optional<monthly::Declaracion> guardada;
     try {
-        const qint64 c = cuit().toLongLong();
-        monthly::Leer_DeclaracionConsulta(Base(), c, d.Anticipo.toInt(), d.Jurisdiccion.toInt(), d.Tipo,
-                                          d.Rectificativa.toInt());
-        monthly::Actividades_Guardadas(Base(), c, d.Anticipo.toInt(), d.Jurisdiccion.toInt(), d.Tipo,
-                                       d.Rectificativa.toInt());
+        const db::Recordset r = monthly::Leer_Declaracion(Base(), clave);
+        if (!r.eof()) guardada = monthly::Declaracion_Guardada(r);
+        const QList<monthly::FilaRubro1> filas = monthly::Actividades_Guardadas(Base(), clave);
+        if (guardada) guardada->actividades = filas;
     } catch (const db::Exception&) {
         Mostrar_Error();
         return;
@@ -261,14 +268,20 @@ void frmConsulta34::cmbFormularios_Click()
     lblJur->setText(d.Jurisdiccion + QStringLiteral(" - ") + d.Motivo);
     lblFecVenc->setText(d.NumForm);
     lblRectificativa->setText(d.Rectificativa.rightJustified(2, QLatin1Char('0')));
-    const monthly::Periodo periodo = monthly::Periodo::deClave(d.Anticipo.toInt());
-    lblMesTag = periodo.texto() + QLatin1Char('-') + lblRectificativa->text();
+    lblMesTag = clave.periodo.texto() + QLatin1Char('-') + lblRectificativa->text();
     lblMes->setProperty("tag", lblMesTag);
-    lblMes->setText(Nombre_Mes(periodo.mes));
+    lblMes->setText(Nombre_Mes(clave.periodo.mes));
     lblTipo->setText(QStringLiteral("CM0") + QString::number(d.Tipo));
     VarTipoDeclaracion = d.Tipo;
     Preparar_Formulario();
-    Cargar_Declaracion(d.Jurisdiccion, d.Anticipo, d.Rectificativa, QString::number(VarTipoDeclaracion));
+    if (guardada) {
+        if (guardada->actividades.isEmpty()) {
+            ui::beep();
+            ui::msgBox(QStringLiteral("Error. Error al cargar datos del contribuyente (Cargar_ActDec)"), ui::Buttons::Ok,
+                       ui::Icon::None);
+        }
+        Mostrar_Declaracion(*guardada);
+    }
     cmdImprimir->setEnabled(d.Año.toInt() != 0);
 }
 

@@ -23,6 +23,11 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
+namespace testsupport {
+template <class>
+struct Internals;
+}  // namespace testsupport
+
 namespace ui {
 class ComboBox;
 class FlexGrid;
@@ -38,12 +43,6 @@ public:
     explicit frmConsulta34(QWidget* parent = nullptr);
     ~frmConsulta34() override;
 
-    ColDatos colDatos;
-    ColCuit colCuit;
-    KeyedList<Datos_Form> colFormularios;
-    qint16 VarTipoDeclaracion = 0;  // 3 CM03, 4 CM04 of the shown declaration; 0 after a reset
-    QString lblMesTag;              // the tag of the month label lblMes: "mm/yyyy-rr"
-
     // Loads the taxpayer list (CUIT box and list enabled) and chooses its first taxpayer; false
     // after "No se encontraron contribuyentes Activos".
     bool Ini_Combos();
@@ -51,16 +50,23 @@ public:
     // CUIT box disabled.
     void Preestablecer(const QString& cuit, const QString& contribuyente, const QString& anio, const QString& numInsc);
 
-    // --- Steps the window's tests run one at a time (frmConsulta34.cpp) -------------------------
-    void Form_Activate();
-    void mskCuit_LostFocus();
-    void cmbFormularios_GotFocus();
-    bool Cargar_Formularios();
-
 protected:
     bool event(QEvent* e) override;
 
 private:
+    // The tests' one way to the window's inner steps and state (tests/support/internals.h).
+    template <class> friend struct testsupport::Internals;
+
+    ColDatos colDatos;
+    ColCuit colCuit;
+    KeyedList<Datos_Form> colFormularios;
+    qint16 VarTipoDeclaracion = 0;  // 3 CM03, 4 CM04 of the shown declaration; 0 after a reset
+    QString lblMesTag;              // the tag of the month label lblMes: "mm/yyyy-rr"
+
+    void Form_Activate();
+    void mskCuit_LostFocus();
+    void cmbFormularios_GotFocus();
+    bool Cargar_Formularios();
     void buildLayout();
     void connectHandlers();
     // The CUIT box's eleven digits (blank when empty).
@@ -122,10 +128,10 @@ private:
     bool Reimprimir_Formulario();
 
     // --- One declaration (frmConsulta34_declaracion.cpp) -----------------------------------------
-    void Cargar_Declaracion(const QString& jurisdiccion, const QString& anticipo, const QString& rectificativa,
-                            const QString& tipo);
-    void Cargar_ActDec(const QString& jurisdiccion, const QString& anticipo, const QString& tipo,
-                       const QString& rectificativa);
+    // A stored declaration into the window: the tab strip of its kind, the character and motive
+    // options (only the chosen ones usable), the settlement panel's boxes, the activity rows (an
+    // empty grid for none), the totals and the payment flag.
+    void Mostrar_Declaracion(const monthly::Declaracion& d);
     void Limpiar_Pantalla();
     // The settlement of the declaration shown into its totals.
     void Calcular_Totales();

@@ -1,6 +1,5 @@
-// One stored declaration on the query screen: its row into the boxes, its activity rows into the
-// grid, then the settlement of what is shown into its totals (the editor's own), the reset and the
-// detail frames.
+// One stored declaration on the query screen: the document into the options, the boxes and the
+// grid, then the settlement of what is shown into its totals (the editor's own), and the reset.
 
 #include "monthly/frmConsulta34.h"
 
@@ -26,20 +25,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-void frmConsulta34::Cargar_Declaracion(const QString& jurisdiccion, const QString& anticipo,
-                                       const QString& rectificativa, const QString& tipo)
+void frmConsulta34::Mostrar_Declaracion(const monthly::Declaracion& d)
 {
-    std::optional<db::Recordset> leida;
-    try {
-        leida = monthly::Leer_DeclaracionConsulta(Base(), cuit().toLongLong(), anticipo.toInt(), jurisdiccion.toInt(),
-                                                  tipo.toInt(), rectificativa.toInt());
-    } catch (const db::Exception&) {
-        Mostrar_Error();
-        return;
-    }
-    if (!leida) return;
-    const db::Recordset& r = *leida;
-    const bool cm04 = tipo.toInt() == 4;
+    const bool cm04 = d.clave.tipo == 4;
 
     // The lower tab strip for the kind.
     if (!cm04) {
@@ -58,13 +46,12 @@ void frmConsulta34::Cargar_Declaracion(const QString& jurisdiccion, const QStrin
         sstCM_Click();
     }
 
-    // The character of the presentation.
-    const qint64 caracter = r.isNull(QStringLiteral("Dec_i_Caracter")) ? 0 : r.integer(QStringLiteral("Dec_i_Caracter"));
-    if (caracter == 21 || caracter == 22) {
+    // The character of the presentation: only the chosen options are usable.
+    if (d.caracter == monthly::Caracter::Rectificativa) {
         optCaracter->button(0)->setEnabled(false);
         optCaracter->button(1)->setEnabled(true);
         optCaracter->setSelected(1);
-        const int motivo = caracter == 21 ? 0 : 1;
+        const int motivo = d.motivo == monthly::Motivo::Autodeterminacion ? 0 : 1;
         optMotivo->button(motivo)->setEnabled(true);
         optMotivo->button(1 - motivo)->setEnabled(false);
         optMotivo->setSelected(motivo);
@@ -78,58 +65,33 @@ void frmConsulta34::Cargar_Declaracion(const QString& jurisdiccion, const QStrin
     }
 
     // The block of the kind, the details, the other Rubro 2 amounts (their recomputations run).
-    monthly::Declaracion guardada;
-    monthly::Importes_Guardados(r, guardada);
-    Mostrar_Importes(guardada, cm04);
+    Mostrar_Importes(d, cm04);
 
-    Cargar_ActDec(jurisdiccion, anticipo, tipo, rectificativa);
+    // The activity rows (an empty grid for none: no stale rows of the previous declaration), then
+    // the settlement of what is shown.
+    Mostrar_Espera();
+    if (d.actividades.isEmpty()) {
+        Ini_Grillas();
+    } else {
+        grdRubro1->setRows(1);
+        for (const monthly::FilaRubro1& fila : d.actividades) {
+            const int n = grdRubro1->rows();
+            grdRubro1->setRows(n + 1);
+            const QStringList celdas = monthly::Celdas_DeFila(fila);
+            for (int c = 0; c < 6; ++c) grdRubro1->setTextMatrix(n, c, celdas[c]);
+        }
+    }
+    Calcular_Totales();
+    Quitar_Espera();
 
     // "No deposita Importe": only an amount to pay leaves the choice stored with the declaration.
     if (Liquidacion_Mostrada().montoPagar > Decimal()) {
         chkPaga->setEnabled(true);
-        chkPaga->setChecked(r.integer(QStringLiteral("Dec_i_Pago")) == 0);
+        chkPaga->setChecked(d.noDeposita);
     } else {
         chkPaga->setChecked(true);
         chkPaga->setEnabled(false);
     }
-}
-
-void frmConsulta34::Cargar_ActDec(const QString& jurisdiccion, const QString& anticipo, const QString& tipo,
-                                  const QString& rectificativa)
-{
-    Mostrar_Espera();
-    QList<monthly::FilaGuardada> filas;
-    bool fallo = false;
-    try {
-        filas = monthly::Actividades_Guardadas(Base(), cuit().toLongLong(), anticipo.toInt(), jurisdiccion.toInt(),
-                                               tipo.toInt(), rectificativa.toInt());
-    } catch (const db::Exception&) {
-        fallo = true;
-    }
-    if (fallo || filas.isEmpty()) {
-        Quitar_Espera();
-        ui::beep();
-        ui::msgBox(QStringLiteral("Error. Error al cargar datos del contribuyente (Cargar_ActDec)"), ui::Buttons::Ok,
-                   ui::Icon::None);
-        if (fallo) Mostrar_Error();
-        // No stale rows or totals of the previous declaration beside this one's amounts.
-        Ini_Grillas();
-        Calcular_Totales();
-        return;
-    }
-    grdRubro1->setRows(1);
-    for (const monthly::FilaGuardada& fila : filas) {
-        const int n = grdRubro1->rows();
-        grdRubro1->setRows(n + 1);
-        grdRubro1->setTextMatrix(n, 0, fila.celdas.articulo);
-        grdRubro1->setTextMatrix(n, 1, fila.celdas.codigo);
-        grdRubro1->setTextMatrix(n, 2, fila.celdas.descripcion);
-        grdRubro1->setTextMatrix(n, 3, fila.base);
-        grdRubro1->setTextMatrix(n, 4, fila.alicuota);
-        grdRubro1->setTextMatrix(n, 5, fila.impuesto);
-    }
-    Calcular_Totales();
-    Quitar_Espera();
 }
 
 void frmConsulta34::Calcular_Totales()

@@ -33,6 +33,11 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
+namespace testsupport {
+template <class>
+struct Internals;
+}  // namespace testsupport
+
 namespace ui {
 class ComboBox;
 class FlexGrid;
@@ -48,7 +53,20 @@ public:
     explicit frmDeclaraciones(QWidget* parent = nullptr);
     ~frmDeclaraciones() override;
 
-    // --- The window's state, which its tests also set and read -----------------------------------
+    // The main window's opening: the taxpayer list loaded, the window reset and the first taxpayer
+    // chosen; false after "No se encontraron contribuyentes Activos".
+    bool Ini_Combos();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // The tests' one way to the window's inner steps and state (tests/support/internals.h).
+    template <class> friend struct testsupport::Internals;
+
+    // --- The window's state ----------------------------------------------------------------------
     ColDatos colDatos;
     ColCuit colCuit;
     qint16 VarTipoDeclaracion = 0;  // 0 none yet, 3 CM03, 4 CM04
@@ -56,11 +74,7 @@ public:
     bool VarVeska = false;          // the chosen taxpayer is under the control body
     QString periodoRecordado;       // the period whose jurisdictions cmbJur holds
 
-    // The main window's opening: the taxpayer list loaded, the window reset and the first taxpayer
-    // chosen; false after "No se encontraron contribuyentes Activos".
-    bool Ini_Combos();
-
-    // --- Steps the window's tests run one at a time -----------------------------------------------
+    // --- Header, loading, body, checks and storage -----------------------------------------------
     // Header and loading (frmDeclaraciones_header.cpp, frmDeclaraciones_checks.cpp).
     void Cargar_Jurisdicciones();
     // The header as the checks read it.
@@ -80,8 +94,15 @@ public:
     void Determinar_Tipo();
     bool Cargar_Actividades();
     void Agregar_Fila(const QString& articulo, const QString& codigo, const QString& descripcion);
-    // The stored rows of the declaration on screen into the grid.
-    void Cargar_ActDec();
+    // The stored Rubro 1 rows of a stored declaration into its document; false after its messages
+    // (a failed read, or no rows).
+    bool Cargar_ActDec(monthly::Declaracion& d);
+    // Rubro 1 rows into the grid (at most ten), the first one chosen, and the totals.
+    void Mostrar_Actividades(const QList<monthly::FilaRubro1>& filas);
+    // A stored declaration into the window: the character and motive options, the settlement
+    // panel's boxes, its Rubro 1 rows (none leaves the grid as it is) with the totals, and the
+    // payment flag.
+    void Mostrar_Declaracion(const monthly::Declaracion& d);
     // The edit row follows the grid's current row.
     void grdRubro1_Seleccion();
     // The settlement of the declaration on screen into its totals; run by every change of an
@@ -110,12 +131,6 @@ public:
     // The key of the declaration on screen.
     monthly::ClaveDeclaracion clave() const;
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
     void buildLayout();
     void connectHandlers();
     // The amount boxes' key filters, focus steps and recomputations.

@@ -107,32 +107,37 @@ void frmDeclaraciones::Agregar_Fila(const QString& articulo, const QString& codi
     for (int c = 3; c < 6; ++c) grdRubro1->setTextMatrix(r, c, QString());
 }
 
-void frmDeclaraciones::Cargar_ActDec()
+bool frmDeclaraciones::Cargar_ActDec(monthly::Declaracion& d)
 {
     Mostrar_Espera();
-    QList<monthly::FilaGuardada> filas;
     bool fallo = false;
     try {
-        const monthly::ClaveDeclaracion c = clave();
-        filas = monthly::Actividades_Guardadas(Base(), c.cuit, c.periodo.clave(), c.jurisdiccion, c.tipo, c.rectifica);
+        d.actividades = monthly::Actividades_Guardadas(Base(), d.clave);
     } catch (const db::Exception&) {
+        d.actividades.clear();
         fallo = true;
     }
-    if (fallo || filas.isEmpty()) {
-        Quitar_Espera();
+    Quitar_Espera();
+    if (fallo || d.actividades.isEmpty()) {
         ui::beep();
         ui::msgBox(QStringLiteral("Error. Error al cargar datos del contribuyente (Cargar_ActDec)"), ui::Buttons::Ok,
                    ui::Icon::None);
         // Only a failed read has an error of its own to show.
         if (fallo) Mostrar_Error();
-        return;
+        return false;
     }
+    return true;
+}
+
+void frmDeclaraciones::Mostrar_Actividades(const QList<monthly::FilaRubro1>& filas)
+{
+    Mostrar_Espera();
     grdRubro1->setRows(1);
-    for (const monthly::FilaGuardada& f : filas) {
+    for (const monthly::FilaRubro1& f : filas) {
         if (grdRubro1->rows() > 10) break;
         const int r = grdRubro1->rows();
         grdRubro1->setRows(r + 1);
-        const QStringList celdas{f.celdas.articulo, f.celdas.codigo, f.celdas.descripcion, f.base, f.alicuota, f.impuesto};
+        const QStringList celdas = monthly::Celdas_DeFila(f);
         for (int c = 0; c < 6; ++c) grdRubro1->setTextMatrix(r, c, celdas[c]);
     }
     grdRubro1->setRowCol(1, 0);

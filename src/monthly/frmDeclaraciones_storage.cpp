@@ -122,9 +122,11 @@ int frmDeclaraciones::Cargar_DatosCont()
     const QString numero = mskACod->rawText().trimmed();
     if (numero.isEmpty() || !isNumeric(numero)) return 0;
     try {
+        // The stored declaration as the document, read once.
         const db::Recordset r = monthly::Leer_Declaracion(Base(), clave());
         if (r.eof()) return 3;
-        const bool cerrada = r.integer(QStringLiteral("Dec_i_Cerrada")) == 1;
+        monthly::Declaracion guardada = monthly::Declaracion_Guardada(r);
+        const bool cerrada = guardada.cerrada;
 
         if (cmdCargar->text().trimmed() == QStringLiteral("&Eliminar")) {
             ui::beep();
@@ -147,7 +149,7 @@ int frmDeclaraciones::Cargar_DatosCont()
                            ui::Buttons::Ok, ui::Icon::Information);
                 return 2;
             }
-            VarNumRep = qint32(r.integer(QStringLiteral("Dec_i_NumRep")));
+            VarNumRep = qint32(guardada.numRep);
             Eliminar_Declaracion();
             if (!cerrada) {
                 Mostrar_Espera();
@@ -162,26 +164,10 @@ int frmDeclaraciones::Cargar_DatosCont()
         }
 
         optCierre->setSelected(0);
-        VarTipoDeclaracion = qint16(r.integer(QStringLiteral("Dec_i_TipoDeclaracion")));
+        VarTipoDeclaracion = qint16(guardada.clave.tipo);
         Preparar_Formulario();
-        const qint64 caracter = r.integer(QStringLiteral("Dec_i_Caracter"));
-        if (caracter == 21 || caracter == 22) {
-            optCaracter->setSelected(1);
-            optMotivo->setSelected(caracter == 21 ? 0 : 1);
-        } else {
-            optCaracter->setSelected(0);
-            optMotivo->clear();
-        }
-        monthly::Declaracion guardada;
-        monthly::Importes_Guardados(r, guardada);
-        Mostrar_Importes(guardada, VarTipoDeclaracion == 4);
-        Cargar_ActDec();
-        if (Liquidacion_Mostrada().montoPagar > Decimal()) {
-            chkPaga->setEnabled(true);
-            chkPaga->setChecked(r.integer(QStringLiteral("Dec_i_Pago")) == 0);
-        } else {
-            chkPaga->setChecked(true);
-        }
+        Cargar_ActDec(guardada);
+        Mostrar_Declaracion(guardada);
         return 1;
     } catch (const db::Exception&) {
         Quitar_Espera();
@@ -190,5 +176,26 @@ int frmDeclaraciones::Cargar_DatosCont()
                    ui::Icon::Critical);
         Mostrar_Error();
         return 0;
+    }
+}
+
+void frmDeclaraciones::Mostrar_Declaracion(const monthly::Declaracion& d)
+{
+    if (d.caracter == monthly::Caracter::Rectificativa) {
+        optCaracter->setSelected(1);
+        optMotivo->setSelected(d.motivo == monthly::Motivo::Autodeterminacion ? 0 : 1);
+    } else {
+        optCaracter->setSelected(0);
+        optMotivo->clear();
+    }
+    Mostrar_Importes(d, d.clave.tipo == 4);
+    // No rows (a failed read, already told) leave the grid as it is.
+    if (!d.actividades.isEmpty()) Mostrar_Actividades(d.actividades);
+    // "No deposita Importe": only an amount to pay leaves the choice stored with the declaration.
+    if (Liquidacion_Mostrada().montoPagar > Decimal()) {
+        chkPaga->setEnabled(true);
+        chkPaga->setChecked(d.noDeposita);
+    } else {
+        chkPaga->setChecked(true);
     }
 }

@@ -74,42 +74,6 @@ QList<ActividadGrilla> Actividades_DelPeriodo(db::Database& base, qint64 cuit, c
     return lista;
 }
 
-QList<FilaGuardada> Actividades_Guardadas(db::Database& base, qint64 cuit, int anticipoAnio, int jurisdiccion, int tipo,
-                                          int rectifica)
-{
-    db::Recordset rs = base.query(
-        QStringLiteral("select D.*, B.act_vc_descripcion as descact, C.COM_vc_Descripcion as desccom from CNV_DecAct D "
-                       "inner join CNV_Actividades B on B.act_i_actividadesID = D.Dac_i_ActividadesID "
-                       "inner join CNV_Comercializacion C on C.COM_i_ComercializacionID = D.Dac_i_ComercializacionID "
-                       "where D.Dac_i_Cuit = ? and D.Dac_i_AnticipoAnio = ? and D.Dac_i_JurisdiccionID = ? and "
-                       "D.Dac_i_TipoDeclaracion = ? and D.Dac_i_NroRectifica = ?"),
-        {cuit, anticipoAnio, jurisdiccion, tipo, rectifica});
-    QList<FilaGuardada> filas;
-    for (; !rs.eof(); rs.moveNext()) {
-        FilaGuardada f;
-        f.celdas = Celdas_Actividad(rs.integer(QStringLiteral("Dac_i_CodArticulo")),
-                                    rs.integer(QStringLiteral("Dac_i_ActividadesID")),
-                                    rs.integer(QStringLiteral("Dac_i_ComercializacionID")), rs.text(QStringLiteral("descact")),
-                                    rs.text(QStringLiteral("desccom")));
-        const QVariant base = rs.value(QStringLiteral("Dac_f_BaseImp"));
-        const QVariant alicuota = rs.value(QStringLiteral("Dac_f_Alicuota"));
-        if (!base.isNull()) {
-            f.base = Formato_Numero(base.toDouble(), 2);
-            if (alicuota.isNull()) {
-                f.alicuota = kExentoAlicuota;
-                f.impuesto = kExentoImpuesto;
-            } else {
-                f.alicuota = Formato_Numero(alicuota.toDouble(), 2);
-                f.impuesto = Formato_Numero(Decimal::fromDouble(base.toDouble()) * Decimal::fromDouble(alicuota.toDouble()) /
-                                                Decimal(100),
-                                            2);
-            }
-        }
-        filas.append(f);
-    }
-    return filas;
-}
-
 Decimal Balance(const db::Recordset& r)
 {
     return monto(r, "Dec_f_Impuesto") - monto(r, "Dec_f_SaldoFavor") - monto(r, "Dec_f_Retensiones") -

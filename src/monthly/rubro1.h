@@ -39,14 +39,6 @@ QString Texto_Impuesto(const QString& base, const QString& alicuota);
 // activity and treatment are in the reference tables. Failures raise db::Exception.
 QList<ActividadGrilla> Actividades_DelPeriodo(db::Database& base, qint64 cuit, const Periodo& periodo, int maximo = 10);
 
-// A stored activity row of a declaration with its shown cells (base, rate and tax texts).
-struct FilaGuardada {
-    ActividadGrilla celdas;
-    QString base, alicuota, impuesto;
-};
-QList<FilaGuardada> Actividades_Guardadas(db::Database& base, qint64 cuit, int anticipoAnio, int jurisdiccion, int tipo,
-                                          int rectifica);
-
 // The balance a stored declaration row left: positive to pay, negative in the taxpayer's favour. A
 // Null amount counts 0.
 Decimal Balance(const db::Recordset& fila);

@@ -29,6 +29,7 @@
 #include "register/frmPadron.h"
 #include "support/DialogScript.h"
 #include "support/controls.h"
+#include "support/monthly_internals.h"
 #include "support/fixture.h"
 
 #include <QAbstractSpinBox>
@@ -81,6 +82,7 @@ void vzFillEntryPoints();
 namespace {
 
 using testsupport::control;
+using testsupport::internals;
 
 // The widest amount the fixture's declarations show.
 const QString kImporte = QStringLiteral("999.999.999,99");
@@ -531,9 +533,9 @@ TEST_F(WindowLayoutTest, MonthlyEditor)
     // The header typed and loaded as a user does, the amounts filled in, the window checked.
     auto cargada = [&](QScreen* s, frmDeclaraciones* w, const QString& periodo, const QString& venc, const char* que) {
         control<ui::MaskedEdit>(*w, "mskAAnio")->setText(periodo);
-        w->Valida_Periodo();
+        internals(*w).Valida_Periodo();
         control<ui::MaskedEdit>(*w, "mskACod")->setText(QStringLiteral("00"));
-        w->Valida_Rectifica();
+        internals(*w).Valida_Rectifica();
         control<ui::MaskedEdit>(*w, "mskFecVenc")->setText(venc);
         control<QPushButton>(*w, "cmdCargar")->click();
         QApplication::processEvents();
@@ -590,7 +592,7 @@ TEST_F(WindowLayoutTest, QueryScreen)
         expectWhole(windowProblems(q, q->screen()), q->screen(), QStringLiteral("frmConsulta34 al abrir"));
 
         control<ui::MaskedEdit>(*q, "mskAnio")->setText(QStringLiteral("2001"));
-        ASSERT_TRUE(q->Cargar_Formularios());
+        control<QPushButton>(*q, "cmd")->click();  // Next loads the list and shows its first entry
         ASSERT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 2);
         for (int i = 0; i < control<ui::ComboBox>(*q, "cmbFormularios")->listCount(); ++i) {
             control<ui::ComboBox>(*q, "cmbFormularios")->setListIndex(i);

@@ -9,6 +9,7 @@
 #include "platform/ui/TabStrip.h"
 #include "support/captions.h"
 #include "support/controls.h"
+#include "support/monthly_internals.h"
 #include "support/fixture.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 namespace {
 
 using testsupport::control;
+using testsupport::internals;
 
 using testsupport::tabPage;
 
@@ -77,7 +79,7 @@ const std::initializer_list<testsupport::Caption> kComunes = {
 TEST_F(CaptionsTest, TheMonthlyEditor)
 {
     frmDeclaraciones f;
-    f.Ini_Grillas();
+    internals(f).Ini_Grillas();
     testsupport::expectCaptions(&f, kComunes);
     testsupport::expectCaptions(
         &f, {

@@ -45,39 +45,39 @@ TEST_F(ClosingChecksTest, CoefficientRangeAndBlankBoxes)
 {
     nueva();
     DialogScript s;
-    w->VarTipoDeclaracion = 4;
-    EXPECT_TRUE(w->Valida_Coeficiente());
-    w->VarTipoDeclaracion = 3;
+    internals(*w).VarTipoDeclaracion = 4;
+    EXPECT_TRUE(internals(*w).Valida_Coeficiente());
+    internals(*w).VarTipoDeclaracion = 3;
 
     control<ui::MaskedEdit>(*w, "txtTotIngPais")->setText("");
     control<ui::MaskedEdit>(*w, "txtCoefUni")->setText("0,5000");
-    EXPECT_FALSE(w->Valida_Coeficiente());
+    EXPECT_FALSE(internals(*w).Valida_Coeficiente());
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Ingrese el Total de Ingresos de todo el Pais."}));
     EXPECT_TRUE(control<ui::MaskedEdit>(*w, "txtTotIngPais")->hasFocus());
     s.clear();
     coeficiente("");
-    EXPECT_FALSE(w->Valida_Coeficiente());
+    EXPECT_FALSE(internals(*w).Valida_Coeficiente());
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Ingrese el Coeficiente Unificado."}));
     s.clear();
     coeficiente("1,0001");
     control<QPushButton>(*w, "cmdCerrar")->setFocus();
-    EXPECT_FALSE(w->Valida_Coeficiente());
+    EXPECT_FALSE(internals(*w).Valida_Coeficiente());
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Ingrese un valor entre 0 y 1"}));
     EXPECT_TRUE(control<ui::MaskedEdit>(*w, "txtCoefUni")->hasFocus());
     s.clear();
     for (const char* c : {"1,0000", "0,0000"}) {
         coeficiente(c);
-        EXPECT_TRUE(w->Valida_Coeficiente()) << c;
+        EXPECT_TRUE(internals(*w).Valida_Coeficiente()) << c;
     }
     EXPECT_TRUE(s.trace().isEmpty());
 
     // The import's forms: the range check has its log entry, the blank boxes show their box also
     // while importing.
     coeficiente("1,0001");
-    monthly::Falla f = monthly::Validar_Coeficiente(base(), w->Declaracion_EnPantalla(), 2).falla;
+    monthly::Falla f = monthly::Validar_Coeficiente(base(), internals(*w).Declaracion_EnPantalla(), 2).falla;
     EXPECT_EQ(monthly::Texto_Log(f.codigoLog), "1015 - Coeficiente inválido");
     coeficiente("");
-    f = monthly::Validar_Coeficiente(base(), w->Declaracion_EnPantalla(), 2).falla;
+    f = monthly::Validar_Coeficiente(base(), internals(*w).Declaracion_EnPantalla(), 2).falla;
     EXPECT_EQ(f.mensaje, "Ingrese el Coeficiente Unificado.");
     EXPECT_EQ(f.codigoLog, 0);
     EXPECT_TRUE(s.trace().isEmpty());
@@ -120,7 +120,7 @@ TEST_F(ClosingChecksTest, WarningsOnTheSumOfTheCoefficients)
         coeficiente(c.coef);
         control<QPushButton>(*w, "cmdCerrar")->setFocus();
         DialogScript s;
-        EXPECT_TRUE(w->Valida_Coeficiente());
+        EXPECT_TRUE(internals(*w).Valida_Coeficiente());
         if (c.mensaje.isEmpty()) {
             EXPECT_TRUE(s.trace().isEmpty());
         } else {
@@ -141,12 +141,12 @@ TEST_F(ClosingChecksTest, ActivityRowsMustBeComplete)
             ->setTextMatrix(r, 5, r == 2 ? monthly::kExentoImpuesto : QStringLiteral("1,00"));
     }
     DialogScript s;
-    EXPECT_TRUE(w->Valida_Actividades());
+    EXPECT_TRUE(internals(*w).Valida_Actividades());
     control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(4, 3, "500,00");
     control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(4, 5, "");
     control<ui::TabStrip>(*w, "SSTab1")->setTab(1);
     control<ui::FlexGrid>(*w, "grdRubro1")->setRowCol(1, 0);
-    EXPECT_FALSE(w->Valida_Actividades());
+    EXPECT_FALSE(internals(*w).Valida_Actividades());
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Debe completar esta Actividad (Base Imponible, Alícuota o Exento) !"}));
     EXPECT_EQ(control<ui::TabStrip>(*w, "SSTab1")->tab(), 0);
     EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->row(), 4);
@@ -157,14 +157,14 @@ TEST_F(ClosingChecksTest, ActivityRowsMustBeComplete)
     EXPECT_TRUE(control<ui::MaskedEdit>(*w, "txtBase")->hasFocus());
 
     // The import's form.
-    const monthly::Falla f = monthly::Validar_Actividades(w->Declaracion_EnPantalla());
+    const monthly::Falla f = monthly::Validar_Actividades(internals(*w).Declaracion_EnPantalla());
     EXPECT_EQ(monthly::Texto_Log(f.codigoLog, f.agregado), "1017 - La Actividad nro.:4 esta Incompleta.");
 }
 
 TEST_F(ClosingChecksTest, RequiredAmountsInOrder)
 {
     nueva({901, 904}, 8);
-    ASSERT_EQ(w->VarTipoDeclaracion, 4);
+    ASSERT_EQ(internals(*w).VarTipoDeclaracion, 4);
     const std::vector<std::tuple<ui::MaskedEdit*, QString, int>> orden = {
         {control<ui::MaskedEdit>(*w, "txtSaldoFavor"), "Ingrese el Saldo a Favor.", 1},
         {control<ui::MaskedEdit>(*w, "txtRetenciones"), "Ingrese las Retenciones.", 1},
@@ -183,20 +183,20 @@ TEST_F(ClosingChecksTest, RequiredAmountsInOrder)
     for (const auto& [caja, mensaje, pagina] : orden) caja->setText("");
     for (const auto& [caja, mensaje, pagina] : orden) {
         DialogScript s;
-        EXPECT_FALSE(w->Valida_Importes()) << mensaje.toStdString();
+        EXPECT_FALSE(internals(*w).Valida_Importes()) << mensaje.toStdString();
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + mensaje}));
         EXPECT_EQ(control<ui::TabStrip>(*w, "SSTab1")->tab(), pagina) << mensaje.toStdString();
         caja->setText("0,00");
     }
-    EXPECT_TRUE(w->Valida_Importes());
+    EXPECT_TRUE(internals(*w).Valida_Importes());
     EXPECT_TRUE(control<ui::MaskedEdit>(*w, "txtSaldoFavor")->text() == "0,00");
 
     // A CM03 passes after the four Rubro 2 boxes; the box has no log form.
-    w->VarTipoDeclaracion = 3;
+    internals(*w).VarTipoDeclaracion = 3;
     control<ui::MaskedEdit>(*w, "txt4Suma0")->setText("");
-    EXPECT_TRUE(w->Valida_Importes());
+    EXPECT_TRUE(internals(*w).Valida_Importes());
     control<ui::MaskedEdit>(*w, "txtSaldoFavor")->setText("");
-    const monthly::Falla f = monthly::Validar_Importes(w->Declaracion_EnPantalla());
+    const monthly::Falla f = monthly::Validar_Importes(internals(*w).Declaracion_EnPantalla());
     EXPECT_EQ(f.mensaje, "Ingrese el Saldo a Favor.");
     EXPECT_EQ(f.codigoLog, 0);
     EXPECT_EQ(f.pagina, 1);
@@ -208,7 +208,7 @@ TEST_F(ClosingChecksTest, ACoefficientQueryFailureStopsTheClosing)
     coeficiente("0,5000");
     base().execute("alter table CNV_Declaraciones rename to viejas");
     DialogScript s;
-    EXPECT_FALSE(w->Valida_Cierre());
+    EXPECT_FALSE(internals(*w).Valida_Cierre());
     ASSERT_FALSE(s.messages().empty());
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
     for (const QString& t : s.texts()) EXPECT_FALSE(t.startsWith("Ingrese")) << t.toStdString();

@@ -76,9 +76,9 @@ TEST_F(ClosingTest, StagingACM03)
 {
     nueva();
     control<ui::MaskedEdit>(*w, "txtCoefUni")->setText("");
-    const qint64 n = w->Guardar_Cierre();
+    const qint64 n = internals(*w).Guardar_Cierre();
     ASSERT_GT(n, 0);
-    EXPECT_EQ(w->VarNumRep, n);
+    EXPECT_EQ(internals(*w).VarNumRep, n);
     db::Recordset r = cabecera();
     EXPECT_EQ(r.integer("Prd_i_NumRep"), n);
     EXPECT_EQ(r.integer("Prd_i_Cuit"), 20123456786LL);
@@ -127,7 +127,7 @@ TEST_F(ClosingTest, StagingACM04RectificationByInspection)
     control<ui::MaskedEdit>(*w, "txtAnticipo04")->setText("100,00");
     control<ui::MaskedEdit>(*w, "txtRetYPers04")->setText("40,00");
     control<ui::MaskedEdit>(*w, "txtOtros04")->setText("20,00");
-    ASSERT_GT(w->Guardar_Cierre(), 0);
+    ASSERT_GT(internals(*w).Guardar_Cierre(), 0);
     db::Recordset r = cabecera();
     EXPECT_EQ(r.integer("Prd_i_Tipo"), 4);
     EXPECT_EQ(r.integer("Prd_i_Presentacion"), 1);
@@ -273,7 +273,7 @@ TEST_F(ClosingTest, ActivityLines)
         // Codes of their own: the closing stores the rows too.
         control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(r, 1, QStringLiteral("01111%1/0").arg(r + 2));
     }
-    ASSERT_GT(w->Guardar_Cierre(), 0);
+    ASSERT_GT(internals(*w).Guardar_Cierre(), 0);
     db::Recordset d = detalle();
     for (int k = 1; k <= 10; ++k)
         EXPECT_EQ(d.isNull(QStringLiteral("Prd_vc_Act%1").arg(k)), k > 3) << k;
@@ -283,13 +283,13 @@ TEST_F(ClosingTest, StagingFailures)
 {
     nueva();
     base().execute("delete from CNV_Domicilio");
-    w->VarNumRep = 12;
+    internals(*w).VarNumRep = 12;
     {
         DialogScript s;
-        EXPECT_EQ(w->Guardar_Cierre(), -1);
+        EXPECT_EQ(internals(*w).Guardar_Cierre(), -1);
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:No se encontro el domicilio del contribuyente"}));
         EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
-        EXPECT_EQ(w->VarNumRep, 12);
+        EXPECT_EQ(internals(*w).VarNumRep, 12);
         EXPECT_EQ(contar("CNV_PadronRptCM0304"), 0);
         EXPECT_FALSE(base().inTransaction());
     }
@@ -298,17 +298,17 @@ TEST_F(ClosingTest, StagingFailures)
     // Detail rows left at or above the next number go first.
     base().execute("insert into CNV_PadronRpt2CM0304 (Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Act1) values (1, 1, 'viejo')");
     base().execute("insert into CNV_PadronRpt2CM0304 (Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Act1) values (5, 1, 'viejo')");
-    const qint64 n = w->Guardar_Cierre();
+    const qint64 n = internals(*w).Guardar_Cierre();
     ASSERT_EQ(n, 1);
     EXPECT_EQ(contar("CNV_PadronRpt2CM0304"), 1);
     EXPECT_NE(detalle().text("Prd_vc_Act1"), "viejo");
 
     base().executeScript("create trigger falla before insert on CNV_PadronRpt2CM0304 begin select raise(abort, 'forzado'); end;");
     DialogScript s;
-    EXPECT_EQ(w->Guardar_Cierre(), -1);
+    EXPECT_EQ(internals(*w).Guardar_Cierre(), -1);
     EXPECT_EQ(s.texts().at(0), "Error. No se pudo guardar el reporte !");
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
-    EXPECT_EQ(w->VarNumRep, -1);
+    EXPECT_EQ(internals(*w).VarNumRep, -1);
     EXPECT_EQ(contar("CNV_PadronRptCM0304"), 1);
 }
 
@@ -400,7 +400,7 @@ TEST_F(ClosingTest, ClosingStagesSavesAndOffersToPrint)
 TEST_F(ClosingTest, ACM04UnderTheControlBodyPrintsTwoCopies)
 {
     nueva(8, {901, 902}, 1);
-    ASSERT_EQ(w->VarTipoDeclaracion, 4);
+    ASSERT_EQ(internals(*w).VarTipoDeclaracion, 4);
     control<ui::OptionGroup>(*w, "optCierre")->setSelected(1);
     DialogScript s;
     s.answer(ui::Yes).answer(ui::Yes);
@@ -448,7 +448,7 @@ TEST_F(ClosingTest, PrintRefusedOrDeclined)
     // Declined: stored closed, staged unprinted, back in header entry.
     base().execute("delete from CNV_Declaraciones");
     control<ui::MaskedEdit>(*w, "mskACod")->setText("  ");
-    w->Valida_Rectifica();
+    internals(*w).Valida_Rectifica();
     cargar("15042001");
     control<ui::MaskedEdit>(*w, "txtAlicuota")->setText("2,00");
     control<ui::MaskedEdit>(*w, "txtBase")->setText("32000");
@@ -472,7 +472,7 @@ TEST_F(ClosingTest, PrintRefusedOrDeclined)
 TEST_F(ClosingTest, OpenSaveStoresNoReportNumber)
 {
     nueva();
-    w->VarNumRep = 57;
+    internals(*w).VarNumRep = 57;
     DialogScript s;
     pulsar(control<QPushButton>(*w, "cmdGuardar"));
     EXPECT_EQ(s.texts(), QStringList{"Esta Declaración Jurada podrá ser modificada posteriormente.\nLa información ha sido Guardada."});
@@ -515,7 +515,7 @@ TEST_F(ClosingTest, FailuresStopBeforeAnnouncingTheSave)
     EXPECT_TRUE(impresiones.empty());
     EXPECT_EQ(contar("CNV_PadronRptCM0304"), 0);
     EXPECT_EQ(contar("CNV_PadronRpt2CM0304"), 0);
-    EXPECT_EQ(w->VarNumRep, -1);
+    EXPECT_EQ(internals(*w).VarNumRep, -1);
     EXPECT_EQ(base().query("select Dec_f_Intereses from CNV_Declaraciones").real("Dec_f_Intereses"), 9.0);
     for (QPushButton* b : {control<QPushButton>(*w, "cmdGuardar"), control<QPushButton>(*w, "cmdCancelar"),
                            control<QPushButton>(*w, "cmdConsulta"), control<QPushButton>(*w, "cmdCerrar")})

@@ -11,6 +11,7 @@
 #include "platform/ui/Twips.h"
 #include "printing/mancha.h"
 
+#include <QEvent>
 #include <QMdiArea>
 
 #include <gtest/gtest.h>
@@ -88,7 +89,10 @@ protected:
         monthly::fillEntryPoints(core::entryPoints());
         frmMain::Cargar()->mnuConsAnt_Click();
         for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) return f;
+            if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) {
+                QApplication::setActiveWindow(f);
+                return f;
+            }
         return nullptr;
     }
     // A window loaded for the taxpayer and a year, the list loaded.
@@ -97,8 +101,22 @@ protected:
         frmConsulta34* q = desdeMenu();
         EXPECT_NE(q, nullptr);
         control<ui::MaskedEdit>(*q, "mskAnio")->setText(anio);
-        EXPECT_TRUE(q->Cargar_Formularios());
+        alListado(q);
+        EXPECT_GT(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
         return q;
+    }
+    // The user moves the focus from the year box into the list of declarations, which loads it
+    // when it is empty.
+    void alListado(frmConsulta34* q)
+    {
+        control<ui::MaskedEdit>(*q, "mskAnio")->setFocus();
+        control<ui::ComboBox>(*q, "cmbFormularios")->setFocus();
+    }
+    // The user leaves the CUIT box for the year box.
+    void dejarCuit(frmConsulta34* q)
+    {
+        control<ui::MaskedEdit>(*q, "mskCuit")->setFocus();
+        control<ui::MaskedEdit>(*q, "mskAnio")->setFocus();
     }
     // Shows the list entry whose text starts with `prefijo`.
     void mostrar(frmConsulta34* q, const QString& prefijo)
@@ -159,7 +177,8 @@ TEST_F(Consulta34Test, MenuOpensATopLevelWindowWithTheFirstTaxpayer)
     EXPECT_FALSE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
     for (const QString& n : core::menuLockSet()) EXPECT_TRUE(frmMain::Existente()->Item(n)->isEnabled()) << n.toStdString();
     help::setHelpFile("otro.hlp");
-    q->Form_Activate();
+    QEvent activa(QEvent::WindowActivate);
+    QApplication::sendEvent(q, &activa);
     EXPECT_EQ(help::helpFile(), "RV42.HLP");
 
     // Inscription 22 stays blank; the menu again reuses the window.
@@ -195,7 +214,7 @@ TEST_F(Consulta34Test, TheYearListInOrderWithItsEntryTexts)
     DialogScript s;
     mostrar(q, "CM04    11/2001");
     EXPECT_EQ(control<QLabel>(*q, "lblMes")->text(), "Noviembre");
-    EXPECT_EQ(q->lblMesTag, "11/2001-02");
+    EXPECT_EQ(control<QLabel>(*q, "lblMes")->property("tag").toString(), "11/2001-02");
     EXPECT_EQ(control<QLabel>(*q, "lblTipo")->text(), "CM04");
     EXPECT_EQ(control<QLabel>(*q, "lblRectificativa")->text(), "02");
     EXPECT_EQ(control<QLabel>(*q, "lblJur")->text(), "913 - " + nombreJur(913));
@@ -213,13 +232,13 @@ TEST_F(Consulta34Test, ListFocusAndYearChecks)
     {
         DialogScript s;
         control<ui::MaskedEdit>(*q, "mskAnio")->setText("2001");
-        q->cmbFormularios_GotFocus();
+        alListado(q);
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:No se encontraron formularios."}));
     }
     declaracion(3, 200103, 901, 0, true);
     {
         DialogScript s;
-        q->cmbFormularios_GotFocus();
+        alListado(q);
         EXPECT_TRUE(s.trace().isEmpty());
         EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 1);
         EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listIndex(), -1);
@@ -229,7 +248,7 @@ TEST_F(Consulta34Test, ListFocusAndYearChecks)
         DialogScript s;
         control<ui::MaskedEdit>(*q, "mskAnio")->setText(anio);
         EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
-        q->cmbFormularios_GotFocus();
+        alListado(q);
         EXPECT_TRUE(s.trace().isEmpty()) << anio.toStdString();
         control<QPushButton>(*q, "cmd")->click();
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Debe ingresar un Año correcto.", "beep"})) << anio.toStdString();
@@ -272,21 +291,21 @@ TEST_F(Consulta34Test, Navigation)
     EXPECT_EQ(control<QLabel>(*q, "lblMes")->text(), "Marzo");
     EXPECT_TRUE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
     control<ui::MaskedEdit>(*q, "mskAnio")->setText("2001");
-    q->Cargar_Formularios();
+    alListado(q);
     control<ui::MaskedEdit>(*q, "mskCuit")->setText(kSinRegistro);
     EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
     EXPECT_TRUE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
-    q->mskCuit_LostFocus();
+    dejarCuit(q);
     EXPECT_EQ(control<ui::ComboBox>(*q, "cmbCont")->listIndex(), -1);
     EXPECT_EQ(control<ui::MaskedEdit>(*q, "mskCuit")->rawText(), kSinRegistro);
     s.clear();
-    q->cmbFormularios_GotFocus();
+    alListado(q);
     EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
     EXPECT_TRUE(s.trace().isEmpty());
 
     // A typed CUIT of the register chooses its taxpayer.
     control<ui::MaskedEdit>(*q, "mskCuit")->setText(kOtro);
-    q->mskCuit_LostFocus();
+    dejarCuit(q);
     EXPECT_EQ(control<ui::ComboBox>(*q, "cmbCont")->text(), "ZAPATA SA");
 }
 
@@ -536,7 +555,7 @@ TEST_F(Consulta34Test, LoadingOverAnotherGivesTheSameTotalsAndTheResetEmptiesAll
     for (int c = 0; c < 6; ++c) EXPECT_EQ(control<ui::FlexGrid>(*q, "grdRubro1")->textMatrix(1, c), "");
     EXPECT_EQ(help::context(q), 4500);
     EXPECT_FALSE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
-    EXPECT_EQ(q->VarTipoDeclaracion, 0);
+    EXPECT_EQ(internals(*q).VarTipoDeclaracion, 0);
 }
 
 TEST_F(Consulta34Test, ADeclarationWithoutActivityRows)
@@ -570,7 +589,7 @@ TEST_F(Consulta34Test, TheEditorsConsultasPresetsTheWindow)
     ASSERT_EQ(control<ui::MaskedEdit>(e, "mskCuit")->rawText(), kCuit);
     periodo("03/2001");
     const QString titulo = e.windowTitle();
-    e.cmdConsulta_Click();
+    internals(e).cmdConsulta_Click();
     frmConsulta34* q = nullptr;
     for (QWidget* t : QApplication::topLevelWidgets())
         if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) q = f;
@@ -595,7 +614,7 @@ TEST_F(Consulta34Test, TheEditorsConsultasPresetsTheWindow)
     EXPECT_EQ(control<ui::MaskedEdit>(*q, "mskCuit")->rawText(), kOtro);
 
     // The editor's Consultas while open from the menu: exactly the editor's taxpayer.
-    e.cmdConsulta_Click();
+    internals(e).cmdConsulta_Click();
     EXPECT_EQ(entradas(control<ui::ComboBox>(*q, "cmbCont")), QStringList{"PEREZ JUAN"});
     EXPECT_EQ(control<ui::MaskedEdit>(*q, "mskCuit")->rawText(), kCuit);
 }
@@ -654,7 +673,7 @@ TEST_F(Consulta34Test, DatabaseFailuresLeaveTheScreenAsItWas)
         DialogScript s;
         control<ui::MaskedEdit>(*q, "mskAnio")->setText("2002");
         control<ui::MaskedEdit>(*q, "mskAnio")->setText("2001");
-        q->cmbFormularios_GotFocus();
+        alListado(q);
         ASSERT_FALSE(s.messages().empty());
         EXPECT_EQ(s.messages().front().icon, ui::Icon::Critical);
         EXPECT_FALSE(s.texts().contains("No se encontraron formularios."));

@@ -94,7 +94,7 @@ TEST_F(frmDeclaracionesTest, InscriptionLabelBlankForNoneAndNotAssigned)
     for (int i = 0; i < 3; ++i) {
         control<ui::ComboBox>(*w, "cmbCont")->setListIndex(i);
         EXPECT_EQ(control<QLabel>(*w, "lblNumInsc")->text(), esperado[i]) << i;
-        EXPECT_EQ(w->VarVeska, i == 1);
+        EXPECT_EQ(internals(*w).VarVeska, i == 1);
     }
 }
 
@@ -116,12 +116,12 @@ TEST_F(frmDeclaracionesTest, PeriodBoxCompletesAOneDigitMonthAndEveryChangeUndoe
     ASSERT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listIndex(), 0);
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "00");
     EXPECT_FALSE(control<ui::MaskedEdit>(*w, "mskACod")->isEnabled());
-    EXPECT_EQ(w->periodoRecordado, "03/2001");
+    EXPECT_EQ(internals(*w).periodoRecordado, "03/2001");
     control<ui::MaskedEdit>(*w, "mskAAnio")->setText("04/2001");
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "  ");
     EXPECT_TRUE(control<ui::MaskedEdit>(*w, "mskACod")->isEnabled());
     EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listIndex(), -1);
-    EXPECT_EQ(w->periodoRecordado, "");
+    EXPECT_EQ(internals(*w).periodoRecordado, "");
 
     periodo("03/2001");
     ASSERT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "00");
@@ -130,7 +130,7 @@ TEST_F(frmDeclaracionesTest, PeriodBoxCompletesAOneDigitMonthAndEveryChangeUndoe
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "  ");
     EXPECT_TRUE(control<ui::MaskedEdit>(*w, "mskACod")->isEnabled());
     EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listIndex(), -1);
-    EXPECT_EQ(w->periodoRecordado, "");
+    EXPECT_EQ(internals(*w).periodoRecordado, "");
     EXPECT_TRUE(s.trace().isEmpty());
 }
 
@@ -174,7 +174,7 @@ TEST_F(frmDeclaracionesTest, JurisdictionsOfThePeriodFillTheList)
 
     // An incomplete period lists nothing and says nothing.
     control<ui::MaskedEdit>(*w, "mskAAnio")->setText("03/20");
-    w->Cargar_Jurisdicciones();
+    internals(*w).Cargar_Jurisdicciones();
     EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listCount(), 0);
     EXPECT_TRUE(s.trace().isEmpty());
 }
@@ -215,10 +215,10 @@ TEST_F(frmDeclaracionesTest, CuitBoxKeepsTheTaxpayerListInStep)
     jurisdiccion(kOtro, 902, QDate(2000, 1, 1));
     abrir();
     DialogScript s;
-    control<ui::ComboBox>(*w, "cmbCont")->setListIndex(w->colCuit.value(kCuit) - 1);
+    elegirContribuyente("PEREZ JUAN");
     periodo("03/2001");
     control<ui::MaskedEdit>(*w, "mskFecVenc")->setText("10042001");
-    w->Habilitar_Declaracion();
+    internals(*w).Habilitar_Declaracion();
 
     control<ui::MaskedEdit>(*w, "mskCuit")->setFocus();
     QTest::keyClick(control<ui::MaskedEdit>(*w, "mskCuit"), Qt::Key_1);
@@ -230,7 +230,7 @@ TEST_F(frmDeclaracionesTest, CuitBoxKeepsTheTaxpayerListInStep)
 
     control<ui::MaskedEdit>(*w, "mskCuit")->setText(kOtro);
     control<QPushButton>(*w, "cmdCerrar")->setFocus();
-    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbCont")->listIndex(), w->colCuit.value(kOtro) - 1);
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbCont")->text(), "ACME");
     EXPECT_EQ(control<QLabel>(*w, "lblNumInsc")->text(), "901-000001-1");
 
     for (const QString& cuit : {QString(), kSinRegistro}) {
@@ -256,28 +256,28 @@ TEST_F(frmDeclaracionesTest, KindOfDeclarationFromTheActivities)
     for (const Caso& c : {Caso{QDate(2001, 3, 20), 4}, Caso{QDate(2001, 2, 28), 3}}) {
         base().execute("delete from CNV_ContActBajas");
         actividadBaja(kCuit, 2, 8, QDate(2000, 1, 1), c.baja);
-        w->VarTipoDeclaracion = 0;
+        internals(*w).VarTipoDeclaracion = 0;
         control<ui::MaskedEdit>(*w, "mskAAnio")->setText("03/2001");
-        w->Determinar_Tipo();
-        EXPECT_EQ(w->VarTipoDeclaracion, c.tipo) << c.baja.toString().toStdString();
+        internals(*w).Determinar_Tipo();
+        EXPECT_EQ(internals(*w).VarTipoDeclaracion, c.tipo) << c.baja.toString().toStdString();
     }
 
     // Nothing started by the period: the message, the kind kept.
     DialogScript s;
     control<ui::MaskedEdit>(*w, "mskAAnio")->setText("12/1999");
-    w->Determinar_Tipo();
+    internals(*w).Determinar_Tipo();
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + kSinActividades}));
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
-    EXPECT_EQ(w->VarTipoDeclaracion, 3);
+    EXPECT_EQ(internals(*w).VarTipoDeclaracion, 3);
 
     // A failure: the error box, the kind kept.
     s.clear();
     base().execute("drop table CNV_ContActBajas");
     control<ui::MaskedEdit>(*w, "mskAAnio")->setText("03/2001");
-    w->Determinar_Tipo();
+    internals(*w).Determinar_Tipo();
     ASSERT_FALSE(s.messages().empty());
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
-    EXPECT_EQ(w->VarTipoDeclaracion, 3);
+    EXPECT_EQ(internals(*w).VarTipoDeclaracion, 3);
 }
 
 TEST_F(frmDeclaracionesTest, TwelveActivitiesTheTwelfthUnderArticle8GiveCM04)
@@ -287,7 +287,7 @@ TEST_F(frmDeclaracionesTest, TwelveActivitiesTheTwelfthUnderArticle8GiveCM04)
     for (int t = 1; t <= 12; ++t) actividad(kCuit, t, t == 12 ? 8 : 2, QDate(2000, 1, 1), 11110 + t);
     abrir();
     periodo("03/2001");
-    EXPECT_EQ(w->VarTipoDeclaracion, 4);
+    EXPECT_EQ(internals(*w).VarTipoDeclaracion, 4);
 }
 
 TEST_F(frmDeclaracionesTest, LayoutsOfCM04AndCM03)
@@ -298,8 +298,8 @@ TEST_F(frmDeclaracionesTest, LayoutsOfCM04AndCM03)
     control<ui::ComboBox>(*w, "cmbJur")->setListIndex(1);
     ASSERT_EQ(control<ui::ComboBox>(*w, "cmbJur")->text(), "904 - Córdoba");
 
-    w->VarTipoDeclaracion = 4;
-    w->Preparar_Formulario();
+    internals(*w).VarTipoDeclaracion = 4;
+    internals(*w).Preparar_Formulario();
     EXPECT_EQ(w->windowTitle(), " CM04              Jurisdicción: 904 - Córdoba");
     EXPECT_EQ(help::context(w.get()), 4220);
     EXPECT_EQ(control<QLabel>(*w, "Label9")->text(), "Base Imponible Acumulada");
@@ -316,8 +316,8 @@ TEST_F(frmDeclaracionesTest, LayoutsOfCM04AndCM03)
     EXPECT_TRUE(control<QFrame>(*w, "SSFrame5")->isEnabled());
     EXPECT_FALSE(control<QFrame>(*w, "SSFrame7")->isEnabled());
 
-    w->VarTipoDeclaracion = 3;
-    w->Preparar_Formulario();
+    internals(*w).VarTipoDeclaracion = 3;
+    internals(*w).Preparar_Formulario();
     EXPECT_EQ(w->windowTitle(), " CM03              Jurisdicción: 904 - Córdoba");
     EXPECT_EQ(help::context(w.get()), 4210);
     EXPECT_EQ(control<QLabel>(*w, "Label9")->text(), "Base Imponible");
@@ -433,8 +433,8 @@ TEST_F(frmDeclaracionesTest, TabStepsEnableOnlyThePageOnShow)
                                                       control<QFrame>(*w, "fraR2"), control<QFrame>(*w, "frmPaga")})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
 
-    w->VarTipoDeclaracion = 4;
-    w->Preparar_Formulario();
+    internals(*w).VarTipoDeclaracion = 4;
+    internals(*w).Preparar_Formulario();
     EXPECT_TRUE(control<QFrame>(*w, "SSFrame5")->isEnabled());
     EXPECT_FALSE(control<QFrame>(*w, "SSFrame7")->isEnabled());
 }
@@ -467,7 +467,7 @@ TEST_F(frmDeclaracionesTest, CancelarAsksAndGoesBackToHeaderEntry)
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "  ");
     EXPECT_TRUE(control<ui::MaskedEdit>(*w, "mskACod")->isEnabled());
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskFecVenc")->formattedText(), "  /  /    ");
-    EXPECT_EQ(w->periodoRecordado, "");
+    EXPECT_EQ(internals(*w).periodoRecordado, "");
     EXPECT_EQ(control<ui::ComboBox>(*w, "cmbCont")->listIndex(), 0);
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskAAnio")->rawText(), "03/2001");
     EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listIndex(), jur);
@@ -528,7 +528,7 @@ TEST_F(frmDeclaracionesTest, HelpFileFollowsTheActiveWindow)
 
     DialogScript s;
     control<ui::MaskedEdit>(*f, "mskAAnio")->setText("03/2001");
-    f->Valida_Periodo();
+    internals(*f).Valida_Periodo();
     control<ui::MaskedEdit>(*f, "mskFecVenc")->setText("10042001");
     control<QPushButton>(*f, "cmdCargar")->click();
     ASSERT_EQ(help::helpFile(), "RV42.HLP");

@@ -69,7 +69,7 @@ protected:
     bool numerar(const QString& numero)
     {
         control<ui::MaskedEdit>(*w, "mskACod")->setText(numero);
-        return w->Valida_Rectifica();
+        return internals(*w).Valida_Rectifica();
     }
 
     monthly::Importacion run;
@@ -81,18 +81,18 @@ TEST_F(HeaderChecksTest, PeriodCheck)
     listo();
     DialogScript s;
     jurisdiccion(kCuit, 902, QDate(2000, 1, 1));
-    EXPECT_TRUE(w->Valida_Periodo());
+    EXPECT_TRUE(internals(*w).Valida_Periodo());
     EXPECT_EQ(control<ui::ComboBox>(*w, "cmbJur")->listCount(), 2);  // the remembered period: nothing reloaded
 
     control<ui::MaskedEdit>(*w, "mskAAnio")->setText("  /    ");
-    EXPECT_FALSE(w->Valida_Periodo());
+    EXPECT_FALSE(internals(*w).Valida_Periodo());
     EXPECT_TRUE(s.trace().isEmpty());
 
     for (const char* p : {"13/2001", "00/2001"}) {
         s.clear();
         control<QPushButton>(*w, "cmdCerrar")->setFocus();
         control<ui::MaskedEdit>(*w, "mskAAnio")->setText(p);
-        EXPECT_FALSE(w->Valida_Periodo()) << p;
+        EXPECT_FALSE(internals(*w).Valida_Periodo()) << p;
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Período Incorrecto"})) << p;
         EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
         EXPECT_TRUE(control<ui::MaskedEdit>(*w, "mskAAnio")->hasFocus()) << p;
@@ -243,25 +243,25 @@ TEST_F(HeaderChecksTest, HeaderValidationRefusesAtTheFirstFailingCheck)
     }
     abrir();
     const auto poner = [&](const QString& cuit, const QString& per, const QString& venc) {
-        control<ui::ComboBox>(*w, "cmbCont")->setListIndex(w->colCuit.value(cuit) - 1);
+        elegirContribuyente(cuit == kCuit ? "PEREZ JUAN" : cuit == "20000000001" ? "A CERO" : "B VEINTIDOS");
         control<ui::MaskedEdit>(*w, "mskAAnio")->setText(per);
-        w->Valida_Periodo();
+        internals(*w).Valida_Periodo();
         control<ui::MaskedEdit>(*w, "mskFecVenc")->setText(venc);
     };
     // Every check passes.
     {
         DialogScript s;
         poner(kCuit, "03/2001", "10042001");
-        EXPECT_TRUE(w->Valida_Cabecera());
+        EXPECT_TRUE(internals(*w).Valida_Cabecera());
         poner("20000000028", "03/2001", "10042001");
-        EXPECT_TRUE(w->Valida_Cabecera());
+        EXPECT_TRUE(internals(*w).Valida_Cabecera());
         poner(kCuit, "02/2002", "10032002");
-        EXPECT_TRUE(w->Valida_Cabecera());
+        EXPECT_TRUE(internals(*w).Valida_Cabecera());
         poner(kCuit, "06/2001", "10072001");
         poner(kCuit, "05/2001", "10062001");
-        EXPECT_TRUE(w->Valida_Cabecera());
+        EXPECT_TRUE(internals(*w).Valida_Cabecera());
         poner(kCuit, "12/2001", "10012002");
-        EXPECT_TRUE(w->Valida_Cabecera());
+        EXPECT_TRUE(internals(*w).Valida_Cabecera());
         EXPECT_TRUE(s.trace().isEmpty());
     }
     const QString venc = QStringLiteral("Fecha de vencimiento inválida");
@@ -330,14 +330,14 @@ TEST_F(HeaderChecksTest, HeaderValidationRefusesAtTheFirstFailingCheck)
             DialogScript s;
             if (importar) {
                 // The same check as the import reads it: its log entry, or no log form.
-                const monthly::Falla f = monthly::Validar_Cabecera(base(), w->cabecera(), Ahora().date());
+                const monthly::Falla f = monthly::Validar_Cabecera(base(), internals(*w).cabecera(), Ahora().date());
                 EXPECT_EQ(f.mensaje, c.mensaje) << c.nombre;
                 EXPECT_EQ(f.codigoLog ? monthly::Texto_Log(f.codigoLog) : QString(), c.entrada) << c.nombre;
                 EXPECT_EQ(f.beep, c.beep) << c.nombre;
                 EXPECT_TRUE(s.trace().isEmpty()) << c.nombre;
                 continue;
             }
-            EXPECT_FALSE(w->Valida_Cabecera()) << c.nombre;
+            EXPECT_FALSE(internals(*w).Valida_Cabecera()) << c.nombre;
             QStringList esperado;
             if (c.beep) esperado << "beep";
             esperado << "msg:" + c.mensaje;

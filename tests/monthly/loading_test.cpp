@@ -40,7 +40,7 @@ protected:
         periodo("03/2001");
         if (!numero.isNull()) {
             control<ui::MaskedEdit>(*w, "mskACod")->setText(numero);
-            w->Valida_Rectifica();
+            internals(*w).Valida_Rectifica();
         }
     }
 };
@@ -51,15 +51,15 @@ TEST_F(LoadingTest, ResultsWithoutLoading)
     abrirEn();
     DialogScript s;
     control<ui::MaskedEdit>(*w, "mskACod")->setText("  ");
-    EXPECT_EQ(w->Cargar_DatosCont(), 0);
+    EXPECT_EQ(internals(*w).Cargar_DatosCont(), 0);
     control<ui::MaskedEdit>(*w, "mskACod")->setText("00");
     const QString titulo = w->windowTitle();
-    EXPECT_EQ(w->Cargar_DatosCont(), 3);
+    EXPECT_EQ(internals(*w).Cargar_DatosCont(), 3);
     EXPECT_EQ(w->windowTitle(), titulo);
     EXPECT_TRUE(s.trace().isEmpty());
 
     base().execute("alter table CNV_Declaraciones rename to viejas");
-    EXPECT_EQ(w->Cargar_DatosCont(), 0);
+    EXPECT_EQ(internals(*w).Cargar_DatosCont(), 0);
     ASSERT_GE(s.messages().size(), 2u);
     EXPECT_EQ(s.trace().at(0), "beep");
     EXPECT_EQ(s.messages().at(0).text, "Error. Error al cargar datos del contribuyente (Cargar_DatosCont)");
@@ -150,7 +150,7 @@ TEST_F(LoadingTest, DeletingTheClosedOriginal)
     {
         DialogScript s;
         s.answer(ui::No);
-        EXPECT_EQ(w->Cargar_DatosCont(), 2);
+        EXPECT_EQ(internals(*w).Cargar_DatosCont(), 2);
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:En este período ya existe un Original.", "msg:" + kPregunta}));
         EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
         EXPECT_EQ(s.messages().at(1).icon, ui::Icon::Question);
@@ -179,7 +179,7 @@ TEST_F(LoadingTest, AnEarlierVersionIsNotDeletedWhileLaterOnesRemain)
         ASSERT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Eliminar");
         DialogScript s;
         s.answer(ui::Yes);
-        EXPECT_EQ(w->Cargar_DatosCont(), 2);
+        EXPECT_EQ(internals(*w).Cargar_DatosCont(), 2);
         const QString info = QString(numero) == "00"
                                  ? QStringLiteral("En este período ya existe un Original.")
                                  : QStringLiteral("En este período existe una Declaración Jurada con este número de Rectificativa");
@@ -213,12 +213,12 @@ TEST_F(LoadingTest, CountingRectifications)
 {
     contribuyenteBasico();
     abrirEn();
-    EXPECT_EQ(w->Contar_Rectificativas(), 0);
+    EXPECT_EQ(internals(*w).Contar_Rectificativas(), 0);
     guardada(0, true);
-    EXPECT_EQ(w->Contar_Rectificativas(), 0);
+    EXPECT_EQ(internals(*w).Contar_Rectificativas(), 0);
     guardada(1, true);
     guardada(2, true);
-    EXPECT_EQ(w->Contar_Rectificativas(), 2);
+    EXPECT_EQ(internals(*w).Contar_Rectificativas(), 2);
 }
 
 // Answers like DialogScript and runs an action when the deletion question is asked.
@@ -242,7 +242,7 @@ TEST_F(LoadingTest, AFailedCountStopsTheDeletion)
     AlPreguntar s;
     s.answer(ui::Yes);
     s.accion = [this] { base().execute("alter table CNV_Declaraciones rename to viejas"); };
-    EXPECT_EQ(w->Cargar_DatosCont(), 2);
+    EXPECT_EQ(internals(*w).Cargar_DatosCont(), 2);
     base().execute("alter table viejas rename to CNV_Declaraciones");
     const QStringList t = s.trace();
     ASSERT_GE(t.size(), 5);

@@ -15,6 +15,7 @@
 #include "platform/ui/ValueLabel.h"
 #include "support/DialogScript.h"
 #include "support/controls.h"
+#include "support/monthly_internals.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 namespace monthlytest {
 
 using testsupport::control;
+using testsupport::internals;
 using testsupport::DialogScript;
 
 // Valid CUITs.
@@ -135,12 +137,24 @@ protected:
         return *w;
     }
 
+    // The user chooses the taxpayer named `nombre` in the list.
+    void elegirContribuyente(const QString& nombre)
+    {
+        ui::ComboBox* lista = control<ui::ComboBox>(*w, "cmbCont");
+        for (int i = 0; i < lista->listCount(); ++i)
+            if (lista->list(i) == nombre) {
+                lista->setListIndex(i);
+                return;
+            }
+        ADD_FAILURE() << "no taxpayer " << nombre.toStdString();
+    }
+
     // The period typed and checked as the focus leaving it would (jurisdictions listed, the first
     // one chosen).
     void periodo(const QString& texto)
     {
         control<ui::MaskedEdit>(*w, "mskAAnio")->setText(texto);
-        w->Valida_Periodo();
+        internals(*w).Valida_Periodo();
     }
 
     QStringList entradas(ui::ComboBox* c) const

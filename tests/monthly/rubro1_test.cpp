@@ -53,6 +53,12 @@ protected:
         control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(r, 4, ali);
         control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(r, 5, imp);
     }
+    // The user clicks a data row of the grid.
+    void elegirFila(int r)
+    {
+        ui::FlexGrid* g = control<ui::FlexGrid>(*w, "grdRubro1");
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r - 1, 0)).center());
+    }
 };
 
 TEST_F(Rubro1Test, ActivitiesActiveInThePeriod)
@@ -119,8 +125,8 @@ TEST_F(Rubro1Test, NewDeclarationListsTheActivitiesAndSelectsRowOne)
 
     // A row is added once.
     control<ui::FlexGrid>(*w, "grdRubro1")->setRows(1);
-    w->Agregar_Fila("02", "011112/0", "Cultivo de trigo");
-    w->Agregar_Fila("02", "011112/0", "Cultivo de trigo");
+    internals(*w).Agregar_Fila("02", "011112/0", "Cultivo de trigo");
+    internals(*w).Agregar_Fila("02", "011112/0", "Cultivo de trigo");
     EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->rows(), 2);
     EXPECT_EQ(fila(1).mid(3), (QStringList{"", "", ""}));
 }
@@ -135,13 +141,13 @@ TEST_F(Rubro1Test, NoActivityOrAFailureStopsTheLoad)
     control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(1, 2, "previa");
     {
         DialogScript s;
-        EXPECT_FALSE(w->Cargar_Actividades());
+        EXPECT_FALSE(internals(*w).Cargar_Actividades());
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + kSinActividades}));
         EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->textMatrix(1, 2), "previa");
     }
     base().execute("drop table CNV_ContActBajas");
     DialogScript s;
-    EXPECT_FALSE(w->Cargar_Actividades());
+    EXPECT_FALSE(internals(*w).Cargar_Actividades());
     ASSERT_GE(s.messages().size(), 2u);
     EXPECT_EQ(s.messages().at(0).text, "Error. Error al cargar actividades !");
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
@@ -170,7 +176,7 @@ TEST_F(Rubro1Test, EditRowComputesTheTax)
 
     // Selecting a row shows its base without thousands marks.
     celdas(1, "1.234,50", "3,50", "43,21");
-    w->grdRubro1_Seleccion();
+    elegirFila(1);
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtBase")->text(), "1234,50");
     control<ui::MaskedEdit>(*w, "txtBase")->setFocus();
     control<QPushButton>(*w, "cmdCerrar")->setFocus();
@@ -198,7 +204,7 @@ TEST_F(Rubro1Test, ExemptCheck)
     celdas(1, "1.500,00", kExentoAlicuota, kExentoImpuesto);
     control<ui::MaskedEdit>(*w, "txtAlicuota")->setText("2,00");
     celdas(1, "1.500,00", kExentoAlicuota, kExentoImpuesto);
-    w->grdRubro1_Seleccion();
+    elegirFila(1);
     EXPECT_TRUE(control<QCheckBox>(*w, "chkExento")->isChecked());
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtAlicuota")->text(), "");
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtBase")->text(), "1500,00");
@@ -216,7 +222,7 @@ TEST_F(Rubro1Test, StoredRowsIntoTheGrid)
     base().execute(ins, {kCuit.toLongLong(), 110211, 0, 2.0, QVariant()});
     control<ui::MaskedEdit>(*w, "txtBonosPNB")->setText("5,00");
     DialogScript s;
-    w->Cargar_ActDec();
+    internals(*w).Cargar_ActDec();
     EXPECT_TRUE(s.trace().isEmpty());
     ASSERT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->rows(), 4);
     QList<QStringList> filas{fila(1).mid(1), fila(2).mid(1), fila(3).mid(1)};
@@ -232,7 +238,7 @@ TEST_F(Rubro1Test, StoredRowsIntoTheGrid)
     // (an earlier, unrelated failure is not shown again).
     base().execute("delete from CNV_DecAct");
     EXPECT_THROW(base().execute("select * from tabla_que_no_existe"), db::Exception);
-    w->Cargar_ActDec();
+    internals(*w).Cargar_ActDec();
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:Error. Error al cargar datos del contribuyente (Cargar_ActDec)"}));
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::None);
     EXPECT_EQ(control<ui::FlexGrid>(*w, "grdRubro1")->rows(), 4);
@@ -240,7 +246,7 @@ TEST_F(Rubro1Test, StoredRowsIntoTheGrid)
     // A failed read: the same message, then the database error box with the failure.
     s.clear();
     base().execute("drop table CNV_DecAct");
-    w->Cargar_ActDec();
+    internals(*w).Cargar_ActDec();
     ASSERT_GE(s.messages().size(), 2u);
     EXPECT_EQ(s.trace().mid(0, 3), (QStringList{"beep", "msg:Error. Error al cargar datos del contribuyente (Cargar_ActDec)", "beep"}));
     EXPECT_EQ(s.messages().at(1).icon, ui::Icon::Critical);
@@ -255,7 +261,7 @@ TEST_F(Rubro1Test, TotalsChainOfACM03)
     celdas(1, "1,00", "1,00", "100,00");
     celdas(2, "1,00", kExentoAlicuota, kExentoImpuesto);
     celdas(3, "", "", "");
-    w->Calcular_Totales();
+    internals(*w).Calcular_Totales();
     EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotal")->text(), "100,00");
     EXPECT_EQ(control<ui::ValueLabel>(*w, "lblTotalRub1")->text(), "100,00");
     control<ui::MaskedEdit>(*w, "txtSaldoFavor")->setText("150,00");
@@ -299,7 +305,7 @@ TEST_F(Rubro1Test, TotalsChainDownToTheAmountToPay)
 TEST_F(Rubro1Test, TotalsChainOfACM04)
 {
     nueva(8);
-    ASSERT_EQ(w->VarTipoDeclaracion, 4);
+    ASSERT_EQ(internals(*w).VarTipoDeclaracion, 4);
     celdas(1, "", "2,00", "");
     control<ui::MaskedEdit>(*w, "txtBase")->setText("4000");
     control<ui::MaskedEdit>(*w, "txtAnticipo04")->setText("50,00");
@@ -333,20 +339,20 @@ TEST_F(Rubro1Test, CreditsOfEarlierVersions)
     base().execute("update CNV_Declaraciones set Dec_i_Pago = 0");
     periodo("03/2001");
     control<ui::MaskedEdit>(*w, "txtCredAnt")->setText("9,00");
-    w->Calcular_Creditos();
+    internals(*w).Calcular_Creditos();
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtCredAnt")->text(), "9,00");
 
     // Number 00 fetches nothing (nor does the payments import: ImportTest).
     base().execute("update CNV_Declaraciones set Dec_i_Pago = 1");
     control<ui::MaskedEdit>(*w, "mskACod")->setText("00");
-    EXPECT_TRUE(w->Calcular_Creditos());
+    EXPECT_TRUE(internals(*w).Calcular_Creditos());
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtCredAnt")->text(), "9,00");
     control<ui::MaskedEdit>(*w, "mskACod")->setText("01");
 
     // A failure: the message, false, and the load stops with the body disabled.
     base().execute("alter table CNV_Declaraciones rename to viejas");
     s.clear();
-    EXPECT_FALSE(w->Calcular_Creditos());
+    EXPECT_FALSE(internals(*w).Calcular_Creditos());
     ASSERT_GE(s.messages().size(), 2u);
     EXPECT_EQ(s.trace().at(0), "beep");
     EXPECT_EQ(s.messages().at(0).text, "Error. Error en Cálculos");
@@ -370,7 +376,7 @@ TEST_F(Rubro1Test, BalanceCarriedFromThePreviousMonth)
     guardada(1, true, 0, 400, {{"Dec_f_SaldoFavor", 650}}, 200112);
     abrir();
     control<ui::MaskedEdit>(*w, "mskAAnio")->setText("01/2002");
-    w->Valida_Periodo();
+    internals(*w).Valida_Periodo();
     cargar("10022002");
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtSaldoFavor")->text(), "250,00");
     EXPECT_EQ(monthly::Saldo_Anterior(base(), kCuit.toLongLong(), 200201, 901, 3).value(), Decimal(250));
@@ -392,7 +398,7 @@ TEST_F(Rubro1Test, BalanceCarriedFromThePreviousMonth)
     control<ui::MaskedEdit>(*w, "txtSaldoFavor")->setText("1,00");
     base().execute("alter table CNV_Declaraciones rename to viejas");
     DialogScript s;
-    w->Cargar_SaldoFavor();
+    internals(*w).Cargar_SaldoFavor();
     ASSERT_FALSE(s.messages().empty());
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
     EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtSaldoFavor")->text(), "1,00");

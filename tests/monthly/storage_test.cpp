@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace monthlytest {
 namespace {
 
@@ -53,7 +55,7 @@ protected:
         contribuyenteBasico();
         abrir();
         periodo("03/2001");
-        w->VarTipoDeclaracion = 3;
+        internals(*w).VarTipoDeclaracion = 3;
         cargar();
     }
     void filaGrilla(int r, const QStringList& celdas)
@@ -131,6 +133,78 @@ TEST_F(StorageTest, ColumnsFromTheBoxTexts)
     EXPECT_EQ(a.integer("Dac_i_ComercializacionID"), 2);
 }
 
+TEST_F(StorageTest, AStoredDeclarationReadsBackAsTheDocument)
+{
+    Declaracion d = declaracion({renglon("02", "011112/0", "1.000,00", "3,50", "35,00"),
+                                 renglon("02", "011112/1", "1.500,00", kExentoAli, kExentoImp),
+                                 renglon("02", "110211/0", "", "", "")});
+    d.clave.rectifica = 1;
+    d.cerrada = true;
+    d.numRep = 57;
+    d.caracter = monthly::Caracter::Rectificativa;
+    d.motivo = monthly::Motivo::Inspeccion;
+    d.noDeposita = true;
+    d.retenciones = m("12,50");
+    d.coefUnificado = m("0,1234");
+    monthly::Guardar_Declaracion(base(), d);
+
+    const Declaracion g = monthly::Declaracion_Guardada(monthly::Leer_Declaracion(base(), d.clave));
+    EXPECT_EQ(g.clave.cuit, d.clave.cuit);
+    EXPECT_TRUE(g.clave.periodo == d.clave.periodo);
+    EXPECT_EQ(g.clave.jurisdiccion, 901);
+    EXPECT_EQ(g.clave.tipo, 3);
+    EXPECT_EQ(g.clave.rectifica, 1);
+    EXPECT_EQ(g.nroComp, 9011234563LL);
+    EXPECT_EQ(g.vencimiento, QDate(2001, 4, 10));
+    EXPECT_TRUE(g.cerrada);
+    EXPECT_EQ(g.numRep, 57);
+    EXPECT_EQ(g.caracter, monthly::Caracter::Rectificativa);
+    EXPECT_EQ(g.motivo, monthly::Motivo::Inspeccion);
+    EXPECT_TRUE(g.noDeposita);
+    EXPECT_EQ(monthly::Texto_Importe(g.retenciones), "12,50");
+    EXPECT_EQ(monthly::Texto_Importe(g.coefUnificado, 4), "0,1234");
+    EXPECT_FALSE(g.saldoFavor.has_value());
+    EXPECT_TRUE(g.actividades.isEmpty());  // read apart
+
+    // The rows as the grid shows them: taxed, exempt, blank.
+    QList<QStringList> filas;
+    for (const FilaRubro1& f : monthly::Actividades_Guardadas(base(), d.clave)) filas << monthly::Celdas_DeFila(f);
+    ASSERT_EQ(filas.size(), 3);
+    std::sort(filas.begin(), filas.end());
+    EXPECT_EQ(filas.at(0).mid(0, 2), (QStringList{"02", "011112/0"}));
+    EXPECT_EQ(filas.at(0).mid(3), (QStringList{"1.000,00", "3,50", "35,00"}));
+    EXPECT_EQ(filas.at(1).mid(0, 2), (QStringList{"02", "011112/1"}));
+    EXPECT_EQ(filas.at(1).mid(3), (QStringList{"1.500,00", kExentoAli, kExentoImp}));
+    EXPECT_EQ(filas.at(2).mid(0, 2), (QStringList{"02", "110211/0"}));
+    EXPECT_EQ(filas.at(2).mid(3), (QStringList{"", "", ""}));
+    // Another key has no rows.
+    monthly::ClaveDeclaracion otra = d.clave;
+    otra.rectifica = 0;
+    EXPECT_TRUE(monthly::Actividades_Guardadas(base(), otra).isEmpty());
+
+    // The stored character and payment flag as the options read them.
+    struct Caso {
+        QVariant codigo;
+        monthly::Caracter caracter;
+        monthly::Motivo motivo;
+        int pago;
+    };
+    const Caso casos[] = {
+        {1, monthly::Caracter::Original, monthly::Motivo::Ninguno, 1},
+        {21, monthly::Caracter::Rectificativa, monthly::Motivo::Autodeterminacion, 0},
+        {22, monthly::Caracter::Rectificativa, monthly::Motivo::Inspeccion, 1},
+        {QVariant(), monthly::Caracter::Original, monthly::Motivo::Ninguno, 0},
+        {0, monthly::Caracter::Original, monthly::Motivo::Ninguno, 1},
+    };
+    for (const Caso& c : casos) {
+        base().execute("update CNV_Declaraciones set Dec_i_Caracter = ?, Dec_i_Pago = ?", {c.codigo, c.pago});
+        const Declaracion l = monthly::Declaracion_Guardada(monthly::Leer_Declaracion(base(), d.clave));
+        EXPECT_EQ(l.caracter, c.caracter) << c.codigo.toString().toStdString();
+        EXPECT_EQ(l.motivo, c.motivo) << c.codigo.toString().toStdString();
+        EXPECT_EQ(l.noDeposita, c.pago == 0) << c.codigo.toString().toStdString();
+    }
+}
+
 TEST_F(StorageTest, AFailedSaveKeepsThePreviousRows)
 {
     monthly::Guardar_Declaracion(base(), declaracion({renglon("02", "011110/1", "1,00", "", "")}));
@@ -156,9 +230,9 @@ TEST_F(StorageTest, WindowSavesItsBoxesAndThePeriodKey)
     filaGrilla(2, {"02", "011120/0", "Otro", "", "", ""});
     control<ui::MaskedEdit>(*w, "txtBonosPNB")->setText("");
     control<ui::MaskedEdit>(*w, "txtRetenciones")->setText("1.234,5");
-    EXPECT_EQ(w->clave().periodo.clave(), 200103);
+    EXPECT_EQ(internals(*w).clave().periodo.clave(), 200103);
     DialogScript s;
-    EXPECT_TRUE(w->Guardar_Info());
+    EXPECT_TRUE(internals(*w).Guardar_Info());
     EXPECT_TRUE(s.trace().isEmpty());
     db::Recordset r = fila("select * from CNV_Declaraciones");
     EXPECT_EQ(r.integer("Dec_i_Cuit"), kCuit.toLongLong());
@@ -180,10 +254,10 @@ TEST_F(StorageTest, WindowSavesItsBoxesAndThePeriodKey)
     EXPECT_EQ(fila("select count(*) as n from CNV_DecAct where Dac_i_AnticipoAnio = 200103").integer("n"), 2);
 
     // A CM04: the CM03 boxes as the reset left them.
-    w->VarTipoDeclaracion = 4;
+    internals(*w).VarTipoDeclaracion = 4;
     control<ui::MaskedEdit>(*w, "txtTotIngPais")->setText("");
     control<ui::MaskedEdit>(*w, "txtCoefUni")->setText("");
-    ASSERT_TRUE(w->Guardar_Info());
+    ASSERT_TRUE(internals(*w).Guardar_Info());
     r = fila("select * from CNV_Declaraciones where Dec_i_TipoDeclaracion = 4");
     EXPECT_EQ(r.real("Dec_f_TotIngresos"), 0.0);
     EXPECT_EQ(r.real("Dec_f_CoefUnificado"), 0.0);
@@ -216,7 +290,7 @@ TEST_F(StorageTest, PaymentCharacterAndClosingFlags)
         ASSERT_EQ(control<ui::ValueLabel>(*w, "lblTotFavCont")->text(), c.favor[0] ? c.favor : "0,00");
         control<QCheckBox>(*w, "chkPaga")->setEnabled(true);
         control<QCheckBox>(*w, "chkPaga")->setChecked(c.marcado);
-        const monthly::Declaracion d = w->Guardar_Dec();
+        const monthly::Declaracion d = internals(*w).Guardar_Dec();
         EXPECT_EQ(control<QCheckBox>(*w, "chkPaga")->isChecked(), c.marcadoDespues)
             << c.monto << " " << c.favor << " " << c.marcado;
         EXPECT_EQ(!control<QCheckBox>(*w, "chkPaga")->testAttribute(Qt::WA_ForceDisabled), c.habilitado)
@@ -227,23 +301,23 @@ TEST_F(StorageTest, PaymentCharacterAndClosingFlags)
     control<ui::OptionGroup>(*w, "optMotivo")->setSelected(0);
     control<ui::OptionGroup>(*w, "optCaracter")->setSelected(0);
     control<ui::OptionGroup>(*w, "optMotivo")->setSelected(1);
-    EXPECT_EQ(monthly::Codigo_Caracter(w->Guardar_Dec()), 1);
+    EXPECT_EQ(monthly::Codigo_Caracter(internals(*w).Guardar_Dec()), 1);
     control<ui::OptionGroup>(*w, "optCaracter")->setSelected(1);
     control<ui::OptionGroup>(*w, "optMotivo")->setSelected(0);
-    EXPECT_EQ(monthly::Codigo_Caracter(w->Guardar_Dec()), 21);
+    EXPECT_EQ(monthly::Codigo_Caracter(internals(*w).Guardar_Dec()), 21);
     control<ui::OptionGroup>(*w, "optMotivo")->setSelected(1);
-    EXPECT_EQ(monthly::Codigo_Caracter(w->Guardar_Dec()), 22);
+    EXPECT_EQ(monthly::Codigo_Caracter(internals(*w).Guardar_Dec()), 22);
 
     filaGrilla(1, {"02", "011110/1", "X", "1,00", "", ""});
-    w->VarNumRep = 57;
+    internals(*w).VarNumRep = 57;
     control<ui::OptionGroup>(*w, "optCierre")->setSelected(1);
-    ASSERT_TRUE(w->Guardar_Info());
+    ASSERT_TRUE(internals(*w).Guardar_Info());
     db::Recordset r = fila("select * from CNV_Declaraciones");
     EXPECT_EQ(r.integer("Dec_i_Cerrada"), 1);
     EXPECT_EQ(r.integer("Dec_i_NumRep"), 57);
     EXPECT_EQ(r.integer("Dec_i_Caracter"), 22);
     control<ui::OptionGroup>(*w, "optCierre")->setSelected(0);
-    ASSERT_TRUE(w->Guardar_Info());
+    ASSERT_TRUE(internals(*w).Guardar_Info());
     r = fila("select * from CNV_Declaraciones");
     EXPECT_EQ(r.integer("Dec_i_Cerrada"), 0);
     EXPECT_EQ(r.integer("Dec_i_NumRep"), 0);
@@ -253,7 +327,7 @@ TEST_F(StorageTest, WindowSaveFailureShowsItsMessagesAndKeepsThePreviousSave)
 {
     cargada();
     filaGrilla(1, {"02", "011110/1", "X", "1,00", "", ""});
-    ASSERT_TRUE(w->Guardar_Info());
+    ASSERT_TRUE(internals(*w).Guardar_Info());
     disparador("create trigger falla before insert on CNV_DecAct when new.Dac_i_ActividadesID = 11130 "
                "begin select raise(abort, 'forzado'); end;");
     filaGrilla(2, {"02", "011120/0", "X", "2,00", "", ""});
@@ -261,7 +335,7 @@ TEST_F(StorageTest, WindowSaveFailureShowsItsMessagesAndKeepsThePreviousSave)
     for (const char* codigo : {"011130/0", "7"}) {
         control<ui::FlexGrid>(*w, "grdRubro1")->setTextMatrix(3, 1, codigo);
         DialogScript s;
-        EXPECT_FALSE(w->Guardar_Info()) << codigo;
+        EXPECT_FALSE(internals(*w).Guardar_Info()) << codigo;
         ASSERT_GE(s.trace().size(), 3) << codigo;
         EXPECT_EQ(s.trace().mid(0, 2), (QStringList{"beep", "msg:Error. Error al guardar datos"}));
         EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
@@ -276,7 +350,7 @@ TEST_F(StorageTest, DeletionAsksAboutTheStagedForm)
 {
     cargada();
     const auto preparar = [&] {
-        ASSERT_TRUE(w->Guardar_Info());
+        ASSERT_TRUE(internals(*w).Guardar_Info());
         base().execute("insert into CNV_PadronRptCM0304 (Prd_i_NumRep, Prd_i_Cuit) values (57, ?)", {kCuit.toLongLong()});
         base().execute("insert into CNV_PadronRpt2CM0304 (Prd_i_NumRep, Prd_i_Cuit) values (57, ?)", {kCuit.toLongLong()});
     };
@@ -285,8 +359,8 @@ TEST_F(StorageTest, DeletionAsksAboutTheStagedForm)
         preparar();
         DialogScript s;
         s.answer(respuesta);
-        w->VarNumRep = 57;
-        w->Eliminar_Declaracion();
+        internals(*w).VarNumRep = 57;
+        internals(*w).Eliminar_Declaracion();
         ASSERT_EQ(s.messages().size(), 1u);
         EXPECT_EQ(s.messages().at(0).text, "Desea Eliminar el formulario correspondiente a la Declaración eliminada ?");
         EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Question);
@@ -298,11 +372,11 @@ TEST_F(StorageTest, DeletionAsksAboutTheStagedForm)
         base().execute("delete from CNV_PadronRptCM0304");
         base().execute("delete from CNV_PadronRpt2CM0304");
     }
-    ASSERT_TRUE(w->Guardar_Info());
+    ASSERT_TRUE(internals(*w).Guardar_Info());
     {
         DialogScript s;
-        w->VarNumRep = 0;
-        w->Eliminar_Declaracion();
+        internals(*w).VarNumRep = 0;
+        internals(*w).Eliminar_Declaracion();
         EXPECT_TRUE(s.trace().isEmpty());
         EXPECT_EQ(contar("CNV_Declaraciones"), 0);
     }
@@ -311,8 +385,8 @@ TEST_F(StorageTest, DeletionAsksAboutTheStagedForm)
     preparar();
     disparador("create trigger falla before delete on CNV_DecAct begin select raise(abort, 'forzado'); end;");
     DialogScript s;
-    w->VarNumRep = 57;
-    w->Eliminar_Declaracion();
+    internals(*w).VarNumRep = 57;
+    internals(*w).Eliminar_Declaracion();
     EXPECT_EQ(contar("CNV_Declaraciones"), 1);
     EXPECT_EQ(contar("CNV_DecAct"), 1);
     EXPECT_EQ(contar("CNV_PadronRptCM0304"), 1);
