@@ -3,7 +3,6 @@
 // and frmConsulta34): named controls, widths, amount boxes and totals, and the layout of a kind.
 // Their settlement panel is monthly::PanelLiquidacion.
 
-
 #include <QString>
 
 class QWidget;
