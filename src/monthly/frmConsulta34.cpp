@@ -11,6 +11,7 @@
 #include "monthly/consulta34.h"
 #include "monthly/pantalla.h"
 #include "monthly/rubro1.h"
+#include "monthly/staging.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
@@ -268,8 +269,8 @@ void frmConsulta34::cmbFormularios_Click()
     lblJur->setText(d.Jurisdiccion + QStringLiteral(" - ") + d.Motivo);
     lblFecVenc->setText(d.NumForm);
     lblRectificativa->setText(d.Rectificativa.rightJustified(2, QLatin1Char('0')));
-    lblMesTag = clave.periodo.texto() + QLatin1Char('-') + lblRectificativa->text();
-    lblMes->setProperty("tag", lblMesTag);
+    claveMostrada = clave;
+    lblMes->setProperty("tag", monthly::Texto_AntAnioRec(clave));
     lblMes->setText(Nombre_Mes(clave.periodo.mes));
     lblTipo->setText(QStringLiteral("CM0") + QString::number(d.Tipo));
     VarTipoDeclaracion = d.Tipo;
@@ -347,9 +348,9 @@ void frmConsulta34::cmdImprimir_Click()
 
 bool frmConsulta34::Reimprimir_Formulario()
 {
-    const QString tipo = lblTipo->text().trimmed();
-    const int clase = tipo.right(1).toInt();
-    const QString plantilla = monthly::Plantilla_Formulario(tipo.startsWith(QStringLiteral("CM0")) ? clase : 0);
+    const int clase = claveMostrada.tipo;
+    const QString tipo = QStringLiteral("CM0") + QString::number(clase);
+    const QString plantilla = monthly::Plantilla_Formulario(clase);
     const auto noImpreso = [] {
         ui::beep();
         ui::msgBox(QStringLiteral("No se imprimió el Formulario."), ui::Buttons::Ok, ui::Icon::Information);
@@ -358,8 +359,9 @@ bool frmConsulta34::Reimprimir_Formulario()
     // Only a CM03 or CM04 has a form to print; any other kind is refused as a failed print.
     if (plantilla.isEmpty()) return noImpreso();
     try {
-        const auto numero = monthly::Ultimo_FormularioGuardado(Base(), cuit().toLongLong(), clase, lblMesTag,
-                                                              lblJur->text().left(3).toInt());
+        const auto numero = monthly::Ultimo_FormularioGuardado(Base(), cuit().toLongLong(), clase,
+                                                              monthly::Texto_AntAnioRec(claveMostrada),
+                                                              claveMostrada.jurisdiccion);
         if (!numero) {
             ui::beep();
             ui::msgBox(QStringLiteral("No se encontró ningún Formulario de esta declaración."), ui::Buttons::Ok,

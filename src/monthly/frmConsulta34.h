@@ -61,7 +61,7 @@ private:
     ColCuit colCuit;
     KeyedList<Datos_Form> colFormularios;
     qint16 VarTipoDeclaracion = 0;  // 3 CM03, 4 CM04 of the shown declaration; 0 after a reset
-    QString lblMesTag;              // the tag of the month label lblMes: "mm/yyyy-rr"
+    monthly::ClaveDeclaracion claveMostrada;  // the key of the declaration shown
 
     void Form_Activate();
     void mskCuit_LostFocus();

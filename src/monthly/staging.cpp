@@ -7,6 +7,11 @@
 
 namespace monthly {
 
+QString Texto_AntAnioRec(const ClaveDeclaracion& c)
+{
+    return c.periodo.texto() + QLatin1Char('-') + QStringLiteral("%1").arg(c.rectifica, 2, 10, QLatin1Char('0'));
+}
+
 QString Linea_Actividad(const FilaRubro1& fila)
 {
     const QStringList c = Celdas_DeFila(fila);
@@ -37,7 +42,7 @@ FormularioCM0304 Armar_Formulario(const Declaracion& d, const Liquidacion& l, co
     r.fecha = x.momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     r.razSoc = Sql_Texto(x.razonSocial);
     r.jurSede = x.jurSede;
-    r.antAnioRec = c.periodo.texto() + QLatin1Char('-') + QStringLiteral("%1").arg(c.rectifica, 2, 10, QLatin1Char('0'));
+    r.antAnioRec = Texto_AntAnioRec(c);
     r.fecVto = d.vencimiento.isValid() ? d.vencimiento.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("  /  /    ");
     r.nroInsc = Inscripcion_Mostrada(x.inscripcion);
     r.totRubro1 = f(l.totalRubro1);

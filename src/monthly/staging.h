@@ -15,6 +15,9 @@
 
 namespace monthly {
 
+// The key's period and rectification as staged forms hold them (Prd_vc_AntAnioRec): "mm/yyyy-rr".
+QString Texto_AntAnioRec(const ClaveDeclaracion& c);
+
 struct Liquidacion;
 
 // One activity line of a Rubro 1 row: article at 1-2, the code without "/" zero-padded at 5-11,
