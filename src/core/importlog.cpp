@@ -34,11 +34,8 @@ void Grabar_Log(const QString& mensaje, qint32 linea, const QString& archivoLog,
     const QByteArray ruta = QFile::encodeName(archivoLog);
     int fd = ::open(ruta.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        // The run's first entry: the log holds taxpayers' data, so it gets the database's access,
-        // and so does the program's "Logs" folder.
-        const QString carpeta = QFileInfo(archivoLog).absolutePath();
-        if (QDir::cleanPath(carpeta) == QDir::cleanPath(Ruta_Aplicacion() + QStringLiteral("Logs")))
-            core::crearCarpetaDatos(carpeta);
+        // The run's first entry: the log holds taxpayers' data, so it gets the database's access
+        // (the run made its folder with the same rule).
         fd = ::open(ruta.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         // A file system without modes refuses the change; its mount decides who reads.
         if (fd >= 0) core::permisosBase().giveData(fd);

@@ -2,6 +2,7 @@
 
 #include "core/importlog.h"
 
+#include "core/datafiles.h"
 #include "platform/db/Database.h"
 #include "support/DialogScript.h"
 #include "support/files.h"
@@ -60,11 +61,10 @@ TEST_F(GrabarLogTest, TheLogAndItsFolderAreAsPrivateAsTheDatabase)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.database);
         ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), mode_t(c.database)), 0);
-        // The import window makes the folder with the process's default mode.
+        // The import run makes the folder with the data-folder rule before its first entry.
         const QString logs = folder() + "Logs";
         QDir(logs).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(logs));
-        ASSERT_EQ(testsupport::modeOf(logs), 0755);
+        ASSERT_TRUE(core::crearCarpetaDatos(logs));
         const QString log = logs + "/14122026_101500.Log";
         testsupport::DialogScript script;
         Grabar_Log("1000 - No se encuentra el CUIT : 20123456786", 1, log, 0);
