@@ -152,11 +152,15 @@ bool frmCristal::Imprimir(bool SinValidez)
     // copy count stays at one for this job.
     QPrinter& printer = core::printer();
     const int copiasImpresora = printer.copyCount();
+    const QString titulo = printer.docName();
     printer.setCopyCount(1);
-    const bool ok = CR.print(&printer);
+    printer.setDocName(Tipo_ + QStringLiteral(" Nro ") + NumForm_);
+    const bool ok = CR.printJob(&printer);
     printer.setCopyCount(copiasImpresora);
+    printer.setDocName(titulo);
     if (!ok) {
-        // The report was read: the printer failed. The box says where to choose another.
+        // The report was read: the printer failed or did not take the job. The box says where to
+        // choose another.
         db::setCurrentError(db::Error{db::err::Other, CR.lastError() + QLatin1Char('\n') + core::kElegirImpresora});
         reportControlError();
         return false;
