@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "printing/mancha.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -151,6 +152,10 @@ bool frmCristal::Imprimir(bool SinValidez)
     // The copies are drawn one after the other (each with its addressee), so the printer's own
     // copy count stays at one for this job.
     QPrinter& printer = core::printer();
+    const QString archivo = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    // A PDF holds the taxpayer's data: it is made with the database's permissions before the
+    // report is written into it.
+    const bool nuevo = !archivo.isEmpty() && core::prepararArchivoPdf(archivo);
     const int copiasImpresora = printer.copyCount();
     const QString titulo = printer.docName();
     printer.setCopyCount(1);
@@ -159,6 +164,7 @@ bool frmCristal::Imprimir(bool SinValidez)
     printer.setCopyCount(copiasImpresora);
     printer.setDocName(titulo);
     if (!ok) {
+        if (nuevo) QFile::remove(archivo);
         // The report was read: the printer failed or did not take the job. The box says where to
         // choose another.
         db::setCurrentError(db::Error{db::err::Other, CR.lastError() + QLatin1Char('\n') + core::kElegirImpresora});

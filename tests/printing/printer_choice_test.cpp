@@ -243,6 +243,37 @@ TEST_F(PrinterChoiceTest, APrinterThatCannotBeOpenedSaysWhereToChooseAnother)
     EXPECT_EQ(printedFlag("CNV_Padron1CM05", 1), 0);
 }
 
+// The printed PDFs hold the taxpayers' data: each takes the database's permission bits, whatever
+// the umask, and a documents folder the program has to make shuts out others (it opens to the
+// database's group only when the database does). A folder the user already has keeps its access.
+TEST_F(PrinterChoiceTest, PrintedPdfsTakeTheDatabasesModeAndAFolderMadeForThemShutsOutOthers)
+{
+    testsupport::ScopedUmask mascara(022);
+    struct Caso {
+        int base;
+        bool carpetaExiste;
+        int pdf;
+        int carpeta;
+    };
+    const Caso casos[] = {{0600, false, 0600, 0700}, {0640, false, 0640, 0750}, {0644, false, 0644, 0750},
+                          {0600, true, 0600, 0755}};
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const Caso& c = casos[i];
+        SCOPED_TRACE(i);
+        QDir(documentos()).removeRecursively();
+        if (c.carpetaExiste) ASSERT_TRUE(QDir().mkpath(documentos()));  // 0755 under this umask
+        ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), mode_t(c.base)), 0);
+        // A fresh run: the first print offers the documents folder again.
+        core::resetPrinterChoice();
+        sinImpresora();
+        DialogScript s;
+        imprimirDesdeLaVentana(s, i > 0, [](QPrinter*) { return true; });
+        ASSERT_EQ(pdfs(), QStringList{"CM05 Nro 1 2026-05-14.pdf"}) << s.texts().join('|').toStdString();
+        EXPECT_EQ(testsupport::modeOf(documentos() + pdfs().first()), c.pdf);
+        EXPECT_EQ(testsupport::modeOf(home() + "/Documentos"), c.carpeta);
+    }
+}
+
 TEST(PdfFileFor, NamesByFormNumberAndDateAndNeverTakesAnExistingName)
 {
     QTemporaryDir dir;
