@@ -1,6 +1,7 @@
 #include "printing/frmCristal.h"
 
 #include "core/busy.h"
+#include "core/frmMain.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"
 #include "core/session.h"
@@ -170,6 +171,10 @@ bool frmCristal::Imprimir(bool SinValidez)
         db::setCurrentError(db::Error{db::err::Other, CR.lastError() + QLatin1Char('\n') + core::kElegirImpresora});
         reportControlError();
         return false;
+    }
+    if (!archivo.isEmpty()) {
+        core::Informar_Ubicacion(QStringLiteral("Formulario guardado en ") + core::rutaParaMostrar(archivo));
+        printing::anotarArchivoImpreso(archivo);
     }
     if (!SinValidez) Marcar_Impreso();
     return true;

@@ -130,6 +130,8 @@ TEST_F(PrinterChoiceTest, TheFirstPrintOffersAPdfInTheDocumentsAndEveryLaterPrin
         EXPECT_TRUE(s.trace().contains(kFinalizo)) << s.trace().join('|').toStdString();
     }
     ASSERT_TRUE(QFile::exists(primero));
+    // The main window's status bar says where it went.
+    EXPECT_EQ(frmMain::Existente()->Ubicacion(), "Formulario guardado en ~/Documentos/CM05 Nro 1 2026-05-14.pdf");
     EXPECT_EQ(printtest::pdfPages(primero), 3);
     EXPECT_EQ(printtest::decodePdf417(printtest::pdfPage(primero, 1)), printtest::cleanedCM05().toStdString());
     EXPECT_EQ(printedFlag("CNV_Padron1CM05", 1), 1);
@@ -144,6 +146,7 @@ TEST_F(PrinterChoiceTest, TheFirstPrintOffersAPdfInTheDocumentsAndEveryLaterPrin
         EXPECT_TRUE(s.trace().contains(kFinalizo));
     }
     EXPECT_EQ(pdfs(), (QStringList{"CM05 Nro 1 2026-05-14 (2).pdf", "CM05 Nro 1 2026-05-14.pdf"}));
+    EXPECT_EQ(frmMain::Existente()->Ubicacion(), "Formulario guardado en ~/Documentos/CM05 Nro 1 2026-05-14 (2).pdf");
     EXPECT_EQ(testsupport::readFile(primero), antes);
 
     // The next start reads the choice from the program's settings and asks nothing either.
