@@ -67,6 +67,8 @@ bool runSetup(QPrinter& p)
 {
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    // Printing to a file, when the printer names none, offers the documents folder.
+    ui::setPrintFileSuggestion(documentsFolder() + QStringLiteral("/Formularios.pdf"));
     const bool accepted = ui::printerSetup(&p);
     if (busy && QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     return accepted;

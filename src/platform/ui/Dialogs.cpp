@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -141,6 +142,62 @@ private:
 
 }  // namespace
 
+namespace {
+
+QString g_printFile;
+
+// Qt's print dialog with an output file box as wide as the path it shows. The box is Qt's
+// "filename" line edit; without it the dialog is Qt's own.
+class PrintDialog : public QPrintDialog {
+public:
+    PrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent)
+    {
+        box_ = findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!box_) return;
+        if (printer->outputFileName().isEmpty() && !g_printFile.isEmpty()) box_->setText(g_printFile);
+        connect(box_, &QLineEdit::textChanged, this, [this] { fit(); });
+        fit();
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QPrintDialog::showEvent(e);
+        fit();
+    }
+
+private:
+    // The box's minimum width holds its text, the dialog at most as wide as its screen; a shown
+    // dialog keeps its centre as it grows.
+    void fit()
+    {
+        if (!box_) return;
+        const QFontMetrics fm(box_->font());
+        const QString seventeen(17, QLatin1Char('x'));
+        const int around = box_->sizeHint().width() - fm.horizontalAdvance(seventeen);  // frame and margins
+        const int needs = fm.horizontalAdvance(box_->text()) + qMax(around, 8) + 2;
+        QScreen* s = screen();
+        const int others = qMax(0, width() - box_->width());
+        const QMargins frame(4, 0, 4, 0);
+        const int limit = s ? s->availableGeometry().width() - others - frame.left() - frame.right() : needs;
+        const int wanted = qMax(box_->sizeHint().width(), qMin(needs, limit));
+        if (box_->minimumWidth() == wanted) return;
+        box_->setMinimumWidth(wanted);
+        const int before = width();
+        if (layout()) layout()->activate();
+        if (width() < minimumSizeHint().width()) resize(minimumSizeHint().width(), height());
+        if (isVisible() && width() != before) move(x() - (width() - before) / 2, y());
+    }
+
+    QLineEdit* box_ = nullptr;
+};
+
+}  // namespace
+
+QPrintDialog* createPrintDialog(QPrinter* printer, QWidget* parent) { return new PrintDialog(printer, parent); }
+
+void setPrintFileSuggestion(const QString& path) { g_printFile = path; }
+
 QMessageBox* createMessageBox(const Message& m, QWidget* parent)
 {
     auto* box = new MessageBox(parent);
@@ -207,8 +264,8 @@ public:
     }
     bool printer(QPrinter* printer) override
     {
-        QPrintDialog d(printer, g_parent);
-        return d.exec() == QDialog::Accepted;
+        std::unique_ptr<QPrintDialog> d(createPrintDialog(printer, g_parent));
+        return d->exec() == QDialog::Accepted;
     }
 };
 
