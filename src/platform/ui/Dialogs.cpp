@@ -156,6 +156,7 @@ public:
         if (!box_) return;
         if (printer->outputFileName().isEmpty() && !g_printFile.isEmpty()) box_->setText(g_printFile);
         connect(box_, &QLineEdit::textChanged, this, [this] { fit(); });
+        adjustSize();  // laid out, so the room beside the box is known
         fit();
     }
 
@@ -167,26 +168,40 @@ protected:
     }
 
 private:
-    // The box's minimum width holds its text, the dialog at most as wide as its screen; a shown
-    // dialog keeps its centre as it grows.
+    // The box's minimum width holds its text, the dialog at most as wide as its screen's free
+    // area; a shown dialog keeps its centre as it grows, and stays on its screen.
     void fit()
     {
-        if (!box_) return;
+        if (!box_ || !layout()) return;
         const QFontMetrics fm(box_->font());
         const QString seventeen(17, QLatin1Char('x'));
         const int around = box_->sizeHint().width() - fm.horizontalAdvance(seventeen);  // frame and margins
-        const int needs = fm.horizontalAdvance(box_->text()) + qMax(around, 8) + 2;
+        const int least = box_->sizeHint().width();
+        box_->setMinimumWidth(qMax(least, fm.horizontalAdvance(box_->text()) + qMax(around, 8) + 2));
+        layout()->activate();
         QScreen* s = screen();
-        const int others = qMax(0, width() - box_->width());
-        const QMargins frame(4, 0, 4, 0);
-        const int limit = s ? s->availableGeometry().width() - others - frame.left() - frame.right() : needs;
-        const int wanted = qMax(box_->sizeHint().width(), qMin(needs, limit));
-        if (box_->minimumWidth() == wanted) return;
-        box_->setMinimumWidth(wanted);
-        const int before = width();
-        if (layout()) layout()->activate();
-        if (width() < minimumSizeHint().width()) resize(minimumSizeHint().width(), height());
-        if (isVisible() && width() != before) move(x() - (width() - before) / 2, y());
+        if (!s) return;
+        const QRect avail = s->availableGeometry();
+        // The window manager's frame once shown; before that, a border as thin as most draw.
+        const QMargins frame = isVisible() && frameGeometry() != geometry()
+                                   ? QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                                              frameGeometry().right() - geometry().right(),
+                                              frameGeometry().bottom() - geometry().bottom())
+                                   : QMargins(4, 0, 4, 0);
+        const int room = avail.width() - frame.left() - frame.right();
+        if (const int over = minimumSizeHint().width() - room; over > 0) {
+            box_->setMinimumWidth(qMax(least, box_->minimumWidth() - over));
+            layout()->activate();
+        }
+        const QRect before = geometry();
+        const int w = qMin(qMax(width(), minimumSizeHint().width()), room);
+        if (w != width()) resize(w, height());
+        if (!isVisible()) return;
+        QRect outer(QPoint(0, 0), size().grownBy(frame));
+        outer.moveCenter(QPoint(before.center().x(), before.center().y()));
+        outer.moveLeft(qBound(avail.left(), outer.left(), qMax(avail.left(), avail.right() + 1 - outer.width())));
+        outer.moveTop(qBound(avail.top(), outer.top(), qMax(avail.top(), avail.bottom() + 1 - outer.height())));
+        if (outer.topLeft() != frameGeometry().topLeft()) move(outer.topLeft());
     }
 
     QLineEdit* box_ = nullptr;
