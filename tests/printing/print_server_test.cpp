@@ -21,6 +21,7 @@
 #include "printing/records_cm0304.h"
 #include "printing/records_cm05.h"
 #include "support/environment.h"
+#include "support/files.h"
 #include "support/staging_rows.h"
 
 #include <QApplication>
@@ -184,7 +185,9 @@ TEST_F(PrintServerTest, AQueueThatTakesTheJobGetsEachFamilysFormAndTheFormIsMark
     }
 }
 
-// Each way the server can say no, for each family: the boxes, nothing printed, no mark.
+// Each way the server can say no, for each family: the boxes, nothing printed, no mark. The queue
+// is asked before the job (refusing jobs, gone), the job after (refused at submission though the
+// queue takes jobs, cancelled, aborted).
 TEST_F(PrintServerTest, AJobTheServerDoesNotTakeLeavesTheFormUnprinted)
 {
     struct Caso {
@@ -198,6 +201,16 @@ TEST_F(PrintServerTest, AJobTheServerDoesNotTakeLeavesTheFormUnprinted)
          "La impresora \"Oficina\" no acepta trabajos"},
         {"impresora quitada después de elegida", [&] { ASSERT_TRUE(server_.run("lpadmin", {"-x", kCola})); }, kCola,
          "No se encuentra la impresora \"Oficina\""},
+        {"cola con el cupo del usuario agotado",
+         [&] {
+             ASSERT_TRUE(server_.run("lpadmin", {"-p", kCola, "-o", "job-k-limit=1", "-o", "job-quota-period=3600"}));
+             // A job of another program uses up the quota.
+             const QString otro = home_.path() + "/otro.txt";
+             testsupport::writeFile(otro, QByteArray(4096, 'x'));
+             ASSERT_TRUE(server_.run("lp", {"-d", kCola, otro})) << server_.lastOutput().toStdString();
+             ASSERT_TRUE(server_.waitForOutputs(1));
+         },
+         kCola, "La impresora \"Oficina\" rechazó el trabajo"},
         {"trabajo cancelado",
          [&] {
              ASSERT_TRUE(server_.addQueue("Cancela", "cancelar"));
@@ -215,6 +228,7 @@ TEST_F(PrintServerTest, AJobTheServerDoesNotTakeLeavesTheFormUnprinted)
         SCOPED_TRACE(c.nombre);
         server_.run("cupsaccept", {kCola});
         server_.addQueue(kCola);
+        server_.run("lpadmin", {"-p", kCola, "-o", "job-k-limit=0"});
         elegirImpresora(kCola);
         c.preparar();
         for (const Familia& f : kFamilias) {
@@ -224,7 +238,8 @@ TEST_F(PrintServerTest, AJobTheServerDoesNotTakeLeavesTheFormUnprinted)
             EXPECT_EQ(marca(f), 0);
         }
     }
-    EXPECT_TRUE(server_.outputs().isEmpty()) << server_.outputs().join(' ').toStdString();
+    // Only the other program's job came out.
+    EXPECT_EQ(server_.outputs().size(), 1) << server_.outputs().join(' ').toStdString();
 }
 
 // A paused printer keeps the job: the form counts as printed, and comes out once the printer
