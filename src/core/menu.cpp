@@ -1,7 +1,6 @@
 #include "core/menu.h"
 
 #include "core/entrypoints.h"
-#include "core/frmMain.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 
@@ -9,7 +8,23 @@
 #include <QDialog>
 #include <QPointer>
 
+namespace {
+
+// The main window's items, while it exists.
+std::function<QAction*(const QString&)>& menuItems()
+{
+    static std::function<QAction*(const QString&)> items;
+    return items;
+}
+
+}  // namespace
+
 namespace core {
+
+void setMenuItems(std::function<QAction*(const QString& name)> items)
+{
+    menuItems() = std::move(items);
+}
 
 QStringList menuLockSet()
 {
@@ -34,10 +49,10 @@ namespace {
 
 void setEnabled(const QStringList& names, bool enabled)
 {
-    frmMain* m = frmMain::Existente();
-    if (!m) return;
+    const auto& items = menuItems();
+    if (!items) return;
     for (const QString& n : names)
-        if (QAction* a = m->Item(n)) a->setEnabled(enabled);
+        if (QAction* a = items(n)) a->setEnabled(enabled);
 }
 
 // Runs a window of another subsystem modally and lets it go afterwards, unless it went itself.

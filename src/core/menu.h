@@ -7,6 +7,10 @@
 
 #include <QStringList>
 
+#include <functional>
+
+class QAction;
+
 // Sets the enabled state of the editors' lock set (the three editors, the payments import,
 // backup, restore, compaction and repair).
 void Habilitar_Menues(bool habilitar);
@@ -23,4 +27,9 @@ namespace core {
 // The object names of the lock sets.
 QStringList menuLockSet();
 QStringList printItemsOf(int tipoForm);
+
+// The main menu's items by object name (null for a name it does not have): the main window
+// installs its own when it is made and an empty function when it goes. With none installed the
+// locks do nothing.
+void setMenuItems(std::function<QAction*(const QString& name)> items);
 }  // namespace core
