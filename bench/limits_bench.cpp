@@ -23,6 +23,7 @@
 #include "core/frmMain.h"
 #include "core/frmSplash.h"
 #include "core/princ.h"
+#include "core/printerchoice.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "platform/barcode/Pdf417.h"

@@ -2,6 +2,7 @@
 // the copies, printed flag) beside zint's encoding of the same record alone.
 
 #include "core/princ.h"
+#include "core/printerchoice.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "platform/barcode/Pdf417.h"

@@ -14,7 +14,6 @@
 #include <QLockFile>
 #include <QMdiSubWindow>
 #include <QPixmap>
-#include <QPrinter>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -111,13 +110,6 @@ void releaseInstance()
 QString findFile(const QString& folder, const QString& name)
 {
     return help::findFile(folder, name);
-}
-
-QPrinter& printer()
-{
-    // Lives for the whole run; never destroyed so that no printer outlives the application object.
-    static QPrinter* p = new QPrinter(QPrinter::HighResolution);
-    return *p;
 }
 
 }  // namespace core

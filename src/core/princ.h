@@ -4,7 +4,6 @@
 
 #include <QString>
 
-class QPrinter;
 class QWidget;
 
 // The data version: its last five characters end every barcode record; reports show it whole.
@@ -48,8 +47,5 @@ void releaseInstance();
 
 // A file of `folder` whose name equals `name` without regard to case; "" when there is none.
 QString findFile(const QString& folder, const QString& name);
-
-// The application-wide printer: the printer setup changes it and printing uses it.
-QPrinter& printer();
 
 }  // namespace core

@@ -2,7 +2,6 @@
 
 #include "core/clock.h"
 #include "core/datafiles.h"
-#include "core/princ.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Dialogs.h"
 
@@ -88,6 +87,13 @@ QString onlyLettersAndDigits(const QString& s)
 }
 
 }  // namespace
+
+QPrinter& printer()
+{
+    // Lives for the whole run; never destroyed so that no printer outlives the application object.
+    static QPrinter* p = new QPrinter(QPrinter::HighResolution);
+    return *p;
+}
 
 PrinterChoice printerChoice() { return g_choice; }
 

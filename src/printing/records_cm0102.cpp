@@ -2,8 +2,6 @@
 
 #include "core/clock.h"
 #include "core/dates.h"
-#include "core/princ.h"
-#include "core/session.h"
 #include "core/text.h"
 #include "printing/records_common.h"
 
@@ -66,7 +64,7 @@ void Fijar_RelojMancha(std::function<QDateTime()> r)
 
 namespace printing {
 
-RegistroCM0102 Registro_CM0102(db::Database& base, qint64 numRep, const QString& tipo)
+RegistroCM0102 Registro_CM0102(db::Database& base, qint64 numRep, const QString& tipo, const QString& version)
 {
     RegistroCM0102 res;
     try {
@@ -127,7 +125,7 @@ RegistroCM0102 Registro_CM0102(db::Database& base, qint64 numRep, const QString&
         r += QString(18 * bloquesVacios, QLatin1Char('0'));
 
         r += number(QString::number(Codigo_Tiempo(ahora())), 14);
-        r += versionDigits(VarVersion);
+        r += versionDigits(version);
         r += Completar_Ceros(tipo.mid(2), 2);
         r += number(cuit, 11);
         r += number(inscripcion, 10);

@@ -22,8 +22,8 @@ struct RegistroCM0102 : Registro {
 };
 
 // The record of the staged form `numRep` of family `tipo` ("CM01" or "CM02"), timed by the clock
-// of Fijar_RelojMancha.
-RegistroCM0102 Registro_CM0102(db::Database& base, qint64 numRep, const QString& tipo);
+// of Fijar_RelojMancha; it ends with the last five characters of the data version `version`.
+RegistroCM0102 Registro_CM0102(db::Database& base, qint64 numRep, const QString& tipo, const QString& version);
 
 }  // namespace printing
 

@@ -1,7 +1,5 @@
 #include "printing/records_cm0304.h"
 
-#include "core/princ.h"
-#include "core/session.h"
 #include "core/text.h"
 #include "printing/payment.h"
 #include "printing/records_common.h"
@@ -68,7 +66,7 @@ void Armar_MontoPag(const QString& monto, const QString& pagado, QString& montoP
 
 namespace printing {
 
-RegistroCM0304 Registro_CM0304(db::Database& base, qint64 numRep, const QString& tipo)
+RegistroCM0304 Registro_CM0304(db::Database& base, qint64 numRep, const QString& tipo, const QString& version)
 {
     RegistroCM0304 res;
     try {
@@ -129,7 +127,7 @@ RegistroCM0304 Registro_CM0304(db::Database& base, qint64 numRep, const QString&
                                 "Prd_vc_Base204", "Prd_vc_Impuesto204"})
             r += scaled(c(col), 2, 14);
         r += veska == 1 ? QLatin1Char('S') : QLatin1Char('B');
-        r += versionDigits(VarVersion);
+        r += versionDigits(version);
         r += Completar_Espacios(c("Prd_vc_RazSoc"), 50);
 
         const QString codigo = Armar_CodigoPago(nroInsc, antAnioRec, c("Prd_vc_Total2"), c("Prd_vc_Pagado"),

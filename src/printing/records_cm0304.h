@@ -22,8 +22,9 @@ struct RegistroCM0304 : Registro {
     std::optional<QString> montoPag, montoPag2;  // the whole texts of formulas 6 and 7
 };
 
-// The record of the staged form `numRep` of family `tipo` ("CM03" or "CM04").
-RegistroCM0304 Registro_CM0304(db::Database& base, qint64 numRep, const QString& tipo);
+// The record of the staged form `numRep` of family `tipo` ("CM03" or "CM04"); it ends with the last
+// five characters of the data version `version`.
+RegistroCM0304 Registro_CM0304(db::Database& base, qint64 numRep, const QString& tipo, const QString& version);
 
 }  // namespace printing
 

@@ -1,7 +1,5 @@
 #include "printing/records_cm05.h"
 
-#include "core/princ.h"
-#include "core/session.h"
 #include "core/text.h"
 #include "printing/records_common.h"
 
@@ -45,7 +43,7 @@ QString Bloque_JurisdiccionCM05(int n, const QString& linea)
 
 namespace printing {
 
-Registro Registro_CM05(db::Database& base, qint64 numero)
+Registro Registro_CM05(db::Database& base, qint64 numero, const QString& version)
 {
     Registro res;
     try {
@@ -104,7 +102,7 @@ Registro Registro_CM05(db::Database& base, qint64 numero)
         r += scaled(cut(totJur, 143, 162), 2, 14);
         r += scaled(cut(totJur, 173, 192), 2, 14);
 
-        r += versionDigits(VarVersion);
+        r += versionDigits(version);
         r += QLatin1Char('5');  // the family's digit
         res.registro = r;
     } catch (const SinFila& f) {

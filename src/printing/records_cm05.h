@@ -11,8 +11,9 @@
 
 namespace printing {
 
-// The record of the staged annual form `numRep` (SinFormulario: one of its five rows is not there).
-Registro Registro_CM05(db::Database& base, qint64 numRep);
+// The record of the staged annual form `numRep` (SinFormulario: one of its five rows is not there);
+// it ends with the last five characters of the data version `version`.
+Registro Registro_CM05(db::Database& base, qint64 numRep, const QString& version);
 
 }  // namespace printing
 

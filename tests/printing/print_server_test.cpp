@@ -139,9 +139,9 @@ protected:
     QString registro(const QString& tipo)
     {
         const qint64 n = numeros_.at(tipo);
-        QString r = tipo == "CM01"   ? printing::Registro_CM0102(Base(), n, tipo).registro
-                    : tipo == "CM03" ? printing::Registro_CM0304(Base(), n, tipo).registro
-                                     : printing::Registro_CM05(Base(), n).registro;
+        QString r = tipo == "CM01"   ? printing::Registro_CM0102(Base(), n, tipo, VarVersion).registro
+                    : tipo == "CM03" ? printing::Registro_CM0304(Base(), n, tipo, VarVersion).registro
+                                     : printing::Registro_CM05(Base(), n, VarVersion).registro;
         Limpiar_Texto(r);
         return r;
     }

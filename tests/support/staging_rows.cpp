@@ -327,7 +327,7 @@ QString at(const QString& record, int a, int b)
 void RecordTest::SetUp()
 {
     ProgramFolderTest::SetUp();
-    VarVersion = QString::fromUtf8("Versión 00201");
+    VarVersion = kVersion;
 }
 
 }  // namespace staging
