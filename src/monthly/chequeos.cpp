@@ -1,6 +1,6 @@
 #include "monthly/chequeos.h"
 
-#include "core/controls.h"
+#include "core/contribuyentes.h"
 #include "core/text.h"
 #include "monthly/codigos.h"
 #include "monthly/consulta34.h"
