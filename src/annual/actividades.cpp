@@ -15,7 +15,7 @@ bool iguales(const QString& a, const QString& b)
 void sumarAlTotal(Celdas& g, int columna, const Decimal& delta)
 {
     const int total = g.rows() - 1;
-    g.setText(total, columna, Formato_Numero(Valor_Numero(g.text(total, columna)) + delta, 2));
+    g.setText(total, columna, textoCelda(g, Formatear_Numero(Valor_Numero(g.text(total, columna)) + delta, 2)));
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void Cambiar_MontoActividad(Celdas& g, int fila, int columna, const QString& tex
         g.setText(fila, columna, QString());
         return;
     }
-    if (g.text(fila, columna) != texto) g.setText(fila, columna, Formato_Numero(texto, 2));
+    if (g.text(fila, columna) != texto) g.setText(fila, columna, textoCelda(g, Formatear_Numero(texto, 2)));
     sumarAlTotal(g, columna, Valor_Numero(texto));
 }
 

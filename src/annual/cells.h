@@ -5,6 +5,8 @@
 // Rows count as in the window's grids: row 0 holds the headings, data rows count from 1, and
 // rows() includes the heading row.
 
+#include "core/numbers.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,7 +32,17 @@ public:
     // The Total row's look: bold, and from column `desde` on the pale yellow background. A plain
     // table only remembers which row it was.
     virtual void marcarTotal(int row, int desde) = 0;
+    // An amount meant for these cells was too long for its text (the zero text went in instead).
+    // The window's grid warns of it at once; a plain table counts it.
+    virtual void desborde() = 0;
 };
+
+// The text of `numero` for a cell of `g`: an overflow is reported to `g` before the text is given.
+inline QString textoCelda(Celdas& g, const TextoNumero& numero)
+{
+    if (numero.desborde) g.desborde();
+    return numero.texto;
+}
 
 // A plain table of texts.
 class TablaTexto : public Celdas {
@@ -44,14 +56,18 @@ public:
     void insertRow(const QStringList& cells, int index = -1) override;
     void removeRow(int row) override;
     void marcarTotal(int row, int desde) override;
+    void desborde() override { ++desbordes_; }
     // The rows marked as Total rows, in the order they were marked.
     const QList<int>& totales() const { return totales_; }
     QStringList row(int r) const { return cells_.value(r); }
+    // The amounts reported too long for their texts.
+    int desbordes() const { return desbordes_; }
 
 private:
     int cols_;
     QList<QStringList> cells_;
     QList<int> totales_;
+    int desbordes_ = 0;
 };
 
 // The cells of a window's grid.
@@ -66,6 +82,8 @@ public:
     void insertRow(const QStringList& cells, int index = -1) override;
     void removeRow(int row) override;
     void marcarTotal(int row, int desde) override;
+    // The overflow warning (core::avisarDesborde).
+    void desborde() override;
 
 private:
     ui::FlexGrid* grid_;

@@ -37,9 +37,10 @@ void recalcular(Celdas& g, int columnaMonto, int columnaCoef)
 {
     const int total = filaTotal(g);
     for (int r = 1; r < total; ++r) {
-        g.setText(r, columnaCoef, Formato_Numero(double(Calcular_Coeficiente(g, r, total, columnaMonto)), 4));
+        g.setText(r, columnaCoef,
+                  textoCelda(g, Formatear_Numero(double(Calcular_Coeficiente(g, r, total, columnaMonto)), 4)));
         g.setText(r, colJur::CoefUnificado,
-                  Texto_Unificado(Calcular_Unificado(g, colJur::CoefGastos, r, colJur::CoefIngresos)));
+                  textoCelda(g, Texto_Unificado(Calcular_Unificado(g, colJur::CoefGastos, r, colJur::CoefIngresos))));
     }
     Totalizar_Columna(g, columnaCoef, 4);
     Totalizar_Columna(g, colJur::CoefUnificado, 4);
@@ -57,7 +58,7 @@ Decimal Sumar_Columna(const Celdas& g, int columna)
 
 void Totalizar_Columna(Celdas& g, int columna, int decimales)
 {
-    g.setText(filaTotal(g), columna, Formato_Numero(Sumar_Columna(g, columna), decimales));
+    g.setText(filaTotal(g), columna, textoCelda(g, Formatear_Numero(Sumar_Columna(g, columna), decimales)));
 }
 
 float Calcular_Coeficiente(const Celdas& g, int fila, int filaTot, int columna)
@@ -78,10 +79,11 @@ float Calcular_Unificado(const Celdas& g, int columnaGastos, int fila, int colum
     return simple(suma, Decimal(2));
 }
 
-QString Texto_Unificado(float u)
+TextoNumero Texto_Unificado(float u)
 {
-    const QString t = Formato_Numero(double(u), 5);
-    return t.left(t.size() - 1);
+    TextoNumero t = Formatear_Numero(double(u), 5);
+    t.texto.chop(1);
+    return t;
 }
 
 void Recalcular_Gastos(Celdas& g)
@@ -103,11 +105,11 @@ void Recalcular_Grilla(Celdas& g)
     const int total = filaTotal(g);
     for (int r = 1; r < total; ++r) {
         g.setText(r, colJur::CoefGastos,
-                  Formato_Numero(double(Calcular_Coeficiente(g, r, total, colJur::Gastos)), 4));
+                  textoCelda(g, Formatear_Numero(double(Calcular_Coeficiente(g, r, total, colJur::Gastos)), 4)));
         g.setText(r, colJur::CoefIngresos,
-                  Formato_Numero(double(Calcular_Coeficiente(g, r, total, colJur::Ingresos)), 4));
+                  textoCelda(g, Formatear_Numero(double(Calcular_Coeficiente(g, r, total, colJur::Ingresos)), 4)));
         g.setText(r, colJur::CoefUnificado,
-                  Texto_Unificado(Calcular_Unificado(g, colJur::CoefGastos, r, colJur::CoefIngresos)));
+                  textoCelda(g, Texto_Unificado(Calcular_Unificado(g, colJur::CoefGastos, r, colJur::CoefIngresos))));
     }
     Totalizar_Columna(g, colJur::CoefGastos, 4);
     Totalizar_Columna(g, colJur::CoefIngresos, 4);

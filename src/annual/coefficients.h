@@ -3,8 +3,9 @@
 //
 // Jurisdiction rows are 1 .. rows() - 2 and the last row is the Total row. Sums of cells are
 // exact (Decimal). A coefficient is the exact quotient rounded to single precision and written
-// with Formato_Numero of that value, so a half-way quotient follows the single-precision value:
-// 1 of 800 gives "0,0012", because the single of 0,00125 is 0,00124999997...
+// with Formatear_Numero of that value, so a half-way quotient follows the single-precision value:
+// 1 of 800 gives "0,0012", because the single of 0,00125 is 0,00124999997... An amount too long
+// for its text is reported to the cells (Celdas::desborde) as it is written.
 
 #include "core/numbers.h"
 
@@ -37,7 +38,7 @@ constexpr int Cantidad = 15;
 // The exact sum of a column over the jurisdiction rows; for the coefficient columns 11, 13 and
 // 14 any sum but zero reads as 1.
 Decimal Sumar_Columna(const Celdas& g, int columna);
-// Writes Formato_Numero(Sumar_Columna(columna), decimales) into the Total row.
+// Writes Formatear_Numero(Sumar_Columna(columna), decimales) into the Total row.
 void Totalizar_Columna(Celdas& g, int columna, int decimales);
 // The coefficient of row `fila` in the amount column `columna` (10 or 12) against the Total
 // row `filaTotal`: 0 when the total is zero.
@@ -47,7 +48,7 @@ float Calcular_Coeficiente(const Celdas& g, int fila, int filaTotal, int columna
 // or income total is zero.
 float Calcular_Unificado(const Celdas& g, int columnaGastos, int fila, int columnaIngresos);
 // The text of a computed unified coefficient: four decimals, the fifth cut, not rounded.
-QString Texto_Unificado(float u);
+TextoNumero Texto_Unificado(float u);
 
 // Columns 11 and 14 of every row from the expenses, then their totals.
 void Recalcular_Gastos(Celdas& g);

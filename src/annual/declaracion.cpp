@@ -19,11 +19,14 @@ QString fechaDeDigitos(const QString& digitos)
     return Fecha_DeDigitos(digitos).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// An amount column as the boxes show it; Null is zero.
-QString importe(const db::Recordset& rs, const QString& columna, int decimales = 2)
+// An amount column as the boxes show it; Null is zero. A value too long for its text counts in
+// `desbordes`.
+QString importe(const db::Recordset& rs, const QString& columna, int& desbordes, int decimales = 2)
 {
     const QVariant v = rs.value(columna);
-    return v.isNull() ? Formato_Numero(0, decimales) : Formato_Numero(Decimal::fromVariant(v), decimales);
+    const TextoNumero t = Formatear_Numero(v.isNull() ? Decimal() : Decimal::fromVariant(v), decimales);
+    if (t.desborde) ++desbordes;
+    return t.texto;
 }
 
 QString fecha(const db::Recordset& rs, const QString& columna)
@@ -67,20 +70,22 @@ std::optional<EncabezadoDJ> Leer_EncabezadoDJ(db::Database& d, const QString& cu
                                clave(cuit, anio, numero));
     if (rs.eof()) return std::nullopt;
     EncabezadoDJ e;
-    e.nai = importe(rs, QStringLiteral("DecAn_f_NAI"));
-    e.montoDesgrab = importe(rs, QStringLiteral("DecAn_f_MontoDesg"));
-    e.montoDeduc = importe(rs, QStringLiteral("DecAn_f_MontoLeyes"));
-    e.montoIva = importe(rs, QStringLiteral("DecAn_f_MontoIVA"));
-    e.totalR3 = importe(rs, QStringLiteral("DecAn_f_TotalR3"));
-    e.alicuota = importe(rs, QStringLiteral("DecAn_f_Alicuota"));
+    int& n = e.desbordes;
+    e.nai = importe(rs, QStringLiteral("DecAn_f_NAI"), n);
+    e.montoDesgrab = importe(rs, QStringLiteral("DecAn_f_MontoDesg"), n);
+    e.montoDeduc = importe(rs, QStringLiteral("DecAn_f_MontoLeyes"), n);
+    e.montoIva = importe(rs, QStringLiteral("DecAn_f_MontoIVA"), n);
+    e.totalR3 = importe(rs, QStringLiteral("DecAn_f_TotalR3"), n);
+    e.alicuota = importe(rs, QStringLiteral("DecAn_f_Alicuota"), n);
     for (int i = 0; i < 3; ++i)
         e.exenciones[i] = Leer_Exencion(rs.value(QStringLiteral("DecAn_i_Exensiones0%1").arg(i + 1)));
     e.fecUltBalance = rs.text(QStringLiteral("DecAn_vc_FecUltBalance"));
     return e;
 }
 
-QList<QStringList> Leer_ActividadesDJ(db::Database& d, const QString& cuit, int anio, int numero)
+QList<QStringList> Leer_ActividadesDJ(db::Database& d, const QString& cuit, int anio, int numero, int* desbordes)
 {
+    int n = 0;
     db::Recordset rs = d.query(
         QStringLiteral("select d.DecAnAct_i_ActividadesID as act, d.DecAnAct_i_CodArticulo as art, "
                        "d.DecAnAct_i_ComercializacionID as com, d.DecAnAct_f_IBD, d.DecAnAct_f_ING, d.DecAnAct_f_BING, "
@@ -99,15 +104,17 @@ QList<QStringList> Leer_ActividadesDJ(db::Database& d, const QString& cuit, int 
                                              8),
                              Descripcion_Actividad(int(com), rs.text(QStringLiteral("desc_com")),
                                                    rs.text(QStringLiteral("desc_act"))),
-                             importe(rs, QStringLiteral("DecAnAct_f_IBD")),
-                             importe(rs, QStringLiteral("DecAnAct_f_ING")),
-                             importe(rs, QStringLiteral("DecAnAct_f_BING"))};
+                             importe(rs, QStringLiteral("DecAnAct_f_IBD"), n),
+                             importe(rs, QStringLiteral("DecAnAct_f_ING"), n),
+                             importe(rs, QStringLiteral("DecAnAct_f_BING"), n)};
     }
+    if (desbordes) *desbordes = n;
     return filas;
 }
 
-QList<QStringList> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit, int anio, int numero)
+QList<QStringList> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit, int anio, int numero, int* desbordes)
 {
+    int n = 0;
     db::Recordset rs = d.query(
         QStringLiteral("select d.*, j.JUR_vc_Descripcion from CNV_DecAnualJur d inner join CNV_Jurisdiccion j "
                        "on j.JUR_i_JurisdiccionID = d.DecAnJur_i_Jurisdiccion "
@@ -119,20 +126,21 @@ QList<QStringList> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit, i
     for (; !rs.eof(); rs.moveNext()) {
         filas << QStringList{QString::number(rs.integer(QStringLiteral("DecAnJur_i_Jurisdiccion"))),
                              rs.text(QStringLiteral("JUR_vc_Descripcion")).trimmed(),
-                             importe(rs, QStringLiteral("DecAnJur_i_CoefUnico"), 4),
-                             importe(rs, QStringLiteral("DecAnJur_i_BaseImponible")),
-                             importe(rs, QStringLiteral("DecAnJur_i_Depositado")),
-                             importe(rs, QStringLiteral("DecAnJur_i_Retensiones")),
-                             importe(rs, QStringLiteral("DecAnJur_i_Percepciones")),
-                             importe(rs, QStringLiteral("DecAnJur_i_SaldoaFavor")),
+                             importe(rs, QStringLiteral("DecAnJur_i_CoefUnico"), n, 4),
+                             importe(rs, QStringLiteral("DecAnJur_i_BaseImponible"), n),
+                             importe(rs, QStringLiteral("DecAnJur_i_Depositado"), n),
+                             importe(rs, QStringLiteral("DecAnJur_i_Retensiones"), n),
+                             importe(rs, QStringLiteral("DecAnJur_i_Percepciones"), n),
+                             importe(rs, QStringLiteral("DecAnJur_i_SaldoaFavor"), n),
                              fecha(rs, QStringLiteral("DecAnJur_i_Fecha_Inic")),
                              fecha(rs, QStringLiteral("DecAnJur_i_Fecha_Cese")),
-                             importe(rs, QStringLiteral("DecAnJur_i_Gastos")),
+                             importe(rs, QStringLiteral("DecAnJur_i_Gastos"), n),
                              cero4,
-                             importe(rs, QStringLiteral("DecAnJur_i_Ingresos")),
+                             importe(rs, QStringLiteral("DecAnJur_i_Ingresos"), n),
                              cero4,
                              cero4};
     }
+    if (desbordes) *desbordes = n;
     return filas;
 }
 
@@ -146,8 +154,8 @@ void Llenar_GrillaActividades(Celdas& g, const QList<QStringList>& filas)
         t2 += Valor_Numero(f.value(colAct::ING));
         t3 += Valor_Numero(f.value(colAct::BING));
     }
-    g.insertRow({QStringLiteral("Total"), QString(), QString(), Formato_Numero(t1, 2), Formato_Numero(t2, 2),
-                 Formato_Numero(t3, 2)});
+    g.insertRow({QStringLiteral("Total"), QString(), QString(), textoCelda(g, Formatear_Numero(t1, 2)),
+                 textoCelda(g, Formatear_Numero(t2, 2)), textoCelda(g, Formatear_Numero(t3, 2))});
     g.marcarTotal(g.rows() - 1, 0);
 }
 

@@ -42,17 +42,21 @@ struct EncabezadoDJ {
     QString nai, montoDesgrab, montoDeduc, montoIva, totalR3, alicuota;  // amount texts, "0,00" for Null
     std::array<LineaExencion, 3> exenciones;
     QString fecUltBalance;  // as stored
+    int desbordes = 0;      // stored amounts too long for their texts (each read as the zero text)
 };
 
 // The open declaration's header row; none when there is no such open row.
 std::optional<EncabezadoDJ> Leer_EncabezadoDJ(db::Database& d, const QString& cuit, int anio, int numero);
 
 // The declaration's activity rows as grid rows (article, code, description, three amounts), in
-// the order they were saved; rows whose codes have no reference row are left out.
-QList<QStringList> Leer_ActividadesDJ(db::Database& d, const QString& cuit, int anio, int numero);
+// the order they were saved; rows whose codes have no reference row are left out. `desbordes`,
+// when given, counts the stored amounts too long for their texts (each read as the zero text).
+QList<QStringList> Leer_ActividadesDJ(db::Database& d, const QString& cuit, int anio, int numero,
+                                      int* desbordes = nullptr);
 // The declaration's jurisdiction rows as grid rows (fifteen cells, the computed coefficients
-// "0,0000"), by code.
-QList<QStringList> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit, int anio, int numero);
+// "0,0000"), by code; `desbordes` as above.
+QList<QStringList> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit, int anio, int numero,
+                                         int* desbordes = nullptr);
 
 // Puts loaded rows into the activity grid with their Total row (the exact sums).
 void Llenar_GrillaActividades(Celdas& g, const QList<QStringList>& filas);

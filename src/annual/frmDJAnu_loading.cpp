@@ -53,6 +53,7 @@ bool frmDJAnu::Cargar_Encabezado()
     const auto e = Leer_EncabezadoDJ(Base(), mskCuit->rawText().trimmed(), anio(),
                                      txtRectificativa->rawText().trimmed().toInt());
     if (!e) return false;
+    for (int i = 0; i < e->desbordes; ++i) core::avisarDesborde();
     txtNAI->setText(e->nai);
     txtMontoDesgrab->setText(e->montoDesgrab);
     txtMontoDeduc->setText(e->montoDeduc);
@@ -75,8 +76,10 @@ bool frmDJAnu::Cargar_Encabezado()
 
 bool frmDJAnu::Cargar_ActividadesDJ()
 {
+    int desbordes = 0;
     const QList<QStringList> filas = Leer_ActividadesDJ(Base(), mskCuit->rawText().trimmed(), anio(),
-                                                        txtRectificativa->rawText().trimmed().toInt());
+                                                        txtRectificativa->rawText().trimmed().toInt(), &desbordes);
+    for (int i = 0; i < desbordes; ++i) core::avisarDesborde();
     if (filas.isEmpty()) return false;
     Llenar_GrillaActividades(celdasAct(), filas);
     // The Total row is left current: the amount boxes show no row.
@@ -86,8 +89,10 @@ bool frmDJAnu::Cargar_ActividadesDJ()
 
 bool frmDJAnu::Cargar_JurisdiccionesDJ()
 {
+    int desbordes = 0;
     const QList<QStringList> filas = Leer_JurisdiccionesDJ(Base(), mskCuit->rawText().trimmed(), anio(),
-                                                           txtRectificativa->rawText().trimmed().toInt());
+                                                           txtRectificativa->rawText().trimmed().toInt(), &desbordes);
+    for (int i = 0; i < desbordes; ++i) core::avisarDesborde();
     if (filas.isEmpty()) return false;
     Llenar_GrillaJurisdicciones(celdasJur(), filas);
     grdJurisdicciones->setRowCol(grdJurisdicciones->rows() - 1, 0);

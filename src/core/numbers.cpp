@@ -1,7 +1,6 @@
 #include "core/numbers.h"
 
 #include "core/text.h"
-#include "platform/ui/Dialogs.h"
 
 #include <charconv>
 #include <cmath>
@@ -410,7 +409,7 @@ QString groupThousands(const QString& digits)
 
 // The formatting once the value is a trimmed text; `numero` tells a value that was a number
 // (already in plain notation) from a text.
-QString formatText(QString t, int d, bool numero)
+TextoNumero formatText(QString t, int d, bool numero)
 {
     d = qMax(d, 0);
     bool negative = false;
@@ -421,11 +420,11 @@ QString formatText(QString t, int d, bool numero)
     if (!numero) {
         const qsizetype comma = t.indexOf(QLatin1Char(','));
         if (comma < 0) {
-            if (!isNumeric(t)) return zeroText(d);
+            if (!isNumeric(t)) return {zeroText(d)};
         } else {
             const QString before = t.left(comma), after = t.mid(comma + 1);
-            if (!trimBlanks(before).isEmpty() && !isNumeric(before)) return zeroText(d);
-            if (!trimBlanks(after).isEmpty() && !isNumeric(after)) return zeroText(d);
+            if (!trimBlanks(before).isEmpty() && !isNumeric(before)) return {zeroText(d)};
+            if (!trimBlanks(after).isEmpty() && !isNumeric(after)) return {zeroText(d)};
         }
     }
     if (t.startsWith(QLatin1Char(',')) || t.startsWith(QLatin1Char('.'))) t.prepend(QLatin1Char('0'));
@@ -446,7 +445,7 @@ QString formatText(QString t, int d, bool numero)
     if (!plainDigits(whole) || !plainDigits(frac)) {
         // A sign or an exponent left in the text: read it exactly and go on with its digits.
         const auto v = Decimal::parse(t);
-        if (!v) return zeroText(d);
+        if (!v) return {zeroText(d)};
         if (v->isNegative()) negative = !negative;
         t = v->abs().toString();
         const qsizetype p = t.indexOf(QLatin1Char('.'));
@@ -479,27 +478,23 @@ QString formatText(QString t, int d, bool numero)
     whole = whole.mid(lead);
     if (whole.isEmpty()) whole = QStringLiteral("0");
 
-    if (whole.size() > 13) {
-        ui::beep();
-        ui::msgBox(QStringLiteral("Overflow. Verifique longitud de los campos !"), ui::Buttons::Ok, ui::Icon::Warning);
-        return zeroText(d);
-    }
+    if (whole.size() > 13) return {zeroText(d), true};
 
     QString out = groupThousands(whole);
     if (d > 0) out += QLatin1Char(',') + decimals;
     if (negative) out.prepend(QLatin1Char('-'));
-    return out;
+    return {out};
 }
 
 }  // namespace
 
-QString Formato_Numero(const QVariant& valor, int decimales)
+TextoNumero Formatear_Numero(const QVariant& valor, int decimales)
 {
-    if (valor.isNull()) return QString();
-    if (valor.userType() == qMetaTypeId<Decimal>()) return Formato_Numero(valor.value<Decimal>(), decimales);
+    if (valor.isNull()) return {};
+    if (valor.userType() == qMetaTypeId<Decimal>()) return Formatear_Numero(valor.value<Decimal>(), decimales);
     switch (valor.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: return Formato_Numero(valor.toDouble(), decimales);
+    case QMetaType::Float: return Formatear_Numero(valor.toDouble(), decimales);
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::Char:
@@ -508,37 +503,37 @@ QString Formato_Numero(const QVariant& valor, int decimales)
     case QMetaType::UChar:
     case QMetaType::UInt:
     case QMetaType::Long:
-    case QMetaType::LongLong: return Formato_Numero(valor.toLongLong(), decimales);
+    case QMetaType::LongLong: return Formatear_Numero(valor.toLongLong(), decimales);
     case QMetaType::ULong:
     case QMetaType::ULongLong: return formatText(QString::number(valor.toULongLong()), decimales, true);
-    default: return Formato_Numero(valor.toString(), decimales);
+    default: return Formatear_Numero(valor.toString(), decimales);
     }
 }
 
-QString Formato_Numero(const QString& valor, int decimales)
+TextoNumero Formatear_Numero(const QString& valor, int decimales)
 {
     const QString t = trimBlanks(valor);
-    if (t.isEmpty()) return zeroText(qMax(decimales, 0));
+    if (t.isEmpty()) return {zeroText(qMax(decimales, 0))};
     return formatText(t, decimales, false);
 }
 
-QString Formato_Numero(const char* valor, int decimales)
+TextoNumero Formatear_Numero(const char* valor, int decimales)
 {
-    return Formato_Numero(QString::fromUtf8(valor), decimales);
+    return Formatear_Numero(QString::fromUtf8(valor), decimales);
 }
 
-QString Formato_Numero(const Decimal& valor, int decimales) { return formatText(valor.toString(), decimales, true); }
+TextoNumero Formatear_Numero(const Decimal& valor, int decimales) { return formatText(valor.toString(), decimales, true); }
 
-QString Formato_Numero(double valor, int decimales)
+TextoNumero Formatear_Numero(double valor, int decimales)
 {
     return formatText(Decimal::fromDouble(valor).toString(), decimales, true);
 }
 
-QString Formato_Numero(int valor, int decimales) { return formatText(QString::number(valor), decimales, true); }
+TextoNumero Formatear_Numero(int valor, int decimales) { return formatText(QString::number(valor), decimales, true); }
 
-QString Formato_Numero(long long valor, int decimales) { return formatText(QString::number(valor), decimales, true); }
+TextoNumero Formatear_Numero(long long valor, int decimales) { return formatText(QString::number(valor), decimales, true); }
 
-QString Formato_Numero(long valor, int decimales) { return formatText(QString::number(valor), decimales, true); }
+TextoNumero Formatear_Numero(long valor, int decimales) { return formatText(QString::number(valor), decimales, true); }
 
 namespace {
 

@@ -78,16 +78,21 @@ Q_DECLARE_METATYPE(Decimal)
 // The amount text of `valor` with `decimales` decimals (2 money, 4 coefficients; 0 for whole
 // numbers). Null gives ""; an empty, blank or unreadable text gives the zero text ("0,00", "0").
 // Texts are read in either convention ("1.234,5" or "1234.5"); rounding is half up on the first
-// dropped digit; a value that rounds to zero keeps its "-". Beyond 13 integer digits: beep, the
-// warning "Overflow. Verifique longitud de los campos !" and the zero text.
-QString Formato_Numero(const QVariant& valor, int decimales = 2);
-QString Formato_Numero(const QString& valor, int decimales = 2);
-QString Formato_Numero(const char* valor, int decimales = 2);
-QString Formato_Numero(const Decimal& valor, int decimales = 2);
-QString Formato_Numero(double valor, int decimales = 2);   // taken to 15 significant digits first
-QString Formato_Numero(int valor, int decimales = 2);
-QString Formato_Numero(long long valor, int decimales = 2);
-QString Formato_Numero(long valor, int decimales = 2);
+// dropped digit; a value that rounds to zero keeps its "-". A value of more than 13 integer digits
+// gives the zero text and `desborde`: the code that formats hands that on to its caller, and the
+// windows warn of it (Formato_Numero, core/controls.h).
+struct TextoNumero {
+    QString texto;
+    bool desborde = false;
+};
+TextoNumero Formatear_Numero(const QVariant& valor, int decimales = 2);
+TextoNumero Formatear_Numero(const QString& valor, int decimales = 2);
+TextoNumero Formatear_Numero(const char* valor, int decimales = 2);
+TextoNumero Formatear_Numero(const Decimal& valor, int decimales = 2);
+TextoNumero Formatear_Numero(double valor, int decimales = 2);  // taken to 15 significant digits first
+TextoNumero Formatear_Numero(int valor, int decimales = 2);
+TextoNumero Formatear_Numero(long long valor, int decimales = 2);
+TextoNumero Formatear_Numero(long valor, int decimales = 2);
 
 // The value of an amount text: blanks trimmed; a leading "-" negates; with "," every "." is
 // dropped and "," is the decimal mark; otherwise "." is the decimal mark; a text with neither is

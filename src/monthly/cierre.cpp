@@ -4,6 +4,18 @@
 
 namespace monthly {
 
+namespace {
+
+// A coefficient's text with four decimals. Stored coefficients come from a box of six characters
+// or the payments record's five digits, so no sum of them over the jurisdictions comes near 13
+// integer digits: the text never overflows.
+QString textoCoeficiente(const Decimal& v)
+{
+    return Formatear_Numero(v, 4).texto;
+}
+
+}  // namespace
+
 CoeficientesOtras Coeficientes_Otras(db::Database& base, qint64 cuit, int anticipoAnio, int jurisdiccion)
 {
     db::Recordset rs = base.query(
@@ -32,18 +44,18 @@ std::optional<AvisoCoeficiente> Aviso_Coeficiente(const CoeficientesOtras& otras
                                                   int entradasJur)
 {
     const Decimal s = otras.suma + coeficiente;
-    const QString suma = Formato_Numero(otras.suma, 4);
+    const QString suma = textoCoeficiente(otras.suma);
     const QString cabeza =
         QStringLiteral("La suma de los Coef. Unificados de todas las Jurisdicciones en este Anticipo es : ") + suma;
     if (s > Decimal(1)) {
         const QString cola = QStringLiteral("El Coeficiente Unificado de esta declaración jurada podría ser") +
                              (otras.suma == Decimal(1) ? QStringLiteral(" ") : QStringLiteral(" menor o ")) +
-                             QStringLiteral("igual que : ") + Formato_Numero(Decimal(1) - otras.suma, 4);
+                             QStringLiteral("igual que : ") + textoCoeficiente(Decimal(1) - otras.suma);
         return AvisoCoeficiente{cabeza + QLatin1Char('\n') + cola,
                                 Texto_Log(LogSumaCoeficientes, QStringLiteral("\r") + cola)};
     }
     if (s > Decimal() && s < Decimal(1) && otras.filas == entradasJur - 1) {
-        const QString valor = otras.suma.isZero() ? QStringLiteral("0,0000") : Formato_Numero(Decimal(1) - otras.suma, 4);
+        const QString valor = otras.suma.isZero() ? QStringLiteral("0,0000") : textoCoeficiente(Decimal(1) - otras.suma);
         const QString cola = QStringLiteral("El Coeficiente Unificado de esta declaración jurada puede ser igual que : ") + valor;
         return AvisoCoeficiente{cabeza + QStringLiteral("\nVerifique.\n") + cola,
                                 Texto_Log(LogSumaCoeficientes, QStringLiteral("\r") + cola)};

@@ -45,9 +45,9 @@ Importe Importe_DeTexto(const QString& texto)
     return Valor_Numero(texto);
 }
 
-QString Texto_Importe(const Importe& importe, int decimales)
+TextoNumero Formatear_Importe(const Importe& importe, int decimales)
 {
-    return importe ? Formato_Numero(*importe, decimales) : QString();
+    return importe ? Formatear_Numero(*importe, decimales) : TextoNumero();
 }
 
 FilaRubro1 Fila_DeCeldas(const QStringList& celdas)
@@ -64,14 +64,19 @@ FilaRubro1 Fila_DeCeldas(const QStringList& celdas)
     return f;
 }
 
-QStringList Celdas_DeFila(const FilaRubro1& f)
+QStringList Celdas_DeFila(const FilaRubro1& f, int* desbordes)
 {
+    const auto texto = [desbordes](const Importe& i) {
+        const TextoNumero t = Formatear_Importe(i);
+        if (t.desborde && desbordes) ++*desbordes;
+        return t.texto;
+    };
     return {f.actividad.articulo,
             f.actividad.codigo,
             f.actividad.descripcion,
-            Texto_Importe(f.base),
-            f.exento ? kExentoAlicuota : Texto_Importe(f.alicuota),
-            f.exento ? kExentoImpuesto : Texto_Importe(f.impuesto)};
+            texto(f.base),
+            f.exento ? kExentoAlicuota : texto(f.alicuota),
+            f.exento ? kExentoImpuesto : texto(f.impuesto)};
 }
 
 int Codigo_Caracter(const Declaracion& d)

@@ -36,8 +36,10 @@ struct ClaveDeclaracion {
 using Importe = std::optional<Decimal>;
 // A box's text as its amount: blank gives an empty Importe, any other text Valor_Numero's value.
 Importe Importe_DeTexto(const QString& texto);
-// The text the box shows: blank for an empty Importe, otherwise Formato_Numero with `decimales`.
-QString Texto_Importe(const Importe& importe, int decimales = 2);
+// The text the box shows: blank for an empty Importe, otherwise Formatear_Numero with `decimales`
+// (an amount too long for its text gives the zero text and `desborde`). The windows show it with
+// the overflow warning through Texto_Importe (monthly/pantalla.h).
+TextoNumero Formatear_Importe(const Importe& importe, int decimales = 2);
 
 // The character of the presentation ("&Anticipo Original" or "&Rectificativa") and the motive of
 // a rectification ("&Por Autodeterminación" or "Aj&uste Inspección"); Ninguno when no option is
@@ -53,9 +55,9 @@ struct FilaRubro1 {
     bool exento = false;
 };
 // The row of a grid row's six cells (article, code, description, base, rate, tax); the row's six
-// cells.
+// cells (`desbordes`, when given, counts the amounts too long for their texts).
 FilaRubro1 Fila_DeCeldas(const QStringList& celdas);
-QStringList Celdas_DeFila(const FilaRubro1& fila);
+QStringList Celdas_DeFila(const FilaRubro1& fila, int* desbordes = nullptr);
 
 struct Declaracion {
     ClaveDeclaracion clave;

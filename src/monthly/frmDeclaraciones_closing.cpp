@@ -43,7 +43,9 @@ qint64 frmDeclaraciones::Guardar_Cierre()
     x.momento = Ahora();
     monthly::Etapa etapa = monthly::Etapa::Formulario;
     try {
-        VarNumRep = qint32(monthly::Guardar_Cerrada(Base(), d, monthly::Armar_Formulario(d, monthly::liquidar(d), x), etapa));
+        const monthly::FormularioCM0304 f = monthly::Armar_Formulario(d, monthly::liquidar(d), x);
+        for (int i = 0; i < f.desbordes; ++i) core::avisarDesborde();
+        VarNumRep = qint32(monthly::Guardar_Cerrada(Base(), d, f, etapa));
     } catch (const db::Exception&) {
         VarNumRep = -1;
         if (etapa == monthly::Etapa::Formulario) {

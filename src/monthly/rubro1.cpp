@@ -44,9 +44,9 @@ ActividadGrilla Celdas_Actividad(qint64 articulo, qint64 actividad, qint64 comer
     return a;
 }
 
-QString Texto_Impuesto(const QString& base, const QString& alicuota)
+TextoNumero Formatear_Impuesto(const QString& base, const QString& alicuota)
 {
-    return Formato_Numero(Valor_Numero(base) * Valor_Numero(alicuota) / Decimal(100), 2);
+    return Formatear_Numero(Valor_Numero(base) * Valor_Numero(alicuota) / Decimal(100), 2);
 }
 
 QList<ActividadGrilla> Actividades_DelPeriodo(db::Database& base, qint64 cuit, const Periodo& periodo, int maximo)

@@ -4,6 +4,7 @@
 // carried amounts (what earlier versions left to pay, the previous month's balance in favour).
 // Every amount is exact; texts are made by Formato_Numero.
 
+#include "core/numbers.h"
 #include "monthly/registro.h"
 #include "platform/db/Database.h"
 
@@ -31,8 +32,10 @@ struct ActividadGrilla {
 ActividadGrilla Celdas_Actividad(qint64 articulo, qint64 actividad, qint64 comercializacion,
                                  const QString& descActividad, const QString& descComercializacion);
 
-// The tax cell of a row: base × rate / 100 with two decimals, from the shown texts.
-QString Texto_Impuesto(const QString& base, const QString& alicuota);
+// The tax cell of a row: base × rate / 100 with two decimals, from the shown texts (a tax too long
+// for its text gives the zero text and `desborde`; the editor warns through Texto_Impuesto,
+// monthly/pantalla.h).
+TextoNumero Formatear_Impuesto(const QString& base, const QString& alicuota);
 
 // The activities active in the period: the current ones by their order, then the ceased ones by
 // theirs, each article, activity and treatment once, at most `maximo`. Only activities whose

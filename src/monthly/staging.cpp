@@ -12,9 +12,9 @@ QString Texto_AntAnioRec(const ClaveDeclaracion& c)
     return c.periodo.texto() + QLatin1Char('-') + QStringLiteral("%1").arg(c.rectifica, 2, 10, QLatin1Char('0'));
 }
 
-QString Linea_Actividad(const FilaRubro1& fila)
+QString Linea_Actividad(const FilaRubro1& fila, int* desbordes)
 {
-    const QStringList c = Celdas_DeFila(fila);
+    const QStringList c = Celdas_DeFila(fila, desbordes);
     const QString blancos2 = QStringLiteral("  ");
     return Completar_Espacios(c[0], 2) + blancos2 + Completar_Ceros(QString(c[1]).remove(QLatin1Char('/')), 7) +
            QLatin1Char(' ') + Completar_Espacios(c[2], 90) + blancos2 + Completar_Espacios(c[3], 20, false) + blancos2 +
@@ -30,13 +30,18 @@ qint64 Binario_Jurisdicciones(const QList<int>& jurisdicciones)
 
 FormularioCM0304 Armar_Formulario(const Declaracion& d, const Liquidacion& l, const DatosFormulario& x)
 {
-    const auto t = [](const Importe& i) { return Texto_Importe(i); };
-    const auto f = [](const Decimal& v) { return Formato_Numero(v, 2); };
+    FormularioCM0304 r;
+    // The amounts' texts; one too long for its text is counted for the caller to warn of.
+    const auto texto = [&r](const TextoNumero& n) {
+        if (n.desborde) ++r.desbordes;
+        return n.texto;
+    };
+    const auto t = [&texto](const Importe& i) { return texto(Formatear_Importe(i)); };
+    const auto f = [&texto](const Decimal& v) { return texto(Formatear_Numero(v, 2)); };
     const ClaveDeclaracion& c = d.clave;
     const bool cm04 = c.tipo == 4;
     const bool original = d.caracter == Caracter::Original;
 
-    FormularioCM0304 r;
     r.cuit = c.cuit;
     r.tipo = c.tipo;
     r.fecha = x.momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
@@ -60,7 +65,7 @@ FormularioCM0304 Armar_Formulario(const Declaracion& d, const Liquidacion& l, co
     r.monto = f(l.montoPagar);
     r.total2 = f(l.totalFavorContribuyente);
     if (!cm04) {
-        r.coefUni = Sql_Texto(Texto_Importe(d.coefUnificado, 4));
+        r.coefUni = Sql_Texto(texto(Formatear_Importe(d.coefUnificado, 4)));
         r.totPais = Sql_Texto(t(d.totIngPais));
     }
     r.juris = x.jurisdiccion;
@@ -92,7 +97,7 @@ FormularioCM0304 Armar_Formulario(const Declaracion& d, const Liquidacion& l, co
     r.pagado = l.montoPagar > Decimal() && !d.noDeposita ? QStringLiteral("1") : QStringLiteral("0");
     r.binarioDeJur = Binario_Jurisdicciones(x.jurisdicciones);
     r.veska = x.veska;
-    for (const FilaRubro1& fila : d.actividades) r.lineas << Linea_Actividad(fila);
+    for (const FilaRubro1& fila : d.actividades) r.lineas << Linea_Actividad(fila, &r.desbordes);
     return r;
 }
 

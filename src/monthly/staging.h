@@ -22,8 +22,9 @@ struct Liquidacion;
 
 // One activity line of a Rubro 1 row: article at 1-2, the code without "/" zero-padded at 5-11,
 // the description at 13-102, the base right-aligned at 105-124, the rate at 127-131 and the tax
-// right-aligned at 134-153; every field as the grid shows it, trimmed and cut to its width.
-QString Linea_Actividad(const FilaRubro1& fila);
+// right-aligned at 134-153; every field as the grid shows it, trimmed and cut to its width
+// (`desbordes`, when given, counts the amounts too long for their texts).
+QString Linea_Actividad(const FilaRubro1& fila, int* desbordes = nullptr);
 
 // Bit (id - 901) set for each jurisdiction.
 qint64 Binario_Jurisdicciones(const QList<int>& jurisdicciones);
@@ -66,6 +67,7 @@ struct FormularioCM0304 {
     qint64 binarioDeJur = 0;
     int veska = 0;
     QStringList lineas;         // at most ten
+    int desbordes = 0;          // amounts too long for their texts (each given as the zero text)
 };
 
 // The form of a declaration, its settlement and the header's data.

@@ -61,6 +61,8 @@ void frmPadron::Cargar_Responsables()
 {
     frmRepresentantes* r = Representantes();
     const auto filas = padron::cargarResponsables(Base(), padron::valorNumerico(mskCuit->rawText()));
+    for (const auto& x : filas)
+        if (x && x->documentoDesborda) core::avisarDesborde();
     for (int k = 0; k < 3; ++k) {
         const auto& x = filas[size_t(k)];
         if (!x) continue;
@@ -93,6 +95,7 @@ void frmPadron::Cargar_Unipersonales()
 {
     const auto t = padron::cargarUnipersonal(Base(), padron::valorNumerico(mskCuit->rawText()));
     if (!t) return;
+    if (t->documentoDesborda) core::avisarDesborde();
     frmRepresentantes* r = Representantes();
     // The lists first, in this order: the document type's rule then decides the sex.
     elegirCodigo(r->cmbUTipoDoc, t->tipoDoc);

@@ -43,9 +43,9 @@ QString texto(const db::Recordset& rs, const char* columna)
     return rs.text(QLatin1String(columna)).trimmed();
 }
 
-QString documentoMostrado(const db::Recordset& rs)
+TextoNumero documentoMostrado(const db::Recordset& rs)
 {
-    return Formato_Numero(rs.integer(QStringLiteral("res_i_documento")), 0);
+    return Formatear_Numero(rs.integer(QStringLiteral("res_i_documento")), 0);
 }
 
 int indice(const db::Recordset& rs)
@@ -139,7 +139,9 @@ std::array<std::optional<Responsable>, 3> cargarResponsables(db::Database& d, qi
         x.domicilio = texto(rs, "res_vc_calle");
         x.cargo = texto(rs, "res_vc_cargo");
         x.caracter = texto(rs, "res_vc_caracter");
-        x.documento = documentoMostrado(rs);
+        const TextoNumero documento = documentoMostrado(rs);
+        x.documento = documento.texto;
+        x.documentoDesborda = documento.desborde;
         r[size_t(k)] = x;
     }
     return r;
@@ -179,7 +181,9 @@ std::optional<Unipersonal> cargarUnipersonal(db::Database& d, qint64 cuit)
     t.nomPadre = texto(rs, "res_vc_apellidoP");
     const QDate f = rs.date(QStringLiteral("res_dt_fecnac"));
     t.fechaNac = f.isValid() ? f.toString(QStringLiteral("ddMMyyyy")) : QString();
-    t.documento = documentoMostrado(rs);
+    const TextoNumero documento = documentoMostrado(rs);
+    t.documento = documento.texto;
+    t.documentoDesborda = documento.desborde;
     return t;
 }
 

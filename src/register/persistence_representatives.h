@@ -31,6 +31,7 @@ struct Responsable {
     QString documento;         // the box's text: digits, or grouped by thousands as loaded
     QString cargo;
     QString caracter;
+    bool documentoDesborda = false;  // loaded: the stored number was too long for its text ("0")
 };
 
 // A member company of rubro 11, column k.
@@ -54,6 +55,7 @@ struct Unipersonal {
     int sexo = 1;              // 1 "Masculino", 2 "Femenino"
     QString nomPadre;
     QString nomMadre;
+    bool documentoDesborda = false;  // loaded: the stored number was too long for its text ("0")
 };
 
 // The undivided estate of rubro 12.

@@ -2,6 +2,8 @@
 
 #include "annual/cells.h"
 #include "annual/coefficients.h"
+#include "platform/ui/FlexGrid.h"
+#include "support/DialogScript.h"
 
 #include <gtest/gtest.h>
 
@@ -124,4 +126,29 @@ TEST(Coeficientes, UnroundedCoefficientsAreCutAfterSixDecimals)
     for (const auto& [v, t] : std::vector<std::pair<double, QString>>{
              {0.5, "0,5"}, {0.0, "0"}, {1.0, "1"}, {0.000001, "0,000001"}, {0.333333, "0,333333"}})
         EXPECT_EQ(Texto_Plano(v), t);
+}
+
+// A total too long for its text (two amounts of 13 integer digits) is written as the zero text and
+// reported to the cells: a plain table counts it and nothing shows; the window's grid beeps and
+// shows the overflow warning once, as it writes the total.
+TEST(Coeficientes, ATotalTooLongForItsTextIsReportedToTheCells)
+{
+    testsupport::DialogScript script;
+    TablaTexto tabla = grilla({"9.000.000.000.000,00", "9.000.000.000.000,00"});
+    Totalizar_Columna(tabla, colJur::Gastos, 2);
+    EXPECT_EQ(tabla.text(tabla.rows() - 1, colJur::Gastos), "0,00");
+    EXPECT_EQ(tabla.desbordes(), 1);
+    EXPECT_EQ(script.beeps(), 0);
+    EXPECT_TRUE(script.messages().empty());
+
+    ui::FlexGrid grid;
+    grid.setCols(colJur::Cantidad);
+    CeldasGrilla celdas(&grid);
+    celdas.setRows(1);
+    for (int r = 1; r < tabla.rows(); ++r) celdas.insertRow(tabla.row(r));
+    Totalizar_Columna(celdas, colJur::Gastos, 2);
+    EXPECT_EQ(celdas.text(celdas.rows() - 1, colJur::Gastos), "0,00");
+    EXPECT_EQ(script.trace(), QStringList({"beep", "msg:Overflow. Verifique longitud de los campos !"}));
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages().front().icon, ui::Icon::Warning);
 }

@@ -36,7 +36,7 @@ QStringList totales(const monthly::Liquidacion& l)
     QStringList t;
     for (const Decimal& d : {l.totalRubro1, l.pagosNoBancarios, l.otrosCreditos, l.otrosDebitos, l.subtotalDGR,
                              l.subtotalContribuyente, l.totalRubro2, l.montoPagar, l.totalFavorContribuyente})
-        t << Formato_Numero(d, 2);
+        t << Formatear_Numero(d, 2).texto;
     return t;
 }
 
@@ -143,9 +143,9 @@ TEST(Liquidacion, TheCm04SubtotalAndWhatIsDeposited)
     d.retYPers04 = m("40,00");
     d.otros04 = m("20,00");
     monthly::Liquidacion l = monthly::liquidar(d);
-    EXPECT_EQ(Formato_Numero(l.totalRubro1, 2), "480,00");
-    EXPECT_EQ(Formato_Numero(l.subtotal04, 2), "640,00");
-    EXPECT_EQ(Formato_Numero(l.impuestos, 2), "640,00");
+    EXPECT_EQ(Formatear_Numero(l.totalRubro1, 2).texto, "480,00");
+    EXPECT_EQ(Formatear_Numero(l.subtotal04, 2).texto, "640,00");
+    EXPECT_EQ(Formatear_Numero(l.impuestos, 2).texto, "640,00");
     EXPECT_FALSE(monthly::Sin_Deposito(l));
 
     // Nothing to pay, or a balance in favour: nothing is deposited.
@@ -153,7 +153,7 @@ TEST(Liquidacion, TheCm04SubtotalAndWhatIsDeposited)
     EXPECT_TRUE(monthly::Sin_Deposito(monthly::liquidar(d)));
     d.creditos = m("500,00");
     l = monthly::liquidar(d);
-    EXPECT_EQ(Formato_Numero(l.totalFavorContribuyente, 2), "20,00");
+    EXPECT_EQ(Formatear_Numero(l.totalFavorContribuyente, 2).texto, "20,00");
     EXPECT_TRUE(monthly::Sin_Deposito(l));
 }
 

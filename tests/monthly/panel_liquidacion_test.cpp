@@ -2,6 +2,7 @@
 // document, the settlement it shows in every total, what it says it shows after a reset, and a
 // stored declaration's amounts shown through the document.
 
+#include "core/controls.h"
 #include "monthly/liquidacion.h"
 #include "monthly/panel_liquidacion.h"
 #include "platform/ui/MaskedEdit.h"

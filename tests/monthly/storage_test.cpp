@@ -161,8 +161,8 @@ TEST_F(StorageTest, AStoredDeclarationReadsBackAsTheDocument)
     EXPECT_EQ(g.caracter, monthly::Caracter::Rectificativa);
     EXPECT_EQ(g.motivo, monthly::Motivo::Inspeccion);
     EXPECT_TRUE(g.noDeposita);
-    EXPECT_EQ(monthly::Texto_Importe(g.retenciones), "12,50");
-    EXPECT_EQ(monthly::Texto_Importe(g.coefUnificado, 4), "0,1234");
+    EXPECT_EQ(monthly::Formatear_Importe(g.retenciones).texto, "12,50");
+    EXPECT_EQ(monthly::Formatear_Importe(g.coefUnificado, 4).texto, "0,1234");
     EXPECT_FALSE(g.saldoFavor.has_value());
     EXPECT_TRUE(g.actividades.isEmpty());  // read apart
 

@@ -154,6 +154,14 @@ TEST_F(RecordCM05Test, TheBuildTakesTheDatabaseAndTheNumberAndShowsNothing)
     EXPECT_EQ(a.registro, impreso);
     EXPECT_EQ(a.registro.size(), 1132);
     EXPECT_TRUE(a.registro.endsWith("002015"));
+    // The version's digits come from the argument, not from the program's VarVersion.
+    const QString version = VarVersion;
+    VarVersion = "Versión 99999";
+    const R otra = printing::Registro_CM05(base(), n, QString::fromUtf8("Versión 12345"));
+    VarVersion = version;
+    ASSERT_TRUE(otra.ok());
+    EXPECT_EQ(otra.registro.right(6), "123455");
+    EXPECT_EQ(otra.registro.chopped(6), a.registro.chopped(6));
 
     EXPECT_EQ(printing::Registro_CM05(base(), 4711, staging::kVersion).falla, R::SinFormulario);
     EXPECT_EQ(printing::Registro_CM05(base(), staging::stageCM05(base(), {}, {}, "CNV_Padron4CM05"), staging::kVersion).falla,

@@ -4,6 +4,7 @@
 
 #include "register/frmPadron.h"
 #include "register/frmPadron_fixture.h"
+#include "register/persistence_representatives.h"
 
 #include "core/controls.h"
 #include "platform/db/Database.h"
@@ -255,6 +256,31 @@ TEST_F(AnexosVentanaTest, ResponsiblesLoadIntoTheirColumns)
     EXPECT_TRUE(rep().optRes[2]->isChecked());
     EXPECT_EQ(rep().mskRNombre[2]->rawText(), QStringLiteral("DIAZ"));
     EXPECT_TRUE(rep().mskRDomicilio[2]->isEnabled());
+}
+
+// A stored document number too long for its text: the loader gives "0" and reports it, and the
+// window warns of it (a beep and the overflow box) as it fills the columns.
+TEST_F(AnexosVentanaTest, ADocumentNumberTooLongForItsTextIsWarnedOfAsItLoads)
+{
+    DialogScript s;
+    frmPadron& f = conNaturaleza(MotivoA, QStringLiteral("30700000016"), 230);
+    rep().mskRNombre[0]->setText(QStringLiteral("PEREZ"));
+    rep().mskRNdoc[0]->setText(QStringLiteral("12345678"));
+    ASSERT_TRUE(f.Guardar_Datos());
+    base().execute(QStringLiteral("update CNV_Responsables set res_i_documento = 123456789012345"));
+    s.clear();
+    const auto cargados = padron::cargarResponsables(base(), 30700000016LL);
+    ASSERT_TRUE(cargados[0].has_value());
+    EXPECT_EQ(cargados[0]->documento, QStringLiteral("0"));
+    EXPECT_TRUE(cargados[0]->documentoDesborda);
+    EXPECT_TRUE(s.trace().isEmpty());
+
+    elegir(220);
+    s.clear();
+    f.Cargar_Responsables();
+    EXPECT_EQ(s.trace(), QStringList({QStringLiteral("beep"), QStringLiteral("msg:Overflow. Verifique longitud de los campos !")}));
+    EXPECT_EQ(rep().mskRNdoc[0]->rawText(), QStringLiteral("0"));
+    EXPECT_EQ(rep().mskRNombre[0]->rawText(), QStringLiteral("PEREZ"));
 }
 
 }  // namespace
