@@ -256,7 +256,9 @@ public:
     // Checks `path`; when damaged, builds a fresh keyed file from `schema` and copies into it,
     // table by table in rowid order, every row the damaged file still yields: rows on an
     // unreadable page are skipped and the copy goes on after them. AUTOINCREMENT counters never go
-    // back. A file cut short gives its schema and rows up to the first missing page. What could
+    // back. A file cut short gives its schema and rows up to the first missing page. The tables
+    // listed past a damaged page of the schema are read from a private copy of the damaged file
+    // (`path` + ".leyendo", removed afterwards) that lists them before the damage. What could
     // not be read is reported in `loss` (each table by name); the new file replaces the damaged one
     // all the same, as it holds every row that could be read.
     // The replacement: the damaged file is first kept aside as `path` + ".damaged" (".damaged.2",
@@ -273,8 +275,8 @@ public:
     // Puts in order what a repair stopped half-way left beside `path`: a new file whose replacement
     // had begun (the damaged file already kept aside, or `path` missing) and that opens with the
     // key and reads clean is renamed into place; anything else of it (a file still being written,
-    // with its journal, or one not yet chosen to replace) is removed. Returns true when it put a
-    // repaired file in place.
+    // with its journal, or one not yet chosen to replace) is removed, as is the private copy a
+    // repair reads a damaged schema from. Returns true when it put a repaired file in place.
     static bool finishStoppedRepair(const QString& path, const QString& key);
     // Brings the committed transactions of the log beside `path` into the file itself and empties
     // the log (wal_checkpoint(TRUNCATE)), so that a copy of the file alone holds every committed

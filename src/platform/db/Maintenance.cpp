@@ -740,6 +740,8 @@ bool Database::repair(const QString& path, const QString& key, const RepairSchem
 
 bool Database::finishStoppedRepair(const QString& path, const QString& key)
 {
+    // The private copy a repair reads a cut schema from is of no use once the repair has ended.
+    removeWithLogs(path + QStringLiteral(".leyendo"));
     const QString fresh = path + QStringLiteral(".reparando");
     bool any = QFileInfo::exists(fresh);
     for (const QString& part : sideFiles()) any = any || QFileInfo::exists(fresh + part);
