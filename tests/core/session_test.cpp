@@ -491,7 +491,7 @@ TEST_F(Session, EveryDamagedPageEndsInAWholeFileOrANamedLoss)
             EXPECT_EQ(testsupport::readFile(databasePath() + QStringLiteral(".damaged")), damaged);
         } else {
             ++failed;
-            std::printf("page %lld: %s\n", page, qPrintable(answers.texts[1].section(u'\r', 1)));
+            std::printf("page %lld: %s\n", page, qPrintable(answers.texts[1].section(u'\r', 1).replace(u'\r', QStringLiteral(" - "))));
             EXPECT_TRUE(answers.texts[1].startsWith(QStringLiteral("¡Falló la Reparación!\rNúmero de error: "))) << answers.texts[1].toStdString();
             EXPECT_EQ(answers.texts.size(), 2);
             EXPECT_EQ(restoreCalls().size(), restores + 1);
