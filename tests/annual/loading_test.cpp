@@ -77,13 +77,14 @@ protected:
                            {kCuit.toLongLong(), j.jur, j.coef, j.gastos, j.ingresos, j.cese});
     }
 
+    // The load's steps alone, the header typed.
     bool cargar()
     {
         elegir(kCuit);
-        w->txtAno->setText(QStringLiteral("2001"));
-        w->txtRectificativa->setText(QStringLiteral("00"));
-        w->Cargar_JurExenciones();
-        return w->Cargar_Declaracion();
+        e->txtAno->setText(QStringLiteral("2001"));
+        e->txtRectificativa->setText(QStringLiteral("00"));
+        internals(*w).Cargar_JurExenciones();
+        return internals(*w).Cargar_Declaracion();
     }
 };
 
@@ -91,12 +92,12 @@ TEST_F(CargaTest, AnOpenDeclarationComesBackAsSaved)
 {
     guardada(0, QStringLiteral("Ley 123/99          901    5001/01/200131/12/2002"));
     DialogScript s;
-    frmDJAnu& f = abrir();
-    f.NumRepDeclaracion = 77;
+    Editor& f = abrir();
+    internals(*w).NumRepDeclaracion = 77;
     ASSERT_TRUE(cargar());
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(QApplication::overrideCursor());
-    EXPECT_EQ(f.NumRepDeclaracion, 77);
+    EXPECT_EQ(internals(*w).NumRepDeclaracion, 77);
 
     // Rubros 3.1 and 4, Rubro 5, the balance date.
     EXPECT_EQ(f.txtNAI->rawText(), QStringLiteral("1.000,00"));
@@ -155,12 +156,12 @@ TEST_F(CargaTest, TheHeaderButtonOpensTheStoredDeclarationInBodyMode)
 {
     guardada();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     // The first press numbers the header: 00 is the stored open declaration.
     nueva(kCuit, QStringLiteral("2001"));
     EXPECT_FALSE(f.SSTab1->isEnabled());
     EXPECT_EQ(f.cmdCargar->text(), QStringLiteral("  &Editar"));
-    f.cmdCargar_Click();
+    f.cmdCargar->click();
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(f.SSTab1->isEnabled());
     EXPECT_EQ(f.cmdCargar->text(), QStringLiteral("  &Eliminar"));
@@ -173,7 +174,7 @@ TEST_F(CargaTest, MissingPartsAreNoError)
 {
     guardada(1);
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     EXPECT_FALSE(cargar());  // closed
     base().execute(QStringLiteral("update CNV_DecAnual set DecAn_i_cerrada = 0"));
     base().execute(QStringLiteral("delete from CNV_DecAnualJur"));
@@ -192,8 +193,8 @@ TEST_F(CargaTest, UnknownActivitiesAreLeftOutAndTheOverflowListIsNamed)
     base().execute(QStringLiteral("insert into CNV_DecAnualAct values (?, 2001, 0, 99999, 2, 0, 1, 1, 1)"),
                    {kCuit.toLongLong()});
     DialogScript s;
-    frmDJAnu& f = abrir();
-    f.Habilitar_OtrasActividades(true);  // left on by the declaration on screen before
+    Editor& f = abrir();
+    internals(*w).Habilitar_OtrasActividades(true);  // left on by the declaration on screen before
     ASSERT_TRUE(cargar());
     EXPECT_EQ(f.grdActividad->rows(), 7);
     ASSERT_EQ(s.messages().size(), 1u);
@@ -208,7 +209,7 @@ TEST_F(CargaTest, AFailureWhileLoadingIsReported)
 {
     guardada();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     base().execute(QStringLiteral("alter table CNV_DecAnualJur rename to CNV_DecAnualJurX"));
     EXPECT_FALSE(cargar());
     ASSERT_GE(s.trace().size(), 3);
