@@ -1,5 +1,6 @@
-// The CM05 staging on the window: the texts shown go to annual::Guardar_ReporteCM05 inside the
-// caller's transaction; and the observation typed through "&Anexo  ".
+// The CM05 staging on the window: the declaration on screen, with the header's texts as shown,
+// goes to annual::Guardar_ReporteCM05 inside the caller's transaction; and the observation typed
+// through "&Anexo  " into the document.
 
 #include "annual/frmDJAnu.h"
 

@@ -129,6 +129,15 @@ TEST(Actividades, MovingRowsOutAndIn)
     EXPECT_EQ(grilla(g).text(10, colAct::Descripcion), QStringLiteral("Actividad 10"));
     EXPECT_EQ(grilla(g).row(11), QStringList({"Total", "", "", "0,50", "0,00", "0,00"}));
 
+    // An activity of treatment 3 goes out and comes back with its code and description.
+    Declaracion tres;
+    Insertar_Actividad(tres, actividad(6, 11112, 3, QStringLiteral("Alícuota Diferencial - Cultivo de trigo")));
+    Insertar_Actividad(tres, actividad(2, 11111, 0, QStringLiteral("Cultivo de arroz")));
+    Quitar_Actividad(tres, 0);
+    EXPECT_EQ(Entrada_Otra(tres.otras[0]), QStringLiteral("06  011112/3  Alícuota Diferencial - Cultivo de trigo"));
+    Agregar_Actividad(tres, 0);
+    EXPECT_EQ(grilla(tres).row(1), QStringList({"06", "011112/3", "Alícuota Diferencial - Cultivo de trigo", "", "", ""}));
+
     // The only activity leaves a blank row; the next one in replaces it.
     Declaracion una = conActividades(1);
     Cambiar_MontoActividad(una, 0, colAct::BING, QStringLiteral("7"));

@@ -163,6 +163,16 @@ TEST(Cierre, EdgesThatPass)
     EXPECT_TRUE(k.validar().ok()) << k.validar().mensaje.toStdString();
     k.d.actividades.removeAt(0);
     EXPECT_EQ(k.validar().control, Falla::OtrasActividades);
+
+    // The blank row the only activity leaves has no amounts: it fails on its first one.
+    Declaracion blanca;
+    blanca.d.actividades = {annual::ActividadDJ{}};
+    blanca.d.actividades[0].enBlanco = true;
+    const Falla f = blanca.validar();
+    EXPECT_EQ(f.control, Falla::Importe);
+    EXPECT_EQ(f.fila, 0);
+    EXPECT_EQ(f.columna, colAct::IBD);
+    EXPECT_EQ(f.mensaje, QStringLiteral("Debe ingresar el Importe"));
 }
 
 // ---- On the window -------------------------------------------------------------------------------

@@ -157,6 +157,12 @@ TEST_F(GrillasTest, KeyLimitsOfTheEightBoxes)
     EXPECT_EQ(s.beeps(), 0);
     EXPECT_EQ(jur(1, colJur::SaldoFinal), QStringLiteral("-5,00"));
     EXPECT_EQ(jur(3, colJur::SaldoFinal), QStringLiteral("-5,00"));
+    // A sign on a zero makes no negative amount: the cell and the Total show 0,00, not -0,00.
+    teclear(f.txtPercepcionesJ, QStringLiteral("0"));
+    QTest::keyClick(f.txtPercepcionesJ, Qt::Key_Minus);
+    EXPECT_EQ(f.txtPercepcionesJ->rawText(), QStringLiteral("-0"));
+    EXPECT_EQ(jur(1, colJur::Percepciones), QStringLiteral("0,00"));
+    EXPECT_EQ(jur(3, colJur::Percepciones), QStringLiteral("0,00"));
 }
 
 TEST_F(GrillasTest, EachBoxRecomputesWhatDependsOnIt)
@@ -426,6 +432,28 @@ TEST_F(ActividadesVentanaTest, MovingOutTheOnlyActivityLeavesABlankRow)
     EXPECT_EQ(act(2, 0), QStringLiteral("Total"));
     EXPECT_EQ(f.cmbActividades->listCount(), 0);
     EXPECT_FALSE(propio(f.cmbActividades));
+    EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
+}
+
+// Amounts typed on the blank row the only activity left go with it when an activity moves in:
+// the Total row stays the sum of the rows shown.
+TEST_F(ActividadesVentanaTest, AmountsTypedOnTheBlankRowLeaveWithIt)
+{
+    t1();
+    base().execute(QStringLiteral("delete from CNV_ContAct where coa_i_tipo = 2"));
+    DialogScript s;
+    Editor& f = abrir();
+    nueva(kCuit, QStringLiteral("2001"));
+    f.grdActividad->setRowCol(1, 0);
+    f.cmdAQuitar->click();
+    f.txtAIBD->setText(QStringLiteral("99"));
+    EXPECT_EQ(act(1, colAct::IBD), QStringLiteral("99,00"));
+    EXPECT_EQ(act(2, colAct::IBD), QStringLiteral("99,00"));
+    f.cmdAAgregar->click();
+    EXPECT_EQ(act(1, 1), QStringLiteral("011111/0"));
+    EXPECT_EQ(act(1, colAct::IBD), QString());
+    EXPECT_EQ(act(2, 0), QStringLiteral("Total"));
+    EXPECT_EQ(act(2, colAct::IBD), QStringLiteral("0,00"));
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
 }
 
