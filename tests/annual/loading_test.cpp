@@ -152,6 +152,53 @@ TEST_F(CargaTest, AnOpenDeclarationComesBackAsSaved)
     EXPECT_EQ(f.txtGastos->rawText(), QStringLiteral("0,00"));
 }
 
+// The stored declaration as the document the window reads from the screen: typed rows, the key,
+// the boxes as they show.
+TEST_F(CargaTest, TheDocumentOnScreen)
+{
+    guardada(0, QStringLiteral("Ley 123/99          901    5001/01/200131/12/2002"));
+    DialogScript s;
+    Editor& f = abrir();
+    nueva(kCuit, QStringLiteral("2001"));
+    f.cmdCargar->click();
+    ASSERT_TRUE(f.SSTab1->isEnabled()) << s.trace().join(QLatin1Char('|')).toStdString();
+    const annual::Declaracion d = internals(*w).Declaracion_EnPantalla();
+    EXPECT_EQ(d.clave.cuit, kCuit.toLongLong());
+    EXPECT_EQ(d.clave.anio, 2001);
+    EXPECT_EQ(d.clave.numero, 0);
+    ASSERT_EQ(d.actividades.size(), 5);
+    const annual::ActividadDJ& a = d.actividades[2];
+    EXPECT_EQ(a.articulo, 6);
+    EXPECT_EQ(a.codigo, 11111);
+    EXPECT_EQ(a.tratamiento, 1);
+    EXPECT_EQ(a.descripcion, QStringLiteral("Exento - Cultivo de arroz"));
+    EXPECT_EQ(a.ibd, annual::Importe(Decimal(3)));
+    EXPECT_EQ(d.actividades[1].ing, annual::Importe(Decimal()));  // Null is zero, not blank
+    EXPECT_TRUE(d.otras.isEmpty());
+    ASSERT_EQ(d.jurisdicciones.size(), 3);
+    EXPECT_EQ(d.jurisdicciones[0].codigo, 901);
+    EXPECT_EQ(d.jurisdicciones[0].saldoFinal, Valor_Numero(QStringLiteral("-1,5")));
+    EXPECT_FALSE(d.jurisdicciones[0].cese.isValid());
+    EXPECT_EQ(d.jurisdicciones[2].cese, QDate(2001, 10, 15));
+    EXPECT_EQ(d.jurisdicciones[2].inicio, QDate(2000, 3, 1));
+    EXPECT_EQ(d.jurisdicciones[1].coefUnico, Decimal());
+    EXPECT_EQ(d.nai, QStringLiteral("1.000,00"));
+    EXPECT_EQ(d.totalR3, QStringLiteral("1.250,50"));
+    const annual::ExencionDJ& x = d.exenciones[0];
+    EXPECT_EQ(x.ley, QStringLiteral("Ley 123/99"));
+    EXPECT_GT(x.indice, 0);
+    EXPECT_EQ(x.jurisdiccion, 901);
+    EXPECT_EQ(x.textoJurisdiccion, QStringLiteral("901 - Ciudad de Buenos Aires (Capital Federal)"));
+    EXPECT_EQ(x.inicio, QStringLiteral("01/01/2001"));
+    EXPECT_EQ(annual::Digitos_Fecha(x.expiracion), QStringLiteral("31122002"));
+    EXPECT_EQ(d.exenciones[2].indice, 0);
+    EXPECT_EQ(d.exenciones[2].jurisdiccion, 0);
+    EXPECT_EQ(d.fecUltBalance, QStringLiteral("  /  /    "));
+    EXPECT_EQ(annual::Digitos_Fecha(d.fecUltBalance), QString());
+    // A date box typed half way gives the digits it holds.
+    EXPECT_EQ(annual::Digitos_Fecha(QStringLiteral("01/01/    ")), QStringLiteral("0101"));
+}
+
 TEST_F(CargaTest, TheHeaderButtonOpensTheStoredDeclarationInBodyMode)
 {
     guardada();

@@ -4,6 +4,7 @@
 
 #include "annual/frmDJAnu_fixture.h"
 
+#include "annual/declaracion.h"
 #include "annual/entrypoints.h"
 #include "core/entrypoints.h"
 #include "core/frmMain.h"
@@ -484,6 +485,13 @@ TEST_F(CabeceraTest, Rubro5LinesFollowTheirJurisdiction)
     }
     teclear(f.txtPorc[0], QStringLiteral("1234,567"));
     EXPECT_EQ(f.txtPorc[0]->rawText(), QStringLiteral("123,56"));
+    // The document reads a date box from its shown text: the digits are the box's own.
+    for (const char* digitos : {"", "0", "0101", "010120", "01012001"}) {
+        f.mskFechaExp[1]->setText(QString::fromLatin1(digitos));
+        EXPECT_EQ(annual::Digitos_Fecha(f.mskFechaExp[1]->formattedText()), f.mskFechaExp[1]->rawText()) << digitos;
+        EXPECT_EQ(f.mskFechaExp[1]->rawText(), QString::fromLatin1(digitos));
+    }
+    f.mskFechaExp[1]->clear();
     f.cmbJurisdiccion[0]->setListIndex(0);
     for (ui::MaskedEdit* c : {f.txtLey[0], f.txtPorc[0], f.mskFechaIni[0], f.mskFechaExp[0]}) {
         EXPECT_EQ(c->rawText(), QString()) << c->objectName().toStdString();
