@@ -1,6 +1,5 @@
 #include "annual/cells.h"
 
-#include "core/controls.h"
 #include "platform/ui/FlexGrid.h"
 
 namespace annual {
@@ -99,11 +98,6 @@ void CeldasGrilla::marcarTotal(int row, int desde)
         grid_->setCellFontBold(row, c, true);
         if (c >= desde) grid_->setCellBackColor(row, c, ui::vbColor(0x80FFFF));
     }
-}
-
-void CeldasGrilla::desborde()
-{
-    core::avisarDesborde();
 }
 
 }  // namespace annual

@@ -1,11 +1,10 @@
 #pragma once
-// The cells of a declaration grid as texts, so the computations and the row rules of the annual
-// editor run the same over the window's grid and over a plain table (tests, storage).
+// The cells of a declaration grid as texts: a plain table of the texts the grids show of a
+// declaration, which the save and the CM05 staging read (declaracion.h makes them), and the same
+// row steps on the window's grid.
 //
 // Rows count as in the window's grids: row 0 holds the headings, data rows count from 1, and
 // rows() includes the heading row.
-
-#include "core/numbers.h"
 
 #include <QList>
 #include <QString>
@@ -32,17 +31,7 @@ public:
     // The Total row's look: bold, and from column `desde` on the pale yellow background. A plain
     // table only remembers which row it was.
     virtual void marcarTotal(int row, int desde) = 0;
-    // An amount meant for these cells was too long for its text (the zero text went in instead).
-    // The window's grid warns of it at once; a plain table counts it.
-    virtual void desborde() = 0;
 };
-
-// The text of `numero` for a cell of `g`: an overflow is reported to `g` before the text is given.
-inline QString textoCelda(Celdas& g, const TextoNumero& numero)
-{
-    if (numero.desborde) g.desborde();
-    return numero.texto;
-}
 
 // A plain table of texts.
 class TablaTexto : public Celdas {
@@ -56,11 +45,12 @@ public:
     void insertRow(const QStringList& cells, int index = -1) override;
     void removeRow(int row) override;
     void marcarTotal(int row, int desde) override;
-    void desborde() override { ++desbordes_; }
     // The rows marked as Total rows, in the order they were marked.
     const QList<int>& totales() const { return totales_; }
     QStringList row(int r) const { return cells_.value(r); }
-    // The amounts reported too long for their texts.
+    // The amounts that were too long for their texts when the table was made (each is the zero
+    // text), for the window that asked for it to warn of.
+    void desborde(int veces = 1) { desbordes_ += veces; }
     int desbordes() const { return desbordes_; }
 
 private:
@@ -82,8 +72,6 @@ public:
     void insertRow(const QStringList& cells, int index = -1) override;
     void removeRow(int row) override;
     void marcarTotal(int row, int desde) override;
-    // The overflow warning (core::avisarDesborde).
-    void desborde() override;
 
 private:
     ui::FlexGrid* grid_;

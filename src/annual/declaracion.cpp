@@ -1,11 +1,9 @@
 #include "annual/declaracion.h"
 
 #include "annual/actividades.h"
-#include "annual/cells.h"
 #include "annual/coefficients.h"
 #include "annual/registro.h"
 #include "core/dates.h"
-#include "core/numbers.h"
 #include "core/text.h"
 #include "platform/db/Database.h"
 
@@ -19,19 +17,15 @@ QString fechaDeDigitos(const QString& digitos)
     return Fecha_DeDigitos(digitos).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// An amount column as the boxes show it; Null is zero. A value too long for its text counts in
-// `desbordes`.
-QString importe(const db::Recordset& rs, const QString& columna, int& desbordes, int decimales = 2)
+// An amount column as its cell shows it: rounded to the shown decimals, Null as zero.
+Decimal importe(const db::Recordset& rs, const QString& columna, int decimales = 2)
 {
-    const QVariant v = rs.value(columna);
-    const TextoNumero t = Formatear_Numero(v.isNull() ? Decimal() : Decimal::fromVariant(v), decimales);
-    if (t.desborde) ++desbordes;
-    return t.texto;
+    return Decimal::fromVariant(rs.value(columna)).roundHalfUp(decimales);
 }
 
-QString fecha(const db::Recordset& rs, const QString& columna)
+QString texto(const db::Recordset& rs, const QString& columna, int& desbordes)
 {
-    return Texto_Fecha(rs.date(columna));
+    return Texto_Contado(Formatear_Numero(importe(rs, columna), 2), &desbordes);
 }
 
 const QList<QVariant> clave(const QString& cuit, int anio, int numero)
@@ -40,6 +34,48 @@ const QList<QVariant> clave(const QString& cuit, int anio, int numero)
 }
 
 }  // namespace
+
+Importe Importe_DeTexto(const QString& texto, int decimales, int* desbordes)
+{
+    if (texto.trimmed().isEmpty()) return std::nullopt;
+    return Valor_DeTexto(texto, decimales, desbordes);
+}
+
+Decimal Valor_DeTexto(const QString& texto, int decimales, int* desbordes)
+{
+    return Valor_Numero(Texto_Contado(Formatear_Numero(texto, decimales), desbordes));
+}
+
+QString Texto_Importe(const Importe& importe, int decimales, int* desbordes)
+{
+    return importe ? Texto_Contado(Formatear_Numero(*importe, decimales), desbordes) : QString();
+}
+
+QString Texto_Articulo(const ActividadDJ& a)
+{
+    return a.enBlanco ? QString() : Completar_Ceros(QString::number(a.articulo), 2);
+}
+
+QString Texto_Codigo(const ActividadDJ& a)
+{
+    if (a.enBlanco) return QString();
+    return Completar_Ceros(QString::number(a.codigo) + QLatin1Char('/') + QString::number(a.tratamiento), 8);
+}
+
+bool Misma_Actividad(const ActividadDJ& a, const ActividadDJ& b)
+{
+    return a.enBlanco == b.enBlanco && a.articulo == b.articulo && a.codigo == b.codigo && a.tratamiento == b.tratamiento;
+}
+
+QString Digitos_Fecha(const QString& mostrada)
+{
+    QString d = mostrada;
+    d.remove(QLatin1Char('/'));
+    while (d.endsWith(QLatin1Char(' '))) d.chop(1);
+    return d;
+}
+
+// ---- The exemption line as stored ----------------------------------------------------------------
 
 QVariant Texto_Exencion(const LineaExencion& l, bool enUso)
 {
@@ -63,6 +99,8 @@ LineaExencion Leer_Exencion(const QVariant& valor)
     return l;
 }
 
+// ---- An open declaration read back ----------------------------------------------------------------
+
 std::optional<EncabezadoDJ> Leer_EncabezadoDJ(db::Database& d, const QString& cuit, int anio, int numero)
 {
     db::Recordset rs = d.query(QStringLiteral("select * from CNV_DecAnual where DecAn_i_Cuit = ? and DecAn_i_Año = ? "
@@ -71,21 +109,20 @@ std::optional<EncabezadoDJ> Leer_EncabezadoDJ(db::Database& d, const QString& cu
     if (rs.eof()) return std::nullopt;
     EncabezadoDJ e;
     int& n = e.desbordes;
-    e.nai = importe(rs, QStringLiteral("DecAn_f_NAI"), n);
-    e.montoDesgrab = importe(rs, QStringLiteral("DecAn_f_MontoDesg"), n);
-    e.montoDeduc = importe(rs, QStringLiteral("DecAn_f_MontoLeyes"), n);
-    e.montoIva = importe(rs, QStringLiteral("DecAn_f_MontoIVA"), n);
-    e.totalR3 = importe(rs, QStringLiteral("DecAn_f_TotalR3"), n);
-    e.alicuota = importe(rs, QStringLiteral("DecAn_f_Alicuota"), n);
+    e.nai = texto(rs, QStringLiteral("DecAn_f_NAI"), n);
+    e.montoDesgrab = texto(rs, QStringLiteral("DecAn_f_MontoDesg"), n);
+    e.montoDeduc = texto(rs, QStringLiteral("DecAn_f_MontoLeyes"), n);
+    e.montoIva = texto(rs, QStringLiteral("DecAn_f_MontoIVA"), n);
+    e.totalR3 = texto(rs, QStringLiteral("DecAn_f_TotalR3"), n);
+    e.alicuota = texto(rs, QStringLiteral("DecAn_f_Alicuota"), n);
     for (int i = 0; i < 3; ++i)
         e.exenciones[i] = Leer_Exencion(rs.value(QStringLiteral("DecAn_i_Exensiones0%1").arg(i + 1)));
     e.fecUltBalance = rs.text(QStringLiteral("DecAn_vc_FecUltBalance"));
     return e;
 }
 
-QList<QStringList> Leer_ActividadesDJ(db::Database& d, const QString& cuit, int anio, int numero, int* desbordes)
+QList<ActividadDJ> Leer_ActividadesDJ(db::Database& d, const QString& cuit, int anio, int numero)
 {
-    int n = 0;
     db::Recordset rs = d.query(
         QStringLiteral("select d.DecAnAct_i_ActividadesID as act, d.DecAnAct_i_CodArticulo as art, "
                        "d.DecAnAct_i_ComercializacionID as com, d.DecAnAct_f_IBD, d.DecAnAct_f_ING, d.DecAnAct_f_BING, "
@@ -95,84 +132,109 @@ QList<QStringList> Leer_ActividadesDJ(db::Database& d, const QString& cuit, int 
                        "where d.DecAnAct_i_Cuit = ? and d.DecAnAct_i_Año = ? and d.DecAnAct_i_NroRectifica = ? "
                        "order by d.rowid"),
         clave(cuit, anio, numero));
-    QList<QStringList> filas;
+    QList<ActividadDJ> filas;
     for (; !rs.eof(); rs.moveNext()) {
-        const qint64 com = rs.integer(QStringLiteral("com"));
-        filas << QStringList{Completar_Ceros(rs.value(QStringLiteral("art")).toString(), 2),
-                             Completar_Ceros(rs.value(QStringLiteral("act")).toString().trimmed() + QLatin1Char('/') +
-                                                 QString::number(com),
-                                             8),
-                             Descripcion_Actividad(int(com), rs.text(QStringLiteral("desc_com")),
-                                                   rs.text(QStringLiteral("desc_act"))),
-                             importe(rs, QStringLiteral("DecAnAct_f_IBD"), n),
-                             importe(rs, QStringLiteral("DecAnAct_f_ING"), n),
-                             importe(rs, QStringLiteral("DecAnAct_f_BING"), n)};
+        ActividadDJ a;
+        a.articulo = int(rs.integer(QStringLiteral("art")));
+        a.codigo = rs.integer(QStringLiteral("act"));
+        a.tratamiento = int(rs.integer(QStringLiteral("com")));
+        a.descripcion = Descripcion_Actividad(a.tratamiento, rs.text(QStringLiteral("desc_com")),
+                                              rs.text(QStringLiteral("desc_act")));
+        a.ibd = importe(rs, QStringLiteral("DecAnAct_f_IBD"));
+        a.ing = importe(rs, QStringLiteral("DecAnAct_f_ING"));
+        a.bing = importe(rs, QStringLiteral("DecAnAct_f_BING"));
+        filas << a;
     }
-    if (desbordes) *desbordes = n;
     return filas;
 }
 
-QList<QStringList> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit, int anio, int numero, int* desbordes)
+QList<JurisdiccionDJ> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit, int anio, int numero)
 {
-    int n = 0;
     db::Recordset rs = d.query(
         QStringLiteral("select d.*, j.JUR_vc_Descripcion from CNV_DecAnualJur d inner join CNV_Jurisdiccion j "
                        "on j.JUR_i_JurisdiccionID = d.DecAnJur_i_Jurisdiccion "
                        "where d.DecAnJur_i_Cuit = ? and d.DecAnJur_i_Año = ? and d.DecAnJur_i_NroRectifica = ? "
                        "order by d.DecAnJur_i_Jurisdiccion"),
         clave(cuit, anio, numero));
-    QList<QStringList> filas;
-    const QString cero4 = QStringLiteral("0,0000");
+    QList<JurisdiccionDJ> filas;
     for (; !rs.eof(); rs.moveNext()) {
-        filas << QStringList{QString::number(rs.integer(QStringLiteral("DecAnJur_i_Jurisdiccion"))),
-                             rs.text(QStringLiteral("JUR_vc_Descripcion")).trimmed(),
-                             importe(rs, QStringLiteral("DecAnJur_i_CoefUnico"), n, 4),
-                             importe(rs, QStringLiteral("DecAnJur_i_BaseImponible"), n),
-                             importe(rs, QStringLiteral("DecAnJur_i_Depositado"), n),
-                             importe(rs, QStringLiteral("DecAnJur_i_Retensiones"), n),
-                             importe(rs, QStringLiteral("DecAnJur_i_Percepciones"), n),
-                             importe(rs, QStringLiteral("DecAnJur_i_SaldoaFavor"), n),
-                             fecha(rs, QStringLiteral("DecAnJur_i_Fecha_Inic")),
-                             fecha(rs, QStringLiteral("DecAnJur_i_Fecha_Cese")),
-                             importe(rs, QStringLiteral("DecAnJur_i_Gastos"), n),
-                             cero4,
-                             importe(rs, QStringLiteral("DecAnJur_i_Ingresos"), n),
-                             cero4,
-                             cero4};
+        JurisdiccionDJ j;
+        j.codigo = int(rs.integer(QStringLiteral("DecAnJur_i_Jurisdiccion")));
+        j.descripcion = rs.text(QStringLiteral("JUR_vc_Descripcion")).trimmed();
+        j.coefUnico = importe(rs, QStringLiteral("DecAnJur_i_CoefUnico"), 4);
+        j.baseImponible = importe(rs, QStringLiteral("DecAnJur_i_BaseImponible"));
+        j.depositado = importe(rs, QStringLiteral("DecAnJur_i_Depositado"));
+        j.retenciones = importe(rs, QStringLiteral("DecAnJur_i_Retensiones"));
+        j.percepciones = importe(rs, QStringLiteral("DecAnJur_i_Percepciones"));
+        j.saldoFinal = importe(rs, QStringLiteral("DecAnJur_i_SaldoaFavor"));
+        j.inicio = rs.date(QStringLiteral("DecAnJur_i_Fecha_Inic"));
+        j.cese = rs.date(QStringLiteral("DecAnJur_i_Fecha_Cese"));
+        j.gastos = importe(rs, QStringLiteral("DecAnJur_i_Gastos"));
+        j.ingresos = importe(rs, QStringLiteral("DecAnJur_i_Ingresos"));
+        filas << j;
     }
-    if (desbordes) *desbordes = n;
     return filas;
 }
 
-void Llenar_GrillaActividades(Celdas& g, const QList<QStringList>& filas)
+// ---- The document as the save and the staging take it ----------------------------------------------
+
+TablaTexto Tabla_Actividades(const Declaracion& d)
 {
-    g.setRows(1);
-    Decimal t1, t2, t3;
-    for (const QStringList& f : filas) {
-        g.insertRow(f);
-        t1 += Valor_Numero(f.value(colAct::IBD));
-        t2 += Valor_Numero(f.value(colAct::ING));
-        t3 += Valor_Numero(f.value(colAct::BING));
-    }
-    g.insertRow({QStringLiteral("Total"), QString(), QString(), textoCelda(g, Formatear_Numero(t1, 2)),
-                 textoCelda(g, Formatear_Numero(t2, 2)), textoCelda(g, Formatear_Numero(t3, 2))});
-    g.marcarTotal(g.rows() - 1, 0);
+    TablaTexto t(colAct::Cantidad);
+    int desbordes = 0;
+    for (const QStringList& f : Celdas_Actividades(d, &desbordes)) t.insertRow(f);
+    t.desborde(desbordes);
+    return t;
 }
 
-void Llenar_GrillaJurisdicciones(Celdas& g, const QList<QStringList>& filas)
+TablaTexto Tabla_Jurisdicciones(const Declaracion& d)
 {
-    g.setRows(1);
-    for (const QStringList& f : filas) g.insertRow(f);
-    const QString cero = QStringLiteral("0,00");
-    g.insertRow({QStringLiteral("Total"), QString(), QString(), cero, cero, cero});
-    g.marcarTotal(g.rows() - 1, 1);
-    Totalizar_Columna(g, colJur::CoefUnico, 4);
-    for (int c : {colJur::BaseImponible, colJur::Depositado, colJur::Retenciones, colJur::Percepciones,
-                  colJur::SaldoFinal, colJur::Gastos, colJur::Ingresos})
-        Totalizar_Columna(g, c, 2);
-    Recalcular_Grilla(g);
-    Recalcular_Gastos(g);
-    Recalcular_Ingresos(g);
+    TablaTexto t(colJur::Cantidad);
+    int desbordes = 0;
+    for (const QStringList& f : Celdas_Jurisdicciones(d.jurisdicciones, &desbordes)) t.insertRow(f);
+    t.desborde(desbordes);
+    return t;
+}
+
+EncabezadoGuardar Encabezado_Guardar(const Declaracion& d, bool cerrada, qint64 numRep)
+{
+    EncabezadoGuardar e;
+    e.nai = d.nai;
+    e.montoDesgrab = d.montoDesgrab;
+    e.montoDeduc = d.montoDeduc;
+    e.montoIva = d.montoIva;
+    e.totalR3 = d.totalR3;
+    e.alicuota = d.alicuota;
+    for (int i = 0; i < 3; ++i) {
+        const ExencionDJ& x = d.exenciones[i];
+        const bool enUso = x.indice > 0;
+        e.exenciones[i] = Texto_Exencion({x.ley, enUso ? x.jurisdiccion : 0, x.porcentaje, Digitos_Fecha(x.inicio),
+                                          Digitos_Fecha(x.expiracion)},
+                                         enUso);
+    }
+    e.numRep = numRep;
+    e.fecUltBalance = d.fecUltBalance;
+    e.cerrada = cerrada;
+    return e;
+}
+
+void Formulario_CM05(const Declaracion& d, const TablaTexto& actividades, const TablaTexto& jurisdicciones,
+                     FormularioCM05& f)
+{
+    f.nai = d.nai;
+    f.montoDesgrab = d.montoDesgrab;
+    f.alicuota = d.alicuota;
+    f.totalR3 = d.totalR3;
+    f.montoDeduc = d.montoDeduc;
+    f.montoIva = d.montoIva;
+    for (int i = 0; i < 3; ++i) {
+        const ExencionDJ& x = d.exenciones[i];
+        f.exenciones[i] = {x.ley, x.textoJurisdiccion, x.porcentaje, x.inicio, x.expiracion};
+    }
+    f.fecUltBalance = d.fecUltBalance;
+    f.actividades = &actividades;
+    f.jurisdicciones = &jurisdicciones;
+    f.observacion = d.observacion;
 }
 
 }  // namespace annual

@@ -1,10 +1,9 @@
 // Loading a stored open declaration into the window: the header row into the boxes of Rubros
-// 3.1, 4 and 5 and the balance date, the activities and the jurisdictions into their grids with
-// their totals and coefficients computed again.
+// 3.1, 4 and 5 and the balance date, the activities and the jurisdictions into the document and
+// its grids, their totals and coefficients computed again.
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/cells.h"
 #include "annual/declaracion.h"
 #include "core/busy.h"
 #include "core/controls.h"
@@ -53,7 +52,7 @@ bool frmDJAnu::Cargar_Encabezado()
     const auto e = Leer_EncabezadoDJ(Base(), mskCuit->rawText().trimmed(), anio(),
                                      txtRectificativa->rawText().trimmed().toInt());
     if (!e) return false;
-    for (int i = 0; i < e->desbordes; ++i) core::avisarDesborde();
+    core::avisarDesborde(e->desbordes);
     txtNAI->setText(e->nai);
     txtMontoDesgrab->setText(e->montoDesgrab);
     txtMontoDeduc->setText(e->montoDeduc);
@@ -76,12 +75,11 @@ bool frmDJAnu::Cargar_Encabezado()
 
 bool frmDJAnu::Cargar_ActividadesDJ()
 {
-    int desbordes = 0;
-    const QList<QStringList> filas = Leer_ActividadesDJ(Base(), mskCuit->rawText().trimmed(), anio(),
-                                                        txtRectificativa->rawText().trimmed().toInt(), &desbordes);
-    for (int i = 0; i < desbordes; ++i) core::avisarDesborde();
+    const QList<ActividadDJ> filas = Leer_ActividadesDJ(Base(), mskCuit->rawText().trimmed(), anio(),
+                                                        txtRectificativa->rawText().trimmed().toInt());
     if (filas.isEmpty()) return false;
-    Llenar_GrillaActividades(celdasAct(), filas);
+    dj_.actividades = filas;
+    Mostrar_Actividades();
     // The Total row is left current: the amount boxes show no row.
     grdActividad->setRowCol(grdActividad->rows() - 1, 0);
     return true;
@@ -89,12 +87,11 @@ bool frmDJAnu::Cargar_ActividadesDJ()
 
 bool frmDJAnu::Cargar_JurisdiccionesDJ()
 {
-    int desbordes = 0;
-    const QList<QStringList> filas = Leer_JurisdiccionesDJ(Base(), mskCuit->rawText().trimmed(), anio(),
-                                                           txtRectificativa->rawText().trimmed().toInt(), &desbordes);
-    for (int i = 0; i < desbordes; ++i) core::avisarDesborde();
+    const QList<JurisdiccionDJ> filas = Leer_JurisdiccionesDJ(Base(), mskCuit->rawText().trimmed(), anio(),
+                                                              txtRectificativa->rawText().trimmed().toInt());
     if (filas.isEmpty()) return false;
-    Llenar_GrillaJurisdicciones(celdasJur(), filas);
+    dj_.jurisdicciones = filas;
+    Mostrar_Jurisdicciones();
     grdJurisdicciones->setRowCol(grdJurisdicciones->rows() - 1, 0);
     return true;
 }

@@ -48,10 +48,12 @@ void selectWhole(QWidget* w)
 
 namespace core {
 
-void avisarDesborde()
+void avisarDesborde(int veces)
 {
-    ui::beep();
-    ui::msgBox(QStringLiteral("Overflow. Verifique longitud de los campos !"), ui::Buttons::Ok, ui::Icon::Warning);
+    for (int i = 0; i < veces; ++i) {
+        ui::beep();
+        ui::msgBox(QStringLiteral("Overflow. Verifique longitud de los campos !"), ui::Buttons::Ok, ui::Icon::Warning);
+    }
 }
 
 QString textoAvisado(const TextoNumero& numero)

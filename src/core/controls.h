@@ -29,9 +29,10 @@ QString Formato_Numero(long long valor, int decimales = 2);
 QString Formato_Numero(long valor, int decimales = 2);
 
 namespace core {
-// The overflow warning: a beep and the box "Overflow. Verifique longitud de los campos !". A window
-// shows it for each amount that plain code it ran reported too long for its text.
-void avisarDesborde();
+// The overflow warning: a beep and the box "Overflow. Verifique longitud de los campos !", `veces`
+// times (none for 0). A window shows it for each amount that plain code it ran reported too long
+// for its text.
+void avisarDesborde(int veces = 1);
 // The text of `numero`, after the overflow warning when it overflowed.
 QString textoAvisado(const TextoNumero& numero);
 }  // namespace core

@@ -535,6 +535,12 @@ TextoNumero Formatear_Numero(long long valor, int decimales) { return formatText
 
 TextoNumero Formatear_Numero(long valor, int decimales) { return formatText(QString::number(valor), decimales, true); }
 
+QString Texto_Contado(const TextoNumero& numero, int* desbordes)
+{
+    if (numero.desborde && desbordes) ++*desbordes;
+    return numero.texto;
+}
+
 namespace {
 
 // The leading-number reading of a text, exactly.

@@ -93,6 +93,9 @@ TextoNumero Formatear_Numero(double valor, int decimales = 2);  // taken to 15 s
 TextoNumero Formatear_Numero(int valor, int decimales = 2);
 TextoNumero Formatear_Numero(long long valor, int decimales = 2);
 TextoNumero Formatear_Numero(long valor, int decimales = 2);
+// The text of `numero`, its overflow counted in `*desbordes` when given: how plain code that makes
+// several texts hands their overflows on to its caller.
+QString Texto_Contado(const TextoNumero& numero, int* desbordes);
 
 // The value of an amount text: blanks trimmed; a leading "-" negates; with "," every "." is
 // dropped and "," is the decimal mark; otherwise "." is the decimal mark; a text with neither is

@@ -44,7 +44,7 @@ qint64 frmDeclaraciones::Guardar_Cierre()
     monthly::Etapa etapa = monthly::Etapa::Formulario;
     try {
         const monthly::FormularioCM0304 f = monthly::Armar_Formulario(d, monthly::liquidar(d), x);
-        for (int i = 0; i < f.desbordes; ++i) core::avisarDesborde();
+        core::avisarDesborde(f.desbordes);
         VarNumRep = qint32(monthly::Guardar_Cerrada(Base(), d, f, etapa));
     } catch (const db::Exception&) {
         VarNumRep = -1;

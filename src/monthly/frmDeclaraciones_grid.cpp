@@ -140,7 +140,7 @@ void frmDeclaraciones::Mostrar_Actividades(const QList<monthly::FilaRubro1>& fil
         grdRubro1->setRows(r + 1);
         int desbordes = 0;
         const QStringList celdas = monthly::Celdas_DeFila(f, &desbordes);
-        for (int i = 0; i < desbordes; ++i) core::avisarDesborde();
+        core::avisarDesborde(desbordes);
         for (int c = 0; c < 6; ++c) grdRubro1->setTextMatrix(r, c, celdas[c]);
     }
     grdRubro1->setRowCol(1, 0);
