@@ -183,7 +183,20 @@ int main(int argc, char** argv)
                              filas += ladoalado::recorrer(h(), kForms + QStringLiteral(" ORDER BY Prd_i_NumRep DESC"), {0});
                              ladoalado::exigir(filas > a.noImpresos, "bare load");
                          },
-                         [&] { w.reset(); }});
+                         [&] { w.reset(); },
+                         [&](double) {
+                             // Where the load's time goes: the window made, its taxpayer list and
+                             // periods, then the side's jurisdictions and forms.
+                             std::vector<double> hecha, inicial, lado;
+                             for (int r = 0; r < rondas; ++r) {
+                                 hecha.push_back(ladoalado::medir([&] { ventana(34); }));
+                                 inicial.push_back(ladoalado::medir([&] { ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo"); }));
+                                 lado.push_back(ladoalado::medir([&] { noImpresos(a.noImpresos); }));
+                                 w.reset();
+                             }
+                             std::printf("    window made %.2f ms, taxpayers and periods %.2f ms, the side %.2f ms\n",
+                                         ladoalado::mediana(hecha), ladoalado::mediana(inicial), ladoalado::mediana(lado));
+                         }});
         filas.push_back({"refill, not printed, " + a.nombre, 1.15,
                          [&] {
                              abrir(a);
@@ -245,8 +258,10 @@ int main(int argc, char** argv)
                              [&] {
                                  w->cmbJurNI->chooseIndex(0);
                                  QApplication::processEvents();
-                                 // Laid out: the list scrolls over all its entries.
-                                 ladoalado::exigir(w->lstFechaNI->verticalScrollBar()->maximum() > 0, "the shown list's layout");
+                                 // Laid out (here at the latest): the last entry lies far below the view.
+                                 ui::ListBox* l = w->lstFechaNI;
+                                 ladoalado::exigir(l->visualRect(l->entry(l->listCount() - 1)).top() > l->viewport()->height(),
+                                                   "the shown list's layout");
                              },
                              [&] {
                                  oculta->cmbJurNI->chooseIndex(0);
