@@ -4,6 +4,7 @@
 #include "annual/actividades.h"
 #include "annual/cells.h"
 #include "annual/registro.h"
+#include "platform/ui/FlexGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,45 @@ TEST(Actividades, MovingRowsOutAndIn)
     EXPECT_EQ(una.rows(), 3);
     EXPECT_EQ(una.row(1), QStringList({"02", "011111/0", "Uno", "", "", ""}));
     EXPECT_EQ(una.text(2, 0), QStringLiteral("Total"));
+}
+
+// A plain table of texts removes rows as the window's grid does: one of two rows leaves the other
+// (with its Total mark), the only row under the headings stays, and a row that is not there, or
+// the headings, are never removed.
+TEST(Actividades, ATextTableRemovesRowsAsTheGridDoes)
+{
+    struct Caso {
+        QStringList filas;  // under the headings
+        int quitar;
+        QStringList quedan;
+    };
+    const QList<Caso> casos{
+        {{"A", "B"}, 1, {"B"}},
+        {{"A", "B"}, 2, {"A"}},
+        {{"A", "Total"}, 1, {"Total"}},
+        {{"A"}, 1, {"A"}},
+        {{"A", "B"}, 0, {"A", "B"}},
+        {{"A", "B"}, 3, {"A", "B"}},
+    };
+    for (const Caso& c : casos) {
+        TablaTexto tabla(1);
+        ui::FlexGrid grilla;
+        grilla.setCols(1);
+        CeldasGrilla celdas(&grilla);
+        for (Celdas* t : {static_cast<Celdas*>(&tabla), static_cast<Celdas*>(&celdas)}) {
+            t->setRows(1);
+            t->setText(0, 0, QStringLiteral("Encabezado"));
+            for (const QString& f : c.filas) t->insertRow({f});
+            if (c.filas.back() == QLatin1String("Total")) t->marcarTotal(t->rows() - 1, 0);
+            t->removeRow(c.quitar);
+            QStringList quedan;
+            for (int r = 1; r < t->rows(); ++r) quedan << t->text(r, 0);
+            EXPECT_EQ(quedan, c.quedan) << c.filas.join(',').toStdString() << " - " << c.quitar;
+            EXPECT_EQ(t->text(0, 0), QStringLiteral("Encabezado"));
+        }
+        const int total = int(c.quedan.indexOf(QStringLiteral("Total")));
+        EXPECT_EQ(tabla.totales(), total < 0 ? QList<int>{} : QList<int>{total + 1}) << c.filas.join(',').toStdString();
+    }
 }
 
 TEST(Actividades, OtherActivityEntriesGiveBackTheirThreeTexts)

@@ -177,6 +177,31 @@ TEST_F(StagingTest, TheStagedLines)
                                             "/  /" + blancos(8) + "/  /");
 }
 
+TEST_F(StagingTest, TenActivitiesStageTheirTenthLine)
+{
+    t1();
+    base().execute(QStringLiteral("update CNV_Domicilio set Dom_i_Provincia = 904"));
+    jurisdiccion(kCuit, 904, QStringLiteral("1990-01-01"));
+    // Eight more activities of the register: ten in all, the most the form holds.
+    for (int codigo = 11121; codigo <= 11128; ++codigo) {
+        base().execute(QStringLiteral("insert or replace into CNV_Actividades (act_i_actividadesid, act_vc_letra, "
+                                      "act_vc_descripcion) values (?, 'A', ?)"),
+                       {codigo, QStringLiteral("Actividad %1").arg(codigo)});
+        actividad(kCuit, codigo - 11118, codigo, 2, 0, QStringLiteral("2000-01-01"));
+    }
+    abrir();
+    DialogScript s;
+    frmDJAnu& f = nueva(kCuit, QStringLiteral("2001"));
+    ASSERT_EQ(f.grdActividad->rows(), 12) << s.trace().join(QLatin1Char('|')).toStdString();
+    const QString decima = f.grdActividad->textMatrix(10, 1).remove(QLatin1Char('/'));
+    const qint64 k = stage();
+    ASSERT_GT(k, 0);
+    db::Recordset a = fila("CNV_Padron5CM05", k);
+    for (int n = 1; n <= 11; ++n) EXPECT_FALSE(a.isNull(QStringLiteral("Prd_vc_LinAct%1").arg(n))) << n;
+    EXPECT_EQ(a.text("Prd_vc_LinAct10").mid(4, 7), decima);
+    EXPECT_EQ(a.text("Prd_vc_LinAct11"), "0,00" + blancos(18) + "0,00" + blancos(18) + "0,00");
+}
+
 TEST_F(StagingTest, TheLastJurisdictionTakesTheLastLine)
 {
     t1();

@@ -23,10 +23,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -729,7 +731,7 @@ TEST_F(PaymentsImportTest, AFileThatChangesAfterItWasListedStopsTheRun)
     for (QByteArray& r : otros) r.replace(331, 13, "0000000001111");
     const QString kCambio =
         "El archivo de datos cambió después de ser listado. Vuelva a buscar las declaraciones.";
-    enum Cambio { Reemplazado, Reescrito, Borrado };
+    enum Cambio { Reemplazado, Reescrito, ReescritoConSuFecha, Borrado };
     struct Caso {
         const char* nombre;
         Cambio cambio;
@@ -737,6 +739,7 @@ TEST_F(PaymentsImportTest, AFileThatChangesAfterItWasListedStopsTheRun)
     };
     const Caso casos[] = {{"reemplazado por otro", Reemplazado, 2},
                           {"reescrito en su lugar", Reescrito, 2},
+                          {"reescrito en su lugar con su fecha de antes", ReescritoConSuFecha, 2},
                           {"borrado", Borrado, 2},
                           {"reemplazado antes de importar", Reemplazado, 0}};
     abrir();
@@ -747,11 +750,13 @@ TEST_F(PaymentsImportTest, AFileThatChangesAfterItWasListedStopsTheRun)
         QFile::remove(folder() + kLog);
         const QString ruta = escribir("q.txt", unir(registros));
         // Written long ago, so that a rewrite moves its times whatever the clock's granularity.
-        {
+        const QDateTime antes(QDate(2001, 1, 2), QTime(3, 4, 5));
+        const auto fechar = [&] {
             QFile f(ruta);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 1, 2), QTime(3, 4, 5)), QFileDevice::FileModificationTime));
-        }
+            ASSERT_TRUE(f.setFileTime(antes, QFileDevice::FileModificationTime));
+        };
+        fechar();
         examinar(ruta);
         v->cmdBuscar->click();
         v->cmdTodosNI->click();
@@ -761,6 +766,20 @@ TEST_F(PaymentsImportTest, AFileThatChangesAfterItWasListedStopsTheRun)
                 ASSERT_EQ(std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(ruta).constData()), 0);
             } else if (c.cambio == Reescrito) {
                 escribir("q.txt", unir(otros));
+            } else if (c.cambio == ReescritoConSuFecha) {
+                // Same file, same size, the modification time put back: only the change time,
+                // which no user can set, tells the rewrite (rewritten until the clock has moved).
+                const auto cambiado = [&] {
+                    struct stat st = {};
+                    EXPECT_EQ(::stat(QFile::encodeName(ruta).constData(), &st), 0);
+                    return std::pair{st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+                };
+                const auto listado = cambiado();
+                do {
+                    QThread::msleep(2);
+                    escribir("q.txt", unir(otros));
+                    fechar();
+                } while (cambiado() == listado);
             } else {
                 ASSERT_TRUE(QFile::remove(ruta));
             }

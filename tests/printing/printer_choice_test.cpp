@@ -221,6 +221,36 @@ TEST_F(PrinterChoiceTest, APdfChosenInConfigurarImpresoraIsNeverOverwritten)
     EXPECT_EQ(core::printerChoice().folder, otra);
 }
 
+TEST_F(PrinterChoiceTest, ConfigurarImpresoraOffersTheFolderRememberedFromAnEarlierRun)
+{
+    const QString otra = home() + "/Formularios AFIP";
+    QDir().mkpath(otra);
+    {
+        DialogScript s;
+        s.printerSetup([&](QPrinter* p) {
+            p->setOutputFileName(otra + "/mio.pdf");
+            return true;
+        });
+        frmMain::Cargar()->Item("mnuImpresora")->trigger();
+    }
+    // The next start: the folder comes from the settings, and the set-up offers it again.
+    frmMain::Descartar();
+    core::resetPrinterChoice();
+    sinImpresora();
+    core::loadPrinterChoice();
+    ASSERT_EQ(core::printerChoice().kind, core::PrinterChoice::PdfFolder);
+    DialogScript s;
+    QString propuesto;
+    s.printerSetup([&](QPrinter* p) {
+        EXPECT_EQ(p->outputFormat(), QPrinter::PdfFormat);
+        propuesto = p->outputFileName();
+        return true;
+    });
+    frmMain::Cargar()->Item("mnuImpresora")->trigger();
+    EXPECT_EQ(propuesto, otra + "/Formularios.pdf");
+    EXPECT_EQ(core::printerChoice().folder, otra);
+}
+
 TEST_F(PrinterChoiceTest, APrinterThatCannotBeOpenedSaysWhereToChooseAnother)
 {
     // The remembered folder is gone since: the next start leaves it out and the print asks again.
