@@ -201,7 +201,10 @@ void libzipNivel9(const QString& origen, const QString& destino)
 void ladoALado()
 {
     Carpetas& c = carpetas();
-    const int rondas = benchdb::pequeno() ? 3 : 5;
+    // VZ_BENCH_RONDAS=<n> sets the rounds of each side (5 unless given; 3 on small files).
+    const int rondas = qEnvironmentVariableIsSet("VZ_BENCH_RONDAS") ? std::max(3, qEnvironmentVariableIntValue("VZ_BENCH_RONDAS"))
+                       : benchdb::pequeno()                         ? 3
+                                                                    : 5;
     QTemporaryDir raiz;
     const QString medio = raiz.filePath(QStringLiteral("medio")), oficina = raiz.filePath(QStringLiteral("oficina")),
                   texto = raiz.filePath(QStringLiteral("texto"));
