@@ -10,6 +10,7 @@
 //   backup, 50 MB database   | a plain copy of the file to the same folder, synced
 //   backup, office file      | the same, for the office file of poblada.h (about 1.9 GB)
 //   backup, compressible     | libzip alone making the level-9 archive of a 50 MB text file
+// (2 MB files and the small office file with VZ_BENCH_SMALL).
 // A database is encrypted, so its pages do not compress and its entry is stored; the text file
 // is deflated at level 9. The copy is synced and renamed over the earlier one, as the archive
 // is: a backup that is not on the medium yet is not made.
@@ -211,8 +212,9 @@ void ladoALado()
     for (const QString& d : {medio, oficina, texto}) QDir().mkpath(d);
     const QString archivo = medio + QStringLiteral("/BackupVorudiva.zip"), copia = medio + QStringLiteral("/copia");
 
+    const std::string mb = std::to_string(kTamano >> 20) + " MB";
     std::vector<ladoalado::Fila> filas;
-    filas.push_back({"backup, 50 MB database | plain copy", 1.2, {},
+    filas.push_back({"backup, " + mb + " database | plain copy", 1.2, {},
                      [&] { respaldar(c.programa, archivo); },
                      [&] { copiaSimple(c.programa + QStringLiteral("/Vavazera.mdb"), copia); }});
     filas.push_back({"backup, office file | plain copy", 1.2,
@@ -224,7 +226,7 @@ void ladoALado()
                      },
                      [&] { respaldar(oficina, archivo); },
                      [&] { copiaSimple(oficina + QStringLiteral("/Vavazera.mdb"), copia); }});
-    filas.push_back({"backup, compressible 50 MB | libzip level 9", 1.1,
+    filas.push_back({"backup, compressible " + mb + " | libzip level 9", 1.1,
                      [&] {
                          QByteArray datos;
                          for (qint64 i = 0; datos.size() < kTamano; ++i)
