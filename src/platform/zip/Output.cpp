@@ -10,10 +10,12 @@ namespace {
 
 // What libzip writes is gathered into blocks of this size before it reaches the file.
 constexpr qint64 kBlock = qint64(1) << 20;
-// Every stretch of this size is handed to the disk as soon as it is written, and the one before it
-// waited for: the data still to be synced at the end stays small, so the final sync is short and
-// the progress shown (which follows the reading) follows the disk.
-constexpr qint64 kStretch = qint64(16) << 20;
+// Every stretch of this size is handed to the disk as soon as it is written, and the stretches
+// more than kInFlight behind it are waited for: the disk always has a few stretches to write
+// while the next is made, the data still to be synced at the end stays small, so the final sync
+// is short, and the progress shown (which follows the reading) follows the disk.
+constexpr qint64 kStretch = qint64(32) << 20;
+constexpr qint64 kInFlight = 2;
 
 }  // namespace
 
@@ -64,10 +66,11 @@ void Output::handOver()
     // Failures here are not reported: the final sync reports any the disk has.
     while (end_ - handedOver_ >= kStretch) {
         ::sync_file_range(fd_, off_t(handedOver_), off_t(kStretch), SYNC_FILE_RANGE_WRITE);
-        if (handedOver_ > waitedFor_) {
-            ::sync_file_range(fd_, off_t(waitedFor_), off_t(handedOver_ - waitedFor_),
+        const qint64 upTo = handedOver_ - (kInFlight - 1) * kStretch;
+        if (upTo > waitedFor_) {
+            ::sync_file_range(fd_, off_t(waitedFor_), off_t(upTo - waitedFor_),
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-            waitedFor_ = handedOver_;
+            waitedFor_ = upTo;
         }
         handedOver_ += kStretch;
     }
