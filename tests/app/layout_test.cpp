@@ -569,12 +569,15 @@ TEST_F(WindowLayoutTest, AnnualEditor)
         ASSERT_NE(w, nullptr);
         expectWhole(childProblems(w), s, QStringLiteral("frmDJAnu al abrir"));
 
-        w->cmbCont->setListIndex(w->ColCuits.value(kCuit) - 1);
-        w->txtAno->setText(QStringLiteral("2001"));
-        w->txtRectificativa->setText(QStringLiteral("00"));
-        w->cmdCargar_Click();
+        auto* cont = control<ui::ComboBox>(*w, "cmbCont");
+        for (int i = 0; i < cont->listCount(); ++i)
+            if (cont->list(i) == kNombre) cont->setListIndex(i);
+        control<ui::MaskedEdit>(*w, "txtAno")->setText(QStringLiteral("2001"));
+        control<ui::MaskedEdit>(*w, "txtRectificativa")->setText(QStringLiteral("00"));
+        control<QPushButton>(*w, "cmdCargar")->click();
         QApplication::processEvents();
-        ASSERT_TRUE(w->cmdAgregar->isEnabled()) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(control<QPushButton>(*w, "cmdAgregar")->isEnabled())
+            << script_.texts().join(QLatin1Char('\n')).toStdString();
         fillAmounts(w);
         expectWhole(childProblems(w), s, QStringLiteral("frmDJAnu con una declaración"));
     }
