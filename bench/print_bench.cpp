@@ -3,7 +3,7 @@
 
 #include "core/princ.h"
 #include "core/printerchoice.h"
-#include "core/schema.h"
+#include "base/schema.h"
 #include "core/session.h"
 #include "platform/barcode/Pdf417.h"
 #include "platform/db/Database.h"

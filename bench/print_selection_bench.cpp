@@ -19,7 +19,7 @@
 // [rounds [row filter]]. VZ_BENCH_SMALL makes both files small.
 
 #include "core/princ.h"
-#include "core/schema.h"
+#include "base/schema.h"
 #include "core/session.h"
 #include "lado_a_lado.h"
 #include "platform/db/Database.h"

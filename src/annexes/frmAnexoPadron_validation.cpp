@@ -4,8 +4,8 @@
 
 #include "annexes/frmAnexoPadron.h"
 
-#include "core/text.h"
-#include "core/validators.h"
+#include "base/text.h"
+#include "base/validators.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/ListControls.h"

@@ -4,9 +4,9 @@
 
 #include "annexes/frmRepresentantes.h"
 
-#include "core/dates.h"
-#include "core/text.h"
-#include "core/validators.h"
+#include "base/dates.h"
+#include "base/text.h"
+#include "base/validators.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/ListControls.h"

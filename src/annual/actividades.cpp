@@ -1,6 +1,6 @@
 #include "annual/actividades.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 namespace annual {
 

@@ -3,9 +3,9 @@
 #include "annual/actividades.h"
 #include "annual/coefficients.h"
 #include "annual/declaracion.h"
-#include "core/dates.h"
-#include "core/numbers.h"
-#include "core/validators.h"
+#include "base/dates.h"
+#include "base/numbers.h"
+#include "base/validators.h"
 
 namespace annual {
 

@@ -1,6 +1,6 @@
 #include "annual/coefficients.h"
 
-#include "core/dates.h"
+#include "base/dates.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 // Total row a coefficient column shows 1 when any row's coefficient is not zero.
 
 #include "annual/declaracion.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 #include <QList>
 #include <QString>

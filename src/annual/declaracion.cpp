@@ -3,8 +3,8 @@
 #include "annual/actividades.h"
 #include "annual/coefficients.h"
 #include "annual/registro.h"
-#include "core/dates.h"
-#include "core/text.h"
+#include "base/dates.h"
+#include "base/text.h"
 #include "platform/db/Database.h"
 
 namespace annual {

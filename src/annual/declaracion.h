@@ -16,7 +16,7 @@
 #include "annual/cells.h"
 #include "annual/guardado.h"
 #include "annual/staging.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 #include <QDate>
 #include <QList>

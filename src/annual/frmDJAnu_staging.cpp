@@ -8,7 +8,7 @@
 #include "annual/declaracion.h"
 #include "annual/frmObs.h"
 #include "annual/staging.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/session.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"

@@ -1,8 +1,8 @@
 #include "annual/registro.h"
 
-#include "core/dates.h"
+#include "base/dates.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/db/Database.h"
 
 namespace annual {

@@ -3,7 +3,7 @@
 #include "annual/actividades.h"
 #include "annual/cells.h"
 #include "annual/coefficients.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/db/Database.h"
 
 namespace annual {

@@ -3,7 +3,7 @@
 //
 //   vavazera-mkdb --out <program folder> --data <repository>/data [--nomenclature <csv>]
 
-#include "core/schema.h"
+#include "base/schema.h"
 #include "core/session.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Desktop.h"

@@ -4,8 +4,8 @@
 // combo filled with its two keyed collections (core/contribuyentes.h, included here for the
 // windows).
 
-#include "core/contribuyentes.h"
-#include "core/numbers.h"
+#include "base/contribuyentes.h"
+#include "base/numbers.h"
 
 #include <QString>
 

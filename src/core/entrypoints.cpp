@@ -1,6 +1,6 @@
 #include "core/entrypoints.h"
 
-#include "core/datafiles.h"
+#include "base/datafiles.h"
 #include "core/menu.h"
 #include "core/session.h"
 

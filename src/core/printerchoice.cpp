@@ -1,7 +1,7 @@
 #include "core/printerchoice.h"
 
-#include "core/clock.h"
-#include "core/datafiles.h"
+#include "base/clock.h"
+#include "base/datafiles.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Dialogs.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/menu.h"
 #include "core/session.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "exchange/pagos_archivo.h"
 #include "monthly/importacion.h"
 #include "platform/db/Database.h"

@@ -4,9 +4,9 @@
 #include "exchange/frmSeleccion.h"
 
 #include "core/busy.h"
-#include "core/clock.h"
-#include "core/datafiles.h"
-#include "core/importlog.h"
+#include "base/clock.h"
+#include "base/datafiles.h"
+#include "base/importlog.h"
 #include "core/frmMain.h"
 #include "core/menu.h"
 #include "core/session.h"
@@ -184,19 +184,19 @@ bool frmSeleccion::Incorporar(int item, Registros& registros)
     QByteArray texto;
     bool larga = false;
     if (!registros.leer(numero, texto, larga)) {
-        monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog);
+        if (!monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog)) Mostrar_Error();
         return false;
     }
     if (larga || texto.size() != monthly::kLargoRegistroPagos) {
         ui::beep();
         ui::msgBox(kLargoIncorrecto, ui::Buttons::Ok, ui::Icon::Critical);
-        Grabar_Log(kLargoIncorrecto, linea, run.archivoLog, 0);
-        Grabar_Log(QStringLiteral("---- Proceso Abortado ----"), linea, run.archivoLog, 0);
+        if (!Grabar_Log(kLargoIncorrecto, linea, run.archivoLog, 0)) Mostrar_Error();
+        if (!Grabar_Log(QStringLiteral("---- Proceso Abortado ----"), linea, run.archivoLog, 0)) Mostrar_Error();
         return false;
     }
     // The line must still be the record listed there.
     if (exchange::Item_Pagos(texto) != lstSeleccion->list(item)) {
-        monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog);
+        if (!monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog)) Mostrar_Error();
         return false;
     }
     monthly::Importado r;

@@ -1,7 +1,7 @@
 #include "monthly/chequeos.h"
 
-#include "core/contribuyentes.h"
-#include "core/text.h"
+#include "base/contribuyentes.h"
+#include "base/text.h"
 #include "monthly/codigos.h"
 #include "monthly/consulta34.h"
 

@@ -2,7 +2,7 @@
 // The closing checks' rules that need no window: the unified coefficients of the other
 // jurisdictions of the period and the warning when all of them, with this one, do not add up to 1.
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "platform/db/Database.h"
 
 #include <QString>

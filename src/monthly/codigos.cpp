@@ -1,6 +1,6 @@
 #include "monthly/codigos.h"
 
-#include "core/importlog.h"
+#include "base/importlog.h"
 
 namespace monthly {
 
@@ -36,9 +36,9 @@ int Tipo_Log(int codigo)
     return codigo == LogSumaCoeficientes ? 1 : 0;
 }
 
-void Registrar_Log(int codigo, qint32 linea, const QString& archivo, const QString& agregado)
+bool Registrar_Log(int codigo, qint32 linea, const QString& archivo, const QString& agregado)
 {
-    Grabar_Log(Texto_Log(codigo, agregado), linea, archivo, Tipo_Log(codigo));
+    return Grabar_Log(Texto_Log(codigo, agregado), linea, archivo, Tipo_Log(codigo));
 }
 
 }  // namespace monthly

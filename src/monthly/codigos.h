@@ -34,6 +34,7 @@ QString Texto_Log(int codigo, const QString& agregado = QString());
 int Tipo_Log(int codigo);
 
 // Appends the entry of `codigo` to the import log `archivo`, quoting the payments file's line.
-void Registrar_Log(int codigo, qint32 linea, const QString& archivo, const QString& agregado = QString());
+// False when the log cannot be written (Grabar_Log).
+[[nodiscard]] bool Registrar_Log(int codigo, qint32 linea, const QString& archivo, const QString& agregado = QString());
 
 }  // namespace monthly

@@ -1,7 +1,7 @@
 #include "monthly/consulta34.h"
 
-#include "core/dates.h"
-#include "core/text.h"
+#include "base/dates.h"
+#include "base/text.h"
 #include "monthly/registro.h"
 
 namespace monthly {

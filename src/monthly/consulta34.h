@@ -4,7 +4,7 @@
 // declaration is read as the editor reads it, declaracion.h). Every value reaches the statements
 // as a bound parameter. Database failures reach the caller as db::Exception.
 
-#include "core/contribuyentes.h"
+#include "base/contribuyentes.h"
 #include "platform/db/Database.h"
 
 #include <QList>

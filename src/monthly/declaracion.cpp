@@ -1,6 +1,6 @@
 #include "monthly/declaracion.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "monthly/codigos.h"
 #include "monthly/liquidacion.h"
 

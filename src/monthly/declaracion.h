@@ -9,7 +9,7 @@
 // the stored versions of a key read for the rectification numbering, and the header rules that
 // need no window.
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "monthly/registro.h"
 #include "monthly/rubro1.h"
 #include "platform/db/Database.h"

@@ -4,8 +4,8 @@
 #include "monthly/frmConsulta34.h"
 
 #include "core/busy.h"
-#include "core/dates.h"
-#include "core/numbers.h"
+#include "base/dates.h"
+#include "base/numbers.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "monthly/consulta34.h"

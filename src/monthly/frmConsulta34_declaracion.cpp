@@ -4,7 +4,7 @@
 #include "monthly/frmConsulta34.h"
 
 #include "core/busy.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "monthly/consulta34.h"

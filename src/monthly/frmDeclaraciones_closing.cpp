@@ -4,7 +4,7 @@
 #include "monthly/frmDeclaraciones.h"
 
 #include "core/busy.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/session.h"
 #include "monthly/liquidacion.h"
 #include "monthly/mensajes.h"

@@ -4,8 +4,8 @@
 
 #include "core/busy.h"
 #include "core/session.h"
-#include "core/numbers.h"
-#include "core/text.h"
+#include "base/numbers.h"
+#include "base/text.h"
 #include "monthly/mensajes.h"
 #include "monthly/pantalla.h"
 #include "monthly/registro.h"

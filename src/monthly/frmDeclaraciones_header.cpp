@@ -5,7 +5,7 @@
 
 #include "core/busy.h"
 #include "core/session.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "monthly/consulta34.h"
 #include "monthly/registro.h"
 #include "platform/ui/Dialogs.h"

@@ -5,9 +5,9 @@
 #include "monthly/frmDeclaraciones.h"
 
 #include "core/keyfilter.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/session.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "monthly/pantalla.h"
 #include "monthly/liquidacion.h"
 #include "monthly/rubro1.h"

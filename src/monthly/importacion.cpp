@@ -1,8 +1,8 @@
 #include "monthly/importacion.h"
 
 #include "core/busy.h"
-#include "core/clock.h"
-#include "core/importlog.h"
+#include "base/clock.h"
+#include "base/importlog.h"
 #include "core/session.h"
 #include "monthly/chequeos.h"
 #include "monthly/cierre.h"
@@ -19,7 +19,7 @@ namespace {
 
 void registrar(const Importacion& run, int codigo, const QString& agregado = QString())
 {
-    Registrar_Log(codigo, run.linea, run.archivoLog, agregado);
+    if (!Registrar_Log(codigo, run.linea, run.archivoLog, agregado)) Mostrar_Error();
 }
 
 // The database error box, the busy state ended first.
@@ -272,7 +272,8 @@ Importado Importar_Guardar(db::Database& base, Importacion& run, Declaracion& d)
             return;
         }
         if (cierre.aviso)
-            Grabar_Log(cierre.aviso->log, run.linea, run.archivoLog, Tipo_Log(LogSumaCoeficientes));
+            if (!Grabar_Log(cierre.aviso->log, run.linea, run.archivoLog, Tipo_Log(LogSumaCoeficientes)))
+                Mostrar_Error();
         if (!cierre.falla.ok()) {
             informar(run, cierre.falla);
             return;

@@ -16,7 +16,7 @@
 // closing checks, the staging and the save). Importar_Registro runs them for one record, stopping
 // at the first refusal.
 
-#include "core/contribuyentes.h"
+#include "base/contribuyentes.h"
 #include "monthly/declaracion.h"
 #include "monthly/registro.h"
 #include "monthly/registro_pagos.h"

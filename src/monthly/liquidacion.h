@@ -5,7 +5,7 @@
 // the totals are exact; the boxes' digit limits keep them within the 13 integer digits an amount
 // text holds.
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 namespace monthly {
 

@@ -1,7 +1,7 @@
 #include "monthly/registro.h"
 
-#include "core/text.h"
-#include "core/validators.h"
+#include "base/text.h"
+#include "base/validators.h"
 
 namespace monthly {
 

@@ -1,7 +1,7 @@
 #include "monthly/registro_pagos.h"
 
-#include "core/dates.h"
-#include "core/validators.h"
+#include "base/dates.h"
+#include "base/validators.h"
 
 #include <QFile>
 #include <QIODevice>

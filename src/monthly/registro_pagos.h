@@ -4,7 +4,7 @@
 // the line reader are plain functions so that the payment import's file scanner and its run read
 // the record the same way.
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "monthly/registro.h"
 
 #include <QByteArray>

@@ -5,7 +5,7 @@
 // than its field, a negative value in a field with no sign, or a value too large for the field's
 // digits is refused (the encoders give nothing), never rounded, cut or wrapped.
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "monthly/registro_pagos.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "monthly/rubro1.h"
 
-#include "core/numbers.h"
-#include "core/text.h"
+#include "base/numbers.h"
+#include "base/text.h"
 
 namespace monthly {
 

@@ -4,7 +4,7 @@
 // carried amounts (what earlier versions left to pay, the previous month's balance in favour).
 // Every amount is exact; texts are made by Formato_Numero.
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "monthly/registro.h"
 #include "platform/db/Database.h"
 

@@ -1,7 +1,7 @@
 #include "monthly/staging.h"
 
-#include "core/numbers.h"
-#include "core/text.h"
+#include "base/numbers.h"
+#include "base/text.h"
 #include "monthly/consulta34.h"
 #include "monthly/liquidacion.h"
 

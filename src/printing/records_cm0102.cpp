@@ -1,8 +1,8 @@
 #include "printing/records_cm0102.h"
 
-#include "core/clock.h"
-#include "core/dates.h"
-#include "core/text.h"
+#include "base/clock.h"
+#include "base/dates.h"
+#include "base/text.h"
 #include "printing/records_common.h"
 
 using namespace records;

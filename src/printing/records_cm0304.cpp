@@ -1,6 +1,6 @@
 #include "printing/records_cm0304.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "printing/payment.h"
 #include "printing/records_common.h"
 #include "printing/words.h"

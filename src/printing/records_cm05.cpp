@@ -1,6 +1,6 @@
 #include "printing/records_cm05.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "printing/records_common.h"
 
 using namespace records;

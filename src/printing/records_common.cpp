@@ -1,6 +1,6 @@
 #include "printing/records_common.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // texts, cutting staged lines by position and the fixed-width numeric fields that must fit their
 // width.
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "platform/db/Database.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "printing/selection.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/db/Database.h"
 #include "platform/db/Scan.h"
 #include "printing/mancha.h"

@@ -1,6 +1,6 @@
 #include "printing/words.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 std::array<QString, 2> VarLineasMonto;
 

@@ -6,10 +6,10 @@
 
 #include "register/frmPadron.h"
 
-#include "core/cdp.h"
+#include "base/cdp.h"
 #include "core/keyfilter.h"
 #include "core/session.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"

@@ -10,9 +10,9 @@
 
 #include "annexes/frmAnexoPadron.h"
 #include "core/busy.h"
-#include "core/dates.h"
+#include "base/dates.h"
 #include "core/session.h"
-#include "core/validators.h"
+#include "base/validators.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"

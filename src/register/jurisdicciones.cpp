@@ -1,7 +1,7 @@
 #include "register/jurisdicciones.h"
 
-#include "core/dates.h"
-#include "core/text.h"
+#include "base/dates.h"
+#include "base/text.h"
 #include "platform/db/Database.h"
 #include "register/motivo.h"
 #include "register/persistence.h"

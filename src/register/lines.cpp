@@ -1,6 +1,6 @@
 #include "register/lines.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "register/persistence.h"
 
-#include "core/dates.h"
-#include "core/text.h"
-#include "core/validators.h"
+#include "base/dates.h"
+#include "base/text.h"
+#include "base/validators.h"
 #include "platform/db/Database.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "register/persistence_representatives.h"
 
-#include "core/dates.h"
-#include "core/numbers.h"
-#include "core/text.h"
+#include "base/dates.h"
+#include "base/numbers.h"
+#include "base/text.h"
 #include "platform/db/Database.h"
 
 #include <cmath>

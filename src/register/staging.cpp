@@ -1,7 +1,7 @@
 #include "register/staging.h"
 
-#include "core/dates.h"
-#include "core/text.h"
+#include "base/dates.h"
+#include "base/text.h"
 #include "platform/db/Database.h"
 
 namespace padron {

@@ -5,7 +5,7 @@
 
 #include "annual/guardado.h"
 #include "annual/staging.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "printing/mancha.h"
 #include "support/killed.h"
 

@@ -6,7 +6,7 @@
 
 #include "annual/frmObs.h"
 #include "annual/staging.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "printing/records_cm05.h"

@@ -1,6 +1,6 @@
 // The postal-code form rule and the postal-code dictionary.
 
-#include "core/cdp.h"
+#include "base/cdp.h"
 
 #include "platform/db/Database.h"
 #include "support/fixture.h"

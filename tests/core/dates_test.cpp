@@ -1,6 +1,6 @@
 // Month names and date-text conversions.
 
-#include "core/dates.h"
+#include "base/dates.h"
 
 #include <gtest/gtest.h>
 

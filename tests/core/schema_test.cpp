@@ -1,6 +1,6 @@
 // The schema and the shipped reference rows of "Vavazera.mdb", and the database builder.
 
-#include "core/schema.h"
+#include "base/schema.h"
 #include "core/session.h"
 #include "support/files.h"
 #include "support/fixture.h"

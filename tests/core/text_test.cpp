@@ -1,7 +1,7 @@
 // SQL text values, fixed-width fields, amount texts for SQL, replace-all, the collection test
 // and the two ways of reading numbers out of texts.
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,6 +1,6 @@
 // CUIT, inscription number and date checks.
 
-#include "core/validators.h"
+#include "base/validators.h"
 
 #include <gtest/gtest.h>
 

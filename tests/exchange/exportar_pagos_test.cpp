@@ -4,7 +4,7 @@
 
 #include "exchange/exportar_pagos.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/session.h"
 #include "monthly/declaracion.h"
 #include "monthly/registro_pagos.h"

@@ -1,7 +1,7 @@
 // The print staging of a closed declaration, from the document and from the window, the closing's
 // one transaction, and the save button's open and closing paths.
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "monthly/liquidacion.h"
 #include "monthly/staging.h"
 #include "printing/mancha.h"

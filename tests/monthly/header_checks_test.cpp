@@ -2,7 +2,7 @@
 // the eleven checks before a declaration is loaded, each in its interactive form (the editor) and
 // its importing form (the plain checks and the payments import's steps, without any window).
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "monthly/chequeos.h"
 #include "monthly/codigos.h"
 #include "monthly/importacion.h"

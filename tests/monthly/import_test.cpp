@@ -1,7 +1,7 @@
 // The payments import without any window: the record table and the line reader, then the import's
 // entry points record by record over a real database, as the import window runs them.
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "monthly/importacion.h"
 #include "monthly/registro_pagos.h"
 #include "monthly/rubro1.h"

@@ -2,7 +2,7 @@
 // carries the record the CM03/CM04 builder makes from the staged rows, both activities included.
 // And the print road's hand-made activity lines agree with the staging's.
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"
 #include "monthly/staging.h"

@@ -3,7 +3,7 @@
 
 #include "monthly/rubro1.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "monthly_fixture.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 
 #include "monthly/declaracion.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "monthly_fixture.h"
 
 #include <gtest/gtest.h>

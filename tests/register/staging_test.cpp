@@ -4,7 +4,7 @@
 
 #include "register/staging.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/db/Database.h"
 #include "support/staging_rows.h"
 #include "support/fixture.h"

@@ -1,7 +1,7 @@
 #include "support/fixture.h"
 
 #include "core/printerchoice.h"
-#include "core/schema.h"
+#include "base/schema.h"
 #include "platform/registry/Registry.h"
 #include "support/DialogScript.h"
 

@@ -1,7 +1,7 @@
 #include "support/staging_rows.h"
 
 #include "core/princ.h"
-#include "core/text.h"
+#include "base/text.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "core/cdp.h"
+#include "base/cdp.h"
 
 #include "platform/db/Database.h"
 

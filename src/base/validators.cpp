@@ -1,7 +1,7 @@
-#include "core/validators.h"
+#include "base/validators.h"
 
-#include "core/dates.h"
-#include "core/text.h"
+#include "base/dates.h"
+#include "base/text.h"
 
 #include <cmath>
 

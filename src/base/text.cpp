@@ -1,4 +1,4 @@
-#include "core/text.h"
+#include "base/text.h"
 
 #include "platform/db/Database.h"
 #include "platform/ini/Ini.h"

@@ -1,6 +1,6 @@
-#include "core/dates.h"
+#include "base/dates.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "core/datafiles.h"
+#include "base/datafiles.h"
 
-#include "core/session.h"
+#include "base/session.h"
 
 namespace core {
 

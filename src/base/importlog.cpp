@@ -1,7 +1,6 @@
-#include "core/importlog.h"
+#include "base/importlog.h"
 
-#include "core/datafiles.h"
-#include "core/session.h"
+#include "base/datafiles.h"
 #include "platform/db/Database.h"
 
 #include <QFile>
@@ -15,15 +14,15 @@
 
 namespace {
 
-void fail(int number, const QString& description)
+bool fail(int number, const QString& description)
 {
     db::setCurrentError(db::Error{number, description});
-    Mostrar_Error();
+    return false;
 }
 
 }  // namespace
 
-void Grabar_Log(const QString& mensaje, qint32 linea, const QString& archivoLog, int tipo)
+bool Grabar_Log(const QString& mensaje, qint32 linea, const QString& archivoLog, int tipo)
 {
     const QString titulo = (tipo == 1 ? QStringLiteral("Advertencia") : QStringLiteral("Error")) +
                            QStringLiteral(" en la línea : ") + QString::number(linea) +
@@ -42,15 +41,14 @@ void Grabar_Log(const QString& mensaje, qint32 linea, const QString& archivoLog,
         if (fd < 0 && errno == EEXIST) fd = ::open(ruta.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     }
     if (fd < 0) {
-        if (!QFileInfo(archivoLog).absoluteDir().exists()) fail(76, QStringLiteral("No se encontró la ruta de acceso"));
-        else fail(75, QStringLiteral("Error de acceso a la ruta o al archivo"));
-        return;
+        if (!QFileInfo(archivoLog).absoluteDir().exists()) return fail(76, QStringLiteral("No se encontró la ruta de acceso"));
+        return fail(75, QStringLiteral("Error de acceso a la ruta o al archivo"));
     }
     QFile f;
     f.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle);
     if (f.write(entrada) != entrada.size() || !f.flush()) {
-        fail(57, QStringLiteral("Error de E/S en el dispositivo"));
-        return;
+        return fail(57, QStringLiteral("Error de E/S en el dispositivo"));
     }
     f.close();
+    return true;
 }

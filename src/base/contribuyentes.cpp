@@ -1,6 +1,6 @@
-#include "core/contribuyentes.h"
+#include "base/contribuyentes.h"
 
-#include "core/session.h"
+#include "base/session.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
