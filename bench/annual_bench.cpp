@@ -4,12 +4,12 @@
 // declined, so nothing is printed), beside the bare durable commit of the rows the closed save writes
 // (commit_desnudo.h); VZ_BENCH_JOURNAL=delete runs them on the rollback journal.
 
-#include "annual/actividades.h"
-#include "annual/cells.h"
-#include "annual/coefficients.h"
-#include "annual/declaracion.h"
-#include "annual/guardado.h"
-#include "annual/staging.h"
+#include "annual/model/actividades.h"
+#include "annual/model/cells.h"
+#include "annual/model/coefficients.h"
+#include "annual/model/declaracion.h"
+#include "annual/model/guardado.h"
+#include "annual/model/staging.h"
 #include "commit_desnudo.h"
 #include "poblada.h"
 

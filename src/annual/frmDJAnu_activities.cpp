@@ -5,9 +5,9 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/actividades.h"
-#include "annual/cells.h"
-#include "annual/registro.h"
+#include "annual/model/actividades.h"
+#include "annual/celdas_grilla.h"
+#include "annual/model/registro.h"
 #include "core/controls.h"
 #include "core/keyfilter.h"
 #include "base/numbers.h"

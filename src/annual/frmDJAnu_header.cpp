@@ -4,7 +4,7 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/chequeos.h"
+#include "annual/model/chequeos.h"
 #include "core/busy.h"
 #include "core/keyfilter.h"
 #include "core/menu.h"

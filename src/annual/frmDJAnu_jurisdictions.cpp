@@ -5,10 +5,10 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/actividades.h"
-#include "annual/cells.h"
-#include "annual/coefficients.h"
-#include "annual/registro.h"
+#include "annual/model/actividades.h"
+#include "annual/celdas_grilla.h"
+#include "annual/model/coefficients.h"
+#include "annual/model/registro.h"
 #include "core/controls.h"
 #include "core/keyfilter.h"
 #include "base/numbers.h"

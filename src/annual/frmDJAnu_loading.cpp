@@ -4,7 +4,7 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/declaracion.h"
+#include "annual/model/declaracion.h"
 #include "core/busy.h"
 #include "core/controls.h"
 #include "core/session.h"

@@ -3,7 +3,7 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/registro.h"
+#include "annual/model/registro.h"
 #include "core/controls.h"
 #include "core/keyfilter.h"
 #include "base/numbers.h"

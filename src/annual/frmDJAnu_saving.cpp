@@ -4,8 +4,8 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/declaracion.h"
-#include "annual/guardado.h"
+#include "annual/model/declaracion.h"
+#include "annual/model/guardado.h"
 #include "core/busy.h"
 #include "core/session.h"
 #include "platform/ui/Dialogs.h"

@@ -4,10 +4,10 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/cells.h"
-#include "annual/declaracion.h"
+#include "annual/model/cells.h"
+#include "annual/model/declaracion.h"
 #include "annual/frmObs.h"
-#include "annual/staging.h"
+#include "annual/model/staging.h"
 #include "base/clock.h"
 #include "core/session.h"
 #include "platform/help/Help.h"

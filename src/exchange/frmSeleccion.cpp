@@ -17,7 +17,7 @@
 #include "platform/ui/Mdi.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/Twips.h"
-#include "register/consultas.h"
+#include "register/model/consultas.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -5,9 +5,9 @@
 #include "core/princ.h"
 #include "core/session.h"
 #include "printing/mancha.h"
-#include "printing/records_cm0102.h"
-#include "printing/records_cm0304.h"
-#include "printing/records_cm05.h"
+#include "printing/model/records_cm0102.h"
+#include "printing/model/records_cm0304.h"
+#include "printing/model/records_cm05.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Scan.h"
 #include "printing/mancha.h"
-#include "printing/records_common.h"
+#include "printing/model/records_common.h"
 
 #include <QHash>
 

@@ -17,9 +17,9 @@
 #include "annexes/registro.h"
 #include "core/addressblock.h"
 #include "core/controls.h"
-#include "register/lines.h"
-#include "register/motivo.h"
-#include "register/staging.h"
+#include "register/model/lines.h"
+#include "register/model/motivo.h"
+#include "register/model/staging.h"
 
 #include <QList>
 #include <QString>

@@ -15,8 +15,8 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
-#include "register/jurisdicciones.h"
-#include "register/persistence.h"
+#include "register/model/jurisdicciones.h"
+#include "register/model/persistence.h"
 
 #include <QApplication>
 

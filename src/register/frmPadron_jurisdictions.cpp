@@ -20,8 +20,8 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
-#include "register/jurisdicciones.h"
-#include "register/persistence.h"
+#include "register/model/jurisdicciones.h"
+#include "register/model/persistence.h"
 
 #include <QApplication>
 #include <QKeyEvent>

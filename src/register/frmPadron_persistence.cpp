@@ -11,7 +11,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
-#include "register/persistence.h"
+#include "register/model/persistence.h"
 
 #include <QCheckBox>
 

@@ -7,8 +7,8 @@
 #include "core/session.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
-#include "register/persistence.h"
-#include "register/persistence_representatives.h"
+#include "register/model/persistence.h"
+#include "register/model/persistence_representatives.h"
 
 #include <QPushButton>
 

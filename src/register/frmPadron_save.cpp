@@ -9,7 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
-#include "register/persistence.h"
+#include "register/model/persistence.h"
 
 #include <exception>
 

@@ -19,8 +19,8 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
-#include "register/consultas.h"
-#include "register/persistence.h"
+#include "register/model/consultas.h"
+#include "register/model/persistence.h"
 
 #include <QGroupBox>
 

@@ -2,10 +2,11 @@
 // duplicate and full grid, amounts, moving activities out to the list of other activities and
 // back; and the entries of that list.
 
-#include "annual/actividades.h"
-#include "annual/cells.h"
-#include "annual/declaracion.h"
-#include "annual/registro.h"
+#include "annual/model/actividades.h"
+#include "annual/model/cells.h"
+#include "annual/celdas_grilla.h"
+#include "annual/model/declaracion.h"
+#include "annual/model/registro.h"
 #include "platform/ui/FlexGrid.h"
 #include "support/DialogScript.h"
 

@@ -1,7 +1,7 @@
 // The header checks before an annual declaration opens, over plain values, no window: each
 // failure's text, its control, and the order in which they are made.
 
-#include "annual/chequeos.h"
+#include "annual/model/chequeos.h"
 
 #include <gtest/gtest.h>
 

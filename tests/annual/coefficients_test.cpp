@@ -1,8 +1,8 @@
 // The jurisdictions of Rubros 6 and 8 over documents, no window: what a box writes, the rule that
 // closes expenses and income, the totals and the coefficients the grid shows, and the tooltip.
 
-#include "annual/coefficients.h"
-#include "annual/declaracion.h"
+#include "annual/model/coefficients.h"
+#include "annual/model/declaracion.h"
 #include "support/DialogScript.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "annual/frmDJAnu_fixture.h"
 
-#include "annual/declaracion.h"
+#include "annual/model/declaracion.h"
 #include "core/busy.h"
 
 namespace anualtest {

@@ -3,8 +3,8 @@
 
 #include "annual/frmDJAnu_fixture.h"
 
-#include "annual/guardado.h"
-#include "annual/staging.h"
+#include "annual/model/guardado.h"
+#include "annual/model/staging.h"
 #include "base/clock.h"
 #include "printing/mancha.h"
 #include "support/killed.h"

@@ -5,11 +5,11 @@
 #include "annual/frmDJAnu_fixture.h"
 
 #include "annual/frmObs.h"
-#include "annual/staging.h"
+#include "annual/model/staging.h"
 #include "base/clock.h"
 #include "core/princ.h"
 #include "core/session.h"
-#include "printing/records_cm05.h"
+#include "printing/model/records_cm05.h"
 
 #include <QLineEdit>
 

@@ -7,8 +7,8 @@
 #include "core/printerchoice.h"
 #include "monthly/staging.h"
 #include "printing/mancha.h"
-#include "printing/records_cm0102.h"
-#include "printing/records_cm0304.h"
+#include "printing/model/records_cm0102.h"
+#include "printing/model/records_cm0304.h"
 #include "support/print_support.h"
 #include "support/staging_rows.h"
 

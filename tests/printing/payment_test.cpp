@@ -1,8 +1,8 @@
 // The bank payment code of the monthly advances: check digit, bar-code font characters, the
 // report formula, and the amount-in-words formulas.
 
-#include "printing/payment.h"
-#include "printing/records_cm0304.h"
+#include "printing/model/payment.h"
+#include "printing/model/records_cm0304.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "core/princ.h"
 #include "printing/mancha.h"
-#include "printing/records_cm0102.h"
+#include "printing/model/records_cm0102.h"
 #include "support/staging_rows.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"

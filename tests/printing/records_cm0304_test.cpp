@@ -3,8 +3,8 @@
 
 #include "core/princ.h"
 #include "printing/mancha.h"
-#include "printing/payment.h"
-#include "printing/records_cm0304.h"
+#include "printing/model/payment.h"
+#include "printing/model/records_cm0304.h"
 #include "support/staging_rows.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"

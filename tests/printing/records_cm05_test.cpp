@@ -3,7 +3,7 @@
 #include "core/frmMain.h"
 #include "core/princ.h"
 #include "printing/mancha.h"
-#include "printing/records_cm05.h"
+#include "printing/model/records_cm05.h"
 #include "support/staging_rows.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"

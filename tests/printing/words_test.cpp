@@ -1,6 +1,6 @@
 // Amounts in words: the words exactly as printed, runs of blanks included, and their two lines.
 
-#include "printing/words.h"
+#include "printing/model/words.h"
 
 #include <gtest/gtest.h>
 

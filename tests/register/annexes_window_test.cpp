@@ -4,7 +4,7 @@
 
 #include "register/frmPadron.h"
 #include "register/frmPadron_fixture.h"
-#include "register/persistence_representatives.h"
+#include "register/model/persistence_representatives.h"
 
 #include "core/controls.h"
 #include "platform/db/Database.h"

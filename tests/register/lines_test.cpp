@@ -1,6 +1,6 @@
 // The staged representatives' and local lines and the annex texts, character by character.
 
-#include "register/lines.h"
+#include "register/model/lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // A form staged by the register printed through the print road: its barcode is the record that
 // printing builds from the staged rows.
 
-#include "register/staging.h"
+#include "register/model/staging.h"
 
 #include "core/princ.h"
 #include "printing/mancha.h"
 #include "support/print_support.h"
-#include "printing/records_cm0102.h"
+#include "printing/model/records_cm0102.h"
 #include "support/DialogScript.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // position (compared with the rows the printing tests stage), the report number and the
 // all-or-nothing transaction.
 
-#include "register/staging.h"
+#include "register/model/staging.h"
 
 #include "base/text.h"
 #include "platform/db/Database.h"
