@@ -6,10 +6,10 @@
 // one transaction. Beside it the bare durable commits of the same rows (commit_desnudo.h);
 // VZ_BENCH_JOURNAL=delete runs both on the rollback journal.
 
-#include "monthly/cierre.h"
-#include "monthly/declaracion.h"
-#include "monthly/liquidacion.h"
-#include "monthly/staging.h"
+#include "monthly/model/cierre.h"
+#include "monthly/model/declaracion.h"
+#include "monthly/model/liquidacion.h"
+#include "monthly/model/staging.h"
 #include "commit_desnudo.h"
 #include "poblada.h"
 

@@ -11,8 +11,8 @@
 // the payments file read whole.
 
 #include "core/session.h"
-#include "monthly/importacion.h"
-#include "monthly/registro_pagos.h"
+#include "monthly/model/importacion.h"
+#include "monthly/model/registro_pagos.h"
 #include "platform/ui/Dialogs.h"
 #include "pagos_import.h"
 

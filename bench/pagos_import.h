@@ -6,7 +6,7 @@
 
 #include "core/frmMain.h"
 #include "core/session.h"
-#include "monthly/registro_pagos.h"
+#include "monthly/model/registro_pagos.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "poblada.h"

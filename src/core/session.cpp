@@ -122,10 +122,16 @@ void Reparar_Base()
 
 void Mostrar_Error()
 {
-    ui::beep();
+    // Copies: a box may run engine operations of its own.
     const db::Error current = db::currentError();
-    ui::msgBox(QStringLiteral("%1 - %2").arg(current.number).arg(current.description), ui::Buttons::Ok, ui::Icon::Critical);
     const QList<db::Error> list = db::errors();
+    Mostrar_Error(current, list);
+}
+
+void Mostrar_Error(const db::Error& current, const QList<db::Error>& list)
+{
+    ui::beep();
+    ui::msgBox(QStringLiteral("%1 - %2").arg(current.number).arg(current.description), ui::Buttons::Ok, ui::Icon::Critical);
     for (const auto& e : list) {
         ui::msgBox(e.number == db::err::DuplicateKey ? QStringLiteral("Error. Clave duplicada !")
                                                      : QStringLiteral("Error Nro.:%1\n%2").arg(e.number).arg(e.description),

@@ -15,3 +15,5 @@ void Compactar_Base();
 void Reparar_Base();
 // The database error box: the current error, then each error of the list.
 void Mostrar_Error();
+// The same box for an error met earlier: `actual` and `lista` as the engine held them then.
+void Mostrar_Error(const db::Error& actual, const QList<db::Error>& lista);

@@ -7,7 +7,7 @@
 #include "core/session.h"
 #include "base/text.h"
 #include "exchange/pagos_archivo.h"
-#include "monthly/importacion.h"
+#include "monthly/model/importacion.h"
 #include "platform/db/Database.h"
 #include "platform/help/Help.h"
 #include "platform/ini/Ini.h"

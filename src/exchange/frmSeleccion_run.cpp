@@ -12,9 +12,10 @@
 #include "core/session.h"
 #include "exchange/frmLog.h"
 #include "exchange/pagos_archivo.h"
-#include "monthly/codigos.h"
-#include "monthly/importacion.h"
-#include "monthly/registro_pagos.h"
+#include "monthly/model/codigos.h"
+#include "monthly/mensajes.h"
+#include "monthly/model/importacion.h"
+#include "monthly/model/registro_pagos.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ListControls.h"
@@ -77,6 +78,7 @@ void frmSeleccion::Preparar_Importacion()
     // ticked record is refused in the log; the menus stay locked while this window is open.
     try {
         monthly::Iniciar_Importacion(Base(), *importacion_, QString());
+        monthly::Mostrar_Avisos(*importacion_);
     } catch (const db::Exception&) {
         Quitar_Espera();
         Mostrar_Error();
@@ -201,11 +203,13 @@ bool frmSeleccion::Incorporar(int item, Registros& registros)
     }
     monthly::Importado r;
     {
-        // Busy while the record is imported; a box it shows ends the busy state first.
+        // Busy while the record is imported; each box of its notices ends the busy state first.
         core::Espera espera;
         try {
             r = monthly::Importar_Registro(Base(), run, monthly::Decodificar_Registro(texto), linea);
+            monthly::Mostrar_Avisos(r.avisos);
         } catch (const db::Exception&) {
+            monthly::Mostrar_Avisos(run);
             espera.quitar();
             Mostrar_Error();
         }

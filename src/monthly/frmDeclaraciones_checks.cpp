@@ -10,7 +10,7 @@
 #include "core/session.h"
 #include "base/validators.h"
 #include "base/dates.h"
-#include "monthly/cierre.h"
+#include "monthly/model/cierre.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"

@@ -9,7 +9,7 @@
 #include "core/session.h"
 #include "base/text.h"
 #include "base/validators.h"
-#include "monthly/liquidacion.h"
+#include "monthly/model/liquidacion.h"
 #include "monthly/mensajes.h"
 #include "monthly/pantalla.h"
 #include "platform/ui/Dialogs.h"

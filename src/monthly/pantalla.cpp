@@ -1,7 +1,7 @@
 #include "monthly/pantalla.h"
 
 #include "core/controls.h"
-#include "monthly/rubro1.h"
+#include "monthly/model/rubro1.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/MaskedEdit.h"

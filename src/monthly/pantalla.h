@@ -3,7 +3,7 @@
 // and frmConsulta34): named controls, widths, amount boxes and totals, and the layout of a kind.
 // Their settlement panel is monthly::PanelLiquidacion.
 
-#include "monthly/declaracion.h"
+#include "monthly/model/declaracion.h"
 
 #include <QString>
 

@@ -6,8 +6,8 @@
 
 #include "base/numbers.h"
 #include "core/session.h"
-#include "monthly/declaracion.h"
-#include "monthly/registro_pagos.h"
+#include "monthly/model/declaracion.h"
+#include "monthly/model/registro_pagos.h"
 #include "support/DialogScript.h"
 #include "support/SmallDisk.h"
 #include "support/fixture.h"

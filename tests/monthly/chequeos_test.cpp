@@ -1,8 +1,8 @@
 // The checks of a monthly declaration as plain functions, without any window: each failure with
 // its box (text, beep, icon, the box to mend, the tab to show) and its import-log entry.
 
-#include "monthly/chequeos.h"
-#include "monthly/codigos.h"
+#include "monthly/model/chequeos.h"
+#include "monthly/model/codigos.h"
 
 #include "monthly_fixture.h"
 

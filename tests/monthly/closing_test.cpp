@@ -2,8 +2,8 @@
 // one transaction, and the save button's open and closing paths.
 
 #include "base/clock.h"
-#include "monthly/liquidacion.h"
-#include "monthly/staging.h"
+#include "monthly/model/liquidacion.h"
+#include "monthly/model/staging.h"
 #include "printing/mancha.h"
 #include "support/DialogScript.h"
 

@@ -1,8 +1,8 @@
 // The settlement of a monthly declaration, without any window: every total from the amounts, as
 // tables of amounts in and shown totals out.
 
-#include "monthly/declaracion.h"
-#include "monthly/liquidacion.h"
+#include "monthly/model/declaracion.h"
+#include "monthly/model/liquidacion.h"
 
 #include <gtest/gtest.h>
 

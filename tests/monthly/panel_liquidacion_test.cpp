@@ -3,7 +3,7 @@
 // stored declaration's amounts shown through the document.
 
 #include "core/controls.h"
-#include "monthly/liquidacion.h"
+#include "monthly/model/liquidacion.h"
 #include "monthly/panel_liquidacion.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/ValueLabel.h"

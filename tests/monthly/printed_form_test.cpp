@@ -5,7 +5,7 @@
 #include "base/clock.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"
-#include "monthly/staging.h"
+#include "monthly/model/staging.h"
 #include "printing/mancha.h"
 #include "printing/model/records_cm0102.h"
 #include "printing/model/records_cm0304.h"

@@ -1,7 +1,7 @@
 // Writing the payments record: each coding written and read back, the values a field cannot carry
 // refused, and whole records decoded again to the values they were built from.
 
-#include "monthly/registro_pagos_escritura.h"
+#include "monthly/model/registro_pagos_escritura.h"
 
 #include <gtest/gtest.h>
 

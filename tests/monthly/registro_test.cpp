@@ -1,6 +1,6 @@
 // The register read for one period: jurisdictions active in it and the kind of declaration.
 
-#include "monthly/registro.h"
+#include "monthly/model/registro.h"
 
 #include "monthly_fixture.h"
 

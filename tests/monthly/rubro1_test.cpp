@@ -1,7 +1,7 @@
 // Rubro 1 and the settlement: the activities of the period, the cell texts, the edit row, the
 // stored rows, the totals chain, the carried amounts and the amount boxes.
 
-#include "monthly/rubro1.h"
+#include "monthly/model/rubro1.h"
 
 #include "base/numbers.h"
 #include "monthly_fixture.h"

@@ -1,7 +1,7 @@
 // Saving and deleting a declaration: the stored columns, the key's rows replaced in one
 // transaction, the payment flag, and the failure paths.
 
-#include "monthly/declaracion.h"
+#include "monthly/model/declaracion.h"
 
 #include "base/numbers.h"
 #include "monthly_fixture.h"

@@ -1,4 +1,4 @@
-#include "monthly/registro.h"
+#include "monthly/model/registro.h"
 
 #include "base/text.h"
 #include "base/validators.h"

@@ -1,4 +1,4 @@
-#include "monthly/registro_pagos.h"
+#include "monthly/model/registro_pagos.h"
 
 #include "base/dates.h"
 #include "base/validators.h"

@@ -1,8 +1,8 @@
-#include "monthly/declaracion.h"
+#include "monthly/model/declaracion.h"
 
 #include "base/numbers.h"
-#include "monthly/codigos.h"
-#include "monthly/liquidacion.h"
+#include "monthly/model/codigos.h"
+#include "monthly/model/liquidacion.h"
 
 namespace monthly {
 

@@ -1,6 +1,6 @@
-#include "monthly/cierre.h"
+#include "monthly/model/cierre.h"
 
-#include "monthly/codigos.h"
+#include "monthly/model/codigos.h"
 
 namespace monthly {
 

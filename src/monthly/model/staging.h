@@ -4,7 +4,7 @@
 // a new report number. The print road reads the header by column and cuts the activity lines by
 // position.
 
-#include "monthly/declaracion.h"
+#include "monthly/model/declaracion.h"
 #include "platform/db/Database.h"
 
 #include <QDateTime>

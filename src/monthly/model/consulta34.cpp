@@ -1,8 +1,8 @@
-#include "monthly/consulta34.h"
+#include "monthly/model/consulta34.h"
 
 #include "base/dates.h"
 #include "base/text.h"
-#include "monthly/registro.h"
+#include "monthly/model/registro.h"
 
 namespace monthly {
 

@@ -1,9 +1,9 @@
-#include "monthly/staging.h"
+#include "monthly/model/staging.h"
 
 #include "base/numbers.h"
 #include "base/text.h"
-#include "monthly/consulta34.h"
-#include "monthly/liquidacion.h"
+#include "monthly/model/consulta34.h"
+#include "monthly/model/liquidacion.h"
 
 namespace monthly {
 

@@ -6,7 +6,7 @@
 // digits is refused (the encoders give nothing), never rounded, cut or wrapped.
 
 #include "base/numbers.h"
-#include "monthly/registro_pagos.h"
+#include "monthly/model/registro_pagos.h"
 
 #include <QByteArray>
 #include <QDate>

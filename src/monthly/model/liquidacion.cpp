@@ -1,6 +1,6 @@
-#include "monthly/liquidacion.h"
+#include "monthly/model/liquidacion.h"
 
-#include "monthly/declaracion.h"
+#include "monthly/model/declaracion.h"
 
 namespace monthly {
 

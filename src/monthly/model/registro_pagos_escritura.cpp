@@ -1,4 +1,4 @@
-#include "monthly/registro_pagos_escritura.h"
+#include "monthly/model/registro_pagos_escritura.h"
 
 #include <stdexcept>
 

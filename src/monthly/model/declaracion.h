@@ -10,8 +10,8 @@
 // need no window.
 
 #include "base/numbers.h"
-#include "monthly/registro.h"
-#include "monthly/rubro1.h"
+#include "monthly/model/registro.h"
+#include "monthly/model/rubro1.h"
 #include "platform/db/Database.h"
 
 #include <QDate>

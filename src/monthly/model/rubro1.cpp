@@ -1,4 +1,4 @@
-#include "monthly/rubro1.h"
+#include "monthly/model/rubro1.h"
 
 #include "base/numbers.h"
 #include "base/text.h"

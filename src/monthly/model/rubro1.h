@@ -5,7 +5,7 @@
 // Every amount is exact; texts are made by Formato_Numero.
 
 #include "base/numbers.h"
-#include "monthly/registro.h"
+#include "monthly/model/registro.h"
 #include "platform/db/Database.h"
 
 #include <QList>

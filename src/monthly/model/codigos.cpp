@@ -1,4 +1,4 @@
-#include "monthly/codigos.h"
+#include "monthly/model/codigos.h"
 
 #include "base/importlog.h"
 

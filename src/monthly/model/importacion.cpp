@@ -1,44 +1,52 @@
-#include "monthly/importacion.h"
+#include "monthly/model/importacion.h"
 
-#include "core/busy.h"
 #include "base/clock.h"
 #include "base/importlog.h"
-#include "core/session.h"
-#include "monthly/chequeos.h"
-#include "monthly/cierre.h"
-#include "monthly/codigos.h"
-#include "monthly/liquidacion.h"
-#include "monthly/mensajes.h"
-#include "monthly/rubro1.h"
-#include "monthly/staging.h"
-#include "platform/ui/Dialogs.h"
+#include "monthly/model/chequeos.h"
+#include "monthly/model/cierre.h"
+#include "monthly/model/codigos.h"
+#include "monthly/model/liquidacion.h"
+#include "monthly/model/rubro1.h"
+#include "monthly/model/staging.h"
+
+#include <utility>
 
 namespace monthly {
 
 namespace {
 
-void registrar(const Importacion& run, int codigo, const QString& agregado = QString())
+// A notice of kind `tipo`, with the engine's error as it stands.
+void avisar(Importacion& run, Aviso::Tipo tipo)
 {
-    if (!Registrar_Log(codigo, run.linea, run.archivoLog, agregado)) Mostrar_Error();
+    Aviso a;
+    a.tipo = tipo;
+    a.error = db::currentError();
+    a.errores = db::errors();
+    run.avisos << a;
 }
 
-// The database error box, the busy state ended first.
-void errorBase()
+void registrar(Importacion& run, int codigo, const QString& agregado = QString())
 {
-    Quitar_Espera();
-    Mostrar_Error();
+    if (!Registrar_Log(codigo, run.linea, run.archivoLog, agregado)) avisar(run, Aviso::Tipo::LogNoEscrito);
+}
+
+// A database failure: the database error box.
+void errorBase(Importacion& run)
+{
+    avisar(run, Aviso::Tipo::ErrorBase);
 }
 
 // A refusal as the import gives it: its log entry, or its box when it has no log form.
-void informar(const Importacion& run, const Falla& f)
+void informar(Importacion& run, const Falla& f)
 {
     if (f.codigoLog) {
         registrar(run, f.codigoLog, f.agregado);
         return;
     }
-    Quitar_Espera();
-    if (f.beep) ui::beep();
-    ui::msgBox(f.mensaje, ui::Buttons::Ok, f.sinIcono ? ui::Icon::None : ui::Icon::Information);
+    Aviso a;
+    a.tipo = Aviso::Tipo::Falla;
+    a.falla = f;
+    run.avisos << a;
 }
 
 const ContribuyenteImportado& elegido(const Importacion& run)
@@ -55,14 +63,14 @@ void listar(db::Database& base, Importacion& run, const Periodo& periodo)
     const qint64 cuit = run.cuit.toLongLong();
     try {
         if (const int tipo = Tipo_DelPeriodo(base, cuit, periodo)) run.tipo = tipo;
-        else Sin_Actividades();
+        else avisar(run, Aviso::Tipo::SinActividades);
     } catch (const db::Exception&) {
-        errorBase();
+        errorBase(run);
     }
     try {
         run.jurisdicciones = Jurisdicciones_DelPeriodo(base, cuit, periodo);
     } catch (const db::Exception&) {
-        errorBase();
+        errorBase(run);
         return;
     }
     if (run.jurisdicciones.isEmpty()) registrar(run, LogJurisdiccionNoEncontrada);
@@ -72,7 +80,7 @@ void listar(db::Database& base, Importacion& run, const Periodo& periodo)
 // row of the block's article and code gets its base, rate and tax, and the exempt check follows
 // the block. The check is the grid's one box: moving to another row shows that row's mark, and a
 // block marks or unmarks its row only when the check changes.
-bool leerActividades(const Importacion& run, const RegistroPagos& r, QList<FilaRubro1>& filas)
+bool leerActividades(Importacion& run, const RegistroPagos& r, QList<FilaRubro1>& filas)
 {
     int actual = 0;
     bool marcado = false;
@@ -105,7 +113,7 @@ bool leerActividades(const Importacion& run, const RegistroPagos& r, QList<FilaR
 }
 
 // Leer_Registro: the record's activities, character, payment flag and amounts into the declaration.
-bool leerRegistro(const Importacion& run, const RegistroPagos& r, Declaracion& d)
+bool leerRegistro(Importacion& run, const RegistroPagos& r, Declaracion& d)
 {
     if (!leerActividades(run, r, d.actividades)) return false;
     d.caracter = r.caracter == QStringLiteral("01") ? Caracter::Original
@@ -158,14 +166,10 @@ void Iniciar_Importacion(db::Database& base, Importacion& run, const QString& ar
         }
     } catch (const db::Exception&) {
         run.contribuyentes.clear();
-        errorBase();
+        errorBase(run);
         return;
     }
-    if (run.contribuyentes.isEmpty()) {
-        Quitar_Espera();
-        ui::beep();
-        ui::msgBox(QStringLiteral("No se encontraron contribuyentes Activos"), ui::Buttons::Ok, ui::Icon::Information);
-    }
+    if (run.contribuyentes.isEmpty()) avisar(run, Aviso::Tipo::SinContribuyentes);
 }
 
 bool Importar_Buscar_Cont(Importacion& run, const QString& cuit)
@@ -187,7 +191,7 @@ bool Importar_Jur(db::Database& base, Importacion& run, const Periodo& periodo)
     if (run.recordado && *run.recordado == periodo) return true;
     run.recordado.reset();
     if (!periodo.valido()) {
-        ui::beep();
+        avisar(run, Aviso::Tipo::Beep);
         registrar(run, LogPeriodoIncorrecto);
         return false;
     }
@@ -212,7 +216,7 @@ bool Valida_Rectifica(db::Database& base, Importacion& run, Declaracion& d)
         if (!otras.isEmpty()) d.vencimiento = otras.last().vencimiento;
         propias = Declaraciones_Guardadas(base, c.cuit, c.periodo, c.tipo, c.jurisdiccion);
     } catch (const db::Exception&) {
-        errorBase();
+        errorBase(run);
         return false;
     }
     const Rectificacion r = Decidir_Rectificativa(propias, QString::number(c.rectifica), true);
@@ -239,18 +243,18 @@ bool Importar_Importar(db::Database& base, Importacion& run, const RegistroPagos
             return false;
         }
     } catch (const db::Exception&) {
-        errorBase();
+        errorBase(run);
         return false;
     }
     QList<ActividadGrilla> actividades;
     try {
         actividades = Actividades_DelPeriodo(base, d.clave.cuit, d.clave.periodo);
     } catch (const db::Exception&) {
-        Error_Actividades();
+        avisar(run, Aviso::Tipo::ErrorActividades);
         return false;
     }
     if (actividades.isEmpty()) {
-        Sin_Actividades();
+        avisar(run, Aviso::Tipo::SinActividades);
         return false;
     }
     // Each row starts with the zero amount in its base, rate and tax.
@@ -268,12 +272,11 @@ Importado Importar_Guardar(db::Database& base, Importacion& run, Declaracion& d)
         try {
             cierre = Validar_Cierre(base, d, int(run.jurisdicciones.size()));
         } catch (const db::Exception&) {
-            errorBase();
+            errorBase(run);
             return;
         }
-        if (cierre.aviso)
-            if (!Grabar_Log(cierre.aviso->log, run.linea, run.archivoLog, Tipo_Log(LogSumaCoeficientes)))
-                Mostrar_Error();
+        if (cierre.aviso && !Grabar_Log(cierre.aviso->log, run.linea, run.archivoLog, Tipo_Log(LogSumaCoeficientes)))
+            avisar(run, Aviso::Tipo::LogNoEscrito);
         if (!cierre.falla.ok()) {
             informar(run, cierre.falla);
             return;
@@ -286,12 +289,12 @@ Importado Importar_Guardar(db::Database& base, Importacion& run, Declaracion& d)
         try {
             const auto sede = Jurisdiccion_Sede(base, d.clave.cuit);
             if (!sede) {
-                Sin_Domicilio();
+                avisar(run, Aviso::Tipo::SinDomicilio);
                 return;
             }
             x.jurSede = *sede;
         } catch (const db::Exception&) {
-            Error_Reporte();
+            avisar(run, Aviso::Tipo::ErrorReporte);
             return;
         }
         x.razonSocial = t.razonSocial;
@@ -307,8 +310,7 @@ Importado Importar_Guardar(db::Database& base, Importacion& run, Declaracion& d)
             res.numRep = Guardar_Cerrada(base, d, Armar_Formulario(d, liquidar(d), x), etapa);
             res.importado = true;
         } catch (const db::Exception&) {
-            if (etapa == Etapa::Formulario) Error_Reporte();
-            else Error_Info();
+            avisar(run, etapa == Etapa::Formulario ? Aviso::Tipo::ErrorReporte : Aviso::Tipo::ErrorInfo);
         }
     };
     guardar();
@@ -317,7 +319,9 @@ Importado Importar_Guardar(db::Database& base, Importacion& run, Declaracion& d)
     return res;
 }
 
-Importado Importar_Registro(db::Database& base, Importacion& run, const RegistroPagos& r, qint32 linea)
+namespace {
+
+Importado registro(db::Database& base, Importacion& run, const RegistroPagos& r, qint32 linea)
 {
     run.linea = linea;
     // The record's reads under one shared lock of the file; the save's transaction ends it.
@@ -331,6 +335,15 @@ Importado Importar_Registro(db::Database& base, Importacion& run, const Registro
     if (!Valida_Rectifica(base, run, d)) return {};
     if (!Importar_Importar(base, run, r, d)) return {};
     return Importar_Guardar(base, run, d);
+}
+
+}  // namespace
+
+Importado Importar_Registro(db::Database& base, Importacion& run, const RegistroPagos& r, qint32 linea)
+{
+    Importado res = registro(base, run, r, linea);
+    res.avisos = std::exchange(run.avisos, {});
+    return res;
 }
 
 }  // namespace monthly

@@ -5,7 +5,7 @@
 // the record the same way.
 
 #include "base/numbers.h"
-#include "monthly/registro.h"
+#include "monthly/model/registro.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,9 +1,9 @@
-#include "monthly/chequeos.h"
+#include "monthly/model/chequeos.h"
 
 #include "base/contribuyentes.h"
 #include "base/text.h"
-#include "monthly/codigos.h"
-#include "monthly/consulta34.h"
+#include "monthly/model/codigos.h"
+#include "monthly/model/consulta34.h"
 
 namespace monthly {
 

@@ -5,8 +5,8 @@
 // put the focus on) that the editor shows, and the import-log entry that the payments import
 // writes instead. A failure with no log code shows its box while importing too.
 
-#include "monthly/cierre.h"
-#include "monthly/declaracion.h"
+#include "monthly/model/cierre.h"
+#include "monthly/model/declaracion.h"
 
 #include <QDate>
 #include <QString>
