@@ -1,5 +1,5 @@
 #pragma once
-// The main menu's locks and the routines that open the backup and taxpayer-exchange windows.
+// The main menu's locks.
 //
 // Form-type codes for the print locks: 1, 2, 12 select "&Padrón  (Formularios CM01 y CM02)";
 // 3, 4, 34 the advances; 5 the annual form; any other value all three print items.
@@ -17,11 +17,6 @@ void Habilitar_Menues(bool habilitar);
 // Sets the enabled state of the print item of `tipoForm` (or all three), then of backup,
 // restore, compaction and repair.
 void Habilitar_MenuImpresion(bool habilitar, int tipoForm);
-
-// The backup (True) or restore (False) window, modal, help context 5200 / 5300.
-void Abrir_BackUp(bool backUp);
-// The taxpayer export and import window, modal.
-void Abrir_ExportImport(bool backUp);
 
 namespace core {
 // The object names of the lock sets.

@@ -1,8 +1,6 @@
 #include "core/princ.h"
 
-#include "core/frmSplash.h"
-#include "core/printerchoice.h"
-#include "core/session.h"
+#include "base/session.h"
 #include "platform/help/Help.h"
 
 #include <QAbstractButton>
@@ -113,28 +111,6 @@ QString findFile(const QString& folder, const QString& name)
 }
 
 }  // namespace core
-
-bool Main()
-{
-    // A second copy ends here: no window, no message, no database access.
-    if (!core::claimInstance()) return false;
-
-    VarVersion = QStringLiteral("Versión 00201");
-    BackUp_Folder = QStringLiteral("\\BackUp RV\\");
-    if (QCoreApplication::applicationVersion().isEmpty())
-        QCoreApplication::setApplicationVersion(core::programVersion());
-    help::setFolder(Ruta_Aplicacion());
-    help::installHelpKey();
-    core::loadPrinterChoice();
-
-    Armar_Clave(VarAccesoBase);
-    Completar_Mantenimiento();
-    // Returns after an open, a repair or the restore window; ends the program itself otherwise.
-    Abrir_Base();
-
-    frmSplash::Mostrar();
-    return true;
-}
 
 void Cargar_Imagen(QWidget* control, const QString& archivo)
 {

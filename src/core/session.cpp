@@ -2,7 +2,7 @@
 
 #include "core/busy.h"
 #include "core/entrypoints.h"
-#include "core/princ.h"
+#include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFileInfo>
@@ -101,7 +101,7 @@ void Reparar_Base()
         return;
     }
     Mostrar_Espera();
-    const core::Reparacion r = core::repararBase(core::findFile(Ruta_Aplicacion(), QStringLiteral("nomenclatura.csv")));
+    const core::Reparacion r = core::repararBase(help::findFile(Ruta_Aplicacion(), QStringLiteral("nomenclatura.csv")));
     if (r.hecha) {
         Abrir_Base();
         Quitar_Espera();
