@@ -3,7 +3,7 @@
 #include "base/cdp.h"
 
 #include "platform/db/Database.h"
-#include "support/fixture.h"
+#include "support/fixture_base.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(Cdp, LettersByJurisdiction)
     EXPECT_FALSE(core::Valida_Letras(QStringLiteral("A1")));
 }
 
-class CdpBase : public testsupport::ProgramFolderTest {
+class CdpBase : public testsupport::PlainFolderTest {
 protected:
     QStringList filas()
     {

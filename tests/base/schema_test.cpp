@@ -1,9 +1,9 @@
 // The schema and the shipped reference rows of "Vavazera.mdb", and the database builder.
 
 #include "base/schema.h"
-#include "core/session.h"
+#include "base/session.h"
 #include "support/files.h"
-#include "support/fixture.h"
+#include "support/fixture_base.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,11 +15,11 @@
 
 #include <gtest/gtest.h>
 
-using testsupport::ProgramFolderTest;
+using testsupport::PlainFolderTest;
 
 namespace {
 
-class Schema : public ProgramFolderTest {};
+class Schema : public PlainFolderTest {};
 
 QString projectNomenclature()
 {
