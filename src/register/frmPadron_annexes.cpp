@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
@@ -82,10 +83,16 @@ void colocar(QWidget* registro, QWidget* ventana, int top, int left)
     QWidget* area = registro->window();
     if (auto* principal = qobject_cast<QMainWindow*>(area); principal && principal->centralWidget())
         area = principal->centralWidget();
-    ventana->move(area->mapToGlobal(QPoint(ui::twips(left), ui::twips(top))));
+    ui::moveFrameTo(ventana, area->mapToGlobal(QPoint(ui::twips(left), ui::twips(top))));
 }
 
 }  // namespace
+
+void frmPadron::colocarAnexo(QWidget* ventana)
+{
+    if (ventana && ventana == representantes_) colocar(this, ventana, 800, 780);
+    else if (ventana && ventana == anexoPadron_) colocar(this, ventana, 600, 750);
+}
 
 void frmPadron::cmbNatJur_Click()
 {
@@ -169,7 +176,7 @@ void frmPadron::cmdCRep_Click()
     }
     Mostrar_Espera();
     frmRepresentantes* r = Representantes();
-    colocar(this, r, 800, 780);
+    colocarAnexo(r);
     r->Mostrar();
     r->SSTab2->setTab(codigoElegido(cmbNatJur) == 110 ? 1 : 0);
     r->SSTab2_Click();
@@ -180,7 +187,7 @@ void frmPadron::cmdAnexo_Click()
 {
     Mostrar_Espera();
     frmAnexoPadron* a = AnexoPadron();
-    colocar(this, a, 600, 750);
+    colocarAnexo(a);
     a->Mostrar();
     a->DA_Asistente(false);
     a->DA_Solapas(false);

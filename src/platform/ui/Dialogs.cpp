@@ -1,5 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/ui/Layout.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -52,19 +54,76 @@ QList<int> answersOf(Buttons b)
     return {Ok};
 }
 
-// The window a box belongs to: the main window's active child when the box's window holds
-// one, else the box's window; in global coordinates.
-QRect ownerRect(const QWidget* parent)
+// The window a box or a modal window belongs to, in global coordinates: the main window's
+// active child when the owner's window holds one, else the main window's area (its client area,
+// between the menus and the status bar) when the owner is the main window, else the owner's
+// window.
+QRect ownerRect(const QWidget* owner)
 {
-    if (!parent) return {};
-    const QWidget* top = parent->window();
+    if (!owner) return {};
+    const QWidget* top = owner->window();
     if (auto* main = qobject_cast<const QMainWindow*>(top))
-        if (auto* mdi = qobject_cast<const QMdiArea*>(main->centralWidget()))
+        if (auto* mdi = qobject_cast<const QMdiArea*>(main->centralWidget())) {
+            const QRect area(mdi->viewport()->mapToGlobal(QPoint(0, 0)), mdi->viewport()->size());
             if (QMdiSubWindow* sub = mdi->activeSubWindow(); sub && sub->isVisible() && !sub->isMinimized())
-                return QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size()).intersected(
-                    QRect(mdi->viewport()->mapToGlobal(QPoint(0, 0)), mdi->viewport()->size()));
+                return QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size()).intersected(area);
+            if (main->isVisible()) return area;
+        }
     return top->frameGeometry();
 }
+
+// The main window's area when the owner is the main window or lies inside it; else empty.
+QRect mainArea(const QWidget* owner)
+{
+    if (!owner) return {};
+    if (auto* main = qobject_cast<const QMainWindow*>(owner->window()); main && main->isVisible())
+        if (auto* mdi = qobject_cast<const QMdiArea*>(main->centralWidget()))
+            return QRect(mdi->viewport()->mapToGlobal(QPoint(0, 0)), mdi->viewport()->size());
+    return {};
+}
+
+// Places the window `w` (not yet drawn: the window manager maps it where it is placed here)
+// centred on `owner`'s rectangle (ownerRect), inside the main window's area when the owner is
+// the main window and the window fits there, and always wholly on the owner's screen.
+void centreOn(QWidget* w, const QWidget* owner)
+{
+    const QRect rect = ownerRect(owner);
+    QScreen* s = rect.isValid() ? QGuiApplication::screenAt(rect.center()) : nullptr;
+    if (!s) s = w->screen();
+    if (!s) return;
+    const QRect avail = s->availableGeometry();
+    QRect outer(QPoint(0, 0), w->size().grownBy(windowFrame(w)));
+    outer.moveCenter(rect.isValid() ? rect.center() : avail.center());
+    QRect bounds = avail;
+    if (const QRect area = mainArea(owner).intersected(avail);
+        area.width() >= outer.width() && area.height() >= outer.height())
+        bounds = area;
+    outer.moveLeft(qBound(bounds.left(), outer.left(), qMax(bounds.left(), bounds.right() + 1 - outer.width())));
+    outer.moveTop(qBound(bounds.top(), outer.top(), qMax(bounds.top(), bounds.bottom() + 1 - outer.height())));
+    moveFrameTo(w, outer.topLeft());
+}
+
+// Centres a modal window on its owner (its parent, else the dialogs' parent) each time it is
+// shown, before it is drawn.
+class CentreWhenShown : public QObject {
+public:
+    explicit CentreWhenShown(QWidget* w) : QObject(w), w_(w)
+    {
+        setObjectName(QStringLiteral("vzCentreWhenShown"));
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == w_ && e->type() == QEvent::Show && w_->isWindow())
+            centreOn(w_, w_->parentWidget() ? w_->parentWidget() : g_parent.data());
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QWidget* w_;
+};
 
 // A message box that keeps each line of its text on one line up to 90 % of the screen's width.
 // The texts break their long lines themselves (about 85 characters); Qt's own sizing would wrap
@@ -89,9 +148,10 @@ protected:
     // Qt sizes the box again on every layout request once shown: widened and placed again after.
     bool event(QEvent* e) override
     {
+        // Qt's own sizing changes the size too: the box stands centred again after either.
+        const QSize was = size();
         const bool done = QMessageBox::event(e);
         if (e->type() == QEvent::LayoutRequest && isVisible()) {
-            const QSize was = size();
             widen();
             if (size() != was) centre();
         }
@@ -119,24 +179,7 @@ private:
         layout()->activate();
     }
     // Before the box is first drawn: the window manager maps it where it is placed here.
-    void centre()
-    {
-        const QRect owner = ownerRect(parentWidget());
-        QScreen* s = owner.isValid() ? QGuiApplication::screenAt(owner.center()) : nullptr;
-        if (!s) s = screen();
-        if (!s) return;
-        const QRect avail = s->availableGeometry();
-        // The frame the window manager adds is known once the box was shown; before that, a
-        // title bar as the style draws one.
-        QMargins frame(frameGeometry().left() - geometry().left(), geometry().top() - frameGeometry().top(),
-                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-        if (frame.isNull()) frame = QMargins(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
-        QRect outer(QPoint(0, 0), size().grownBy(frame));
-        outer.moveCenter(owner.isValid() ? owner.center() : avail.center());
-        outer.moveLeft(qBound(avail.left(), outer.left(), qMax(avail.left(), avail.right() + 1 - outer.width())));
-        outer.moveTop(qBound(avail.top(), outer.top(), qMax(avail.top(), avail.bottom() + 1 - outer.height())));
-        move(outer.topLeft());
-    }
+    void centre() { centreOn(this, parentWidget()); }
 };
 
 }  // namespace
@@ -234,7 +277,12 @@ QString inputBox(const QString& prompt, const QString& title, const QString& val
     return handler().input(prompt, title.isEmpty() ? kAppTitle : title, value);
 }
 
-int runModal(QDialog* dialog) { return handler().modal(dialog); }
+int runModal(QDialog* dialog)
+{
+    if (dialog && !dialog->findChild<QObject*>(QStringLiteral("vzCentreWhenShown"), Qt::FindDirectChildrenOnly))
+        new CentreWhenShown(dialog);
+    return handler().modal(dialog);
+}
 
 QString openFileName(const QString& caption, const QString& directory, const QString& filter)
 {
