@@ -11,8 +11,10 @@
 #include "annexes/frmAnexoPadron.h"
 #include "annexes/frmRepresentantes.h"
 #include "annual/frmDJAnu.h"
+#include "annual/frmObs.h"
 #include "core/entrypoints.h"
 #include "core/frmMain.h"
+#include "core/princ.h"
 #include "core/frmSplash.h"
 #include "core/frmUnidades.h"
 #include "exchange/frmLog.h"
@@ -20,13 +22,17 @@
 #include "monthly/frmDeclaraciones.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/ValueLabel.h"
 #include "printing/FormDPI.h"
 #include "printing/frmCristal.h"
+#include "printing/frmImpForm.h"
 #include "register/frmPadron.h"
+#include "register/staging.h"
 #include "support/DialogScript.h"
 #include "support/controls.h"
 #include "support/monthly_internals.h"
@@ -46,13 +52,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -189,6 +199,18 @@ QStringList clipped(QWidget* top)
             if (g->horizontalScrollBar()->isVisibleTo(top) && !g->scrollsColumns())
                 report(g, QStringLiteral("(columnas)"), g->horizontalScrollBar()->maximum() + g->viewport()->width(),
                        g->viewport()->width());
+            // Without a horizontal scroll bar every shown column, heading and all, lies inside the
+            // visible area: left of the vertical scroll bar and inside the frame.
+            if (!g->horizontalScrollBar()->isVisibleTo(top))
+                for (int c = 0; c < g->columnCount(); ++c) {
+                    if (g->isColumnHidden(c) || g->columnWidth(c) == 0) continue;
+                    const int right = g->horizontalHeader()->sectionViewportPosition(c) + g->columnWidth(c);
+                    if (right > g->viewport()->width()) {
+                        report(g, QStringLiteral("columna %1 (%2) fuera del área visible").arg(c).arg(g->textMatrix(0, c)),
+                               right, g->viewport()->width());
+                        break;
+                    }
+                }
             // The heading row and at least one data row show.
             const int rowsNeeded = g->rowHeight(0) * qMin(2, g->rowCount());
             if (g->viewport()->height() < rowsNeeded)
@@ -668,6 +690,385 @@ TEST_F(WindowLayoutTest, ReportWindowAndImportLog)
     expectWhole(log.get());
 }
 
+// The visible controls of the report window over its page (the preview control's area) that are
+// neither the page nor its scroll bars.
+QStringList overThePage(frmCristal* c)
+{
+    QStringList out;
+    if (!c->picCR) return {QStringLiteral("sin vista preliminar")};
+    const QRect page(c->picCR->mapTo(c, QPoint(0, 0)), c->picCR->size());
+    for (QWidget* x : c->findChildren<QWidget*>()) {
+        if (!x->isVisible() || x->isWindow() || x == c->picCR) continue;
+        if (c->picCR->isAncestorOf(x)) {
+            // Inside the preview: its view, the view's page area and scroll bars, nothing else.
+            const bool part = qobject_cast<QAbstractScrollArea*>(x) || qobject_cast<QScrollBar*>(x) ||
+                              x->objectName().startsWith(QLatin1String("qt_scrollarea")) ||
+                              qobject_cast<QAbstractScrollArea*>(x->parentWidget());
+            if (!part) out << QStringLiteral("%1 dentro de la página").arg(name(x));
+            continue;
+        }
+        const QRect r(x->mapTo(c, QPoint(0, 0)), x->size());
+        if (r.intersects(page))
+            out << QStringLiteral("%1 (%2,%3 %4x%5) sobre la página").arg(name(x)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    return out;
+}
+
+// The preview of a staged CM02 as the print selection window shows it: the page and its scroll
+// bars alone over the page's area, at the top of the page and scrolled to its foot (where the
+// barcode stands), nothing cut.
+TEST_F(WindowLayoutTest, ReportPreviewShowsOnlyThePage)
+{
+    for (const char* t : {"cm0121.rpt", "cm0122.rpt"})
+        ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("VZ_PROGRAM_DIR")).filePath(QLatin1String(t)),
+                                folder() + QLatin1String(t)))
+            << t;
+    padron::FormularioPadron f;
+    f.motivo = 4;
+    f.motivoTexto = QStringLiteral("E - Modificaciones");
+    f.personeria = 230;
+    f.personeriaTexto = QStringLiteral("230 - S.A.");
+    f.cuit = kCuit;
+    f.inscripcion = f.inscripcionCargada = QStringLiteral("9011234563");
+    f.razonSocial = f.razonSocialCargada = kNombre;
+    f.domicilios[0] = {QStringLiteral("Rivadavia"), QStringLiteral("1234"), QStringLiteral("C1043AAZ"),
+                       QStringLiteral("Buenos Aires"), 901, {}, {}, QStringLiteral("011"), QStringLiteral("43214321")};
+    f.domicilios[1] = f.domicilios[0];
+    f.actividades = {{QStringLiteral("02"), QStringLiteral("472171/0"),
+                      QStringLiteral("Venta al por menor de pan y productos de panadería"), QStringLiteral("10/01/2000"), {}}};
+    for (int c = 901; c <= 924; ++c) {
+        padron::JurisdiccionRpt j;
+        j.codigo = QString::number(c);
+        if (c == 901 || c == 902) {
+            j.marca = QStringLiteral("X");
+            j.domicilio = QStringLiteral("Rivadavia 1234");
+            j.inicio = QStringLiteral("01/01/2000");
+        }
+        f.jurisdicciones << j;
+    }
+    ASSERT_GT(padron::guardarReportePadron(base(), f), 0);
+    // The program's version, which the barcode carries, as the program sets it at start.
+    struct Version {
+        QString antes = VarVersion;
+        Version() { VarVersion = QStringLiteral("Versión 00201"); }
+        ~Version() { VarVersion = antes; }
+    } version;
+
+    for (QScreen* s : screens()) {
+        auto* imp = qobject_cast<frmImpForm*>(openFromMenu(s, "mnuImpCont"));
+        ASSERT_NE(imp, nullptr);
+        // The taxpayer chosen anew (the window may have chosen it already).
+        imp->cmbContribuyentes->setListIndex(-1);
+        for (int i = 0; i < imp->cmbContribuyentes->listCount(); ++i)
+            if (imp->cmbContribuyentes->list(i) == kNombre) imp->cmbContribuyentes->setListIndex(i);
+        ASSERT_GT(imp->cmbFechaNI->listCount(), 0) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        imp->cmbFechaNI->setListIndex(0);
+        bool seen = false;
+        script_.modal([&](QDialog* d) {
+            auto* c = qobject_cast<frmCristal*>(d);
+            if (!c) return int(QDialog::Rejected);
+            seen = true;
+            c->show();
+            (void)QTest::qWaitForWindowExposed(c);
+            QApplication::processEvents();
+            EXPECT_EQ(c->windowTitle(), QStringLiteral("Vista Preliminar del Formulario CM02 - Sin validez -"));
+            expectWhole(windowProblems(c, s) + overThePage(c), s, QStringLiteral("vista preliminar"));
+            if (auto* view = c->picCR ? c->picCR->findChild<QAbstractScrollArea*>() : nullptr) {
+                EXPECT_TRUE(view->verticalScrollBar()->maximum() > 0) << where(s, "la página entera cabe");
+                view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+                QApplication::processEvents();
+                expectWhole(overThePage(c), s, QStringLiteral("vista preliminar al pie"));
+            }
+            c->cmdCerrar->click();
+            return int(QDialog::Rejected);
+        });
+        imp->cmdPreliminar->click();
+        EXPECT_TRUE(seen) << where(s, "vista preliminar") << script_.texts().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// ---- Keys --------------------------------------------------------------------------------------
+
+namespace {
+
+class DesktopKeysTest : public WindowLayoutTest {
+protected:
+    // The main window active with the register open in it from its menu item, in edit mode for
+    // the second taxpayer (motive E) on its activities tab.
+    frmPadron* registerEditing(QScreen* s)
+    {
+        auto* f = qobject_cast<frmPadron*>(openFromMenu(s, "mnuIngCont"));
+        if (!f) return nullptr;
+        frmMain* m = frmMain::Existente();
+        m->activateWindow();
+        QApplication::setActiveWindow(m);
+        (void)QTest::qWaitForWindowActive(m, 2000);
+        f->cmbMotivo->setListIndex(4);
+        f->cmbContribuyentes->setListIndex(f->colCuit.value(kCuit04) - 1);
+        f->cmdEditar->click();
+        f->SSTab1->setTab(1);
+        QApplication::processEvents();
+        return f;
+    }
+};
+
+}  // namespace
+
+// In the register, opened from its menu inside the main window, Alt+A presses "&Agregar" (the
+// activity chosen is added), not the main window's "&Archivo" menu; a letter the register does not
+// show still opens its menu.
+TEST_F(DesktopKeysTest, AltAAddsAnActivityInTheRegister)
+{
+    for (QScreen* s : screens()) {
+        frmPadron* f = registerEditing(s);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->cmdAAgregar->isEnabled()) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        const int filas = f->grdRubro7->rows();
+        f->cmdBuscar->click();
+        f->txtBuscar->setText(QStringLiteral("472171"));
+        f->cmdIniBuscar->click();
+        ASSERT_GT(f->cmbBuscar->listCount(), 0);
+        f->cmbBuscar->setListIndex(0);
+        f->cmbComerc->setListIndex(0);
+        f->cmbARegimen->setListIndex(0);
+        f->mskAFecBaja->setFocus();
+        f->mskAFecBaja->setText(QStringLiteral("01032001"));
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), f->mskAFecBaja);
+        script_.clear();
+        QTest::keyClick(f->mskAFecBaja, Qt::Key_A, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << where(s, "Alt+A abrió un menú");
+        ASSERT_EQ(f->grdRubro7->rows(), filas + 1) << where(s, "Alt+A") << script_.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(f->grdRubro7->textMatrix(filas, 1), QStringLiteral("472171/0"));
+
+        // "&Herramientas": no control of the register shows an "h".
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+        QApplication::processEvents();
+        QWidget* menu = QApplication::activePopupWidget();
+        EXPECT_EQ(menu ? menu->objectName() : QString(), QStringLiteral("mnuHerramientas")) << where(s, "Alt+H");
+        if (menu) menu->close();
+        QApplication::processEvents();
+    }
+}
+
+namespace {
+
+// Letters the forms' own captions give twice in one window, accepted as they stand: by window
+// (or menu) and letter, the captions (as shown, trimmed) that may share it.
+struct GivenTwice {
+    const char* window;
+    char key;
+    QStringList captions;
+};
+const GivenTwice kGivenTwice[] = {
+    {"menú", 'p', {"Padrón", "Planilla de Datos"}},
+    {"Herramientas", 'e', {"Exportación e Importación de Contribuyentes", "Reparar Base de Datos"}},
+    {"Ayuda", 'c', {"Contenido", "Acerca de ..."}},
+    {"frmPadron", 'i', {"Ingresar", "Iniciar Búsqueda"}},
+    {"frmPadron", 'v', {"Volver", "Contribuyente controlado por el  VESKA"}},
+    {"frmPadron", 'e', {"Editar", "Eliminar", "Cerrar"}},
+    {"frmDeclaraciones", 'e', {"Exento", "Declaración Jurada en Proceso", "Editar", "Eliminar", "Cerrar"}},
+    {"frmDeclaraciones", 'i', {"Ingresar", "Cierre de Declaración Jurada"}},
+    {"frmDeclaraciones", 'r', {"Rubro 2 - Liquidación Mensual - Final", "Rectificativa", "Otros Créditos"}},
+    {"frmDeclaraciones", 'd', {"Otros Débitos", "No deposita Importe"}},
+    {"frmDJAnu", 'c', {"Cierre Declaración Jurada", "Cancelar"}},
+    {"frmDJAnu", 'e', {"Editar", "Eliminar", "Cerrar"}},
+    {"frmImpForm", 'e', {"Eliminar", "Cerrar"}},
+    {"frmConsulta34", 'r', {"Rubro 2 - Liquidación Mensual - Final", "Rectificativa", "Otros Créditos"}},
+    {"frmConsulta34", 'd', {"Otros Débitos", "No deposita Importe"}},
+};
+
+// "where "letter": caption, caption" for each letter that more than one of `captions` shows,
+// unless the window's own captions give it so.
+QStringList shownTwice(const QString& window, const QString& where, const QList<std::pair<QChar, QString>>& captions)
+{
+    QMap<QChar, QStringList> by;
+    for (const auto& [key, caption] : captions) by[key] << shown(caption).trimmed();
+    QStringList out;
+    for (auto it = by.cbegin(); it != by.cend(); ++it) {
+        if (it.value().size() < 2) continue;
+        const bool given = std::any_of(std::begin(kGivenTwice), std::end(kGivenTwice), [&](const GivenTwice& g) {
+            return window == QString::fromUtf8(g.window) && it.key() == QLatin1Char(g.key) &&
+                   std::all_of(it.value().cbegin(), it.value().cend(), [&](const QString& c) { return g.captions.contains(c); });
+        });
+        if (!given) out << QStringLiteral("%1 \"%2\": %3").arg(where, QString(it.key()), it.value().join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+// The letters shown twice in `window` as it shows now, on each page of each of its tab strips.
+QStringList lettersShownTwice(QWidget* window)
+{
+    QStringList out;
+    auto check = [&](const QString& page) {
+        QList<std::pair<QChar, QString>> captions;
+        for (const ui::AccessKey& a : ui::accessKeys(window)) captions << std::pair{a.key, a.caption};
+        for (const QString& line : shownTwice(name(window), name(window) + page, captions))
+            if (!out.contains(line)) out << line;
+    };
+    check(QString());
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(window)) continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            check(QStringLiteral(" [%1]").arg(shown(tabs->tabText(i)).trimmed()));
+        }
+        tabs->setCurrentIndex(was);
+    }
+    return out;
+}
+
+// The same for the main window's menu bar and each of its menus.
+QStringList lettersShownTwiceInMenus(frmMain* m)
+{
+    auto check = [](const QString& where, const QList<QAction*>& actions) {
+        QList<std::pair<QChar, QString>> captions;
+        for (QAction* a : actions)
+            if (a->isVisible() && !a->isSeparator() && !ui::accessKey(a->text()).isNull())
+                captions << std::pair{ui::accessKey(a->text()), a->text()};
+        return shownTwice(where, where, captions);
+    };
+    QStringList out = check(QStringLiteral("menú"), m->menuBar()->actions());
+    for (QAction* a : m->menuBar()->actions())
+        if (a->menu()) out << check(shown(a->text()), a->menu()->actions());
+    return out;
+}
+
+}  // namespace
+
+// No two controls of one window show the same access key, but where the forms' captions give it
+// so: the main window's menus and every window they open (and the windows those open), on each
+// tab.
+TEST_F(DesktopKeysTest, NoLetterIsShownTwiceInAWindow)
+{
+    QStringList found;
+    QScreen* s = screens().first();
+    found << lettersShownTwiceInMenus(mainWindowOn(s));
+    for (const char* item : {"mnuIngCont", "mnuFormCM", "mnuCm05", "mnuImport34", "mnuImpCont", "mnuImpDecJur", "mnuImpAnu"}) {
+        QWidget* w = openFromMenu(s, item);
+        ASSERT_NE(w, nullptr) << item;
+        found << lettersShownTwice(w);
+        if (auto* f = qobject_cast<frmPadron*>(w)) {
+            // The search in place of the pickers, and the two annex windows.
+            f->Mostrar_Busqueda(true);
+            found << lettersShownTwice(w);
+            f->Mostrar_Busqueda(false);
+            found << lettersShownTwice(f->Representantes()) << lettersShownTwice(f->AnexoPadron());
+        }
+    }
+    mainWindowOn(s)->Item(QStringLiteral("mnuConsAnt"))->trigger();
+    QApplication::processEvents();
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<frmConsulta34*>(t) && t->isVisible()) found << lettersShownTwice(t);
+    for (const char* item : {"mnuBakUp", "mnuRestore", "mnuExpImp", "mnuDiscos", "mnudpimancha"}) {
+        frmMain* m = mainWindowOn(s);
+        script_.modal([&](QDialog* d) {
+            d->show();
+            QApplication::processEvents();
+            found << lettersShownTwice(d);
+            d->hide();
+            return int(QDialog::Rejected);
+        });
+        m->Item(QString::fromLatin1(item))->trigger();
+        QApplication::processEvents();
+    }
+    frmCristal cristal;
+    frmObs obs;
+    std::unique_ptr<QWidget> log(exchange::frmLog_Ventana());
+    for (QWidget* w : std::initializer_list<QWidget*>{&cristal, &obs, log.get()}) {
+        w->show();
+        QApplication::processEvents();
+        found << lettersShownTwice(w);
+        w->hide();
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// Escape pressed in the window `abrir` opens (shown and made active) with the focus on each of
+// its controls that take the focus in turn; the controls whose Escape left it open, by name.
+QStringList escapeFromEveryControl(const std::function<QWidget*()>& abrir)
+{
+    QStringList open;
+    QPointer<QWidget> w = abrir();
+    if (!w) return {QStringLiteral("(no se abrió)")};
+    QStringList names;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (c->window() == w && c->isVisibleTo(w) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus))
+            names << c->objectName();
+    for (int i = 0; i < names.size(); ++i) {
+        if (!w) w = abrir();
+        if (!w) return open << QStringLiteral("(no se abrió)");
+        w->show();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        (void)QTest::qWaitForWindowActive(w, 2000);
+        // The i-th control that takes the focus (by position: many have no name).
+        QWidget* c = nullptr;
+        int k = 0;
+        for (QWidget* x : w->findChildren<QWidget*>())
+            if (x->window() == w && x->isVisibleTo(w) && x->isEnabled() && (x->focusPolicy() & Qt::TabFocus) && k++ == i) c = x;
+        if (!c) break;
+        const QString what = name(c);
+        c->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(c, Qt::Key_Escape);
+        QApplication::processEvents();
+        if (w && w->isVisible()) open << what;
+    }
+    return open;
+}
+
+}  // namespace
+
+// Escape leaves the windows whose close button ("Cerrar", "Salir") only leaves them, as the button
+// does, from wherever the focus is: the query screen, the print density window (its close box),
+// the drive chooser, the backup, restore and export windows and the representatives window.
+TEST_F(DesktopKeysTest, EscapeLeavesTheWindowsThatHaveACloseButton)
+{
+    QScreen* s = screens().first();
+    mainWindowOn(s);
+    const auto consultas = [] {
+        frmMain::Existente()->Item(QStringLiteral("mnuConsAnt"))->trigger();
+        QApplication::processEvents();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) return t;
+        return static_cast<QWidget*>(nullptr);
+    };
+    EXPECT_EQ(escapeFromEveryControl(consultas).join(QStringLiteral(", ")), QString()) << "frmConsulta34";
+
+    for (const char* item : {"mnudpimancha", "mnuDiscos", "mnuBakUp", "mnuRestore", "mnuExpImp"}) {
+        frmMain* m = mainWindowOn(s);
+        QStringList open{QStringLiteral("(no se abrió)")};
+        script_.modal([&](QDialog* d) {
+            open = escapeFromEveryControl([d] { return d; });
+            d->hide();
+            return int(QDialog::Rejected);
+        });
+        m->Item(QString::fromLatin1(item))->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(open.join(QStringLiteral(", ")), QString()) << item;
+    }
+    const int dpi = VarDPI;
+    frmMain* m = mainWindowOn(s);
+    script_.modal([&](QDialog* d) {
+        d->show();
+        if (auto* c = d->findChild<QComboBox*>()) c->setCurrentIndex(2);
+        (void)escapeFromEveryControl([d] { return d; });
+        d->hide();
+        return int(QDialog::Rejected);
+    });
+    m->Item(QStringLiteral("mnudpimancha"))->trigger();
+    EXPECT_EQ(VarDPI, dpi) << "Escape no elige densidad";
+
+    frmRepresentantes* r = registerWindow().Representantes();
+    EXPECT_EQ(escapeFromEveryControl([r] { return r; }).join(QStringLiteral(", ")), QString()) << "frmRepresentantes";
+}
+
 namespace {
 
 // Words of Qt's own dialogs left in English: the source texts of its file, print and page dialogs
@@ -730,6 +1131,13 @@ TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
         for (bool maximised : {false, true}) {
             if (maximised) sub->showMaximized();
             QApplication::processEvents();
+            // The editor at its size: maximised it fills the area; else it grows to its content
+            // a moment after it shows.
+            if (maximised) (void)QTest::qWaitFor([&] { return sub->size() == sub->mdiArea()->viewport()->size(); }, 2000);
+            for (QSize was; was != sub->size();) {
+                was = sub->size();
+                QTest::qWait(50);
+            }
             const ui::Message m{QStringLiteral("Debe ingresar el Coeficiente Unificado de la Jurisdicción para poder "
                                                "calcular el impuesto determinado de la declaración jurada !"),
                                 ui::Buttons::YesNo, ui::Icon::Question, 2, ui::kAppTitle};
@@ -741,7 +1149,8 @@ TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
             EXPECT_FALSE(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << where(s, "caja");
             EXPECT_TRUE(f & Qt::CustomizeWindowHint) << where(s, "caja");
             EXPECT_TRUE(s->availableGeometry().contains(box->frameGeometry()))
-                << where(s, "caja") << ": " << box->frameGeometry().x() << "," << box->frameGeometry().y();
+                << where(s, "caja") << ": " << box->frameGeometry().x() << "," << box->frameGeometry().y() << " "
+                << box->frameGeometry().width() << "x" << box->frameGeometry().height();
             const QRect editor(sub->mapToGlobal(QPoint(0, 0)), sub->size());
             const QPoint off = box->frameGeometry().center() - editor.center();
             EXPECT_LE(qAbs(off.x()), 4) << where(s, maximised ? "caja del editor maximizado" : "caja del editor");
@@ -749,6 +1158,107 @@ TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
             EXPECT_EQ(box->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
             shoot(s, maximised ? QStringLiteral("caja-maximizado") : QStringLiteral("caja"));
         }
+    }
+}
+
+// Where `w` stands against `owner` (global): its frame's centre within a few pixels of the
+// owner's (the title bar makes it taller above than below), wholly inside `room`. "" when so.
+QString placement(QWidget* w, const QRect& owner, const QRect& room)
+{
+    QString out;
+    const QPoint off = w->frameGeometry().center() - owner.center();
+    if (qAbs(off.x()) > 4 || qAbs(off.y()) > 16)
+        out += QStringLiteral("%1 no está centrada: %2,%3 de más (%4,%5 %6x%7 en %8,%9 %10x%11) ")
+                   .arg(name(w)).arg(off.x()).arg(off.y())
+                   .arg(w->frameGeometry().x()).arg(w->frameGeometry().y()).arg(w->frameGeometry().width()).arg(w->frameGeometry().height())
+                   .arg(owner.x()).arg(owner.y()).arg(owner.width()).arg(owner.height());
+    if (!room.contains(w->frameGeometry()))
+        out += QStringLiteral("%1 (%2,%3 %4x%5) sale de %6,%7 %8x%9")
+                   .arg(name(w))
+                   .arg(w->frameGeometry().x()).arg(w->frameGeometry().y())
+                   .arg(w->frameGeometry().width()).arg(w->frameGeometry().height())
+                   .arg(room.x()).arg(room.y()).arg(room.width()).arg(room.height());
+    return out;
+}
+
+// The same once the window manager has framed and placed `w` (a moment, up to a second and a half).
+QString settledPlacement(QWidget* w, const QRect& owner, const QRect& room)
+{
+    (void)QTest::qWaitFor([&] { return placement(w, owner, room).isEmpty(); }, 1500);
+    return placement(w, owner, room);
+}
+
+QRect globalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// A modal window opens centred on its owner, inside the main window's area: the windows of the
+// menu items on the main window's area, the density window on the register when the register is
+// the active child, the drive chooser on the backup window that opens it.
+TEST_F(DesktopDialogsTest, ModalWindowsOpenCentredOnTheirOwner)
+{
+    for (QScreen* s : screens()) {
+        for (const char* item : {"mnuBakUp", "mnuRestore", "mnuExpImp", "mnuDiscos", "mnudpimancha", "mnuIngCont"}) {
+            // The last: the density window over the register.
+            const bool sobreRegistro = qstrcmp(item, "mnuIngCont") == 0;
+            QWidget* registro = sobreRegistro ? openFromMenu(s, item) : nullptr;
+            frmMain* m = sobreRegistro ? frmMain::Existente() : mainWindowOn(s);
+            ASSERT_TRUE(!sobreRegistro || registro);
+            const QRect area = globalRect(m->mdi->viewport());
+            const QRect owner = sobreRegistro ? globalRect(registro->parentWidget()).intersected(area) : area;
+            QString found = QStringLiteral("(no se abrió)");
+            script_.modal([&](QDialog* d) {
+                d->show();
+                (void)QTest::qWaitForWindowExposed(d);
+                found = settledPlacement(d, owner, area);
+                // The backup window's drive chooser, over the backup window.
+                if (qstrcmp(item, "mnuBakUp") == 0)
+                    if (auto* b = d->findChild<QPushButton*>(QStringLiteral("cmdBackUp"))) {
+                        const QRect archivo = d->frameGeometry();
+                        QString chooser = QStringLiteral("(sin selector de unidad)");
+                        script_.modal([&](QDialog* u) {
+                            u->show();
+                            (void)QTest::qWaitForWindowExposed(u);
+                            chooser = settledPlacement(u, archivo, s->availableGeometry());
+                            u->hide();
+                            return int(QDialog::Rejected);
+                        });
+                        b->click();
+                        found += chooser;
+                    }
+                d->hide();
+                return int(QDialog::Rejected);
+            });
+            m->Item(QLatin1String(sobreRegistro ? "mnudpimancha" : item))->trigger();
+            QApplication::processEvents();
+            EXPECT_EQ(found.toStdString(), "") << where(s, item);
+        }
+    }
+}
+
+// The representatives window, shown by a check of the register that names one of its boxes (not
+// by its button), stands where its button places it: 780 twips from the left and 800 from the top
+// of the main window's area, over the register.
+TEST_F(DesktopDialogsTest, RepresentativesOpenOverTheRegister)
+{
+    for (QScreen* s : screens()) {
+        auto* f = qobject_cast<frmPadron*>(openFromMenu(s, "mnuIngCont"));
+        ASSERT_NE(f, nullptr);
+        f->cmbMotivo->setListIndex(4);
+        f->cmbContribuyentes->setListIndex(f->colCuit.value(kCuit04) - 1);
+        f->cmdEditar->click();
+        // "510 - UTE y Otras" with no representative: its check shows the window on its first tab.
+        f->cmbNatJur->setListIndex(f->cmbNatJur->listCount() - 1);
+        frmRepresentantes* r = f->Representantes();
+        ASSERT_FALSE(r->isVisible());
+        EXPECT_FALSE(r->Validacion());
+        ASSERT_TRUE(r->isVisible()) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        (void)QTest::qWaitForWindowExposed(r);
+        const QRect area = globalRect(frmMain::Existente()->mdi->viewport());
+        const QPoint esperado = area.topLeft() + QPoint(ui::twips(780), ui::twips(800));
+        (void)QTest::qWaitFor([&] { return (r->frameGeometry().topLeft() - esperado).manhattanLength() <= 2; }, 1500);
+        EXPECT_LE((r->frameGeometry().topLeft() - esperado).manhattanLength(), 2)
+            << where(s, "representantes") << ": " << r->frameGeometry().x() << "," << r->frameGeometry().y();
+        EXPECT_TRUE(area.contains(r->frameGeometry())) << where(s, "representantes");
+        r->hide();
     }
 }
 
