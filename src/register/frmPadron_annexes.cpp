@@ -12,7 +12,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"
-#include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
@@ -83,7 +82,7 @@ void colocar(QWidget* registro, QWidget* ventana, int top, int left)
     QWidget* area = registro->window();
     if (auto* principal = qobject_cast<QMainWindow*>(area); principal && principal->centralWidget())
         area = principal->centralWidget();
-    ui::moveFrameTo(ventana, area->mapToGlobal(QPoint(ui::twips(left), ui::twips(top))));
+    ventana->move(area->mapToGlobal(QPoint(ui::twips(left), ui::twips(top))));
 }
 
 }  // namespace

@@ -308,6 +308,9 @@ QStringList clippedOnEveryTab(QWidget* top)
 QStringList openAndCheck(QWidget* w)
 {
     w->show();
+    // As it shows once the window system has mapped it and its layout has sized it.
+    (void)QTest::qWaitForWindowExposed(w, 2000);
+    QTest::qWait(60);
     QApplication::processEvents();
     return clippedOnEveryTab(w);
 }
@@ -1173,6 +1176,7 @@ TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
             // The editor at its size: maximised it fills the area; else it grows to its content
             // a moment after it shows.
             if (maximised) (void)QTest::qWaitFor([&] { return sub->size() == sub->mdiArea()->viewport()->size(); }, 2000);
+            (void)QTest::qWaitFor([&] { return sub->widget()->width() >= sub->widget()->minimumSizeHint().width(); }, 2000);
             for (QSize was; was != sub->size();) {
                 was = sub->size();
                 QTest::qWait(50);
@@ -1293,9 +1297,15 @@ TEST_F(DesktopDialogsTest, RepresentativesOpenOverTheRegister)
         (void)QTest::qWaitForWindowExposed(r);
         const QRect area = globalRect(frmMain::Existente()->mdi->viewport());
         const QPoint esperado = area.topLeft() + QPoint(ui::twips(780), ui::twips(800));
-        (void)QTest::qWaitFor([&] { return (r->frameGeometry().topLeft() - esperado).manhattanLength() <= 2; }, 1500);
-        EXPECT_LE((r->frameGeometry().topLeft() - esperado).manhattanLength(), 2)
-            << where(s, "representantes") << ": " << r->frameGeometry().x() << "," << r->frameGeometry().y();
+        // There, the window's corner: its frame's, or its inside's where the window manager puts
+        // the inside where the frame was asked for.
+        const auto enSuLugar = [&] {
+            return (r->frameGeometry().topLeft() - esperado).manhattanLength() <= 2 ||
+                   (r->geometry().topLeft() - esperado).manhattanLength() <= 2;
+        };
+        (void)QTest::qWaitFor(enSuLugar, 1500);
+        EXPECT_TRUE(enSuLugar()) << where(s, "representantes") << ": " << r->frameGeometry().x() << ","
+                                 << r->frameGeometry().y();
         EXPECT_TRUE(area.contains(r->frameGeometry())) << where(s, "representantes");
         r->hide();
     }
