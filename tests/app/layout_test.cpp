@@ -46,6 +46,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -303,6 +304,25 @@ QStringList clippedOnEveryTab(QWidget* top)
         tabs->setCurrentIndex(was);
     }
     return out;
+}
+
+// Waits, up to five seconds, until the window manager has framed and placed the top-level window
+// `w`: its frame drawn (where the platform draws frames) and its outer rectangle unchanged over
+// three looks 50 ms apart. Under load a window manager frames, places and moves a new window a
+// good while after it is mapped, and the program may move it again once it has its frame.
+void waitUntilPlaced(QWidget* w)
+{
+    const bool frames = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                        !(w->windowFlags() & Qt::FramelessWindowHint);
+    QRect was;
+    int same = 0;
+    for (QDeadlineTimer limit(5000); !limit.hasExpired();) {
+        QTest::qWait(50);
+        const QRect now = w->frameGeometry();
+        same = now == was && (!frames || now != w->geometry()) ? same + 1 : 0;
+        if (same >= 3) return;
+        was = now;
+    }
 }
 
 QStringList openAndCheck(QWidget* w)
@@ -1127,23 +1147,24 @@ QStringList english(const QStringList& texts)
 
 class DesktopDialogsTest : public WindowLayoutTest {
 protected:
-    // A new folder whose path is `length` characters long: in /tmp for a short one (removed at
-    // the test's end), inside `base` for a long one.
-    static QString folderOfLength(const QTemporaryDir& base, int length)
+    // A new folder whose path is `length` characters long, removed at the test's end: in /tmp,
+    // named by digits, and for a long one a folder of c's inside that. Its width as drawn is the
+    // same on every run (digits are drawn equally wide), unlike a temporary folder's random
+    // letters, which may be drawn a few pixels wider or narrower.
+    static QString folderOfLength(int length)
     {
-        if (length > base.path().size() + 1) {
-            const QString f = base.path() + "/" + QString(length - base.path().size() - 1, u'c');
-            return QDir().mkpath(f) ? f : QString();
-        }
         const QString prefix = "/tmp/";
+        const int digits = qMin(8, length - int(prefix.size()));
+        if (digits <= 0) return {};
         for (int i = 0; i < 1000; ++i) {
             const QString f = prefix + QString::number(QRandomGenerator::global()->bounded(100000000))
-                                           .rightJustified(length - int(prefix.size()), u'0')
-                                           .left(length - int(prefix.size()));
-            if (QDir().mkdir(f)) {
-                made().append(f);
-                return f;
-            }
+                                           .rightJustified(digits, u'0')
+                                           .left(digits);
+            if (!QDir().mkdir(f)) continue;
+            made().append(f);
+            if (f.size() >= length) return f;
+            const QString inside = f + "/" + QString(length - f.size() - 1, u'c');
+            return QDir().mkpath(inside) ? inside : QString();
         }
         return {};
     }
@@ -1187,7 +1208,7 @@ TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
             std::unique_ptr<QMessageBox> box(ui::createMessageBox(m, frmMain::Existente()));
             box->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
-            QTest::qWait(50);
+            waitUntilPlaced(box.get());
             const Qt::WindowFlags f = box->windowFlags();
             EXPECT_FALSE(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << where(s, "caja");
             EXPECT_TRUE(f & Qt::CustomizeWindowHint) << where(s, "caja");
@@ -1224,9 +1245,10 @@ QString placement(QWidget* w, const QRect& owner, const QRect& room)
     return out;
 }
 
-// The same once the window manager has framed and placed `w` (a moment, up to a second and a half).
+// The same once the window manager has framed and placed `w` and its place has held a moment.
 QString settledPlacement(QWidget* w, const QRect& owner, const QRect& room)
 {
+    waitUntilPlaced(w);
     (void)QTest::qWaitFor([&] { return placement(w, owner, room).isEmpty(); }, 1500);
     return placement(w, owner, room);
 }
@@ -1295,6 +1317,7 @@ TEST_F(DesktopDialogsTest, RepresentativesOpenOverTheRegister)
         EXPECT_FALSE(r->Validacion());
         ASSERT_TRUE(r->isVisible()) << script_.texts().join(QLatin1Char('\n')).toStdString();
         (void)QTest::qWaitForWindowExposed(r);
+        waitUntilPlaced(r);
         const QRect area = globalRect(frmMain::Existente()->mdi->viewport());
         const QPoint esperado = area.topLeft() + QPoint(ui::twips(780), ui::twips(800));
         // There, the window's corner: its frame's, or its inside's where the window manager puts
@@ -1325,7 +1348,8 @@ TEST_F(DesktopDialogsTest, WindowsShowTheProgramsIcon)
 // no English word. The printer dialog as the program opens it, wherever the program lies and
 // whoever's home it is: with the working folder and the home folder at a path of 10 and of 120
 // characters, its file box shows whole the PDF the program writes there (the documents folder and
-// a form's file name) and, for a printer that names no file, the file the program offers.
+// a form's file name) and, for a printer that names no file, the file the program offers; at 220
+// characters, a path wider than the screen, the dialog still stands wholly on the screen.
 TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
 {
     QTemporaryDir dir;
@@ -1345,6 +1369,7 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
             d.setViewMode(QFileDialog::Detail);
             d.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            waitUntilPlaced(&d);
             QTest::qWait(300);  // the folder is read in the background
             const QString what = QStringLiteral("diálogo de archivos %1").arg(int(mode));
             expectWhole(windowProblems(&d, s), s, what);
@@ -1362,10 +1387,8 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
             ui::setPrintFileSuggestion(QString());
         }
     } volver{trabajo};
-    QTemporaryDir base;
-    ASSERT_TRUE(base.isValid());
-    for (int largo : {10, 120}) {
-        const QString carpeta = folderOfLength(base, largo);
+    for (int largo : {10, 120, 220}) {
+        const QString carpeta = folderOfLength(largo);
         ASSERT_EQ(carpeta.size(), largo) << carpeta.toStdString();
         testsupport::ScopedEnv home("HOME", QFile::encodeName(carpeta));
         testsupport::ScopedEnv config("XDG_CONFIG_HOME", QByteArray());
@@ -1384,12 +1407,23 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
                 std::unique_ptr<QPrintDialog> d(ui::createPrintDialog(&printer, m));
                 d->show();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+                waitUntilPlaced(d.get());
                 const QString what = QStringLiteral("diálogo de impresión en una carpeta de %1 caracteres%2")
                                          .arg(largo)
                                          .arg(archivo.isEmpty() ? " sin archivo" : "");
                 auto* caja = d->findChild<QLineEdit*>("filename");
                 ASSERT_TRUE(caja);
                 EXPECT_EQ(caja->text().toStdString(), (archivo.isEmpty() ? ofrecido : archivo).toStdString());
+                if (largo > 120) {
+                    // Wider than the screen: the dialog stands wholly on it, its file box taking
+                    // the room the rest leaves.
+                    const QRect pantalla = s->availableGeometry();
+                    EXPECT_TRUE(pantalla.contains(d->frameGeometry()))
+                        << where(s, what) << ": " << d->frameGeometry().x() << "," << d->frameGeometry().y() << " "
+                        << d->frameGeometry().width() << "x" << d->frameGeometry().height();
+                    EXPECT_GT(caja->width(), pantalla.width() / 2) << where(s, what);
+                    continue;
+                }
                 expectWhole(windowProblems(d.get(), s), s, what);
                 EXPECT_TRUE(english(textsOf(d.get())).isEmpty())
                     << where(s, what) << ":\n" << english(textsOf(d.get())).join(QLatin1Char('\n')).toStdString();

@@ -209,8 +209,27 @@ protected:
         QPrintDialog::showEvent(e);
         fit();
     }
+    // Shown before the window manager framed it, the dialog was fitted to a frame guessed; once
+    // the real frame is known (the window manager moves the dialog into it, or it becomes active)
+    // it is fitted to that one.
+    bool event(QEvent* e) override
+    {
+        const bool done = QPrintDialog::event(e);
+        if ((e->type() == QEvent::Move || e->type() == QEvent::WindowActivate) && isVisible() && !frame().isNull() &&
+            frame() != fitted_)
+            fit();
+        return done;
+    }
 
 private:
+    // The window manager's frame around the shown dialog; none before it has one.
+    QMargins frame() const
+    {
+        if (!isVisible() || frameGeometry() == geometry()) return {};
+        return QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                        frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    }
+
     // The box's minimum width holds its text, the dialog at most as wide as its screen's free
     // area; a shown dialog keeps its centre as it grows, and stays on its screen.
     void fit()
@@ -221,22 +240,19 @@ private:
         const int around = box_->sizeHint().width() - fm.horizontalAdvance(seventeen);  // frame and margins
         const int least = box_->sizeHint().width();
         box_->setMinimumWidth(qMax(least, fm.horizontalAdvance(box_->text()) + qMax(around, 8) + 2));
-        layout()->activate();
+        passUp();
         QScreen* s = screen();
         if (!s) return;
         const QRect avail = s->availableGeometry();
         // The window manager's frame once shown; before that, a border as thin as most draw.
-        const QMargins frame = isVisible() && frameGeometry() != geometry()
-                                   ? QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                                              frameGeometry().right() - geometry().right(),
-                                              frameGeometry().bottom() - geometry().bottom())
-                                   : QMargins(4, 0, 4, 0);
+        const QMargins frame = this->frame().isNull() ? QMargins(4, 0, 4, 0) : this->frame();
+        if (isVisible()) fitted_ = frame;
         const int room = avail.width() - frame.left() - frame.right();
         if (const int over = minimumSizeHint().width() - room; over > 0) {
             box_->setMinimumWidth(qMax(least, box_->minimumWidth() - over));
-            layout()->activate();
+            passUp();
         }
-        const QRect before = geometry();
+        const QRect before = frameGeometry();
         const int w = qMin(qMax(width(), minimumSizeHint().width()), room);
         if (w != width()) resize(w, height());
         if (!isVisible()) return;
@@ -247,7 +263,22 @@ private:
         if (outer.topLeft() != frameGeometry().topLeft()) move(outer.topLeft());
     }
 
+    // Brings the box's new minimum up to the dialog's own size hints at once. Qt passes a
+    // changed minimum up one widget at a time, each step on a later turn of the event loop; until
+    // then the dialog's minimum is the old one, and a dialog sized by it may stand wider than its
+    // screen. Each layout from the box's up to the dialog's is laid out in turn, which tells the
+    // next one up.
+    void passUp()
+    {
+        for (QWidget* w = box_->parentWidget(); w; w = w->parentWidget()) {
+            if (QLayout* l = w->layout()) l->activate();
+            if (w == this) break;
+        }
+    }
+
     QLineEdit* box_ = nullptr;
+    // The frame the shown dialog was last fitted to.
+    QMargins fitted_;
 };
 
 }  // namespace
