@@ -1183,6 +1183,26 @@ protected:
 
 }  // namespace
 
+// Where `w` stands against `owner` (global): its frame's centre within a few pixels of the
+// owner's (the title bar makes it taller above than below), wholly inside `room`. "" when so.
+QString placement(QWidget* w, const QRect& owner, const QRect& room)
+{
+    QString out;
+    const QPoint off = w->frameGeometry().center() - owner.center();
+    if (qAbs(off.x()) > 4 || qAbs(off.y()) > 16)
+        out += QStringLiteral("%1 no está centrada: %2,%3 de más (%4,%5 %6x%7 en %8,%9 %10x%11) ")
+                   .arg(name(w)).arg(off.x()).arg(off.y())
+                   .arg(w->frameGeometry().x()).arg(w->frameGeometry().y()).arg(w->frameGeometry().width()).arg(w->frameGeometry().height())
+                   .arg(owner.x()).arg(owner.y()).arg(owner.width()).arg(owner.height());
+    if (!room.contains(w->frameGeometry()))
+        out += QStringLiteral("%1 (%2,%3 %4x%5) sale de %6,%7 %8x%9")
+                   .arg(name(w))
+                   .arg(w->frameGeometry().x()).arg(w->frameGeometry().y())
+                   .arg(w->frameGeometry().width()).arg(w->frameGeometry().height())
+                   .arg(room.x()).arg(room.y()).arg(room.width()).arg(room.height());
+    return out;
+}
+
 // A box of the maximised annual editor stands centred on the editor, wholly on the screen, its
 // title bar without minimise or maximise buttons, with the program's icon.
 TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
@@ -1217,32 +1237,15 @@ TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
                 << box->frameGeometry().width() << "x" << box->frameGeometry().height();
             const QRect editor(sub->mapToGlobal(QPoint(0, 0)), sub->size());
             const QPoint off = box->frameGeometry().center() - editor.center();
-            EXPECT_LE(qAbs(off.x()), 4) << where(s, maximised ? "caja del editor maximizado" : "caja del editor");
-            EXPECT_LE(qAbs(off.y()), 16) << where(s, maximised ? "caja del editor maximizado" : "caja del editor");
+            const std::string donde =
+                where(s, maximised ? "caja del editor maximizado" : "caja del editor") + ": " +
+                placement(box.get(), editor, s->availableGeometry()).toStdString();
+            EXPECT_LE(qAbs(off.x()), 4) << donde;
+            EXPECT_LE(qAbs(off.y()), 16) << donde;
             EXPECT_EQ(box->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
             shoot(s, maximised ? QStringLiteral("caja-maximizado") : QStringLiteral("caja"));
         }
     }
-}
-
-// Where `w` stands against `owner` (global): its frame's centre within a few pixels of the
-// owner's (the title bar makes it taller above than below), wholly inside `room`. "" when so.
-QString placement(QWidget* w, const QRect& owner, const QRect& room)
-{
-    QString out;
-    const QPoint off = w->frameGeometry().center() - owner.center();
-    if (qAbs(off.x()) > 4 || qAbs(off.y()) > 16)
-        out += QStringLiteral("%1 no está centrada: %2,%3 de más (%4,%5 %6x%7 en %8,%9 %10x%11) ")
-                   .arg(name(w)).arg(off.x()).arg(off.y())
-                   .arg(w->frameGeometry().x()).arg(w->frameGeometry().y()).arg(w->frameGeometry().width()).arg(w->frameGeometry().height())
-                   .arg(owner.x()).arg(owner.y()).arg(owner.width()).arg(owner.height());
-    if (!room.contains(w->frameGeometry()))
-        out += QStringLiteral("%1 (%2,%3 %4x%5) sale de %6,%7 %8x%9")
-                   .arg(name(w))
-                   .arg(w->frameGeometry().x()).arg(w->frameGeometry().y())
-                   .arg(w->frameGeometry().width()).arg(w->frameGeometry().height())
-                   .arg(room.x()).arg(room.y()).arg(room.width()).arg(room.height());
-    return out;
 }
 
 // The same once the window manager has framed and placed `w` and its place has held a moment.

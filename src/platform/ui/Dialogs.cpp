@@ -223,12 +223,7 @@ protected:
 
 private:
     // The window manager's frame around the shown dialog; none before it has one.
-    QMargins frame() const
-    {
-        if (!isVisible() || frameGeometry() == geometry()) return {};
-        return QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                        frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-    }
+    QMargins frame() const { return isVisible() ? realFrame(this) : QMargins(); }
 
     // The box's minimum width holds its text, the dialog at most as wide as its screen's free
     // area; a shown dialog keeps its centre as it grows, and stays on its screen.

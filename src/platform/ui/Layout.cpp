@@ -109,13 +109,19 @@ QHash<int, QMargins>& framesSeen()
     return frames;
 }
 
+}  // namespace
+
 QMargins realFrame(const QWidget* window)
 {
     const QRect f = window->frameGeometry(), g = window->geometry();
-    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    // While the window manager catches up with a window's new size, the frame Qt reports still
+    // has the old one: a side far wider than the other, a foot below the window or deeper than
+    // the title bar. Such a frame is none yet.
+    const bool sound = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0 &&
+                       qAbs(m.right() - m.left()) <= 1 && (m.bottom() <= m.top() || m.bottom() <= m.left() + 1);
+    return sound ? m : QMargins();
 }
-
-}  // namespace
 
 QMargins windowFrame(const QWidget* window)
 {

@@ -42,6 +42,9 @@ void growWithContent(QWidget* window);
 // once the window is framed; before that, a title bar as the style draws one, and none on a
 // platform without a window manager (offscreen).
 QMargins windowFrame(const QWidget* window);
+// The frame the window manager has drawn around a shown top-level window, as Qt knows it now;
+// none until it has one, nor while the frame Qt reports is still the one of the window's old size.
+QMargins realFrame(const QWidget* window);
 // Puts the outer corner of a top-level window (its frame's) at `topLeft`, in global coordinates,
 // also before the window manager has framed it: Qt then places the window's inside there, so the
 // frame it will get is allowed for as windowFrame() estimates it, and the corner is put right once
