@@ -224,7 +224,67 @@ void frmAnexoPadron::buildLayout()
 
     // The three tab captions stay whole and in view: the window is at least as wide as they need.
     SSTab1->setUsesScrollButtons(false);
+    nombrarControles();
     resize(std::max(ui::twips(10470), minimumSizeHint().width()), ui::twips(6375));
+}
+
+void frmAnexoPadron::nombrarControles()
+{
+    // Each control is named as the member that holds it; element i of an array gets its index.
+    const std::pair<QWidget*, const char*> controles[] = {
+        {txtObs, "txtObs"},
+        {SSTab1, "SSTab1"},
+        {SSFrame5, "SSFrame5"},
+        {SSFrame2, "SSFrame2"},
+        {fraFA1, "fraFA1"},
+        {fraFA2, "fraFA2"},
+        {fraEE, "fraEE"},
+        {cmdLimpiar, "cmdLimpiar"},
+        {cmdAceptar, "cmdAceptar"},
+    };
+    for (const auto& [w, nombre] : controles) w->setObjectName(QLatin1String(nombre));
+    for (int i = 0; i < 2; ++i) {
+        const std::pair<QWidget*, const char*> elementos[] = {
+            {mskCRSoc[size_t(i)], "mskCRSoc"},
+            {mskCuit[size_t(i)], "mskCuit"},
+            {mskNumInsc[size_t(i)], "mskNumInsc"},
+            {mskFTP[size_t(i)], "mskFTP"},
+            {mskCCalle[size_t(i)], "mskCCalle"},
+            {mskCCallenum[size_t(i)], "mskCCallenum"},
+            {mskCPiso[size_t(i)], "mskCPiso"},
+            {mskCOficina[size_t(i)], "mskCOficina"},
+            {mskCCodZona[size_t(i)], "mskCCodZona"},
+            {mskCTel[size_t(i)], "mskCTel"},
+            {mskCCdp[size_t(i)], "mskCCdp"},
+            {mskCLocalidad[size_t(i)], "mskCLocalidad"},
+            {cmbCProv[size_t(i)], "cmbCProv"},
+            {Label0[size_t(i)], "Label0"},
+            {Label1[size_t(i)], "Label1"},
+            {Label2[size_t(i)], "Label2"},
+            {Label3[size_t(i)], "Label3"},
+            {Label4[size_t(i)], "Label4"},
+            {Label5[size_t(i)], "Label5"},
+            {Label6[size_t(i)], "Label6"},
+            {Label7[size_t(i)], "Label7"},
+            {Label8[size_t(i)], "Label8"},
+            {Label9[size_t(i)], "Label9"},
+            {Label10[size_t(i)], "Label10"},
+            {Label11[size_t(i)], "Label11"},
+        };
+        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+    }
+    for (int i = 0; i < 9; ++i) {
+        const std::pair<QWidget*, const char*> elementos[] = {
+            {mskEE[size_t(i)], "mskEE"},
+        };
+        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::pair<QWidget*, const char*> elementos[] = {
+            {lblEE[size_t(i)], "lblEE"},
+        };
+        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+    }
 }
 
 core::AddressCaptions frmAnexoPadron::rotulosDomicilio()

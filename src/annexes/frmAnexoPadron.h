@@ -97,6 +97,8 @@ protected:
 
 private:
     void buildLayout();
+    // Names every control as its member (element i of an array with its index appended).
+    void nombrarControles();
     void connectHandlers();
     // The captions of the seat addresses, Label4 to Label11.
     core::AddressCaptions rotulosDomicilio();

@@ -331,7 +331,58 @@ void frmRepresentantes::buildLayout()
     connect(cmbUTipoDoc, &ui::ComboBox::click, this, [this] { acoplarSexo(); });
     connect(cmbUSexo, &ui::ComboBox::click, this, [this] { acoplarSexo(); });
 
+    nombrarControles();
     resize(ui::twips(10125), ui::twips(5685));
+}
+
+void frmRepresentantes::nombrarControles()
+{
+    // Each control is named as the member that holds it; element i of an array gets its index.
+    const std::pair<QWidget*, const char*> controles[] = {
+        {SSTab2, "SSTab2"},
+        {r9, "r9"},
+        {r10, "r10"},
+        {r11, "r11"},
+        {r12, "r12"},
+        {fraRubro9, "fraRubro9"},
+        {fraRubro10, "fraRubro10"},
+        {fraRubro11, "fraRubro11"},
+        {fraRubro12, "fraRubro12"},
+        {mskUNombre, "mskUNombre"},
+        {mskUDomi, "mskUDomi"},
+        {cmbUTipoDoc, "cmbUTipoDoc"},
+        {mskUNdoc, "mskUNdoc"},
+        {mskUFechaNac, "mskUFechaNac"},
+        {mskUNacionalidad, "mskUNacionalidad"},
+        {cmbUEstCivil, "cmbUEstCivil"},
+        {cmbUSexo, "cmbUSexo"},
+        {mskUNomPadre, "mskUNomPadre"},
+        {mskUNomMadre, "mskUNomMadre"},
+        {mskULugar, "mskULugar"},
+        {mskUUltDomi, "mskUUltDomi"},
+        {mskUAutos, "mskUAutos"},
+        {mskUJuzgado, "mskUJuzgado"},
+        {cmdAceptar, "cmdAceptar"},
+        {cmdCerrar, "cmdCerrar"},
+    };
+    for (const auto& [w, nombre] : controles) w->setObjectName(QLatin1String(nombre));
+    for (int i = 0; i < 3; ++i) {
+        const std::pair<QWidget*, const char*> elementos[] = {
+            {optRes[size_t(i)], "optRes"},
+            {mskRNombre[size_t(i)], "mskRNombre"},
+            {mskRDomicilio[size_t(i)], "mskRDomicilio"},
+            {cmbRTipoDoc[size_t(i)], "cmbRTipoDoc"},
+            {mskRNdoc[size_t(i)], "mskRNdoc"},
+            {mskRCargo[size_t(i)], "mskRCargo"},
+            {mskRCaracter[size_t(i)], "mskRCaracter"},
+            {optUte[size_t(i)], "optUte"},
+            {mskUteNombre[size_t(i)], "mskUteNombre"},
+            {mskUteDomicilio[size_t(i)], "mskUteDomicilio"},
+            {mskUteNumInsc[size_t(i)], "mskUteNumInsc"},
+            {mskUteCuit[size_t(i)], "mskUteCuit"},
+        };
+        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+    }
 }
 
 void frmRepresentantes::Ini_Combos()

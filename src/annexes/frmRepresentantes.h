@@ -122,6 +122,8 @@ protected:
 
 private:
     void buildLayout();
+    // Names every control as its member (element i of an array with its index appended).
+    void nombrarControles();
     // "Libreta Cívica" means "Femenino", "Libreta de Enrolamiento" "Masculino".
     void acoplarSexo();
     void connectHandlers();

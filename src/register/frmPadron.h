@@ -410,6 +410,8 @@ protected:
 
 private:
     void buildLayout();
+    // Names every control as its member (element i of an array with its index appended).
+    void nombrarControles();
     void connectHandlers();
     // Empties the boxes of both addresses.
     void vaciarDomicilios();
