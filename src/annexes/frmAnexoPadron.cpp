@@ -26,7 +26,8 @@
 
 #include <algorithm>
 
-frmAnexoPadron::frmAnexoPadron(QWidget* parent) : anexos::VentanaAnexo(parent)
+frmAnexoPadron::frmAnexoPadron(const anexos::DiccionarioCdp& diccionario, QWidget* parent)
+    : anexos::VentanaAnexo(parent), diccionario_(diccionario)
 {
     setObjectName(QStringLiteral("frmAnexoPadron"));
     setWindowTitle(QStringLiteral("Anexo"));
@@ -349,6 +350,61 @@ void frmAnexoPadron::DA_Asistente(bool Valor)
         core::enableAddressBlock(*this, rotulosDomicilio(), d, Valor);
     }
     for (auto* m : mskEE) m->setEnabled(Valor);
+}
+
+void frmAnexoPadron::Preparar_Asistente(int tab, bool vaciar)
+{
+    if (tab < 0) {
+        if (vaciar) Ini_SStab();
+        DA_Asistente(false);
+        return;
+    }
+    DA_Asistente(true);
+    // A change of option drops the counterpart typed for the former one.
+    if (vaciar) Ini_SStab();
+    SSTab1->setTab(tab);
+    SSTab1_Click();
+    DA_Solapas(true);
+}
+
+void frmAnexoPadron::Abrir(int tab)
+{
+    Mostrar();
+    DA_Asistente(false);
+    DA_Solapas(false);
+    if (tab >= 0) Preparar_Asistente(tab, false);
+    ui::setFocusIfUsable(txtObs);
+}
+
+padron::Anexo frmAnexoPadron::Datos() const
+{
+    padron::Anexo x;
+    // The box keeps its lines apart by line feeds; the form's texts end them with CR LF.
+    x.observaciones = txtObs->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    x.asistente = SSTab1->isEnabled();
+    x.tab = SSTab1->tab();
+    for (int d = 0; d < 2; ++d) {
+        padron::ContraparteAnexo& c = x.contraparte[size_t(d)];
+        c.nombre = mskCRSoc[d]->rawText();
+        c.cuit = mskCuit[d]->rawText();
+        c.numInsc = mskNumInsc[d]->rawText();
+        c.fechaPosesion = mskFTP[d]->rawText();
+        c.calle = mskCCalle[d]->rawText();
+        c.numero = mskCCallenum[d]->rawText();
+        c.piso = mskCPiso[d]->rawText();
+        c.oficina = mskCOficina[d]->rawText();
+        c.codZona = mskCCodZona[d]->formattedText();
+        c.telefono = mskCTel[d]->rawText().isEmpty() ? QString() : mskCTel[d]->formattedText();
+        c.cdp = mskCCdp[d]->rawText();
+        c.localidad = mskCLocalidad[d]->rawText();
+        c.provincia = cmbCProv[d]->text();
+        x.titulos[size_t(d)] = {Label0[d]->text(), Label1[d]->text(), Label3[d]->text(), Label6[d]->text(),
+                                Label7[d]->text(), Label8[d]->text(), Label9[d]->text(), Label10[d]->text(),
+                                Label11[d]->text(), Label5[d]->text()};
+    }
+    for (int i = 0; i < 9; ++i) x.escision[size_t(i)] = mskEE[size_t(i)]->rawText();
+    for (int i = 0; i < 3; ++i) x.titulosEscision[size_t(i)] = lblEE[size_t(i)]->text();
+    return x;
 }
 
 void frmAnexoPadron::DA_Solapas(bool Valor)

@@ -526,8 +526,7 @@ core::AddressCaptions frmPadron::rotulosDomicilio()
 frmRepresentantes* frmPadron::Representantes()
 {
     if (!representantes_) {
-        representantes_ = new frmRepresentantes(this);
-        representantes_->setRegistro(registroAnexos());
+        representantes_ = new frmRepresentantes(registroAnexos(), this);
         representantes_->hide();
     }
     return representantes_;
@@ -536,10 +535,8 @@ frmRepresentantes* frmPadron::Representantes()
 frmAnexoPadron* frmPadron::AnexoPadron()
 {
     if (!anexoPadron_) {
-        anexoPadron_ = new frmAnexoPadron(this);
-        anexoPadron_->setRegistro(registroAnexos());
         // The annex learns and looks up postal codes in the register's dictionary.
-        anexoPadron_->setDiccionario(anexos::Diccionario_Base());
+        anexoPadron_ = new frmAnexoPadron(anexos::Diccionario_Base(), this);
         anexoPadron_->hide();
     }
     return anexoPadron_;

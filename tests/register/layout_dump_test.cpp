@@ -30,33 +30,27 @@ QString carpetaDatos()
 
 // The controls the walk through the windows uses.
 struct Controles {
-    explicit Controles(frmPadron& f)
-        : w(&f), cmbMotivo(f.cmbMotivo), mskCuit(f.mskCuit), cmbContribuyentes(f.cmbContribuyentes),
-          cmdEditar(f.cmdEditar), SSTab1(f.SSTab1), cmbNatJur(f.cmbNatJur), cmdCRep(f.cmdCRep), cmdBuscar(f.cmdBuscar),
-          cmdVolver(f.cmdVolver), chkTrans(f.chkTrans), cmbCese(f.cmbCese), cmdAnexo(f.cmdAnexo),
-          cmdCancelar(f.cmdCancelar), representantes(f.Representantes()), SSTab2(f.Representantes()->SSTab2),
-          repCerrar(f.Representantes()->cmdCerrar), anexo(f.AnexoPadron()), anexoAceptar(f.AnexoPadron()->cmdAceptar)
-    {
-    }
+    explicit Controles(frmPadron& f) : p(f), w(&f) {}
+    Padron p;
     frmPadron* w;
-    ui::ComboBox* cmbMotivo;
-    ui::MaskedEdit* mskCuit;
-    ui::ComboBox* cmbContribuyentes;
-    QPushButton* cmdEditar;
-    ui::TabStrip* SSTab1;
-    ui::ComboBox* cmbNatJur;
-    QPushButton* cmdCRep;
-    QPushButton* cmdBuscar;
-    QPushButton* cmdVolver;
-    QCheckBox* chkTrans;
-    ui::ComboBox* cmbCese;
-    QPushButton* cmdAnexo;
-    QPushButton* cmdCancelar;
-    QWidget* representantes;
-    ui::TabStrip* SSTab2;
-    QPushButton* repCerrar;
-    QWidget* anexo;
-    QPushButton* anexoAceptar;
+    ui::ComboBox* cmbMotivo = p.cmbMotivo;
+    ui::MaskedEdit* mskCuit = p.mskCuit;
+    ui::ComboBox* cmbContribuyentes = p.cmbContribuyentes;
+    QPushButton* cmdEditar = p.cmdEditar;
+    ui::TabStrip* SSTab1 = p.SSTab1;
+    ui::ComboBox* cmbNatJur = p.cmbNatJur;
+    QPushButton* cmdCRep = p.cmdCRep;
+    QPushButton* cmdBuscar = p.cmdBuscar;
+    QPushButton* cmdVolver = p.cmdVolver;
+    QCheckBox* chkTrans = p.chkTrans;
+    ui::ComboBox* cmbCese = p.cmbCese;
+    QPushButton* cmdAnexo = p.cmdAnexo;
+    QPushButton* cmdCancelar = p.cmdCancelar;
+    QWidget* representantes = p.Representantes()->w;
+    ui::TabStrip* SSTab2 = p.Representantes()->SSTab2;
+    QPushButton* repCerrar = p.Representantes()->cmdCerrar;
+    QWidget* anexo = p.AnexoPadron()->w;
+    QPushButton* anexoAceptar = p.AnexoPadron()->cmdAceptar;
 };
 
 class LayoutTest : public frmPadronTest {
