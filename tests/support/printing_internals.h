@@ -1,0 +1,21 @@
+#pragma once
+// The print selection window's inner steps and state its tests use (see internals.h).
+
+#include "internals.h"
+
+#include "printing/frmImpForm.h"
+
+namespace testsupport {
+
+template <>
+struct Internals<frmImpForm> {
+    frmImpForm& w;
+
+    // The records of each side, entry i at position i: the report numbers no entry text shows.
+    QList<printing::FormaListada> formsNI() const { return w.colFormNI.records(); }
+    QList<printing::FormaListada> formsI() const { return w.colFormI.records(); }
+    // The preview's handler, also while its button is disabled (nothing ticked).
+    void cmdPreliminar_Click() { w.cmdPreliminar_Click(); }
+};
+
+}  // namespace testsupport
