@@ -92,8 +92,6 @@ void frmImpForm::buildLayout()
         const QString s = impresos ? QStringLiteral("I") : QStringLiteral("NI");
         ant->setObjectName(QStringLiteral("cmbAnticipo") + s);
         jur->setObjectName(QStringLiteral("cmbJur") + s);
-        lblAnt->setObjectName(QStringLiteral("lblAnticipo") + s);
-        lblJur->setObjectName(QStringLiteral("lblJur") + s);
         heading->setObjectName(QStringLiteral("lbl") + s);
         fecha->setObjectName(QStringLiteral("cmbFecha") + s);
         lista->setObjectName(QStringLiteral("lstFecha") + s);

@@ -9,6 +9,7 @@
 #include "support/captions.h"
 #include "support/controls.h"
 #include "support/fixture.h"
+#include "support/printing_internals.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 namespace {
 
 using testsupport::control;
+using testsupport::internals;
 
 class CaptionsTest : public testsupport::ProgramFolderTest {};
 
@@ -32,10 +34,10 @@ TEST_F(CaptionsTest, ThePrintSelectionWindow)
         {nullptr, nullptr, "Nº de Inscripción"},
         {"fraNI", control<QGroupBox>(*f, "fraNI"), "Formularios No Impresos del Contribuyente"},
         {"fraI", control<QGroupBox>(*f, "fraI"), "&Formularios Impresos del Contribuyente"},
-        {"lblAnticipoNI", control<QLabel>(*f, "lblAnticipoNI"), "Anticipo"},
-        {"lblAnticipoI", control<QLabel>(*f, "lblAnticipoI"), "Anticipo"},
-        {"lblJurNI", control<QLabel>(*f, "lblJurNI"), "Jurisdicción"},
-        {"lblJurI", control<QLabel>(*f, "lblJurI"), "Jurisdicción"},
+        {"lblAnticipoNI", internals(*f).lblAnticipoNI(), "Anticipo"},
+        {"lblAnticipoI", internals(*f).lblAnticipoI(), "Anticipo"},
+        {"lblJurNI", internals(*f).lblJurNI(), "Jurisdicción"},
+        {"lblJurI", internals(*f).lblJurI(), "Jurisdicción"},
         {"lblNI", control<QLabel>(*f, "lblNI"), "Información del Formulario."},
         {"lblI", control<QLabel>(*f, "lblI"), "Información del Formulario."},
         {"cmbFechaNI", control<ui::ComboBox>(*f, "cmbFechaNI"), nullptr, "Seleccione un Formulario no Impreso"},
