@@ -10,7 +10,10 @@
 //   refill    the same jurisdiction chosen again: the not-printed forms listed anew | their SELECT
 //   printed   office file: the printed side of the newest printed month, every jurisdiction
 //             | its jurisdictions' seeks and its forms' SELECT
-//   register  mode 12: one taxpayer's CM01/CM02 forms | their SELECT
+//   register  mode 12: one taxpayer chosen, its CM01/CM02 forms listed | their SELECT
+//   shown     the not-printed side refilled in a window on screen, its list laid out and painted
+//             | the same refill in a window never shown: the difference is what showing the
+//               entries costs beyond their load
 //
 // Run: cmake --build build --target print_selection_bench && build/bin/print_selection_bench
 // [rounds [row filter]]. VZ_BENCH_SMALL makes both files small.
@@ -28,11 +31,21 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <memory>
 
 namespace {
+
+// A control of the window by its name, as a person finds it on screen.
+template <class T>
+T* control(const QWidget& w, const char* nombre)
+{
+    T* c = w.findChild<T*>(QLatin1String(nombre));
+    ladoalado::exigir(c != nullptr, nombre);
+    return c;
+}
 
 constexpr qint64 kFirstCuit = 20000000000;
 
@@ -85,6 +98,25 @@ qint64 seeksDesnudos(sqlite3* h, const char* columna, const QString& donde, cons
     }
 }
 
+// A row whose goal is a time beyond its bare side, not a ratio: the two sides alternate as in
+// ladoalado::correr, and the line gives both medians and what ours takes beyond the bare one.
+void correrMas(ladoalado::Fila& f, int rondas, double metaMs)
+{
+    if (f.preparar) f.preparar();
+    f.nuestro();
+    f.desnudo();
+    std::vector<double> a, b;
+    for (int r = 0; r < rondas; ++r) {
+        if (r % 2) b.push_back(ladoalado::medir(f.desnudo));
+        a.push_back(ladoalado::medir(f.nuestro));
+        if (!(r % 2)) b.push_back(ladoalado::medir(f.desnudo));
+    }
+    const double nuestro = ladoalado::mediana(a), desnudo = ladoalado::mediana(b);
+    std::printf("%-52s %12.2f %12.2f %+7.1f ms  goal under +%.0f ms %s\n", f.nombre.c_str(), nuestro, desnudo,
+                nuestro - desnudo, metaMs, nuestro - desnudo < metaMs ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
 const QString kForms = QStringLiteral(
     "SELECT Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Fecha, Prd_i_Tipo, Prd_i_Impreso, Prd_vc_AntAnioRec, Prd_vc_Juris, "
     "Prd_i_Veska FROM CNV_PadronRptCM0304 WHERE Prd_i_Impreso = ?");
@@ -132,19 +164,19 @@ int main(int argc, char** argv)
     };
     const auto ventana = [&](int tipoForm) {
         w = std::make_unique<frmImpForm>();
-        w->tipoForm = tipoForm;
+        w->setTipoForm(tipoForm);
     };
     // The not-printed side, period and jurisdiction "Todos".
     const auto noImpresos = [&](qint64 esperados) {
-        w->cmbAnticipoNI->setListIndex(0);
-        w->cmbJurNI->setListIndex(0);
-        ladoalado::exigir(w->lstFechaNI->listCount() == esperados, "the not-printed list");
+        control<ui::ComboBox>(*w, "cmbAnticipoNI")->setListIndex(0);
+        control<ui::ComboBox>(*w, "cmbJurNI")->setListIndex(0);
+        ladoalado::exigir(control<ui::ListBox>(*w, "lstFechaNI")->listCount() == esperados, "the not-printed list");
     };
     const auto h = [] { return dbVorudiva->handle(); };
 
     std::vector<ladoalado::Fila> filas;
     for (const Archivo& a : archivos) {
-        filas.push_back({"load, " + a.nombre, 1.5, [&] { abrir(a); },
+        filas.push_back({"load, " + a.nombre, 1.15, [&] { abrir(a); },
                          [&] {
                              ventana(34);
                              ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo");
@@ -160,8 +192,21 @@ int main(int argc, char** argv)
                              filas += ladoalado::recorrer(h(), kForms + QStringLiteral(" ORDER BY Prd_i_NumRep DESC"), {0});
                              ladoalado::exigir(filas > a.noImpresos, "bare load");
                          },
-                         [&] { w.reset(); }});
-        filas.push_back({"refill, not printed, " + a.nombre, 1.5,
+                         [&] { w.reset(); },
+                         [&](double) {
+                             // Where the load's time goes: the window made, its taxpayer list and
+                             // periods, then the side's jurisdictions and forms.
+                             std::vector<double> hecha, inicial, lado;
+                             for (int r = 0; r < rondas; ++r) {
+                                 hecha.push_back(ladoalado::medir([&] { ventana(34); }));
+                                 inicial.push_back(ladoalado::medir([&] { ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo"); }));
+                                 lado.push_back(ladoalado::medir([&] { noImpresos(a.noImpresos); }));
+                                 w.reset();
+                             }
+                             std::printf("    window made %.2f ms, taxpayers and periods %.2f ms, the side %.2f ms\n",
+                                         ladoalado::mediana(hecha), ladoalado::mediana(inicial), ladoalado::mediana(lado));
+                         }});
+        filas.push_back({"refill, not printed, " + a.nombre, 1.15,
                          [&] {
                              abrir(a);
                              ventana(34);
@@ -169,8 +214,9 @@ int main(int argc, char** argv)
                              noImpresos(a.noImpresos);
                          },
                          [&] {
-                             w->cmbJurNI->chooseIndex(0);
-                             ladoalado::exigir(w->lstFechaNI->listCount() == a.noImpresos, "the refilled list");
+                             control<ui::ComboBox>(*w, "cmbJurNI")->chooseIndex(0);
+                             ladoalado::exigir(control<ui::ListBox>(*w, "lstFechaNI")->listCount() == a.noImpresos,
+                                               "the refilled list");
                          },
                          [&] {
                              ladoalado::exigir(ladoalado::recorrer(h(), kForms + QStringLiteral(" ORDER BY Prd_i_NumRep DESC"), {0}) ==
@@ -182,9 +228,16 @@ int main(int argc, char** argv)
                              abrir(a);
                              ventana(12);
                              ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo");
-                             w->cmbContribuyentes->setListIndex(w->cmbContribuyentes->listCount() / 2);
                          },
-                         [&] { ladoalado::exigir(w->Cargar_Formularios() && w->cmbFechaNI->listCount() + w->cmbFechaI->listCount() == 1, "register forms"); },
+                         [&] {
+                             // The taxpayer chosen again: its forms listed anew.
+                             auto* c = control<ui::ComboBox>(*w, "cmbContribuyentes");
+                             c->chooseIndex(c->listCount() / 2);
+                             ladoalado::exigir(control<ui::ComboBox>(*w, "cmbFechaNI")->listCount() +
+                                                       control<ui::ComboBox>(*w, "cmbFechaI")->listCount() ==
+                                                   1,
+                                               "register forms");
+                         },
                          [&] {
                              ladoalado::exigir(
                                  ladoalado::recorrer(h(),
@@ -194,24 +247,63 @@ int main(int argc, char** argv)
                                                                     "FROM CNV_PadronRpt h INNER JOIN CNV_PadronRpt3 a "
                                                                     "ON h.Prp_i_NumRep = a.Prp_i_NumRep WHERE h.Prp_i_Cuit = ? "
                                                                     "ORDER BY h.Prp_i_NumRep DESC"),
-                                                     {w->mskCuit->rawText().toLongLong()}) == 1,
+                                                     {control<ui::MaskedEdit>(*w, "mskCuit")->rawText().toLongLong()}) == 1,
                                  "bare register forms");
                          }});
     }
+    // The not-printed side shown: the window on screen (its first show untimed), each round the
+    // side refilled and the list laid out and painted; beside it the same refill in a window
+    // that is never shown, where the list lays nothing out.
+    std::unique_ptr<frmImpForm> oculta;
+    std::vector<ladoalado::Fila> mostradas;
+    for (const Archivo& a : archivos) {
+        mostradas.push_back({"shown list, not printed, " + a.nombre, 0,
+                             [&] {
+                                 abrir(a);
+                                 oculta.reset();
+                                 ventana(34);
+                                 ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo");
+                                 w->resize(w->width(), 400);
+                                 w->show();
+                                 QApplication::processEvents();
+                                 noImpresos(a.noImpresos);
+                                 oculta = std::make_unique<frmImpForm>();
+                                 oculta->setTipoForm(34);
+                                 ladoalado::exigir(oculta->Inicializar_Todo(), "Inicializar_Todo, hidden");
+                                 control<ui::ComboBox>(*oculta, "cmbAnticipoNI")->setListIndex(0);
+                             },
+                             [&] {
+                                 control<ui::ComboBox>(*w, "cmbJurNI")->chooseIndex(0);
+                                 QApplication::processEvents();
+                                 // Laid out (here at the latest): the last entry lies far below the view.
+                                 ui::ListBox* l = control<ui::ListBox>(*w, "lstFechaNI");
+                                 ladoalado::exigir(l->visualRect(l->entry(l->listCount() - 1)).top() > l->viewport()->height(),
+                                                   "the shown list's layout");
+                             },
+                             [&] {
+                                 control<ui::ComboBox>(*oculta, "cmbJurNI")->chooseIndex(0);
+                                 ladoalado::exigir(control<ui::ListBox>(*oculta, "lstFechaNI")->listCount() == a.noImpresos,
+                                                   "the hidden list");
+                             }});
+    }
+
     // The office's printed side: the newest printed month, every jurisdiction.
     const Archivo& o = archivos.back();
     const QString ultimoImpreso = QString::fromLatin1(benchdb::periodoOficina(benchdb::kMesesOficina - 2));
-    filas.push_back({"printed side, one month, " + o.nombre, 1.5,
+    filas.push_back({"printed side, one month, " + o.nombre, 1.15,
                      [&] {
                          abrir(o);
                          ventana(34);
                          ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo");
                      },
                      [&] {
-                         w->cmbJur_GotFocus(true);
-                         w->cmbAnticipoI->chooseIndex(w->cmbAnticipoI->findText(ultimoImpreso));
-                         w->cmbJurI->chooseIndex(0);
-                         ladoalado::exigir(w->lstFechaI->listCount() == o.noImpresos, "the printed list");
+                         // The not-printed side's filters are never chosen here: its period and
+                         // jurisdiction stay without a choice, as entering this side leaves them.
+                         auto* periodo = control<ui::ComboBox>(*w, "cmbAnticipoI");
+                         periodo->chooseIndex(periodo->findText(ultimoImpreso));
+                         control<ui::ComboBox>(*w, "cmbJurI")->chooseIndex(0);
+                         ladoalado::exigir(control<ui::ListBox>(*w, "lstFechaI")->listCount() == o.noImpresos,
+                                           "the printed list");
                      },
                      [&] {
                          qint64 filas = seeksDesnudos(h(), "Prd_vc_Juris", QStringLiteral("Prd_i_Impreso = ? AND Prd_vc_AntAnioRec = ?"),
@@ -224,6 +316,9 @@ int main(int argc, char** argv)
     ladoalado::encabezado();
     for (ladoalado::Fila& f : filas)
         if (solo.isEmpty() || QString::fromStdString(f.nombre).contains(solo)) ladoalado::correr(f, rondas);
+    for (ladoalado::Fila& f : mostradas)
+        if (solo.isEmpty() || QString::fromStdString(f.nombre).contains(solo)) correrMas(f, rondas, 100);
+    oculta.reset();
     w.reset();
     dbVorudiva.reset();
     return 0;
