@@ -38,6 +38,7 @@
 #include "support/controls.h"
 #include "support/environment.h"
 #include "support/monthly_internals.h"
+#include "support/register_internals.h"
 #include "support/fixture.h"
 
 #include <QAbstractSpinBox>
@@ -549,6 +550,13 @@ protected:
         return *register_;
     }
 
+    // The register's annex windows, as it keeps them.
+    frmRepresentantes* representatives()
+    {
+        return testsupport::control<frmRepresentantes>(registerWindow(), "frmRepresentantes");
+    }
+    frmAnexoPadron* annex() { return testsupport::control<frmAnexoPadron>(registerWindow(), "frmAnexoPadron"); }
+
     testsupport::DialogScript script_;
     std::unique_ptr<frmPadron> register_;
 };
@@ -691,14 +699,15 @@ TEST_F(WindowLayoutTest, ModalWindows)
 
 TEST_F(WindowLayoutTest, RegisterOnEveryTab) { expectWhole(&registerWindow()); }
 
-TEST_F(WindowLayoutTest, Representatives) { expectWhole(registerWindow().Representantes()); }
+TEST_F(WindowLayoutTest, Representatives) { expectWhole(representatives()); }
 
 TEST_F(WindowLayoutTest, RepresentativesDocumentBoxesHoldADocumentNumber)
 {
-    frmRepresentantes* r = registerWindow().Representantes();
+    frmRepresentantes* r = representatives();
     r->show();
     QApplication::processEvents();
-    for (ui::MaskedEdit* box : r->mskRNdoc) {
+    for (const char* nombre : {"mskRNdoc0", "mskRNdoc1", "mskRNdoc2"}) {
+        ui::MaskedEdit* box = testsupport::control<ui::MaskedEdit>(*r, nombre);
         const int needs = QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("12.345.678")) + 8;
         EXPECT_GE(box->width(), needs) << name(box).toStdString();
     }
@@ -706,7 +715,7 @@ TEST_F(WindowLayoutTest, RepresentativesDocumentBoxesHoldADocumentNumber)
 
 TEST_F(WindowLayoutTest, AnnexOnEveryTab)
 {
-    expectWhole(registerWindow().AnexoPadron());
+    expectWhole(annex());
 }
 
 // The report window and the import log, which the print road and the payments import open.
@@ -787,11 +796,13 @@ TEST_F(WindowLayoutTest, ReportPreviewShowsOnlyThePage)
         auto* imp = qobject_cast<frmImpForm*>(openFromMenu(s, "mnuImpCont"));
         ASSERT_NE(imp, nullptr);
         // The taxpayer chosen anew (the window may have chosen it already).
-        imp->cmbContribuyentes->setListIndex(-1);
-        for (int i = 0; i < imp->cmbContribuyentes->listCount(); ++i)
-            if (imp->cmbContribuyentes->list(i) == kNombre) imp->cmbContribuyentes->setListIndex(i);
-        ASSERT_GT(imp->cmbFechaNI->listCount(), 0) << script_.texts().join(QLatin1Char('\n')).toStdString();
-        imp->cmbFechaNI->setListIndex(0);
+        auto* contribuyentes = control<ui::ComboBox>(*imp, "cmbContribuyentes");
+        auto* formularios = control<ui::ComboBox>(*imp, "cmbFechaNI");
+        contribuyentes->setListIndex(-1);
+        for (int i = 0; i < contribuyentes->listCount(); ++i)
+            if (contribuyentes->list(i) == kNombre) contribuyentes->setListIndex(i);
+        ASSERT_GT(formularios->listCount(), 0) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        formularios->setListIndex(0);
         bool seen = false;
         script_.modal([&](QDialog* d) {
             auto* c = qobject_cast<frmCristal*>(d);
@@ -811,7 +822,7 @@ TEST_F(WindowLayoutTest, ReportPreviewShowsOnlyThePage)
             c->cmdCerrar->click();
             return int(QDialog::Rejected);
         });
-        imp->cmdPreliminar->click();
+        control<QPushButton>(*imp, "cmdPreliminar")->click();
         EXPECT_TRUE(seen) << where(s, "vista preliminar") << script_.texts().join(QLatin1Char('\n')).toStdString();
     }
 }
@@ -832,10 +843,10 @@ protected:
         m->activateWindow();
         QApplication::setActiveWindow(m);
         (void)QTest::qWaitForWindowActive(m, 2000);
-        f->cmbMotivo->setListIndex(4);
-        f->cmbContribuyentes->setListIndex(f->colCuit.value(kCuit04) - 1);
-        f->cmdEditar->click();
-        f->SSTab1->setTab(1);
+        control<ui::ComboBox>(*f, "cmbMotivo")->setListIndex(4);
+        control<ui::ComboBox>(*f, "cmbContribuyentes")->setListIndex(internals(*f).colCuit.value(kCuit04) - 1);
+        control<QPushButton>(*f, "cmdEditar")->click();
+        control<ui::TabStrip>(*f, "SSTab1")->setTab(1);
         QApplication::processEvents();
         return f;
     }
@@ -851,25 +862,28 @@ TEST_F(DesktopKeysTest, AltAAddsAnActivityInTheRegister)
     for (QScreen* s : screens()) {
         frmPadron* f = registerEditing(s);
         ASSERT_NE(f, nullptr);
-        ASSERT_TRUE(f->cmdAAgregar->isEnabled()) << script_.texts().join(QLatin1Char('\n')).toStdString();
-        const int filas = f->grdRubro7->rows();
-        f->cmdBuscar->click();
-        f->txtBuscar->setText(QStringLiteral("472171"));
-        f->cmdIniBuscar->click();
-        ASSERT_GT(f->cmbBuscar->listCount(), 0);
-        f->cmbBuscar->setListIndex(0);
-        f->cmbComerc->setListIndex(0);
-        f->cmbARegimen->setListIndex(0);
-        f->mskAFecBaja->setFocus();
-        f->mskAFecBaja->setText(QStringLiteral("01032001"));
+        ASSERT_TRUE(control<QPushButton>(*f, "cmdAAgregar")->isEnabled()) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        auto* grilla = control<ui::FlexGrid>(*f, "grdRubro7");
+        auto* baja = control<ui::MaskedEdit>(*f, "mskAFecBaja");
+        auto* buscadas = control<ui::ComboBox>(*f, "cmbBuscar");
+        const int filas = grilla->rows();
+        control<QPushButton>(*f, "cmdBuscar")->click();
+        control<ui::MaskedEdit>(*f, "txtBuscar")->setText(QStringLiteral("472171"));
+        control<QPushButton>(*f, "cmdIniBuscar")->click();
+        ASSERT_GT(buscadas->listCount(), 0);
+        buscadas->setListIndex(0);
+        control<ui::ComboBox>(*f, "cmbComerc")->setListIndex(0);
+        control<ui::ComboBox>(*f, "cmbARegimen")->setListIndex(0);
+        baja->setFocus();
+        baja->setText(QStringLiteral("01032001"));
         QApplication::processEvents();
-        ASSERT_EQ(QApplication::focusWidget(), f->mskAFecBaja);
+        ASSERT_EQ(QApplication::focusWidget(), baja);
         script_.clear();
-        QTest::keyClick(f->mskAFecBaja, Qt::Key_A, Qt::AltModifier);
+        QTest::keyClick(baja, Qt::Key_A, Qt::AltModifier);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << where(s, "Alt+A abrió un menú");
-        ASSERT_EQ(f->grdRubro7->rows(), filas + 1) << where(s, "Alt+A") << script_.texts().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(f->grdRubro7->textMatrix(filas, 1), QStringLiteral("472171/0"));
+        ASSERT_EQ(grilla->rows(), filas + 1) << where(s, "Alt+A") << script_.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(grilla->textMatrix(filas, 1), QStringLiteral("472171/0"));
 
         // "&Herramientas": no control of the register shows an "h".
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
@@ -982,10 +996,11 @@ TEST_F(DesktopKeysTest, NoLetterIsShownTwiceInAWindow)
         found << lettersShownTwice(w);
         if (auto* f = qobject_cast<frmPadron*>(w)) {
             // The search in place of the pickers, and the two annex windows.
-            f->Mostrar_Busqueda(true);
+            internals(*f).Mostrar_Busqueda(true);
             found << lettersShownTwice(w);
-            f->Mostrar_Busqueda(false);
-            found << lettersShownTwice(f->Representantes()) << lettersShownTwice(f->AnexoPadron());
+            internals(*f).Mostrar_Busqueda(false);
+            found << lettersShownTwice(control<frmRepresentantes>(*f, "frmRepresentantes"))
+                  << lettersShownTwice(control<frmAnexoPadron>(*f, "frmAnexoPadron"));
         }
     }
     mainWindowOn(s)->Item(QStringLiteral("mnuConsAnt"))->trigger();
@@ -1094,7 +1109,7 @@ TEST_F(DesktopKeysTest, EscapeLeavesTheWindowsThatHaveACloseButton)
     m->Item(QStringLiteral("mnudpimancha"))->trigger();
     EXPECT_EQ(VarDPI, dpi) << "Escape no elige densidad";
 
-    frmRepresentantes* r = registerWindow().Representantes();
+    frmRepresentantes* r = representatives();
     EXPECT_EQ(escapeFromEveryControl([r] { return r; }).join(QStringLiteral(", ")), QString()) << "frmRepresentantes";
 }
 
@@ -1310,14 +1325,15 @@ TEST_F(DesktopDialogsTest, RepresentativesOpenOverTheRegister)
     for (QScreen* s : screens()) {
         auto* f = qobject_cast<frmPadron*>(openFromMenu(s, "mnuIngCont"));
         ASSERT_NE(f, nullptr);
-        f->cmbMotivo->setListIndex(4);
-        f->cmbContribuyentes->setListIndex(f->colCuit.value(kCuit04) - 1);
-        f->cmdEditar->click();
+        control<ui::ComboBox>(*f, "cmbMotivo")->setListIndex(4);
+        control<ui::ComboBox>(*f, "cmbContribuyentes")->setListIndex(internals(*f).colCuit.value(kCuit04) - 1);
+        control<QPushButton>(*f, "cmdEditar")->click();
         // "510 - UTE y Otras" with no representative: its check shows the window on its first tab.
-        f->cmbNatJur->setListIndex(f->cmbNatJur->listCount() - 1);
-        frmRepresentantes* r = f->Representantes();
+        auto* naturaleza = control<ui::ComboBox>(*f, "cmbNatJur");
+        naturaleza->setListIndex(naturaleza->listCount() - 1);
+        auto* r = control<frmRepresentantes>(*f, "frmRepresentantes");
         ASSERT_FALSE(r->isVisible());
-        EXPECT_FALSE(r->Validacion());
+        EXPECT_FALSE(internals(*r).Validacion());
         ASSERT_TRUE(r->isVisible()) << script_.texts().join(QLatin1Char('\n')).toStdString();
         (void)QTest::qWaitForWindowExposed(r);
         waitUntilPlaced(r);
