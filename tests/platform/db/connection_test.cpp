@@ -207,7 +207,8 @@ TEST(DbOpen, DamagedLaterPageGivesNeedsRepair)
     EXPECT_EQ(lastErrorNumber(), db::err::NotADatabase);
 }
 
-// The open reads the whole file only when the last run did not close it, or met damage.
+// The open reads the whole file only when the last run met damage, or did not close it and left no
+// log of its own beside it.
 TEST(DbOpen, WholeFileIsReadOnlyAfterAnUncleanStopOrDamage)
 {
     Folder dir;
@@ -235,7 +236,7 @@ TEST(DbOpen, WholeFileIsReadOnlyAfterAnUncleanStopOrDamage)
     }
     EXPECT_EQ(db::Database::wholeFileChecks(), before);
 
-    // Left in use, with a damaged page far from the start: found at the open.
+    // Left in use without its log, with a damaged page far from the start: found at the open.
     const qint64 pages = QFileInfo(path).size() / 1024;
     leaveInUse(path);
     damage(path, (pages - 2) * 1024 + 300, 64);
