@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace exchange {
@@ -65,11 +66,15 @@ int instalarRestauracion(const QString& extraidos, const QString& programa, cons
         return a.compare(kBase, Qt::CaseInsensitive) != 0 && b.compare(kBase, Qt::CaseInsensitive) == 0;
     });
     QStringList destinos;
+    // With no database in the program folder, the restored files are private, as a new database is.
+    const bool sinBase = core::findFile(programa, kBase).isEmpty();
     for (const QString& nombre : orden) {
         QString destino = core::findFile(programa, nombre);
+        const QByteArray extraido = QFile::encodeName(QDir(extraidos).filePath(nombre));
         // A restored file is never readable by more users than the one it replaces.
         if (!destino.isEmpty() && !db::FileMode::of(destino).giveAll(QDir(extraidos).filePath(nombre)))
             return archive::fromErrno(errno);
+        if (destino.isEmpty() && sinBase && ::chmod(extraido.constData(), 0600) != 0) return archive::fromErrno(errno);
         destinos << (destino.isEmpty() ? QDir(programa).filePath(nombre) : destino);
     }
     for (qsizetype i = 0; i < orden.size(); ++i) {

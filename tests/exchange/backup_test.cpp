@@ -700,7 +700,8 @@ TEST_F(BackUpTest, ARestoredFileTakesTheModeAndOwnerOfTheFileItReplaces)
         }
     }
 
-    // Without a database to replace, the restored one has the mode a new database gets.
+    // Without a database to replace, the restored one has the mode a new database gets: its
+    // owner's alone, whatever the umask.
     testsupport::ScopedUmask other(027);
     const QString nueva = scratch.filePath("nueva.mdb");
     ASSERT_TRUE(db::Database::create(nueva, VarAccesoBase));
@@ -712,7 +713,7 @@ TEST_F(BackUpTest, ARestoredFileTakesTheModeAndOwnerOfTheFileItReplaces)
     EXPECT_EQ(s.texts(), QStringList{kRecuperada});
     EXPECT_EQ(marker(), "marcador");
     EXPECT_EQ(testsupport::modeOf(databasePath()), testsupport::modeOf(nueva));
-    EXPECT_EQ(testsupport::modeOf(databasePath()), 0640);
+    EXPECT_EQ(testsupport::modeOf(databasePath()), 0600);
 }
 
 TEST_F(BackUpTest, TheArchiveItsFolderAndTheRestoresWorkingCopyAreAsPrivateAsTheDatabase)

@@ -641,6 +641,25 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& k
         return nullptr;
     }
     Error why;
+    if (!openable(path, key, false, &why)) {
+        record(why);
+        return nullptr;
+    }
+    // The file is made by us, readable and writable by its owner only whatever the umask, before
+    // anything is written into it; the engine's log and journal beside it take its mode.
+    const QByteArray file = QFile::encodeName(path);
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        record(engineError(errno == EACCES || errno == EPERM || errno == EROFS ? SQLITE_READONLY : SQLITE_CANTOPEN, nullptr));
+        return nullptr;
+    }
+    const bool privateMode = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!privateMode) {
+        record(engineError(SQLITE_CANTOPEN, nullptr));
+        QFile::remove(path);
+        return nullptr;
+    }
     sqlite3* db = openKeyed(path, key, false, &why);
     if (!db) {
         record(why);

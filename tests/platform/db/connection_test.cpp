@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +109,42 @@ TEST(DbOpen, CreateRefusesAnExistingFileAndAnEmptyKey)
     const QString plain = dir.file(QStringLiteral("b.mdb"));
     EXPECT_FALSE(db::Database::create(plain, QString()));
     EXPECT_FALSE(QFileInfo::exists(plain));
+}
+
+// A new database file is readable and writable by its owner alone whatever the umask, and so are
+// the log and index beside it; an existing file keeps its mode through a session.
+TEST(DbCreate, ANewFileIsPrivateWhateverTheUmask)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077), mode_t(0277)}) {
+        SCOPED_TRACE(mask);
+        Folder dir;
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        std::unique_ptr<db::Database> d;
+        {
+            testsupport::ScopedUmask umask(mask);
+            d = db::Database::create(path, Key);
+        }
+        ASSERT_TRUE(d);
+        d->executeScript(Schema);
+        d->execute(QStringLiteral("INSERT INTO persona (id, nombre) VALUES (1, 'a')"));
+        EXPECT_EQ(testsupport::modeOf(path), 0600);
+        EXPECT_EQ(testsupport::modeOf(path + QStringLiteral("-wal")), 0600);
+        EXPECT_EQ(testsupport::modeOf(path + QStringLiteral("-shm")), 0600);
+    }
+    Folder dir;
+    const QString shared = dir.file(QStringLiteral("compartida.mdb"));
+    {
+        auto d = createDb(shared);
+        ASSERT_TRUE(d);
+        d->executeScript(Schema);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0660), 0);
+    {
+        auto d = db::Database::open(shared, Key);
+        ASSERT_TRUE(d);
+        d->execute(QStringLiteral("INSERT INTO persona (id, nombre) VALUES (2, 'b')"));
+    }
+    EXPECT_EQ(testsupport::modeOf(shared), 0660);
 }
 
 // Every way an open can fail, and the number it must give. A wrong key must never look like a
