@@ -11,9 +11,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QProgressBar>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -80,6 +84,15 @@ frmSplash::frmSplash(QWidget* parent)
     lblVersion = label(Frame1, QStringLiteral("Versión 3.0.5"), 134, 196, 300, 20, 0, true);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
 
+    lblPaso = label(Frame1, QString(), 12, 220, 300, 20);
+    lblPaso->setObjectName(QStringLiteral("lblPaso"));
+    lblPaso->hide();
+    barPaso = new QProgressBar(Frame1);
+    barPaso->setObjectName(QStringLiteral("barPaso"));
+    barPaso->setGeometry(318, 223, 118, 14);
+    barPaso->setTextVisible(false);
+    barPaso->hide();
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
@@ -115,8 +128,62 @@ void frmSplash::Timer1_Timer()
 
 void frmSplash::Frame1_Click() { Terminar(); }
 
+void frmSplash::Empezar_Apertura()
+{
+    abriendo_ = true;
+    // The window system shows it before the open starts (at most a second is waited for).
+    QElapsedTimer t;
+    t.start();
+    while (!(windowHandle() && windowHandle()->isExposed()) && t.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(2);
+    }
+    Refrescar();
+}
+
+void frmSplash::Terminar_Apertura()
+{
+    abriendo_ = false;
+    Mostrar_Paso(QString());
+    if (terminarLuego_) Terminar();
+}
+
+void frmSplash::Mostrar_Paso(const QString& texto)
+{
+    lblPaso->setText(texto);
+    lblPaso->setVisible(!texto.isEmpty());
+    barPaso->setRange(0, 100);
+    barPaso->setValue(0);
+    barPaso->setVisible(!texto.isEmpty());
+    Refrescar();
+}
+
+void frmSplash::Mostrar_Avance(int porcentaje)
+{
+    if (porcentaje < 0) {
+        barPaso->setRange(0, 0);
+    } else {
+        barPaso->setRange(0, 100);
+        barPaso->setValue(qMin(porcentaje, 100));
+    }
+    Refrescar();
+}
+
+void frmSplash::Refrescar()
+{
+    if (!isVisible()) return;
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void frmSplash::Terminar()
 {
+    if (abriendo_) {
+        // The main window comes once the database is open.
+        Timer1->stop();
+        terminarLuego_ = true;
+        return;
+    }
     Timer1->stop();
     frmMain::Mostrar();
     close();

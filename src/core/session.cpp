@@ -25,6 +25,7 @@ const QString kCompactada = QStringLiteral("ViverevaDar.mdb");
 const QString kSettingsFile = QStringLiteral("instalacion.ini");
 
 QString g_programFolder;  // set by Set_Ruta_Aplicacion; empty = the executable's folder
+const AvisoApertura* g_aviso = nullptr;
 
 // The password of an installation without a settings file, kept out of the binary's plain text.
 QString defaultKey()
@@ -111,14 +112,32 @@ db::Database& Base()
     return *dbVorudiva;
 }
 
+void Set_AvisoApertura(const AvisoApertura* aviso) { g_aviso = aviso; }
+
 void Abrir_Base()
 {
     if (VarAccesoBase.isEmpty()) Armar_Clave(VarAccesoBase);
-    if (auto d = db::Database::open(Ruta_Aplicacion() + kBase, VarAccesoBase)) {
-        core::addMissingIndexes(*d);
+    const AvisoApertura* aviso = g_aviso;
+    db::OpenProgress progreso;
+    if (aviso) {
+        progreso.checking = [aviso] { aviso->paso(kPasoVerificando); };
+        progreso.progress = aviso->avance;
+    }
+    auto d = db::Database::open(Ruta_Aplicacion() + kBase, VarAccesoBase, progreso);
+    if (d) {
+        // A file of an earlier version gets the indexes it lacks: the one long step of such an open.
+        if (aviso && !core::missingIndexes(*d).isEmpty()) {
+            aviso->paso(kPasoIndices);
+            const db::ProgressScope avance(*d, 0, aviso->avance);
+            core::addMissingIndexes(*d);
+        } else {
+            core::addMissingIndexes(*d);
+        }
+        if (aviso) aviso->paso(QString());
         dbVorudiva = std::move(d);
         return;
     }
+    if (aviso) aviso->paso(QString());
     // The list is copied: the repair and the restore window run their own engine operations.
     const QList<db::Error> errors = errorsOr(QStringLiteral("No se pudo abrir la base de datos."));
     for (const auto& e : errors) {

@@ -51,13 +51,14 @@ int revisarInicio(const QString& nombre, const QString& ruta, const QString& cla
 
 QString baseExtraida(const QString& carpeta) { return core::findFile(carpeta, kBase); }
 
-int instalarRestauracion(const QString& extraidos, const QString& programa, const QString& clave)
+int instalarRestauracion(const QString& extraidos, const QString& programa, const QString& clave,
+                         const std::function<void(int porcentaje)>& avance)
 {
     const QString base = baseExtraida(extraidos);
     if (base.isEmpty()) return kErrSinBase;
     {
-        auto copia = db::Database::open(base, clave);
-        if (!copia || !copia->checkIntegrity(false)) return kErrCopiaInvalida;
+        auto copia = db::Database::open(base, clave, {{}, avance});
+        if (!copia || !copia->checkIntegrity(false, avance)) return kErrCopiaInvalida;
     }
     // The database goes last, so an interruption between renames leaves the database either
     // whole old or whole new, beside files it does not depend on.

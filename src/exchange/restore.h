@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace exchange {
 
 // The extracted copy of the database does not open with the key or does not read clean.
@@ -32,7 +34,9 @@ inline const QString kPrefijoRestauracion = QStringLiteral(".restaurar-");
 // Checks the extracted database in `extraidos`, gives each extracted file the mode and owner of
 // the file of `programa` it replaces (a file without one keeps the mode it was extracted with) and
 // renames every file of `extraidos` over `programa`'s. Returns 0, kErrSinBase, kErrCopiaInvalida,
-// or a zip layer file-system code.
-int instalarRestauracion(const QString& extraidos, const QString& programa, const QString& clave);
+// or a zip layer file-system code. `avance` hears how far the check of the database has gone, in
+// percent, now and then while it reads the file.
+int instalarRestauracion(const QString& extraidos, const QString& programa, const QString& clave,
+                         const std::function<void(int porcentaje)>& avance = {});
 
 }  // namespace exchange

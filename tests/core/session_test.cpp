@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -168,6 +170,53 @@ TEST_F(Session, OpenAddsTheLaterIndexesOnlyWhenMissing)
     EXPECT_EQ(present(), later);
     EXPECT_TRUE(Base().checkIntegrity(false));
     EXPECT_TRUE(s.texts().isEmpty()) << str(s.texts());
+}
+
+// The open names its long steps to whoever shows the start: the indexes a file of an earlier
+// version lacks, the whole file read after damage was met; a file that needs neither is opened
+// without a step. Each step is over ("") before the open returns.
+TEST_F(Session, OpenNamesItsLongStepsWhileTheStartShowsThem)
+{
+    QStringList pasos;
+    QList<int> avances;
+    const AvisoApertura aviso{[&](const QString& p) { pasos << p; }, [&](int n) { avances << n; }};
+    Set_AvisoApertura(&aviso);
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        QStringList steps;
+    } cases[] = {
+        {"a sound file", [] {}, {QString()}},
+        {"an earlier version's file",
+         [] { Base().execute(QStringLiteral("DROP INDEX CNV_PadronRptCM0304_Juris")); },
+         {kPasoIndices, QString()}},
+        {"damage met by the last run",
+         [this] {
+             closeSession();
+             sqlite3* db = nullptr;
+             sqlite3_open_v2(QFile::encodeName(databasePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+             const QByteArray key = VarAccesoBase.toUtf8();
+             sqlite3_key(db, key.constData(), int(key.size()));
+             const QByteArray marks = "PRAGMA application_id = " + QByteArray::number(db::Database::InUseMark | db::Database::DamageMark);
+             EXPECT_EQ(sqlite3_exec(db, marks.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close_v2(db);
+         },
+         {kPasoVerificando, QString()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        closeSession();
+        pasos.clear();
+        avances.clear();
+        Abrir_Base();
+        ASSERT_TRUE(dbVorudiva);
+        EXPECT_EQ(str(pasos), str(c.steps));
+        if (c.steps.size() > 1) EXPECT_FALSE(avances.isEmpty());
+    }
+    Set_AvisoApertura(nullptr);
+    EXPECT_EQ(kPasoVerificando, QStringLiteral("Verificando la base de datos\u2026"));
+    EXPECT_EQ(kPasoIndices, QStringLiteral("Actualizando los índices de la base de datos\u2026"));
 }
 
 // Wrong password, missing file, a file that is no database: each error's box, the restore offer

@@ -483,7 +483,7 @@ Error logMismatch(const QString& path)
 
 }  // namespace
 
-std::unique_ptr<Database> Database::open(const QString& path, const QString& key)
+std::unique_ptr<Database> Database::open(const QString& path, const QString& key, const OpenProgress& progress)
 {
     // A run stopped while it tried a log over copies kept aside: the file and the log go back
     // first to what that run found.
@@ -512,7 +512,8 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
     // A log that cannot be vouched for is applied only over copies kept aside, and undone when
     // the file does not then read whole.
     const bool onTrial = owner == LogOwner::Unknown;
-    if (onTrial && !keepAsFound(path, why)) {
+    if (onTrial && progress.checking) progress.checking();
+    if (onTrial && !keepAsFound(path, why, progress.progress)) {
         record(why);
         return nullptr;
     }
@@ -538,6 +539,8 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
     const bool whole = onTrial || (id & DamageMark) || ((id & InUseMark) && owner != LogOwner::Own);
     if (check == SQLITE_OK && whole) {
         ++g_wholeChecks;
+        if (progress.checking && !onTrial) progress.checking();
+        const ProgressScope scope(db, QFileInfo(path).size(), progress.progress);
         check = runCheck(db, true);
     }
     if (check != SQLITE_OK) {
@@ -891,10 +894,25 @@ void Database::detach(const QString& alias)
     if (rc != SQLITE_OK) fail(rc, OnError::Raise);
 }
 
-bool Database::checkIntegrity(bool quick)
+bool Database::checkIntegrity(bool quick, const Progress& progress)
 {
     endReadGroup();
-    const int rc = runCheck(db_, quick);
+    int rc = SQLITE_OK;
+    if (quick) {
+        const ProgressScope scope(db_, QFileInfo(path_).size(), progress);
+        rc = runCheck(db_, true);
+    } else {
+        // Holding every index against its table reads the index pages again for each row: a
+        // cache of 128 MB keeps most of them, so a large file is read about twice, not three times.
+        int pages = 0;
+        readPragmaInt(db_, "PRAGMA main.cache_size", pages);
+        sqlite3_exec(db_, "PRAGMA main.cache_size = -131072", nullptr, nullptr, nullptr);
+        {
+            const ProgressScope scope(db_, 2 * QFileInfo(path_).size(), progress);
+            rc = runCheck(db_, false);
+        }
+        sqlite3_exec(db_, ("PRAGMA main.cache_size = " + QByteArray::number(pages)).constData(), nullptr, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK) return true;
     const Error e = rc == SQLITE_CORRUPT ? engineError(SQLITE_CORRUPT, nullptr) : engineError(db_, rc);
     if (rc == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) markDamaged();

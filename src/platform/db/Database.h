@@ -32,6 +32,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <QElapsedTimer>
+
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -136,6 +139,18 @@ private:
 
 enum class OnError { Raise, Ignore };
 
+// How far a long step that reads the file has gone, in percent (0 to 99 while it runs; -1 when it
+// cannot be measured), reported on the caller's thread about ten times a second while the step
+// runs, so a window can show it and keep itself painted. The callback must not use the connection
+// the step runs on.
+using Progress = std::function<void(int percent)>;
+
+// What an open reports while it works (see Database::open).
+struct OpenProgress {
+    std::function<void()> checking;  // the open is about to read the whole file
+    Progress progress;               // how far that read has gone
+};
+
 class Database {
 public:
     ~Database();
@@ -184,7 +199,8 @@ public:
     // reads only the first pages and the schema, and a damaged page that lies further gives
     // NeedsRepair when a statement reads it; that connection then sets DamageMark, so the next
     // open checks the whole file.
-    static std::unique_ptr<Database> open(const QString& path, const QString& key);
+    // `progress` hears when the open reads the whole file, and how far it has gone.
+    static std::unique_ptr<Database> open(const QString& path, const QString& key, const OpenProgress& progress = {});
     // How many opens have read the whole file so far (for tests).
     static int wholeFileChecks();
     // The header's application_id: the in-use and damage bits, and above them the binding number
@@ -232,8 +248,10 @@ public:
     void attach(const QString& path, const QString& alias, const QString& key);
     void detach(const QString& alias);
 
-    // PRAGMA quick_check / integrity_check: true when the file reads clean.
-    bool checkIntegrity(bool quick = true);
+    // PRAGMA quick_check / integrity_check: true when the file reads clean. The quick check reads
+    // each page once; the whole check reads the file about twice (once for its structure, once to
+    // hold every index against its table), with a larger page cache while it runs.
+    bool checkIntegrity(bool quick = true, const Progress& progress = {});
 
     // The size of a database file's first page.
     static constexpr int kFirstPageSize = 1024;
@@ -325,6 +343,31 @@ public:
 private:
     Database& db_;
     quint64 group_;
+};
+
+// Reports `progress` while it lives, for whatever runs on the connection meanwhile: the bytes read
+// from the file against `expectedBytes` (0: no measure, -1 is reported), and at least now and then
+// while the engine works without reading. End it before the connection closes.
+class ProgressScope {
+public:
+    ProgressScope(Database& db, qint64 expectedBytes, Progress progress) : ProgressScope(db.handle(), expectedBytes, std::move(progress)) {}
+    ProgressScope(sqlite3* db, qint64 expectedBytes, Progress progress);
+    ~ProgressScope();
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+    void read(qint64 bytes);  // for the layer's file hook
+    void tick();
+    qint64 bytesRead() const { return read_; }
+
+private:
+    struct Watched;
+    sqlite3* db_;
+    Progress progress_;
+    qint64 expected_;
+    qint64 read_ = 0;
+    QElapsedTimer clock_;
+    std::unique_ptr<Watched> watched_;
 };
 
 // Commits on commit(); rolls back when destroyed uncommitted.

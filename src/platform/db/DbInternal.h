@@ -72,7 +72,7 @@ int firstPageHeader(const QByteArray& page, const QString& key, qint64 pages, in
 // made; putBackAsFound renames them over the file and the log (removing the log's index), so both
 // are byte for byte what was found; dropAsFound removes them. putBackInterrupted puts back what a
 // run stopped during its check kept aside; true when there was nothing or it was put back.
-bool keepAsFound(const QString& path, Error& why);
+bool keepAsFound(const QString& path, Error& why, const Progress& progress = {});
 bool putBackAsFound(const QString& path);
 void dropAsFound(const QString& path);
 bool putBackInterrupted(const QString& path);

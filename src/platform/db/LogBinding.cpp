@@ -6,6 +6,7 @@
 #include "platform/db/FileMode.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -111,9 +112,10 @@ void syncFolderOf(const QString& path)
     ::close(fd);
 }
 
-// Copies `from` to the new file `to` with `from`'s mode and owner from its creation on, synced.
-// False with errno set on failure (nothing is left at `to`).
-bool copyAsFound(const QString& from, const QString& to)
+// Copies `from` to the new file `to` with `from`'s mode and owner from its creation on, synced,
+// calling `copied` with the bytes copied so far. False with errno set on failure (nothing is
+// left at `to`).
+bool copyAsFound(const QString& from, const QString& to, const std::function<void(qint64)>& copied)
 {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
@@ -125,10 +127,14 @@ bool copyAsFound(const QString& from, const QString& to)
         return false;
     }
     bool ok = FileMode::of(from).giveAll(out);
+    qint64 done = 0;
     while (ok) {
         const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 24, 0);
         if (n == 0) break;
-        if (n > 0) continue;
+        if (n > 0) {
+            copied(done += n);
+            continue;
+        }
         if (errno != EXDEV && errno != ENOSYS && errno != EINVAL) {
             ok = false;
             break;
@@ -197,12 +203,23 @@ LogOwner logOwner(const QString& path, const QString& key)
     return logBinding == fileBinding ? LogOwner::Own : LogOwner::Other;
 }
 
-bool keepAsFound(const QString& path, Error& why)
+bool keepAsFound(const QString& path, Error& why, const Progress& progress)
 {
     const QString kept = keptName(path), keptLog = keptLogName(path);
     for (const QString& stale : {kept, keptLog, partName(kept), partName(keptLog)}) QFile::remove(stale);
+    const qint64 logSize = QFileInfo(path + QStringLiteral("-wal")).size();
+    const qint64 total = logSize + QFileInfo(path).size();
+    QElapsedTimer clock;
+    clock.start();
+    auto report = [&](qint64 done) {
+        if (progress && clock.elapsed() >= 100) {
+            clock.restart();
+            progress(total > 0 ? int(qMin<qint64>(99, done * 100 / total)) : -1);
+        }
+    };
     // The log's copy first: the file's copy in place says both are complete.
-    const bool ok = copyAsFound(path + QStringLiteral("-wal"), partName(keptLog)) && copyAsFound(path, partName(kept))
+    const bool ok = copyAsFound(path + QStringLiteral("-wal"), partName(keptLog), report)
+                    && copyAsFound(path, partName(kept), [&](qint64 done) { report(logSize + done); })
                     && renameFile(partName(keptLog), keptLog) && renameFile(partName(kept), kept);
     if (!ok) {
         why = makeError(err::Io, QStringLiteral("No se pudo guardar una copia de la base de datos y su registro de "

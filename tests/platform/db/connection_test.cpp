@@ -624,3 +624,40 @@ TEST(DbAttach, KeyIsBoundAndAliasChecked)
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("nada.mdb"))));
     EXPECT_THROW(d->query(QStringLiteral("SELECT * FROM imp.u")), db::Exception);  // nothing stayed attached
 }
+
+// A long step reports how far it went: the bytes it read from the file, counted while the scope
+// lives (a quick check reads every page once), and the callback hears at least its start.
+TEST(DbProgress, AScopeCountsTheBytesTheStepReads)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        ASSERT_TRUE(d);
+        d->executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT); CREATE INDEX t_txt ON t (txt);"));
+        db::Transaction tr(*d);
+        for (int i = 0; i < 3000; ++i)
+            d->execute(QStringLiteral("INSERT INTO t (txt) VALUES (?)"), {QStringLiteral("fila %1 ").arg(i).repeated(8)});
+        tr.commit();
+    }
+    const qint64 size = QFileInfo(path).size();
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    QList<int> heard;
+    {
+        db::ProgressScope scope(*d, size, [&](int p) { heard << p; });
+        d->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+        EXPECT_TRUE(d->checkIntegrity(true));
+        EXPECT_GE(scope.bytesRead(), size * 9 / 10);
+        EXPECT_LE(scope.bytesRead(), size * 11 / 10);
+    }
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.first(), 0);
+    for (int p : heard) EXPECT_TRUE(p >= 0 && p <= 99) << p;
+
+    // The checks take their own callback; the scope is gone afterwards and the file reads on.
+    heard.clear();
+    EXPECT_TRUE(d->checkIntegrity(false, [&](int p) { heard << p; }));
+    EXPECT_EQ(heard.value(0), 0);
+    EXPECT_EQ(d->query(QStringLiteral("SELECT count(*) AS n FROM t")).integer(QStringLiteral("n")), 3000);
+}
