@@ -606,7 +606,12 @@ int Database::walHook(void* self, sqlite3* db, const char* name, int frames)
     // someone else: it no longer begins with the file's page 1.
     const bool restarted = frames < d->logFrames_;
     d->logFrames_ = frames;
-    if (restarted || frames >= kFoldFrames) d->fold();
+    // A file another connection has open cannot be folded: its log is brought in as the engine
+    // does by itself, so it never grows without end (a log left then is checked the long way).
+    if ((restarted || frames >= kFoldFrames) && !d->fold() && frames >= kFoldFrames) {
+        d->bound_ = false;
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
     return SQLITE_OK;
 }
 

@@ -181,7 +181,9 @@ public:
     // file's own), whenever its log passes kFoldFrames pages, and when it sees the log was started
     // over; the last connection's close folds the log in and removes it. So every log carries, in
     // its copies of page 1, the binding number of the file it was written on, and no other state
-    // of the file (an older copy, a backup) carries it. Before the engine sees a log the open reads
+    // of the file (an older copy, a backup) carries it. (A file another connection has open cannot
+    // be folded: its log is then brought in as the engine does by itself, so it never grows
+    // without end, and a log left in that state is checked the long way.) Before the engine sees a log the open reads
     // it as the engine would recover it and compares the binding number and the cipher salt of its
     // latest committed page 1 with the file's (both decrypted on private copies): a log of another
     // copy, another installation or another key leaves both files untouched and fails with

@@ -311,3 +311,33 @@ TEST(DbLog, ALogWithoutBindingIsAppliedOnlyOverCopiesKeptAside)
     EXPECT_EQ(rows(*d), 1400);
     for (const QString& k : kept) EXPECT_FALSE(QFileInfo::exists(k)) << k.toStdString();
 }
+
+// A file another connection holds open cannot be folded; its log is still brought into the file
+// as it grows, so it never grows without end, and a stop then leaves a file that opens with every
+// row.
+TEST(DbLog, TheLogOfAFileTwoConnectionsHoldStillGetsBroughtIn)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString wal = path + QStringLiteral("-wal");
+    makeFile(path, 100);
+    {
+        auto reader = db::Database::open(path, Key);
+        ASSERT_TRUE(reader);
+        auto writer = db::Database::open(path, Key);
+        ASSERT_TRUE(writer);
+        for (int i = 0; i < 160; ++i) insert(*writer, 1000 + i * 100, 100, 60);
+        EXPECT_LT(QFileInfo(wal).size(), qint64(db::Database::kFoldFrames + 200) * (db::Database::kFirstPageSize + 24));
+        // Both stop here: the file and its log as they are on disk.
+        for (const QString& part : {QString(), QStringLiteral("-wal")})
+            ASSERT_TRUE(QFile::copy(path + part, path + QStringLiteral(".en-uso") + part));
+    }
+    for (const QString& part : {QString(), QStringLiteral("-wal")}) {
+        QFile::remove(path + part);
+        ASSERT_TRUE(QFile::rename(path + QStringLiteral(".en-uso") + part, path + part));
+    }
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+    EXPECT_EQ(rows(*d), 100 + 16000);
+    EXPECT_TRUE(d->checkIntegrity(false));
+}
