@@ -142,6 +142,7 @@ bool Main()
     core::loadPrinterChoice();
 
     Armar_Clave(VarAccesoBase);
+    Completar_Mantenimiento();
     {
         const AvisoApertura aviso{[&splash](const QString& paso) { if (splash) splash->Mostrar_Paso(paso); },
                                   [&splash](int porcentaje) { if (splash) splash->Mostrar_Avance(porcentaje); }};

@@ -854,3 +854,59 @@ TEST_F(BackUpTest, AnArchiveWithoutTheDatabaseRestoresNothing)
     closeSession();
     EXPECT_EQ(snapshot(folder()), before);
 }
+
+// A restore can be undone: the database it replaces is kept, with every committed row (also those
+// still in its log) and its mode, in the program folder's "BackUp RV" as "Vavazera antes de
+// recuperar.mdb"; the next restore keeps its own replaced database there instead (one generation).
+// Put back in place, the kept copy is the register as it was before the restore.
+TEST_F(BackUpTest, ARestoreKeepsTheDatabaseItReplacesOneGeneration)
+{
+    testsupport::ScopedUmask umask(022);
+    const QString kept = folder() + exchange::kCarpetaGuardada + "/" + exchange::kBaseGuardada;
+    EXPECT_EQ(kept, folder() + "BackUp RV/Vavazera antes de recuperar.mdb");
+    craft(archivo(), {{"Vavazera.mdb", databaseWithMarker("restaurada")}});
+    const auto markerOf = [](const QString& path) {
+        auto d = db::Database::open(path, VarAccesoBase);
+        EXPECT_TRUE(d);
+        if (!d) return QStringList();
+        QStringList texts;
+        for (auto rs = d->query("SELECT COM_vc_Descripcion FROM CNV_Comercializacion WHERE COM_i_ComercializacionID >= 8 ORDER BY COM_i_ComercializacionID");
+             !rs.eof(); rs.moveNext())
+            texts << rs.text("COM_vc_Descripcion");
+        return texts;
+    };
+
+    for (const QString& vivo : {QStringLiteral("vivo 1"), QStringLiteral("vivo 2")}) {
+        SCOPED_TRACE(vivo.toStdString());
+        base().execute("DELETE FROM CNV_Comercializacion WHERE COM_i_ComercializacionID >= 8");
+        base().execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (8, ?)", {vivo});
+        closeSession();
+        // The last commit of a program that stopped is only in the log beside the file.
+        {
+            auto d = db::Database::open(databasePath(), VarAccesoBase);
+            ASSERT_TRUE(d);
+            d->execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (9, 'en el registro')");
+            ASSERT_TRUE(QFile::copy(databasePath() + "-wal", scratch.filePath("registro")));
+        }
+        ASSERT_TRUE(QFile::rename(scratch.filePath("registro"), databasePath() + "-wal"));
+        ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0640), 0);
+
+        frmBackUp w;
+        testsupport::DialogScript s;
+        restore(w, s);
+        EXPECT_EQ(s.texts(), QStringList{kRecuperada});
+        EXPECT_EQ(marker(), "restaurada");
+        EXPECT_EQ(markerOf(kept), QStringList({vivo, "en el registro"}));
+        EXPECT_EQ(testsupport::modeOf(kept), 0640);
+        EXPECT_EQ(testsupport::modeOf(folder() + "BackUp RV"), 0750);  // nobody else reaches it
+        EXPECT_EQ(QDir(folder() + "BackUp RV").entryList(QDir::Files | QDir::Hidden), QStringList{exchange::kBaseGuardada});
+    }
+
+    // Undone by hand: the kept copy in place of the database.
+    closeSession();
+    ASSERT_TRUE(QFile::remove(databasePath()));
+    ASSERT_TRUE(QFile::copy(kept, databasePath()));
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(marker(), "vivo 2");
+}

@@ -622,7 +622,14 @@ void Database::markBeforeWriting()
     // that only reads costs nothing.
     if ((marked_ && (bound_ || foldTried_)) || !sqlite3_get_autocommit(db_)) return;
     foldTried_ = true;
-    if (fold() || marked_) return;
+    // A file kept on its rollback journal has no log to bind: it is only marked.
+    sqlite3_stmt* st = nullptr;
+    bool logged = true;
+    if (sqlite3_prepare_v2(db_, "PRAGMA main.journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        logged = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
+    sqlite3_finalize(st);
+    if (!logged) bound_ = true;
+    else if (fold() || marked_) return;
     // Another connection has the file open, so it cannot be folded now: the mark goes through the log.
     int rc = SQLITE_OK;
     const int id = applicationId(db_, rc);

@@ -304,6 +304,36 @@ TEST_F(ArchiverTest, ASetOverSeveralMediaIsAskedForAndJoinedBack)
     EXPECT_EQ(testsupport::readFile(out() + "/Vavazera.mdb"), data);
 }
 
+TEST_F(ArchiverTest, AnArchiveThatJustFitsTheMediumIsOnePlainArchive)
+{
+    testsupport::writeFile(src() + "/Vavazera.mdb", noise(10000));
+    ASSERT_EQ(zipAll("*.mdb"), 0);
+    const qint64 size = QFileInfo(archive()).size();
+    ASSERT_GT(size, 0);
+    const QByteArray plain = testsupport::readFile(archive());
+    struct Case {
+        qint64 room;
+        bool oneArchive;
+    };
+    for (const Case& c : {Case{size, true}, Case{size + 1, true}, Case{size - 1, false}}) {
+        QFile::remove(archive());
+        archive::setCapacityProbe([&](const QString&) { return c.room; });
+        QStringList asked;
+        archive::Events ev;
+        ev.insertDisk = [&](int n) { asked << QString::number(n); return false; };
+        const int code = zipAll("*.mdb", ev, true);
+        if (c.oneArchive) {
+            EXPECT_EQ(code, 0) << c.room;
+            EXPECT_TRUE(asked.isEmpty()) << c.room;
+            EXPECT_EQ(testsupport::readFile(archive()), plain) << c.room;
+        } else {
+            // One byte short: a second disk is asked for.
+            EXPECT_EQ(code, archive::err::DiskNotInserted) << c.room;
+            EXPECT_EQ(asked, QStringList{"2"}) << c.room;
+        }
+    }
+}
+
 TEST_F(ArchiverTest, CancelOrAFullMediumLeavesTheEarlierArchiveAsItWas)
 {
     testsupport::writeFile(archive(), "anterior");
