@@ -5,13 +5,13 @@
 #include "core/session.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
