@@ -89,7 +89,7 @@ inline Medianas correr(Fila& f, int rondas)
         }
     }
     const Medianas m{mediana(a), mediana(b)};
-    std::printf("%-52s %12.2f %12.2f %7.2fx %5.1fx %s\n", f.nombre.c_str(), m.nuestro, m.desnudo, m.nuestro / m.desnudo,
+    std::printf("%-52s %12.2f %12.2f %7.2fx %5.2fx %s\n", f.nombre.c_str(), m.nuestro, m.desnudo, m.nuestro / m.desnudo,
                 f.meta, m.nuestro / m.desnudo <= f.meta ? "met" : "MISSED");
     std::fflush(stdout);
     if (f.despues) f.despues(m.nuestro);
