@@ -13,8 +13,11 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 std::unique_ptr<db::Database> dbVorudiva;
@@ -152,8 +155,19 @@ void Abrir_Base()
         // A file of an earlier version gets the indexes it lacks: the one long step of such an open.
         if (aviso && !core::missingIndexes(*d).isEmpty()) {
             aviso->paso(kPasoIndices);
-            const db::ProgressScope avance(*d, 0, aviso->avance);
-            core::addMissingIndexes(*d);
+            // Built on a thread of its own: the engine sorts each index's keys for seconds without
+            // reading or running a statement, so no hook on the connection would be called
+            // meanwhile, and the window that shows the step keeps painting from here instead. The
+            // connection is used by that thread alone until it ends.
+            std::atomic<int> porcentaje{-1};
+            auto hecho = std::async(std::launch::async, [&d, &porcentaje] {
+                const db::ProgressScope avance(*d, 0, [&porcentaje](int p) { porcentaje = p; });
+                core::addMissingIndexes(*d);
+            });
+            do
+                aviso->avance(porcentaje);
+            while (hecho.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+            hecho.get();
         } else {
             core::addMissingIndexes(*d);
         }
