@@ -1,6 +1,7 @@
 // The time from the process start to its first window on the screen: the program beside a bare
 // Qt program that maps a window and then opens the same file (bare_start), each started as a
-// process of its own on an X server of its own (Xvfb, no window manager), on the office file
+// process of its own on an X server of its own (Xvfb, no window manager, a session bus of its own
+// as every desktop session has), on the office file
 // (poblada.h) in the two states that used to keep the screen empty for a long while:
 //   an earlier version's file   the office file without the print selection's five indexes of
 //                               the monthly forms, which the first open builds;
@@ -90,12 +91,17 @@ public:
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(conexion_, raiz_, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(conexion_);
+        iniciarBus();
     }
     ~Pantalla()
     {
         xcb_disconnect(conexion_);
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
+        if (bus_ > 0) {
+            ::kill(bus_, SIGTERM);
+            ::waitpid(bus_, nullptr, 0);
+        }
     }
     const std::string& display() const { return display_; }
 
@@ -106,8 +112,11 @@ public:
         while (xcb_generic_event_t* e = xcb_poll_for_event(conexion_)) std::free(e);
         std::vector<std::string> entorno;
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0) entorno.emplace_back(*e);
+            if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 &&
+                (direccionBus_.empty() || std::strncmp(*e, "DBUS_SESSION_BUS_ADDRESS=", 25) != 0))
+                entorno.emplace_back(*e);
         entorno.push_back("DISPLAY=" + display_);
+        if (!direccionBus_.empty()) entorno.push_back("DBUS_SESSION_BUS_ADDRESS=" + direccionBus_);
         entorno.push_back("QT_QPA_PLATFORM=xcb");
         std::vector<char*> args, env;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -135,7 +144,38 @@ public:
     }
 
 private:
+    // A desktop session has its message bus, which Qt asks about accessibility once a widget shows
+    // text: without one it tries to start a bus for each process (a fork and a run through PATH),
+    // which no user's start pays. So the screen gets a session bus of its own when the machine
+    // has the daemon; otherwise both sides run without one, as found.
+    void iniciarBus()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        bus_ = ::fork();
+        if (bus_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 2);
+            ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
+                     ("--print-address=" + fd).c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        char c;
+        while (bus_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') direccionBus_ += c;
+        ::close(fds[0]);
+        if (direccionBus_.empty() && bus_ > 0) {
+            ::waitpid(bus_, nullptr, 0);
+            bus_ = -1;
+        }
+        std::printf("session bus: %s\n", direccionBus_.empty() ? "none (dbus-daemon not found)" : "of its own");
+    }
+
     pid_t pid_ = -1;
+    pid_t bus_ = -1;
+    std::string direccionBus_;
     std::string display_;
     xcb_connection_t* conexion_ = nullptr;
     xcb_window_t raiz_ = 0;
