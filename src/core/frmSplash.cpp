@@ -29,6 +29,7 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h, 
 {
     auto* l = new QLabel(text, parent);
     l->setGeometry(x, y, w, h);
+    if (parent->isVisible()) l->show();
     if (pointSize || bold) {
         QFont f = l->font();
         if (pointSize) f.setPointSize(pointSize);
@@ -43,8 +44,9 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h, 
 frmSplash* frmSplash::Mostrar()
 {
     if (!g_splash) {
-        g_splash = new frmSplash(frmMain::Existente());
+        g_splash = new frmSplash(frmMain::Existente(), SinContenido{});
         g_splash->show();
+        g_splash->Armar();
     }
     g_splash->raise();
     g_splash->activateWindow();
@@ -53,7 +55,9 @@ frmSplash* frmSplash::Mostrar()
 
 frmSplash* frmSplash::Actual() { return g_splash; }
 
-frmSplash::frmSplash(QWidget* parent)
+frmSplash::frmSplash(QWidget* parent) : frmSplash(parent, SinContenido{}) { Armar(); }
+
+frmSplash::frmSplash(QWidget* parent, SinContenido)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -61,13 +65,23 @@ frmSplash::frmSplash(QWidget* parent)
     setFixedSize(twips(6840), twips(3795));
     setFocusPolicy(Qt::StrongFocus);
 
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void frmSplash::Armar()
+{
+    // A child shown with the window would be announced to the desktop's accessibility service
+    // before the window is mapped; added afterwards it comes after.
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setGeometry(4, 4, width() - 8, height() - 8);
     Frame1->installEventFilter(this);
+    if (isVisible()) Frame1->show();
 
     imgProducto = new QLabel(Frame1);
+    if (Frame1->isVisible()) imgProducto->show();
     imgProducto->setObjectName(QStringLiteral("imgProducto"));
     imgProducto->setGeometry(16, 24, 96, 96);
     imgProducto->setAlignment(Qt::AlignCenter);
@@ -96,9 +110,6 @@ frmSplash::frmSplash(QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
-
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
 
     Form_Load();
 }

@@ -48,6 +48,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The window alone, its frame and place; Armar adds what it shows. Mostrar puts the window on
+    // the screen before it is filled, so the first text shown does not hold back its mapping.
+    struct SinContenido {};
+    frmSplash(QWidget* parent, SinContenido);
+    void Armar();
     // Shows the main window (loading it first when needed), then closes the splash.
     void Terminar();
     void Refrescar();
