@@ -25,6 +25,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
@@ -309,7 +310,8 @@ QStringList clippedOnEveryTab(QWidget* top)
 }
 
 // Waits, up to five seconds, until the window manager has framed and placed the top-level window
-// `w`: its frame drawn (where the platform draws frames) and its outer rectangle unchanged over
+// `w`: its frame drawn and known whole (where the platform draws frames; a frame still of the
+// window's old size is not) and its outer rectangle unchanged over
 // three looks 50 ms apart. Under load a window manager frames, places and moves a new window a
 // good while after it is mapped, and the program may move it again once it has its frame.
 void waitUntilPlaced(QWidget* w)
@@ -321,7 +323,7 @@ void waitUntilPlaced(QWidget* w)
     for (QDeadlineTimer limit(5000); !limit.hasExpired();) {
         QTest::qWait(50);
         const QRect now = w->frameGeometry();
-        same = now == was && (!frames || now != w->geometry()) ? same + 1 : 0;
+        same = now == was && (!frames || !ui::realFrame(w).isNull()) ? same + 1 : 0;
         if (same >= 3) return;
         was = now;
     }
@@ -1211,10 +1213,11 @@ QString placement(QWidget* w, const QRect& owner, const QRect& room)
     QString out;
     const QPoint off = w->frameGeometry().center() - owner.center();
     if (qAbs(off.x()) > 4 || qAbs(off.y()) > 16)
-        out += QStringLiteral("%1 no está centrada: %2,%3 de más (%4,%5 %6x%7 en %8,%9 %10x%11) ")
+        out += QStringLiteral("%1 no está centrada: %2,%3 de más (%4,%5 %6x%7, por dentro %12,%13 %14x%15, en %8,%9 %10x%11) ")
                    .arg(name(w)).arg(off.x()).arg(off.y())
                    .arg(w->frameGeometry().x()).arg(w->frameGeometry().y()).arg(w->frameGeometry().width()).arg(w->frameGeometry().height())
-                   .arg(owner.x()).arg(owner.y()).arg(owner.width()).arg(owner.height());
+                   .arg(owner.x()).arg(owner.y()).arg(owner.width()).arg(owner.height())
+                   .arg(w->geometry().x()).arg(w->geometry().y()).arg(w->geometry().width()).arg(w->geometry().height());
     if (!room.contains(w->frameGeometry()))
         out += QStringLiteral("%1 (%2,%3 %4x%5) sale de %6,%7 %8x%9")
                    .arg(name(w))
