@@ -9,6 +9,7 @@
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/TabStrip.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
@@ -437,6 +438,8 @@ void frmRepresentantes::buildLayout()
 
     connect(SSTab2, &ui::TabStrip::click, this, [this](int prev) { SSTab2_Click(prev); });
     connect(cmdCerrar, &QPushButton::clicked, this, &QWidget::hide);
+    // Escape leaves the window as "Cerrar" does, without validating.
+    ui::cancelWithEscape(this, cmdCerrar);
     connect(cmbUTipoDoc, &ui::ComboBox::click, this, [this] { acoplarSexo(); });
     connect(cmbUSexo, &ui::ComboBox::click, this, [this] { acoplarSexo(); });
 

@@ -80,7 +80,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    // Keeps each grid's columns at their fractions of the grid's width when the window resizes.
+    // Keeps each grid's columns at their fractions of the grid's width when the window resizes,
+    // and places each annex window over the register whenever it is shown.
     bool eventFilter(QObject* o, QEvent* e) override;
     // Placed in the main window's client area, its frame gets no control box either.
     bool event(QEvent* e) override;
@@ -410,6 +411,9 @@ private:
     void connectHandlers();
     // Empties the boxes of both addresses.
     void vaciarDomicilios();
+    // Places an annex window at its place in the main window's client area (the representatives
+    // 800 twips from the top and 780 from the left, the annex 600 and 750).
+    void colocarAnexo(QWidget* ventana);
 
     // The jurisdiction table as the jurisdiction grid shows it (read by Ini_Grillas).
     QList<padron::Referencia> jurisdicciones_;

@@ -79,6 +79,12 @@ void colocar(QWidget* registro, QWidget* ventana, int top, int left)
 
 }  // namespace
 
+void frmPadron::colocarAnexo(QWidget* ventana)
+{
+    if (ventana && ventana == representantes_) colocar(this, ventana, 800, 780);
+    else if (ventana && ventana == anexoPadron_) colocar(this, ventana, 600, 750);
+}
+
 void frmPadron::cmbNatJur_Click()
 {
     Activar_fraRubro6();
@@ -142,7 +148,7 @@ void frmPadron::cmdCRep_Click()
     }
     Mostrar_Espera();
     frmRepresentantes* r = Representantes();
-    colocar(this, r, 800, 780);
+    colocarAnexo(r);
     r->Abrir(codigoElegido(cmbNatJur) == 110 ? 1 : 0);
     Quitar_Espera();
 }
@@ -151,7 +157,7 @@ void frmPadron::cmdAnexo_Click()
 {
     Mostrar_Espera();
     frmAnexoPadron* a = AnexoPadron();
-    colocar(this, a, 600, 750);
+    colocarAnexo(a);
     // The wizard on the tab of the transfer (F) or of the cessation option (G).
     int tab = -1;
     if (motivo() == MotivoF && chkTrans->isChecked()) tab = 0;

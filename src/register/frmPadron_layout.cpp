@@ -528,6 +528,8 @@ frmRepresentantes* frmPadron::Representantes()
     if (!representantes_) {
         representantes_ = new frmRepresentantes(registroAnexos(), this);
         representantes_->hide();
+        // Shown by its button or by a check that names one of its boxes, always over the register.
+        representantes_->installEventFilter(this);
     }
     return representantes_;
 }
@@ -538,12 +540,15 @@ frmAnexoPadron* frmPadron::AnexoPadron()
         // The annex learns and looks up postal codes in the register's dictionary.
         anexoPadron_ = new frmAnexoPadron(anexos::Diccionario_Base(), this);
         anexoPadron_->hide();
+        anexoPadron_->installEventFilter(this);
     }
     return anexoPadron_;
 }
 
 bool frmPadron::eventFilter(QObject* o, QEvent* e)
 {
+    // Before the window manager maps it.
+    if (e->type() == QEvent::Show && (o == representantes_ || o == anexoPadron_)) colocarAnexo(static_cast<QWidget*>(o));
     if (e->type() == QEvent::Resize) {
         if (o == grdRubro7 && !anchosRubro7_.isEmpty()) grdRubro7->setColWidthFractions(anchosRubro7_);
         else if (o == grdRubro8 && !anchosRubro8_.isEmpty()) grdRubro8->setColWidthFractions(anchosRubro8_);

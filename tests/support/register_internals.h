@@ -70,6 +70,8 @@ struct Internals<frmPadron> {
         w.Agregar_Actividad(descripcion, codigo, articulo, alta, w.grdRubro7);
     }
     void Cargar_ComboTabulacion() { w.Cargar_ComboTabulacion(); }
+    // The activity search shown in place of the activity pickers, or hidden, outside edit mode.
+    void Mostrar_Busqueda(bool mostrar) { w.Mostrar_Busqueda(mostrar); }
     // Handlers alone, as the tests reach them outside edit mode or without the focus moving
     // first: the add button while another tab is shown, the representatives and annex buttons,
     // the seat province taking the focus, the postal code and the locality of address `i` left.
