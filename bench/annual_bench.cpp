@@ -4,12 +4,8 @@
 // declined, so nothing is printed), beside the bare durable commit of the rows the closed save writes
 // (commit_desnudo.h); VZ_BENCH_JOURNAL=delete runs them on the rollback journal.
 
-#include "annual/actividades.h"
-#include "annual/cells.h"
-#include "annual/coefficients.h"
-#include "annual/guardado.h"
-#include "annual/staging.h"
 #include "commit_desnudo.h"
+#include "guardados.h"
 #include "poblada.h"
 
 #include <benchmark/benchmark.h>
@@ -20,62 +16,13 @@ using benchdb::base;
 
 const qint64 kCuit = benchdb::kPrimera + benchdb::kContribuyentes / 2;
 
-struct Declaracion {
-    annual::TablaTexto act{annual::colAct::Cantidad};
-    annual::TablaTexto jur{annual::colJur::Cantidad};
-    annual::EncabezadoGuardar encabezado;
-    annual::FormularioCM05 formulario;
-
-    Declaracion()
-    {
-        const QList<qint64>& codigos = base().actividades;
-        for (int i = 0; i < 10; ++i)
-            annual::Insertar_FilaActividad(act, QStringLiteral("%1/%2").arg(codigos.at(i % codigos.size()), 6, 10, QLatin1Char('0')).arg(i % 6),
-                                           QStringLiteral("02"), QStringLiteral("Actividad %1").arg(i));
-        for (int r = 1; r <= 10; ++r)
-            for (int c = annual::colAct::IBD; c <= annual::colAct::BING; ++c)
-                annual::Cambiar_MontoActividad(act, r, c, QStringLiteral("1234,5"));
-        for (int j = 0; j < 24; ++j)
-            jur.insertRow({QString::number(901 + j), QStringLiteral("J"), QStringLiteral("0,0417"), QStringLiteral("1.000,00"),
-                           QStringLiteral("35,00"), QStringLiteral("0,00"), QStringLiteral("1,00"), QStringLiteral("-2,00"),
-                           QStringLiteral("01/03/2001"), QString(), QStringLiteral("%1,00").arg(j + 1), QString(),
-                           QStringLiteral("%1,50").arg(j * 2 + 1), QString(), QString()});
-        jur.insertRow({QStringLiteral("Total")});
-        annual::Recalcular_Grilla(jur);
-        encabezado = {QStringLiteral("1.000,00"), QStringLiteral("234,50"), QStringLiteral("0,00"), QStringLiteral("0,00"),
-                      QStringLiteral("1.234,50"), QStringLiteral("0,00"), {}, 0, QStringLiteral("31/12/2025"), false};
-        formulario.cuit = QString::number(kCuit);
-        formulario.cuitMostrado = QStringLiteral("20 - 00005000 - 0");
-        formulario.anio = QStringLiteral("2025");
-        formulario.numero = QStringLiteral("00");
-        formulario.inscripcion = QStringLiteral("901 - 000500 - 0");
-        formulario.nai = encabezado.nai;
-        formulario.montoDesgrab = encabezado.montoDesgrab;
-        formulario.alicuota = encabezado.alicuota;
-        formulario.totalR3 = encabezado.totalR3;
-        formulario.montoDeduc = encabezado.montoDeduc;
-        formulario.montoIva = encabezado.montoIva;
-        formulario.fecUltBalance = encabezado.fecUltBalance;
-        formulario.actividades = &act;
-        formulario.jurisdicciones = &jur;
-    }
+struct Declaracion : guardados::DeclaracionAnual {
+    Declaracion() : DeclaracionAnual(kCuit, base().actividades) {}
 };
 
 void guardar(Declaracion& dj, bool cerrada)
 {
-    db::Database& d = *base().d;
-    const annual::ClaveDJ k{kCuit, 2025, 0};
-    db::Transaction t(d);
-    if (cerrada) {
-        const qint64 rep = annual::Guardar_ReporteCM05(d, dj.formulario, QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
-        if (rep < 0) throw std::runtime_error("sin formulario");
-        dj.encabezado.numRep = rep;
-    }
-    dj.encabezado.cerrada = cerrada;
-    annual::Guardar_ActividadesDJ(d, k, dj.act);
-    annual::Guardar_Encabezado(d, k, dj.encabezado);
-    annual::Guardar_JurisdiccionesDJ(d, k, dj.jur);
-    t.commit();
+    guardados::guardarAnual(*base().d, dj, cerrada);
 }
 
 void BM_GuardarAbierta(benchmark::State& state)

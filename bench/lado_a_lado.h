@@ -30,6 +30,7 @@ struct Fila {
     std::function<void()> nuestro, desnudo;
     std::function<void()> despuesNuestro = {};          // untimed, after each round of our side
     std::function<void(double nuestro)> despues = {};  // after the row's line, given our median
+    std::function<void()> despuesDesnudo = {};          // untimed, after each round of the bare side
 };
 
 inline double mediana(std::vector<double> v)
@@ -58,7 +59,7 @@ inline void exigir(bool ok, const char* que)
 
 inline void encabezado()
 {
-    std::printf("\n%-52s %12s %12s %8s %6s\n", "row", "ours (ms)", "bare (ms)", "ratio", "goal");
+    std::printf("\n%-52s %12s %12s %8s %7s\n", "row", "ours (ms)", "bare (ms)", "ratio", "goal");
 }
 
 struct Medianas {
@@ -73,13 +74,17 @@ inline Medianas correr(Fila& f, int rondas)
     f.nuestro();
     if (f.despuesNuestro) f.despuesNuestro();
     f.desnudo();
+    if (f.despuesDesnudo) f.despuesDesnudo();
     std::vector<double> a, b;
     for (int r = 0; r < rondas; ++r) {
         auto nuestro = [&] {
             a.push_back(medir(f.nuestro));
             if (f.despuesNuestro) f.despuesNuestro();
         };
-        auto desnudo = [&] { b.push_back(medir(f.desnudo)); };
+        auto desnudo = [&] {
+            b.push_back(medir(f.desnudo));
+            if (f.despuesDesnudo) f.despuesDesnudo();
+        };
         if (r % 2) {
             desnudo();
             nuestro();
@@ -89,7 +94,7 @@ inline Medianas correr(Fila& f, int rondas)
         }
     }
     const Medianas m{mediana(a), mediana(b)};
-    std::printf("%-52s %12.2f %12.2f %7.2fx %5.1fx %s\n", f.nombre.c_str(), m.nuestro, m.desnudo, m.nuestro / m.desnudo,
+    std::printf("%-52s %12.2f %12.2f %7.2fx %6.2fx %s\n", f.nombre.c_str(), m.nuestro, m.desnudo, m.nuestro / m.desnudo,
                 f.meta, m.nuestro / m.desnudo <= f.meta ? "met" : "MISSED");
     std::fflush(stdout);
     if (f.despues) f.despues(m.nuestro);

@@ -138,6 +138,55 @@ struct DecimalOps {
         return Decimal(d.m_ < 0 ? -m : m, decimals);
     }
 
+    // The amount text of `v` with `d` decimals, made straight from the mantissa: the same text
+    // formatText gives for v.toString(). Empty when it does not apply (more than 18 decimals, a
+    // value that does not fit, more than 13 integer digits: formatText handles those).
+    static QString formato(const Decimal& v, int d)
+    {
+        if (d > 18) return QString();
+        const u128 mag = magnitude(v.m_);
+        u128 q;
+        if (v.scale_ > d) {
+            const u128 div = pow10u(v.scale_ - d);
+            q = mag / div;
+            // Half up on the first dropped digit: the rest at or past half of the divisor.
+            if (mag % div >= div / 2) ++q;
+        } else {
+            const u128 up = pow10u(d - v.scale_);
+            if (mag > kLimit / up) return QString();
+            q = mag * up;
+        }
+        const u128 unit = pow10u(d);
+        u128 whole = q / unit, frac = q % unit;
+        if (whole >= pow10u(13)) return QString();
+        char16_t buf[40];
+        char16_t* end = buf + sizeof buf / sizeof buf[0];
+        char16_t* p = end;
+        for (int i = 0; i < d; ++i, frac /= 10) *--p = char16_t(u'0' + int(frac % 10));
+        if (d > 0) *--p = u',';
+        int n = 0;
+        do {
+            if (n > 0 && n % 3 == 0) *--p = u'.';
+            *--p = char16_t(u'0' + int(whole % 10));
+            whole /= 10;
+            ++n;
+        } while (whole != 0);
+        if (v.m_ < 0) *--p = u'-';
+        return QString(reinterpret_cast<const QChar*>(p), end - p);
+    }
+
+    // The double nearest the value. A mantissa below 2^53 with at most 22 decimals is exactly a
+    // double, and so is the power of ten: their quotient, rounded once, is the double nearest the
+    // value, as reading its text gives it.
+    static std::optional<double> doble(const Decimal& v)
+    {
+        constexpr i128 kExacto = i128(1) << 53;
+        if (v.scale_ > 22 || v.m_ >= kExacto || v.m_ <= -kExacto) return std::nullopt;
+        static constexpr double kPotencias[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        return double(static_cast<long long>(v.m_)) / kPotencias[v.scale_];
+    }
+
     static std::strong_ordering compare(const Decimal& a, const Decimal& b)
     {
         if (a.sign() != b.sign()) return a.sign() <=> b.sign();
@@ -300,7 +349,11 @@ QString Decimal::toString() const
     return out;
 }
 
-double Decimal::toDouble() const { return toString().toDouble(); }
+double Decimal::toDouble() const
+{
+    if (const auto d = DecimalOps::doble(*this)) return *d;
+    return toString().toDouble();
+}
 
 long long Decimal::toLongLong() const { return (long long)(m_ / i128(pow10u(scale_))); }
 
@@ -527,7 +580,11 @@ QString Formato_Numero(const char* valor, int decimales)
     return Formato_Numero(QString::fromUtf8(valor), decimales);
 }
 
-QString Formato_Numero(const Decimal& valor, int decimales) { return formatText(valor.toString(), decimales, true); }
+QString Formato_Numero(const Decimal& valor, int decimales)
+{
+    QString t = DecimalOps::formato(valor, qMax(decimales, 0));
+    return t.isNull() ? formatText(valor.toString(), decimales, true) : t;
+}
 
 QString Formato_Numero(double valor, int decimales)
 {

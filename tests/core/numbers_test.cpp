@@ -66,6 +66,40 @@ TEST(FormatoNumero, Numbers)
     EXPECT_EQ(Formato_Numero(QVariant(true)), "0,00");
 }
 
+// A value formatted as a number gives the text its plain notation gives, and converts to the
+// double its plain notation reads as: across signs, scales, carries, rounding on the first dropped
+// digit, the thirteen-digit edge and mantissas beyond the doubles' exact range.
+TEST(FormatoNumero, ANumberGivesTheTextOfItsPlainNotation)
+{
+    testsupport::DialogScript script;
+    QList<Decimal> valores;
+    for (const char* t : {"0", "-0.004", "-0.005", "0.005", "0.0049999", "1.005", "9.995", "-9.995", "999999.995",
+                          "9999999999999.994", "12345.678901234567890123456", "-0.0000000000000000000000000001",
+                          "123456789012.34567", "9007199254740991", "9007199254740993", "-9007199254740993",
+                          "90071992547409.93", "1.5e-20", "0.1", "0.3333", "-1234567.891", "1e12"})
+        valores << *Decimal::parse(QString::fromLatin1(t));
+    quint64 x = 88172645463325252ULL;  // a fixed sequence: the same values every run
+    const auto siguiente = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const int escala = int(siguiente() % 24);
+        const qint64 m = qint64(siguiente() % 10000000000000000ULL) / qint64(1 + siguiente() % 100000);
+        valores << Decimal(i % 2 ? -m : m).movePoint(-escala);
+    }
+    for (const Decimal& v : valores) {
+        const QString plano = v.toString();
+        for (int d : {0, 1, 2, 4, 8})
+            ASSERT_EQ(Formato_Numero(v, d), Formato_Numero(plano, d)) << plano.toStdString() << " d=" << d;
+        ASSERT_EQ(v.toDouble(), plano.toDouble()) << plano.toStdString();
+    }
+    // Beyond thirteen integer digits both show the overflow box.
+    EXPECT_EQ(script.beeps() % 2, 0);
+}
+
 TEST(FormatoNumero, OverflowBeyondThirteenDigits)
 {
     testsupport::DialogScript script;
@@ -73,8 +107,9 @@ TEST(FormatoNumero, OverflowBeyondThirteenDigits)
     EXPECT_EQ(Formato_Numero("-12345678901234", 4), "0,0000");
     EXPECT_EQ(Formato_Numero("9999999999999,995"), "0,00");  // the carry makes it 14 digits
     EXPECT_EQ(Formato_Numero(1e14), "0,00");
-    EXPECT_EQ(script.beeps(), 4);
-    ASSERT_EQ(script.messages().size(), 4u);
+    EXPECT_EQ(Formato_Numero(D("-9999999999999.995")), "0,00");
+    EXPECT_EQ(script.beeps(), 5);
+    ASSERT_EQ(script.messages().size(), 5u);
     const ui::Message m = script.messages().front();
     EXPECT_EQ(m.text, "Overflow. Verifique longitud de los campos !");
     EXPECT_EQ(m.icon, ui::Icon::Warning);

@@ -69,6 +69,10 @@ struct Database::StatementCache {
     struct Entry {
         sqlite3_stmt* stmt = nullptr;
         quint64 used = 0;
+        // The names of a query's columns as its last record set had them, with the engine's
+        // text they were made from: reused while the engine gives the same names.
+        QList<QByteArray> names;
+        QStringList columns, lower;
     };
     QHash<QString, Entry> entries;
     quint64 tick = 0;
@@ -80,13 +84,14 @@ struct Database::StatementCache {
         for (auto& e : entries) sqlite3_finalize(e.stmt);
         entries.clear();
     }
-    // Returns the statement or the engine's result code in rc.
-    sqlite3_stmt* get(sqlite3* db, const QString& sql, int& rc)
+    // Returns the statement or the engine's result code in rc; with `entry`, its entry too.
+    sqlite3_stmt* get(sqlite3* db, const QString& sql, int& rc, Entry** entry = nullptr)
     {
         rc = SQLITE_OK;
         auto it = entries.find(sql);
         if (it != entries.end()) {
             it->used = ++tick;
+            if (entry) *entry = &*it;
             return it->stmt;
         }
         const QByteArray text = sql.toUtf8();
@@ -107,7 +112,8 @@ struct Database::StatementCache {
             sqlite3_finalize(oldest->stmt);
             entries.erase(oldest);
         }
-        entries.insert(sql, Entry{st, ++tick});
+        auto nuevo = entries.insert(sql, Entry{st, ++tick, {}, {}, {}});
+        if (entry) *entry = &*nuevo;
         return st;
     }
 };
@@ -564,7 +570,8 @@ void Database::executeScript(const QString& sql)
 Recordset Database::query(const QString& sql, const QList<QVariant>& params)
 {
     int rc = SQLITE_OK;
-    sqlite3_stmt* st = cache_->get(db_, sql, rc);
+    StatementCache::Entry* entry = nullptr;
+    sqlite3_stmt* st = cache_->get(db_, sql, rc, &entry);
     if (!st) {
         if (rc == NotOneStatement) raise(notOneStatement());
         fail(rc, OnError::Raise);
@@ -577,18 +584,28 @@ Recordset Database::query(const QString& sql, const QList<QVariant>& params)
     }
     if (readGroup_ && !sqlite3_stmt_readonly(st)) endReadGroup();
     Recordset rs;
+    // The first step comes before the names: a statement the engine prepares anew for a changed
+    // schema (a "*" that reads other columns now) has its new columns only from then on.
+    rc = sqlite3_step(st);
     const int n = sqlite3_column_count(st);
-    for (int c = 0; c < n; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
-        rs.columns_.append(name);
-        const QString low = name.toLower();
-        if (!rs.index_.contains(low)) rs.index_.insert(low, c);
+    // The names are made once per statement, and again when the engine gives others.
+    bool mismos = entry->names.size() == n;
+    for (int c = 0; c < n && mismos; ++c) mismos = qstrcmp(entry->names.at(c), sqlite3_column_name(st, c)) == 0;
+    if (!mismos) {
+        entry->names.clear();
+        entry->columns.clear();
+        entry->lower.clear();
+        for (int c = 0; c < n; ++c) {
+            entry->names.append(QByteArray(sqlite3_column_name(st, c)));
+            entry->columns.append(QString::fromUtf8(entry->names.last()));
+            entry->lower.append(entry->columns.last().toLower());
+        }
     }
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        QList<QVariant> row;
-        row.reserve(n);
-        for (int c = 0; c < n; ++c) row.append(columnValue(st, c));
-        rs.rows_.append(std::move(row));
+    rs.columns_ = entry->columns;
+    rs.lower_ = entry->lower;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+        for (int c = 0; c < n; ++c) rs.values_.append(columnValue(st, c));
+        ++rs.rows_;
     }
     if (rc != SQLITE_DONE) {
         sqlite3_reset(st);

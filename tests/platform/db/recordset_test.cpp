@@ -93,6 +93,35 @@ TEST(DbRecordset, NoCurrentRowAndUnknownFieldRaise)
     EXPECT_EQ(dbtest::lastErrorNumber(), db::err::NoCurrentRow);
 }
 
+// Names with letters beyond plain ASCII, names given twice (the first answers) and a query whose
+// "*" reads other columns once the table changed: the statement kept for its text gives the new
+// names.
+TEST(DbRecordset, NamesOfEveryKindAndNamesThatChangeWithTheSchema)
+{
+    Folder dir;
+    auto d = registerDb(dir);
+    d->executeScript(QStringLiteral("CREATE TABLE CNV_DecAnual (\"DecAn_i_Año\" INTEGER, x INTEGER)"));
+    d->execute(QStringLiteral("INSERT INTO CNV_DecAnual VALUES (2025, 7)"));
+    d->execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_RazonSoc) VALUES (1, 'A')"));
+
+    auto rs = d->query(QStringLiteral("SELECT \"DecAn_i_Año\", x AS Dos, x + 1 AS dos FROM CNV_DecAnual"));
+    struct Case { const char* nombre; QVariant valor; } cases[] = {
+        {"DecAn_i_Año", 2025}, {"DECAN_I_AÑO", 2025}, {"decan_i_año", 2025}, {"dos", 7}, {"DOS", 7}, {"Dos", 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rs.value(QString::fromUtf8(c.nombre)), c.valor) << c.nombre;
+    EXPECT_THROW(rs.value(QStringLiteral("DecAn_i_Ano")), db::Exception);
+    EXPECT_EQ(rs.fieldName(2), QStringLiteral("dos"));
+
+    const QString todo = QStringLiteral("SELECT * FROM CNV_Contribuyentes");
+    EXPECT_EQ(d->query(todo).fieldCount(), 5);
+    d->executeScript(QStringLiteral("ALTER TABLE CNV_Contribuyentes ADD COLUMN con_i_Veska INTEGER DEFAULT 3"));
+    auto despues = d->query(todo);
+    ASSERT_EQ(despues.fieldCount(), 6);
+    EXPECT_EQ(despues.fieldName(5), QStringLiteral("con_i_Veska"));
+    EXPECT_EQ(despues.integer(QStringLiteral("CON_I_VESKA")), 3);
+    EXPECT_EQ(despues.text(QStringLiteral("con_vc_razonsoc")), QStringLiteral("A"));
+}
+
 TEST(DbValues, TextValueFollowsTheSqlTextRules)
 {
     struct Case {
