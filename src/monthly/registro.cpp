@@ -42,7 +42,7 @@ QList<JurisdiccionPeriodo> Jurisdicciones_DelPeriodo(db::Database& base, qint64 
     // Dates are stored "yyyy-mm-dd": their first seven characters compare as year and month.
     const QString mes = periodo.mesIso();
     db::Recordset rs = base.query(
-        QStringLiteral("select B.jur_vc_descripcion, A.* from cnv_contjur A inner join cnv_jurisdiccion B "
+        QStringLiteral("select A.coj_i_JurisdiccionID, B.jur_vc_descripcion from cnv_contjur A inner join cnv_jurisdiccion B "
                        "on B.JUR_i_JurisdiccionID = A.coj_i_JurisdiccionID "
                        "where A.coj_i_cuit = ? "
                        "and (A.Coj_dt_FecBaja is null or A.Coj_dt_FecBaja = '' or substr(A.Coj_dt_FecBaja, 1, 7) >= ?) "
@@ -50,11 +50,12 @@ QList<JurisdiccionPeriodo> Jurisdicciones_DelPeriodo(db::Database& base, qint64 
                        "order by A.coj_i_jurisdiccionid"),
         {cuit, mes, mes});
     QList<JurisdiccionPeriodo> lista;
+    lista.reserve(rs.recordCount());
     for (; !rs.eof(); rs.moveNext()) {
         JurisdiccionPeriodo j;
         j.id = int(rs.integer(QStringLiteral("coj_i_JurisdiccionID")));
         j.descripcion = rs.text(QStringLiteral("jur_vc_descripcion")).trimmed();
-        lista.append(j);
+        lista.append(std::move(j));
     }
     return lista;
 }

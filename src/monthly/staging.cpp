@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "monthly/consulta34.h"
 #include "monthly/liquidacion.h"
+#include "monthly/rubro1.h"
 
 namespace monthly {
 
@@ -12,13 +13,50 @@ QString Texto_AntAnioRec(const ClaveDeclaracion& c)
     return c.periodo.texto() + QLatin1Char('-') + QStringLiteral("%1").arg(c.rectifica, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+QStringView sinBlancos(QStringView t)
+{
+    while (!t.isEmpty() && t.front() == QLatin1Char(' ')) t = t.sliced(1);
+    while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
+    return t;
+}
+
+// Appends the text trimmed of blanks, cut to `largo` or filled to it with `relleno` on the right
+// (`izquierda`) or on the left: Completar_Espacios and Completar_Ceros written in place.
+void agregarCampo(QString& out, QStringView texto, int largo, bool izquierda, QChar relleno = QLatin1Char(' '))
+{
+    const QStringView t = sinBlancos(texto).left(largo);
+    if (!izquierda) out.resize(out.size() + largo - t.size(), relleno);
+    out.append(t);
+    if (izquierda) out.resize(out.size() + largo - t.size(), relleno);
+}
+
+}  // namespace
+
 QString Linea_Actividad(const FilaRubro1& fila)
 {
-    const QStringList c = Celdas_DeFila(fila);
-    const QString blancos2 = QStringLiteral("  ");
-    return Completar_Espacios(c[0], 2) + blancos2 + Completar_Ceros(QString(c[1]).remove(QLatin1Char('/')), 7) +
-           QLatin1Char(' ') + Completar_Espacios(c[2], 90) + blancos2 + Completar_Espacios(c[3], 20, false) + blancos2 +
-           Completar_Espacios(c[4], 5) + blancos2 + Completar_Espacios(c[5], 20, false);
+    // The cells as the grid shows them (Celdas_DeFila), each in its place.
+    const QString base = Texto_Importe(fila.base);
+    const QString alicuota = fila.exento ? kExentoAlicuota : Texto_Importe(fila.alicuota);
+    const QString impuesto = fila.exento ? kExentoImpuesto : Texto_Importe(fila.impuesto);
+    QString codigo = fila.actividad.codigo;
+    codigo.remove(QLatin1Char('/'));
+    if (sinBlancos(codigo).isEmpty()) codigo = QStringLiteral("0");
+    QString l;
+    l.reserve(153);
+    agregarCampo(l, fila.actividad.articulo, 2, true);
+    l.append(QLatin1String("  "));
+    agregarCampo(l, codigo, 7, false, QLatin1Char('0'));
+    l.append(QLatin1Char(' '));
+    agregarCampo(l, fila.actividad.descripcion, 90, true);
+    l.append(QLatin1String("  "));
+    agregarCampo(l, base, 20, false);
+    l.append(QLatin1String("  "));
+    agregarCampo(l, alicuota, 5, true);
+    l.append(QLatin1String("  "));
+    agregarCampo(l, impuesto, 20, false);
+    return l;
 }
 
 qint64 Binario_Jurisdicciones(const QList<int>& jurisdicciones)
@@ -104,54 +142,72 @@ std::optional<qint64> Jurisdiccion_Sede(db::Database& base, qint64 cuit)
     return rs.integer(QStringLiteral("Dom_i_Provincia"));
 }
 
+namespace {
+
+// The header's columns in the order they are written; the ten CM04 ones sit before the last three.
+const char* const kColumnasCabecera[] = {
+    "Prd_i_Cuit",         "Prd_i_Tipo",       "Prd_i_Impreso",     "Prd_vc_Fecha",       "Prd_vc_RazSoc",
+    "Prd_vc_JurSede",     "Prd_vc_AntAnioRec", "Prd_vc_FecVto",    "Prd_vc_NroInsc",     "Prd_vc_TotRubro1",
+    "Prd_vc_SdoFav",      "Prd_vc_Ret",       "Prd_vc_Percep",     "Prd_vc_PagNB",       "Prd_vc_OtrosCred",
+    "Prd_vc_SubFDGR",     "Prd_vc_SubFCon",   "Prd_vc_OtrosDeb",   "Prd_vc_Intereses",   "Prd_vc_SubTot2",
+    "Prd_vc_Creditos",    "Prd_vc_Monto",     "Prd_vc_Total2",     "Prd_vc_CoefUni",     "Prd_vc_TotPais",
+    "Prd_vc_Juris",       "Prd_i_Presentacion", "Prd_i_Motivo",    "Prd_vc_Cuitfmt",     "Prd_vc_BonosPNB",
+    "Prd_vc_CompenPNB",   "Prd_vc_OtrosPNB",  "Prd_vc_AdicOC",     "Prd_vc_SaldoOC",     "Prd_vc_OtrosOC",
+    "Prd_vc_AdicOD",      "Prd_vc_RecOD",     "Prd_vc_OtrosOD",
+};
+const char* const kColumnasCM04[] = {
+    "Prd_vc_Anticipo04", "Prd_vc_Reten04",  "Prd_vc_Otros04",     "Prd_vc_Suma104",     "Prd_vc_Suma204",
+    "Prd_vc_Base104",    "Prd_vc_Base204",  "Prd_vc_Impuesto104", "Prd_vc_Impuesto204", "Prd_vc_Subtotal04",
+};
+const char* const kColumnasFinales[] = {"Prd_vc_Pagado", "Prd_i_BinarioDeJur", "Prd_i_Veska"};
+
+// The header's insert, with or without the CM04 columns; made once.
+QString insertarCabecera(bool cm04)
+{
+    QStringList nombres, marcas;
+    const auto agregar = [&](const auto& columnas) {
+        for (const char* c : columnas) {
+            nombres << QLatin1String(c);
+            marcas << QStringLiteral("?");
+        }
+    };
+    agregar(kColumnasCabecera);
+    if (cm04) agregar(kColumnasCM04);
+    agregar(kColumnasFinales);
+    return QStringLiteral("insert into CNV_PadronRptCM0304 (%1) values (%2)")
+        .arg(nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
 qint64 Escribir_Formulario(db::Database& base, const FormularioCM0304& f)
 {
-    struct Columna {
-        const char* nombre;
-        QVariant valor;
-    };
-    QList<Columna> columnas{
-        {"Prd_i_Cuit", f.cuit},          {"Prd_i_Tipo", f.tipo},          {"Prd_i_Impreso", 0},
-        {"Prd_vc_Fecha", f.fecha},       {"Prd_vc_RazSoc", f.razSoc},     {"Prd_vc_JurSede", f.jurSede},
-        {"Prd_vc_AntAnioRec", f.antAnioRec}, {"Prd_vc_FecVto", f.fecVto}, {"Prd_vc_NroInsc", f.nroInsc},
-        {"Prd_vc_TotRubro1", f.totRubro1}, {"Prd_vc_SdoFav", f.sdoFav},   {"Prd_vc_Ret", f.ret},
-        {"Prd_vc_Percep", f.percep},     {"Prd_vc_PagNB", f.pagNB},       {"Prd_vc_OtrosCred", f.otrosCred},
-        {"Prd_vc_SubFDGR", f.subFDGR},   {"Prd_vc_SubFCon", f.subFCon},   {"Prd_vc_OtrosDeb", f.otrosDeb},
-        {"Prd_vc_Intereses", f.intereses}, {"Prd_vc_SubTot2", f.subTot2}, {"Prd_vc_Creditos", f.creditos},
-        {"Prd_vc_Monto", f.monto},       {"Prd_vc_Total2", f.total2},     {"Prd_vc_CoefUni", f.coefUni},
-        {"Prd_vc_TotPais", f.totPais},   {"Prd_vc_Juris", f.juris},       {"Prd_i_Presentacion", f.presentacion},
-        {"Prd_i_Motivo", f.motivo},      {"Prd_vc_Cuitfmt", f.cuitFmt},   {"Prd_vc_BonosPNB", f.bonosPNB},
-        {"Prd_vc_CompenPNB", f.compenPNB}, {"Prd_vc_OtrosPNB", f.otrosPNB}, {"Prd_vc_AdicOC", f.adicOC},
-        {"Prd_vc_SaldoOC", f.saldoOC},   {"Prd_vc_OtrosOC", f.otrosOC},   {"Prd_vc_AdicOD", f.adicOD},
-        {"Prd_vc_RecOD", f.recOD},       {"Prd_vc_OtrosOD", f.otrosOD},
-    };
-    if (f.tipo == 4)
-        columnas += {{"Prd_vc_Anticipo04", f.anticipo04}, {"Prd_vc_Reten04", f.reten04},
-                     {"Prd_vc_Otros04", f.otros04},       {"Prd_vc_Suma104", f.suma104},
-                     {"Prd_vc_Suma204", f.suma204},       {"Prd_vc_Base104", f.base104},
-                     {"Prd_vc_Base204", f.base204},       {"Prd_vc_Impuesto104", f.impuesto104},
-                     {"Prd_vc_Impuesto204", f.impuesto204}, {"Prd_vc_Subtotal04", f.subtotal04}};
-    columnas += {{"Prd_vc_Pagado", f.pagado}, {"Prd_i_BinarioDeJur", f.binarioDeJur}, {"Prd_i_Veska", f.veska}};
     if (f.lineas.size() > 10) {
         const db::Error e{db::err::Other, QStringLiteral("Formulario incompleto")};
         db::setCurrentError(e);
         throw db::Exception(e);
     }
-    QStringList nombres, marcas;
-    QList<QVariant> valores;
-    for (const Columna& c : columnas) {
-        nombres << QLatin1String(c.nombre);
-        marcas << QStringLiteral("?");
-        valores << c.valor;
-    }
-    base.execute(QStringLiteral("insert into CNV_PadronRptCM0304 (%1) values (%2)")
-                     .arg(nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                 valores);
+    static const QString sqlCM03 = insertarCabecera(false), sqlCM04 = insertarCabecera(true);
+    const bool cm04 = f.tipo == 4;
+    // The values in the columns' order.
+    QList<QVariant> valores{
+        f.cuit,     f.tipo,      0,          f.fecha,     f.razSoc,     f.jurSede,   f.antAnioRec,   f.fecVto,
+        f.nroInsc,  f.totRubro1, f.sdoFav,   f.ret,       f.percep,     f.pagNB,     f.otrosCred,    f.subFDGR,
+        f.subFCon,  f.otrosDeb,  f.intereses, f.subTot2,  f.creditos,   f.monto,     f.total2,       f.coefUni,
+        f.totPais,  f.juris,     f.presentacion, f.motivo, f.cuitFmt,   f.bonosPNB,  f.compenPNB,    f.otrosPNB,
+        f.adicOC,   f.saldoOC,   f.otrosOC,  f.adicOD,    f.recOD,      f.otrosOD,
+    };
+    if (cm04)
+        valores += {f.anticipo04, f.reten04, f.otros04, f.suma104, f.suma204, f.base104, f.base204, f.impuesto104,
+                    f.impuesto204, f.subtotal04};
+    valores += {f.pagado, f.binarioDeJur, f.veska};
+    base.execute(cm04 ? sqlCM04 : sqlCM03, valores);
     const qint64 numero = base.lastInsertId();
     // Detail rows left at or above the new number by forms whose headers are gone.
     base.execute(QStringLiteral("delete from CNV_PadronRpt2CM0304 where Prd_i_NumRep >= ?"), {numero},
                  db::OnError::Ignore);
     QList<QVariant> detalle{numero, f.cuit};
+    detalle.reserve(12);
     for (int k = 0; k < 10; ++k) detalle << (k < f.lineas.size() ? Sql_Texto(f.lineas.at(k)) : QVariant());
     base.execute(QStringLiteral("insert into CNV_PadronRpt2CM0304 (Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Act1, Prd_vc_Act2, "
                                 "Prd_vc_Act3, Prd_vc_Act4, Prd_vc_Act5, Prd_vc_Act6, Prd_vc_Act7, Prd_vc_Act8, "
