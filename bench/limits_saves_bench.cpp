@@ -186,7 +186,8 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
          [=] { ladoalado::exigir(e->piso->ejecutar(), "floor"); },
          [=] { limpiar(e->x); },
          [=](double ms) { porSegundo(ms); },
-         [=] { limpiar(e->x); }});
+         [=] { limpiar(e->x); },
+         true});
 
     f.importacion.push_back(
         {"payments import, window, " + donde, 1.15,
@@ -212,7 +213,8 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
              delete e->ventana;
              e->ventana = nullptr;
          },
-         [=] { limpiar(e->x); }});
+         [=] { limpiar(e->x); },
+         true});
 
     f.guardados.push_back(
         {"register save, " + donde, 1.15,
@@ -225,7 +227,8 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
              benchdb::describir(*e->desnudo, "bare");
          },
          [=] { guardados::guardarPadron(Base(), 4, benchdb::kMedido, 0, e->actividades); },
-         [=] { ladoalado::exigir(e->desnudo->ejecutar(), "bare register save"); }});
+         [=] { ladoalado::exigir(e->desnudo->ejecutar(), "bare register save"); },
+         {}, {}, {}, true});
 
     f.guardados.push_back(
         {"annual close with its CM05, " + donde, 1.15,
@@ -236,7 +239,8 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
              benchdb::describir(*e->desnudo, "bare");
          },
          [=] { guardados::guardarAnual(Base(), *e->anual, true); },
-         [=] { ladoalado::exigir(e->desnudo->ejecutar(), "bare annual close"); }});
+         [=] { ladoalado::exigir(e->desnudo->ejecutar(), "bare annual close"); },
+         {}, {}, {}, true});
 
     f.guardados.push_back(
         {"monthly close, " + donde, 1.15,
@@ -247,7 +251,8 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
              benchdb::describir(*e->desnudo, "bare");
          },
          [=] { guardados::cerrarMensual(Base(), e->mensual); },
-         [=] { ladoalado::exigir(e->desnudo->ejecutar(), "bare monthly close"); }});
+         [=] { ladoalado::exigir(e->desnudo->ejecutar(), "bare monthly close"); },
+         {}, {}, {}, true});
     return f;
 }
 

@@ -26,11 +26,24 @@ QString Nombre_Mes(int mes)
     return QString::fromLatin1(nombres[mes - 1]);
 }
 
-QDate Fecha_DeDigitos(const QString& texto)
+namespace {
+
+// toInt16 of a part of a date's text: plain digits (the usual part) read at once.
+int parteFecha(QStringView s)
 {
-    const int dia = toInt16(texto.mid(0, 2));
-    const int mes = toInt16(texto.mid(2, 2));
-    int anio = toInt16(texto.mid(4, 4));
+    int v = 0;
+    for (QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return toInt16(s.toString());
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return s.isEmpty() ? toInt16(QString()) : v;
+}
+
+QDate deDigitos(QStringView diaTexto, QStringView mesTexto, QStringView anioTexto)
+{
+    const int dia = parteFecha(diaTexto);
+    const int mes = parteFecha(mesTexto);
+    int anio = parteFecha(anioTexto);
     if (anio >= 0 && anio < 30) anio += 2000;
     else if (anio >= 30 && anio < 100) anio += 1900;
     if (anio < 100) return QDate();
@@ -38,9 +51,21 @@ QDate Fecha_DeDigitos(const QString& texto)
     return QDate(anio, 1, 1).addMonths(mes - 1).addDays(dia - 1);
 }
 
+}  // namespace
+
+QDate Fecha_DeDigitos(const QString& texto)
+{
+    const QStringView t(texto);
+    return deDigitos(t.mid(0, 2), t.mid(2, 2), t.mid(4, 4));
+}
+
 QDate Fecha_DeTexto(const QString& texto)
 {
-    return Fecha_DeDigitos(texto.mid(0, 2) + texto.mid(3, 2) + texto.mid(6, 4));
+    // Day, month and year where "dd/mm/yyyy" has them; a shorter text is read as its parts run
+    // together.
+    if (texto.size() < 10) return Fecha_DeDigitos(texto.mid(0, 2) + texto.mid(3, 2) + texto.mid(6, 4));
+    const QStringView t(texto);
+    return deDigitos(t.mid(0, 2), t.mid(3, 2), t.mid(6, 4));
 }
 
 QString Quitar_Barras(const QString& texto)

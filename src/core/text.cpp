@@ -118,6 +118,18 @@ QString leadingNumberText(const QString& texto)
 
 double leadingNumber(const QString& texto)
 {
+    // Plain digits, the usual text (a date's day, month or year): their value at once, exactly
+    // as the reading below gives it.
+    if (const qsizetype n = texto.size(); n > 0 && n <= 15) {
+        qint64 v = 0;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t u = texto.at(i).unicode();
+            if (u < u'0' || u > u'9') break;
+            v = v * 10 + (u - u'0');
+        }
+        if (i == n) return double(v);
+    }
     const QString t = leadingNumberText(texto);
     if (t.isEmpty()) return 0.0;
     bool ok = false;

@@ -34,6 +34,19 @@ TEST(FechaDeDigitos, BuildsAndRollsOver)
     EXPECT_EQ(Fecha_DeTexto("31/04/2023"), QDate(2023, 5, 1));
 }
 
+// A date's text is its three parts run together, whatever they hold: blanks, signs, letters,
+// texts shorter or longer than "dd/mm/yyyy".
+TEST(FechaDeTexto, ReadsThePartsRunTogether)
+{
+    EXPECT_EQ(Fecha_DeTexto(" 1/ 3/2001"), QDate(2001, 3, 1));
+    EXPECT_EQ(Fecha_DeTexto("01/03/2001 10:00"), QDate(2001, 3, 1));
+    for (const char* t : {"01/03/2001", " 1/ 3/2001", "1/3/2001", "01/03/01", "01/03/  01", "aa/bb/cccc", "31.12.1999",
+                          "+1/-2/2001", "01/03/2001 10:00", "", "  /  /    ", "0a/03/2001", "01/03/2.01"}) {
+        const QString s = QString::fromLatin1(t);
+        EXPECT_EQ(Fecha_DeTexto(s), Fecha_DeDigitos(s.mid(0, 2) + s.mid(3, 2) + s.mid(6, 4))) << t;
+    }
+}
+
 TEST(QuitarBarras, ByTrimmedLength)
 {
     EXPECT_EQ(Quitar_Barras("05/2001"), "052001");

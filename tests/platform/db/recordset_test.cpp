@@ -148,6 +148,12 @@ TEST(DbValues, TextValueFollowsTheSqlTextRules)
     }
     EXPECT_TRUE(db::dateValue(QDate()).isNull());
     EXPECT_EQ(db::dateValue(QDate(2024, 1, 5)).toString(), QStringLiteral("2024-01-05"));
+    // Every date as the ISO text of the date, at the edges of four-digit years too.
+    for (const QDate& f : {QDate(1, 1, 1), QDate(999, 12, 31), QDate(1752, 9, 14), QDate(2000, 2, 29), QDate(9999, 12, 31),
+                           QDate(10000, 1, 1), QDate(-5, 3, 1)})
+        EXPECT_EQ(db::dateValue(f), QVariant(f.toString(Qt::ISODate))) << f.toString().toStdString();
+    for (QDate f(1899, 12, 25); f < QDate(1901, 1, 10); f = f.addDays(1))
+        ASSERT_EQ(db::dateValue(f).toString(), f.toString(Qt::ISODate));
     EXPECT_EQ(db::toDate(QStringLiteral("2024-01-05")), QDate(2024, 1, 5));
     EXPECT_FALSE(db::toDate(QVariant()).isValid());
     EXPECT_FALSE(db::toDate(QStringLiteral("05/01/2024")).isValid());
