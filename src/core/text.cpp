@@ -43,6 +43,36 @@ QString Completar_Ceros(const QString& texto, int largo)
     return s.rightJustified(largo, QLatin1Char('0'));
 }
 
+namespace {
+
+QStringView sinBlancos(QStringView t)
+{
+    while (!t.isEmpty() && t.front() == QLatin1Char(' ')) t = t.sliced(1);
+    while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
+    return t;
+}
+
+}  // namespace
+
+void Agregar_Espacios(QString& destino, QStringView texto, int largo, bool izquierda)
+{
+    largo = qMax(largo, 0);
+    const QStringView t = sinBlancos(texto).left(largo);
+    if (!izquierda) destino.resize(destino.size() + largo - t.size(), QLatin1Char(' '));
+    destino.append(t);
+    if (izquierda) destino.resize(destino.size() + largo - t.size(), QLatin1Char(' '));
+}
+
+void Agregar_Ceros(QString& destino, QStringView texto, int largo)
+{
+    largo = qMax(largo, 0);
+    QStringView t = sinBlancos(texto);
+    if (t.isEmpty()) t = u"0";
+    t = t.left(largo);
+    destino.resize(destino.size() + largo - t.size(), QLatin1Char('0'));
+    destino.append(t);
+}
+
 QString Normalizar_Importe(const QString& texto)
 {
     if (texto.isEmpty()) return QStringLiteral("0.00");

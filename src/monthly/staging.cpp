@@ -13,27 +13,6 @@ QString Texto_AntAnioRec(const ClaveDeclaracion& c)
     return c.periodo.texto() + QLatin1Char('-') + QStringLiteral("%1").arg(c.rectifica, 2, 10, QLatin1Char('0'));
 }
 
-namespace {
-
-QStringView sinBlancos(QStringView t)
-{
-    while (!t.isEmpty() && t.front() == QLatin1Char(' ')) t = t.sliced(1);
-    while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
-    return t;
-}
-
-// Appends the text trimmed of blanks, cut to `largo` or filled to it with `relleno` on the right
-// (`izquierda`) or on the left: Completar_Espacios and Completar_Ceros written in place.
-void agregarCampo(QString& out, QStringView texto, int largo, bool izquierda, QChar relleno = QLatin1Char(' '))
-{
-    const QStringView t = sinBlancos(texto).left(largo);
-    if (!izquierda) out.resize(out.size() + largo - t.size(), relleno);
-    out.append(t);
-    if (izquierda) out.resize(out.size() + largo - t.size(), relleno);
-}
-
-}  // namespace
-
 QString Linea_Actividad(const FilaRubro1& fila)
 {
     // The cells as the grid shows them (Celdas_DeFila), each in its place.
@@ -42,20 +21,19 @@ QString Linea_Actividad(const FilaRubro1& fila)
     const QString impuesto = fila.exento ? kExentoImpuesto : Texto_Importe(fila.impuesto);
     QString codigo = fila.actividad.codigo;
     codigo.remove(QLatin1Char('/'));
-    if (sinBlancos(codigo).isEmpty()) codigo = QStringLiteral("0");
     QString l;
     l.reserve(153);
-    agregarCampo(l, fila.actividad.articulo, 2, true);
+    Agregar_Espacios(l, fila.actividad.articulo, 2);
     l.append(QLatin1String("  "));
-    agregarCampo(l, codigo, 7, false, QLatin1Char('0'));
+    Agregar_Ceros(l, codigo, 7);
     l.append(QLatin1Char(' '));
-    agregarCampo(l, fila.actividad.descripcion, 90, true);
+    Agregar_Espacios(l, fila.actividad.descripcion, 90);
     l.append(QLatin1String("  "));
-    agregarCampo(l, base, 20, false);
+    Agregar_Espacios(l, base, 20, false);
     l.append(QLatin1String("  "));
-    agregarCampo(l, alicuota, 5, true);
+    Agregar_Espacios(l, alicuota, 5);
     l.append(QLatin1String("  "));
-    agregarCampo(l, impuesto, 20, false);
+    Agregar_Espacios(l, impuesto, 20, false);
     return l;
 }
 

@@ -6,6 +6,8 @@
 #include "annual/guardado.h"
 #include "annual/staging.h"
 #include "core/clock.h"
+#include "core/numbers.h"
+#include "core/text.h"
 #include "printing/mancha.h"
 #include "support/killed.h"
 
@@ -377,6 +379,27 @@ TEST_F(GuardarTest, AClosingWithoutAFormStoresNothing)
 }
 
 // ---- Numbering ---------------------------------------------------------------------------------
+
+// An amount box's text is stored as its normalized text reads, whatever it holds.
+TEST(ImporteGuardado, StoresWhatTheNormalizedTextReads)
+{
+    struct Case { const char* texto; double valor; } cases[] = {
+        {"1.234,50", 1234.5}, {" -1.234,5 ", -1234.5}, {"", 0},       {"abc", 0},     {",5", 0.5},   {"5,", 5},
+        {"1.5", 15},          {"+7", 7},               {"1,2,3", 0},  {"-0,00", 0},   {"0,0417", 0.0417},
+        {"1.000.000.000.000.000,01", 1000000000000000.01},
+    };
+    for (const Case& c : cases) {
+        const QVariant v = annual::Importe_Guardado(QString::fromUtf8(c.texto));
+        EXPECT_EQ(v.typeId(), QMetaType::Double) << c.texto;
+        EXPECT_EQ(v.toDouble(), c.valor) << c.texto;
+    }
+    for (const char* t : {"1.234,50", " -1.234,5 ", "", " ", "-", "+", ".", ",", "1.234,50-", "- 5", "\t12,5", "12,5\n",
+                          "1e3", "1,5e2", "٣,5", "12345678901234567,89", "123456789012345678,9", "-0", "0001,5000", "9,9999999999"}) {
+        const QString texto = QString::fromUtf8(t);
+        const auto esperado = Decimal::parse(Normalizar_Importe(texto).trimmed());
+        EXPECT_EQ(annual::Importe_Guardado(texto), esperado ? esperado->toVariant() : QVariant(0.0)) << t;
+    }
+}
 
 TEST(Numeracion, WhatTheHeaderProposes)
 {

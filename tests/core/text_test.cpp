@@ -59,6 +59,23 @@ TEST(CompletarCeros, TrimCutAndPad)
     EXPECT_EQ(Completar_Ceros(" 42 ", 5), "00042");
 }
 
+// The fields written at the end of a line are the texts Completar_Espacios and Completar_Ceros
+// give, after what the line held already.
+TEST(AgregarCampos, WriteWhatTheCompletedTextsHold)
+{
+    for (const char* t : {"", " ", "   ", " ab ", "abcdef", "7", " 42 ", "\tx\t", "Ñandú SA", "0011110"})
+        for (int largo : {0, 1, 3, 5, 8})
+            for (const bool izquierda : {true, false}) {
+                const QString texto = QString::fromUtf8(t);
+                QString l = QStringLiteral("ab");
+                Agregar_Espacios(l, texto, largo, izquierda);
+                EXPECT_EQ(l, "ab" + Completar_Espacios(texto, largo, izquierda)) << t << " " << largo;
+                QString c = QStringLiteral("x");
+                Agregar_Ceros(c, texto, largo);
+                EXPECT_EQ(c, "x" + Completar_Ceros(texto, largo)) << t << " " << largo;
+            }
+}
+
 TEST(NormalizarImporte, Cases)
 {
     EXPECT_EQ(Normalizar_Importe(""), "0.00");
