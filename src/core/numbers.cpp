@@ -115,6 +115,15 @@ struct DecimalOps {
 
     static Decimal addSigned(const Decimal& a, const Decimal& b)
     {
+        // Mantissas well inside the limit, brought to the larger scale, add in place: the sum
+        // stays below 10^38 and needs no rounding.
+        constexpr i128 kHolgado = i128(1) << 100;  // below 10^31
+        if (a.m_ < kHolgado && a.m_ > -kHolgado && b.m_ < kHolgado && b.m_ > -kHolgado) {
+            const int diferencia = a.scale_ - b.scale_;
+            if (diferencia == 0) return Decimal(a.m_ + b.m_, a.scale_);
+            if (diferencia > 0 && diferencia <= 6) return Decimal(a.m_ + b.m_ * i128(pow10u(diferencia)), a.scale_);
+            if (diferencia < 0 && diferencia >= -6) return Decimal(a.m_ * i128(pow10u(-diferencia)) + b.m_, b.scale_);
+        }
         const int s = qMax(a.scale_, b.scale_);
         const U256 ma = scaledMag(a, s), mb = scaledMag(b, s);
         const bool na = a.m_ < 0, nb = b.m_ < 0;
@@ -145,6 +154,40 @@ struct DecimalOps {
     {
         if (d > 18) return QString();
         const u128 mag = magnitude(v.m_);
+        // The usual amount fits in 64 bits, where division is cheap.
+        static constexpr quint64 kPot[19] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+                                            100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL,
+                                            1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
+                                            1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
+                                            1000000000000000000ULL};
+        if (mag < kPot[18] && v.scale_ <= 18 && (v.scale_ >= d || mag < kPot[18 - (d - v.scale_)])) {
+            quint64 q64 = quint64(mag);
+            if (v.scale_ > d) {
+                const quint64 div = kPot[v.scale_ - d];
+                const quint64 r = q64 % div;
+                q64 /= div;
+                if (r >= div / 2) ++q64;
+            } else {
+                q64 *= kPot[d - v.scale_];
+            }
+            const quint64 unit = kPot[d];
+            quint64 whole = q64 / unit, frac = q64 % unit;
+            if (whole >= kPot[13]) return QString();
+            char16_t buf[40];
+            char16_t* end = buf + sizeof buf / sizeof buf[0];
+            char16_t* p = end;
+            for (int i = 0; i < d; ++i, frac /= 10) *--p = char16_t(u'0' + int(frac % 10));
+            if (d > 0) *--p = u',';
+            int n = 0;
+            do {
+                if (n > 0 && n % 3 == 0) *--p = u'.';
+                *--p = char16_t(u'0' + int(whole % 10));
+                whole /= 10;
+                ++n;
+            } while (whole != 0);
+            if (v.m_ < 0) *--p = u'-';
+            return QString(reinterpret_cast<const QChar*>(p), end - p);
+        }
         u128 q;
         if (v.scale_ > d) {
             const u128 div = pow10u(v.scale_ - d);

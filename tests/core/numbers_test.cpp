@@ -100,6 +100,47 @@ TEST(FormatoNumero, ANumberGivesTheTextOfItsPlainNotation)
     EXPECT_EQ(script.beeps() % 2, 0);
 }
 
+// Sums and differences are exact across scales and sizes: each checked against the exact sum of
+// the mantissas brought to one scale, read back from its text.
+TEST(Decimal, SumsAcrossScalesAndSizes)
+{
+    quint64 x = 2463534242ULL;
+    const auto siguiente = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    const auto texto = [](__int128 m, int escala) {
+        const bool negativo = m < 0;
+        unsigned __int128 u = negativo ? (unsigned __int128)(-m) : (unsigned __int128)m;
+        QString digitos;
+        do {
+            digitos.prepend(QChar(char16_t(u'0' + int(u % 10))));
+            u /= 10;
+        } while (u != 0);
+        while (digitos.size() <= escala) digitos.prepend(QLatin1Char('0'));
+        if (escala > 0) digitos.insert(digitos.size() - escala, QLatin1Char('.'));
+        return (negativo ? QStringLiteral("-") : QString()) + digitos;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        const int ea = int(siguiente() % 13), eb = int(siguiente() % 13);
+        // Mantissas up to 18 digits, some grown to 24; scales up to 12 apart.
+        __int128 ma = __int128(siguiente() % 1000000000000000000ULL), mb = __int128(siguiente() % 1000000000000000000ULL);
+        if (i % 3 == 0) ma *= 1000000;
+        if (i % 5 == 0) mb *= 1000000;
+        if (i % 2) ma = -ma;
+        if (i % 7 == 0) mb = -mb;
+        const Decimal a = *Decimal::parse(texto(ma, ea)), b = *Decimal::parse(texto(mb, eb));
+        const int e = qMax(ea, eb);
+        __int128 pa = ma, pb = mb;
+        for (int k = ea; k < e; ++k) pa *= 10;
+        for (int k = eb; k < e; ++k) pb *= 10;
+        ASSERT_EQ(a + b, *Decimal::parse(texto(pa + pb, e))) << texto(ma, ea).toStdString() << " + " << texto(mb, eb).toStdString();
+        ASSERT_EQ(a - b, *Decimal::parse(texto(pa - pb, e))) << texto(ma, ea).toStdString() << " - " << texto(mb, eb).toStdString();
+    }
+}
+
 TEST(FormatoNumero, OverflowBeyondThirteenDigits)
 {
     testsupport::DialogScript script;
