@@ -78,11 +78,26 @@ struct Database::StatementCache {
     quint64 tick = 0;
     std::vector<char> text;  // UTF-8 of the texts bound to the statement being run
 
+    // The read group's BEGIN and COMMIT, prepared once.
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+
     ~StatementCache() { clear(); }
     void clear()
     {
         for (auto& e : entries) sqlite3_finalize(e.stmt);
         entries.clear();
+        sqlite3_finalize(begin);
+        sqlite3_finalize(commit);
+        begin = commit = nullptr;
+    }
+    // Runs one of the read group's statements; the engine's result code (SQLITE_OK on success).
+    int run(sqlite3* db, sqlite3_stmt*& st, const char* sql)
+    {
+        if (!st && sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return sqlite3_errcode(db);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
     // Returns the statement or the engine's result code in rc; with `entry`, its entry too.
     sqlite3_stmt* get(sqlite3* db, const QString& sql, int& rc, Entry** entry = nullptr)
@@ -626,7 +641,7 @@ quint64 Database::beginReadGroup()
 {
     if (readGroup_ || !sqlite3_get_autocommit(db_)) return 0;
     // A deferred BEGIN takes no lock: the first read takes the shared lock and keeps it.
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return 0;
+    if (cache_->run(db_, cache_->begin, "BEGIN") != SQLITE_OK) return 0;
     readGroup_ = ++lastReadGroup_;
     return readGroup_;
 }
@@ -637,7 +652,7 @@ void Database::endReadGroup(quint64 group)
     readGroup_ = 0;
     // Nothing was written in it (a write ends the group before it runs), so ending it only
     // releases the lock. The engine may have ended it already after a failed read.
-    if (!sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!sqlite3_get_autocommit(db_) && cache_->run(db_, cache_->commit, "COMMIT") != SQLITE_OK)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
