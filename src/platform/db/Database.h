@@ -127,8 +127,14 @@ public:
 private:
     friend class Database;
     int columnIndex(const QString& column) const;  // -1 when unknown
+    int findColumn(const QString& column) const;
     QStringList columns_;
     QStringList lower_;       // the names in lower case; a name is found as the first equal one
+    // The last names asked, held so that their characters stay where they are: a name asked again
+    // from the same text (a loop over the rows) is found by its address.
+    mutable QString asked_[4];
+    mutable int askedIndex_[4] = {-1, -1, -1, -1};
+    mutable int nextAsked_ = 0;
     QList<QVariant> values_;  // the rows one after another, fieldCount() values each
     int rows_ = 0;
     int pos_ = 0;

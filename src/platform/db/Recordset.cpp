@@ -11,6 +11,23 @@ using namespace detail;
 
 int Recordset::columnIndex(const QString& column) const
 {
+    const qsizetype n = column.size();
+    const QChar* c = column.constData();
+    // A text shares its characters only with copies of itself, and the copies held here keep
+    // them in place: the same address and size are the same name.
+    for (int k = 0; k < 4; ++k)
+        if (askedIndex_[k] >= 0 && asked_[k].constData() == c && asked_[k].size() == n && n > 0) return askedIndex_[k];
+    const int i = findColumn(column);
+    if (i >= 0 && !column.isDetached()) {
+        asked_[nextAsked_] = column;
+        askedIndex_[nextAsked_] = i;
+        nextAsked_ = (nextAsked_ + 1) % 4;
+    }
+    return i;
+}
+
+int Recordset::findColumn(const QString& column) const
+{
     // A name in plain letters is lowered as it is compared, without a copy; any other goes
     // through toLower().
     const qsizetype n = column.size();
