@@ -47,7 +47,9 @@ QDate deDigitos(QStringView diaTexto, QStringView mesTexto, QStringView anioText
     if (anio >= 0 && anio < 30) anio += 2000;
     else if (anio >= 30 && anio < 100) anio += 1900;
     if (anio < 100) return QDate();
-    // Months and days out of range carry into the neighbouring months and years.
+    // A day of its month is that date; months and days out of range carry into the
+    // neighbouring months and years.
+    if (mes >= 1 && mes <= 12 && dia >= 1 && dia <= 28) return QDate(anio, mes, dia);
     return QDate(anio, 1, 1).addMonths(mes - 1).addDays(dia - 1);
 }
 

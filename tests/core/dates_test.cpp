@@ -30,6 +30,13 @@ TEST(FechaDeDigitos, BuildsAndRollsOver)
         {"010199", QDate(1999, 1, 1)},
     };
     for (const Case& c : cases) EXPECT_EQ(Fecha_DeDigitos(c.in), c.out) << c.in;
+    // Every day and month, in range or carried over, as the first of the year moved forward.
+    for (int anio : {1753, 1900, 2000, 2024, 2200})
+        for (int mes = 0; mes <= 13; ++mes)
+            for (int dia = 0; dia <= 32; ++dia)
+                ASSERT_EQ(Fecha_DeDigitos(QStringLiteral("%1%2%3").arg(dia, 2, 10, QLatin1Char('0')).arg(mes, 2, 10, QLatin1Char('0')).arg(anio)),
+                          QDate(anio, 1, 1).addMonths(mes - 1).addDays(dia - 1))
+                    << dia << "/" << mes << "/" << anio;
     EXPECT_EQ(Fecha_DeTexto("31/12/2000"), QDate(2000, 12, 31));
     EXPECT_EQ(Fecha_DeTexto("31/04/2023"), QDate(2023, 5, 1));
 }
