@@ -88,18 +88,7 @@ Import escribirPagos(const QString& carpeta, const QList<qint64>& act)
 // The import through its plain functions, as the window runs them. Returns the records imported.
 int importarFunciones(const Import& x)
 {
-    monthly::Importacion run;
-    monthly::Iniciar_Importacion(Base(), run, QDir(x.carpeta).filePath(QStringLiteral("Logs/import.Log")));
-    QFile archivo(x.ruta);
-    archivo.open(QIODevice::ReadOnly);
-    monthly::LineasPagos lineas(archivo);
-    qint64 numero = 0, offset = 0;
-    QByteArray linea;
-    bool larga = false;
-    int importados = 0;
-    while (lineas.siguiente(numero, offset, linea, larga))
-        importados += monthly::Importar_Registro(Base(), run, monthly::Decodificar_Registro(linea), qint32(numero)).importado;
-    return importados;
+    return benchpagos::importarFunciones(x, QDir(x.carpeta).filePath(QStringLiteral("Logs/import.Log")));
 }
 
 // What a run imported removed, with its logs.
