@@ -3,6 +3,7 @@
 #include "annual/actividades.h"
 #include "annual/cells.h"
 #include "annual/coefficients.h"
+#include "core/dates.h"
 #include "core/text.h"
 #include "platform/db/Database.h"
 
@@ -157,7 +158,7 @@ qint64 Guardar_ReporteCM05(db::Database& d, const FormularioCM05& f, const QDate
                        "Prd_i_Veska) values (") +
         placeholders(16) + QLatin1Char(')');
     d.execute(insertarCabecera,
-              {cuit, 5, 0, momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+              {cuit, 5, 0, Texto_FechaHora(momento),
                Sql_Texto(rs.text(QStringLiteral("con_vc_RazonSoc"))), Sql_Texto(domicilio), Sql_Texto(f.inscripcion),
                f.cuitMostrado, f.anio + QLatin1Char('/') + f.numero,
                Linea_DIBNG(f.nai, f.montoDesgrab, f.alicuota, f.totalR3), Linea_Tot(f.montoDeduc, f.montoIva), exe[0],

@@ -89,7 +89,54 @@ void Separar_Fecha(const QString& texto, int& dia, int& mes, int& anio)
     anio = toInt16(texto.mid(6, 4));
 }
 
+namespace {
+
+// Two digits of 0 to 99 at `p`.
+void dos(char16_t* p, int n)
+{
+    p[0] = char16_t(u'0' + n / 10);
+    p[1] = char16_t(u'0' + n % 10);
+}
+
+// "dd/mm/yyyy" of a valid date of the years 1 to 9999 written at `p` (ten characters).
+void fechaEn(char16_t* p, const QDate& fecha)
+{
+    int anio = 0, mes = 0, dia = 0;
+    fecha.getDate(&anio, &mes, &dia);
+    dos(p, dia);
+    p[2] = u'/';
+    dos(p + 3, mes);
+    p[5] = u'/';
+    dos(p + 6, anio / 100);
+    dos(p + 8, anio % 100);
+}
+
+bool cuatroCifras(const QDate& fecha)
+{
+    return fecha.isValid() && fecha.year() >= 1 && fecha.year() <= 9999;
+}
+
+}  // namespace
+
 QString Texto_Fecha(const QDate& fecha)
 {
-    return fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!cuatroCifras(fecha)) return fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    char16_t t[10];
+    fechaEn(t, fecha);
+    return QString(reinterpret_cast<const QChar*>(t), 10);
+}
+
+QString Texto_FechaHora(const QDateTime& momento)
+{
+    if (!momento.isValid() || !cuatroCifras(momento.date())) return momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    char16_t t[19];
+    fechaEn(t, momento.date());
+    const QTime h = momento.time();
+    t[10] = u' ';
+    dos(t + 11, h.hour());
+    t[13] = u':';
+    dos(t + 14, h.minute());
+    t[16] = u':';
+    dos(t + 17, h.second());
+    return QString(reinterpret_cast<const QChar*>(t), 19);
 }

@@ -5,13 +5,31 @@
 
 namespace monthly {
 
+namespace {
+
+// The month and the year as their texts show them, at `p` and `q`: two and four digits.
+bool cifras(const Periodo& p, char16_t* m, char16_t* a)
+{
+    if (p.mes < 0 || p.mes > 99 || p.anio < 0 || p.anio > 9999) return false;
+    m[0] = char16_t(u'0' + p.mes / 10);
+    m[1] = char16_t(u'0' + p.mes % 10);
+    for (int i = 3, n = p.anio; i >= 0; --i, n /= 10) a[i] = char16_t(u'0' + n % 10);
+    return true;
+}
+
+}  // namespace
+
 QString Periodo::mesIso() const
 {
+    char16_t t[7] = {0, 0, 0, 0, u'-', 0, 0};
+    if (cifras(*this, t + 5, t)) return QString(reinterpret_cast<const QChar*>(t), 7);
     return QStringLiteral("%1-%2").arg(anio, 4, 10, QLatin1Char('0')).arg(mes, 2, 10, QLatin1Char('0'));
 }
 
 QString Periodo::texto() const
 {
+    char16_t t[7] = {0, 0, u'/', 0, 0, 0, 0};
+    if (cifras(*this, t, t + 3)) return QString(reinterpret_cast<const QChar*>(t), 7);
     return QStringLiteral("%1/%2").arg(mes, 2, 10, QLatin1Char('0')).arg(anio, 4, 10, QLatin1Char('0'));
 }
 

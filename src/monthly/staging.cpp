@@ -1,5 +1,6 @@
 #include "monthly/staging.h"
 
+#include "core/dates.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "monthly/consulta34.h"
@@ -10,7 +11,14 @@ namespace monthly {
 
 QString Texto_AntAnioRec(const ClaveDeclaracion& c)
 {
-    return c.periodo.texto() + QLatin1Char('-') + QStringLiteral("%1").arg(c.rectifica, 2, 10, QLatin1Char('0'));
+    if (c.rectifica < 0 || c.rectifica > 99)
+        return c.periodo.texto() + QLatin1Char('-') + QStringLiteral("%1").arg(c.rectifica, 2, 10, QLatin1Char('0'));
+    QString t = c.periodo.texto();
+    t.reserve(t.size() + 3);
+    t.append(QLatin1Char('-'));
+    t.append(QChar(char16_t(u'0' + c.rectifica / 10)));
+    t.append(QChar(char16_t(u'0' + c.rectifica % 10)));
+    return t;
 }
 
 QString Linea_Actividad(const FilaRubro1& fila)
@@ -55,11 +63,11 @@ FormularioCM0304 Armar_Formulario(const Declaracion& d, const Liquidacion& l, co
     FormularioCM0304 r;
     r.cuit = c.cuit;
     r.tipo = c.tipo;
-    r.fecha = x.momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    r.fecha = Texto_FechaHora(x.momento);
     r.razSoc = Sql_Texto(x.razonSocial);
     r.jurSede = x.jurSede;
     r.antAnioRec = Texto_AntAnioRec(c);
-    r.fecVto = d.vencimiento.isValid() ? d.vencimiento.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("  /  /    ");
+    r.fecVto = d.vencimiento.isValid() ? Texto_Fecha(d.vencimiento) : QStringLiteral("  /  /    ");
     r.nroInsc = Inscripcion_Mostrada(x.inscripcion);
     r.totRubro1 = f(l.totalRubro1);
     r.sdoFav = t(d.saldoFavor);

@@ -54,6 +54,26 @@ TEST(FechaDeTexto, ReadsThePartsRunTogether)
     }
 }
 
+// The texts of dates and moments are those of their formats, at the edges of four-digit years.
+TEST(TextoFecha, TheFormatsTexts)
+{
+    EXPECT_EQ(Texto_Fecha(QDate(2001, 3, 1)), "01/03/2001");
+    EXPECT_EQ(Texto_Fecha(QDate()), "");
+    EXPECT_EQ(Texto_FechaHora(QDateTime(QDate(2001, 7, 16), QTime(9, 5, 7))), "16/07/2001 09:05:07");
+    EXPECT_EQ(Texto_FechaHora(QDateTime()), "");
+    for (const QDate& f : {QDate(1, 1, 1), QDate(99, 12, 31), QDate(999, 6, 15), QDate(1752, 9, 14), QDate(2000, 2, 29),
+                           QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-44, 3, 15)}) {
+        EXPECT_EQ(Texto_Fecha(f), f.toString(QStringLiteral("dd/MM/yyyy"))) << f.toString().toStdString();
+        const QDateTime m(f, QTime(23, 59, 58));
+        EXPECT_EQ(Texto_FechaHora(m), m.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))) << f.toString().toStdString();
+    }
+    for (QDate f(2023, 12, 20); f < QDate(2025, 1, 10); f = f.addDays(1)) {
+        ASSERT_EQ(Texto_Fecha(f), f.toString(QStringLiteral("dd/MM/yyyy")));
+        const QDateTime m(f, QTime(f.day() % 24, f.month() * 4, f.dayOfYear() % 60));
+        ASSERT_EQ(Texto_FechaHora(m), m.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    }
+}
+
 TEST(QuitarBarras, ByTrimmedLength)
 {
     EXPECT_EQ(Quitar_Barras("05/2001"), "052001");
