@@ -21,11 +21,12 @@ QString der(const QString& t, int n)
     return Completar_Espacios(t, n, false);
 }
 
-const QString kSep = QStringLiteral("  ");
+const QLatin1String kSep("  ");
 
 QStringList fila(const Celdas& g, int r)
 {
     QStringList out;
+    out.reserve(g.cols());
     for (int c = 0; c < g.cols(); ++c) out << g.text(r, c);
     return out;
 }

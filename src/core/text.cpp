@@ -3,6 +3,8 @@
 #include "platform/db/Database.h"
 #include "platform/ini/Ini.h"
 
+#include <algorithm>
+
 namespace {
 
 // Trims blanks only (tabs and line ends stay).
@@ -54,13 +56,27 @@ QStringView sinBlancos(QStringView t)
 
 }  // namespace
 
+namespace {
+
+// The field of `largo` characters at the end of `destino`: `t` (at most `largo` characters) and
+// `relleno` on its right or on its left.
+void agregarCampo(QString& destino, QStringView t, qsizetype largo, bool izquierda, char16_t relleno)
+{
+    const qsizetype desde = destino.size();
+    destino.resize(desde + largo);
+    char16_t* p = reinterpret_cast<char16_t*>(destino.data()) + desde;
+    const qsizetype n = largo - t.size();
+    if (!izquierda) p = std::fill_n(p, n, relleno);
+    p = std::copy(t.utf16(), t.utf16() + t.size(), p);
+    if (izquierda) std::fill_n(p, n, relleno);
+}
+
+}  // namespace
+
 void Agregar_Espacios(QString& destino, QStringView texto, int largo, bool izquierda)
 {
     largo = qMax(largo, 0);
-    const QStringView t = sinBlancos(texto).left(largo);
-    if (!izquierda) destino.resize(destino.size() + largo - t.size(), QLatin1Char(' '));
-    destino.append(t);
-    if (izquierda) destino.resize(destino.size() + largo - t.size(), QLatin1Char(' '));
+    agregarCampo(destino, sinBlancos(texto).left(largo), largo, izquierda, u' ');
 }
 
 void Agregar_Ceros(QString& destino, QStringView texto, int largo)
@@ -68,9 +84,7 @@ void Agregar_Ceros(QString& destino, QStringView texto, int largo)
     largo = qMax(largo, 0);
     QStringView t = sinBlancos(texto);
     if (t.isEmpty()) t = u"0";
-    t = t.left(largo);
-    destino.resize(destino.size() + largo - t.size(), QLatin1Char('0'));
-    destino.append(t);
+    agregarCampo(destino, t.left(largo), largo, false, u'0');
 }
 
 QString Normalizar_Importe(const QString& texto)
