@@ -35,6 +35,19 @@ qint64 entero(const QString& texto)
 QVariant fecha(const QString& celda)
 {
     const QString t = celda.trimmed();
+    // "dd/mm/yyyy" in digits, the usual cell: its day, month and year checked and made at once.
+    if (t.size() == 10 && t.at(2) == QLatin1Char('/') && t.at(5) == QLatin1Char('/')) {
+        int v[3] = {0, 0, 0};
+        bool digitos = true;
+        for (int i = 0; i < 10 && digitos; ++i) {
+            if (i == 2 || i == 5) continue;
+            const char16_t u = t.at(i).unicode();
+            digitos = u >= u'0' && u <= u'9';
+            int& parte = v[i < 2 ? 0 : i < 5 ? 1 : 2];
+            parte = parte * 10 + (u - u'0');
+        }
+        if (digitos) return Valida_DiaMesAnio(v[0], v[1], v[2]) ? QVariant(QDate(v[2], v[1], v[0])) : QVariant();
+    }
     const QString digitos = Quitar_Barras(t);
     if (!Valida_FechaDigitos(digitos)) return QVariant();
     return Fecha_DeTexto(t);

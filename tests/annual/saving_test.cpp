@@ -162,6 +162,36 @@ TEST_F(GuardarTest, AnOpenSaveStoresTheGridsAndReturnsToAnEmptyWindow)
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
+// A jurisdiction's dates are stored when their digits make a date, whatever the cell holds
+// around them; any other cell stores Null.
+TEST_F(GuardarTest, JurisdictionDatesAreStoredWhenTheirDigitsMakeADate)
+{
+    struct Case { const char* celda; QDate fecha; } cases[] = {
+        {"01/03/2000", QDate(2000, 3, 1)}, {" 29/02/2024 ", QDate(2024, 2, 29)}, {"29/02/2023", {}},
+        {"31/04/2001", {}},                {"01/13/2001", {}},                   {"01/01/1752", {}},
+        {"  /  /    ", {}},                {"", {}},                             {"1/3/2000", {}},
+        {"01-03-2000", QDate(2000, 3, 1)}, {"0a/03/2000", {}},                   {"01/03/2000x", {}},
+        {"31/12/2200", QDate(2200, 12, 31)},
+    };
+    annual::TablaTexto jur(colJur::Cantidad);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        QStringList fila(colJur::Cantidad);
+        fila[colJur::Codigo] = QString::number(901 + i);
+        fila[colJur::FecInicio] = QString::fromUtf8(cases[i].celda);
+        jur.insertRow(fila);
+    }
+    jur.insertRow({QStringLiteral("Total")});
+    annual::Guardar_JurisdiccionesDJ(base(), {20123456786, 2001, 0}, jur);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const db::Recordset r = base().query(QStringLiteral("select DecAnJur_i_Fecha_Inic from CNV_DecAnualJur "
+                                                            "where DecAnJur_i_Jurisdiccion = ?"),
+                                             {901 + i});
+        ASSERT_FALSE(r.eof()) << cases[i].celda;
+        EXPECT_EQ(r.date(QStringLiteral("DecAnJur_i_Fecha_Inic")), cases[i].fecha) << cases[i].celda;
+        EXPECT_EQ(r.isNull(QStringLiteral("DecAnJur_i_Fecha_Inic")), !cases[i].fecha.isValid()) << cases[i].celda;
+    }
+}
+
 TEST_F(GuardarTest, SavingOpenAgainReplacesTheRows)
 {
     t1Completo();
