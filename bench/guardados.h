@@ -238,7 +238,8 @@ inline qint64 cerrarMensual(db::Database& d, const monthly::Declaracion& dec)
     if (!sede) throw std::runtime_error("sin domicilio");
     x.jurSede = *sede;
     monthly::Etapa etapa;
-    return monthly::Guardar_Cerrada(d, dec, monthly::Armar_Formulario(dec, monthly::liquidar(dec), x), etapa);
+    const monthly::Liquidacion l = monthly::liquidar(dec);
+    return monthly::Guardar_Cerrada(d, dec, l, monthly::Armar_Formulario(dec, l, x), etapa);
 }
 
 }  // namespace guardados

@@ -212,14 +212,22 @@ qint64 Guardar_Formulario(db::Database& base, const FormularioCM0304& f)
 
 qint64 Guardar_Cerrada(db::Database& base, const Declaracion& d, const FormularioCM0304& f, Etapa& etapa)
 {
+    return Guardar_Cerrada(base, d, liquidar(d), f, etapa);
+}
+
+qint64 Guardar_Cerrada(db::Database& base, const Declaracion& d, const Liquidacion& l, const FormularioCM0304& f,
+                       Etapa& etapa)
+{
     db::Transaction t(base);
     etapa = Etapa::Formulario;
     Declaracion cerrada = d;
     cerrada.cerrada = true;
-    cerrada.noDeposita = No_Deposita(d);
+    // No_Deposita, with the settlement in hand.
+    cerrada.noDeposita = d.noDeposita || Sin_Deposito(l);
     cerrada.numRep = Escribir_Formulario(base, f);
     etapa = Etapa::Declaracion;
-    Escribir_Declaracion(base, cerrada);
+    // Closing changes neither the rows nor the amounts: the settlement's tax is the stored one.
+    Escribir_Declaracion(base, cerrada, l.impuestos);
     t.commit();
     return cerrada.numRep;
 }
