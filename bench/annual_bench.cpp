@@ -2,7 +2,8 @@
 // activities and 24 jurisdictions saved open (its three tables by key replacement in one
 // transaction), and saved closed with its CM05 form staged in the same transaction (printing
 // declined, so nothing is printed), beside the bare durable commit of the rows the closed save writes
-// (commit_desnudo.h); VZ_BENCH_JOURNAL=delete runs them on the rollback journal.
+// (commit_desnudo.h); VZ_BENCH_JOURNAL=delete runs them on the rollback journal. The closed save
+// beside its statements replayed bare, the two sides alternating: limits_saves_bench.
 
 #include "commit_desnudo.h"
 #include "guardados.h"

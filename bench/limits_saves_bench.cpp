@@ -258,7 +258,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vavazera"));
-    const int rondas = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rondas = argc > 1 ? std::max(1, atoi(argv[1])) : benchdb::pequeno() ? 2 : 5;
     const QString solo = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     Respuestas respuestas;
 

@@ -1,10 +1,11 @@
 // Closing a monthly declaration in a populated database (10,000 taxpayers with their declarations
 // and staged forms): the closing's database work for a declaration with ten activities, as the save
-// button runs it once the questions are answered and printing is declined: the other
-// jurisdictions' coefficients read for the closing check, then the printable form staged under a
-// new report number and the declaration and its activities stored closed with that number, in
-// one transaction. Beside it the bare durable commits of the same rows (commit_desnudo.h);
-// VZ_BENCH_JOURNAL=delete runs both on the rollback journal.
+// button runs it once the questions are answered and printing is declined (guardados.h): the
+// closing checks with the other jurisdictions' coefficients read, the seat read, then the
+// printable form staged under a new report number and the declaration and its activities stored
+// closed with that number, in one transaction. Beside it the bare durable commits of the same
+// rows (commit_desnudo.h); VZ_BENCH_JOURNAL=delete runs both on the rollback journal. The closing
+// beside its statements replayed bare, the two sides alternating: limits_saves_bench.
 
 #include "commit_desnudo.h"
 #include "guardados.h"

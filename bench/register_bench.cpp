@@ -9,7 +9,8 @@
 // tables, a total cessation and its undo, the queries of one save-time validation, and a CM02
 // change saved and then staged for printing; beside the change and the CM02 change with its
 // staging, the bare durable commits of the rows they write (commit_desnudo.h).
-// VZ_BENCH_JOURNAL=delete runs the saves on the rollback journal.
+// VZ_BENCH_JOURNAL=delete runs the saves on the rollback journal. The change beside its statements
+// replayed bare, the two sides alternating: limits_saves_bench.
 
 #include "commit_desnudo.h"
 #include "guardados.h"
