@@ -1,13 +1,23 @@
 // The backup and the restore of a 50 MB database, each beside libzip alone doing the same work:
 // making the level-9 archive of the file, and extracting it.
 //
-// Measured: the backup as the window runs it (the archive built in a private folder, then written
-// to the medium under a temporary name and renamed), the restore (extraction beside the program
-// folder, the copy opened with the key and checked in full, the rename over the live file), and
-// libzip making and reading the same archive with nothing else.
+// Measured: the backup as the window runs it (the archive written to the medium under a temporary
+// name and renamed), the restore (extraction beside the program folder, the copy opened with the
+// key and checked in full, the rename over the live file), and libzip making and reading the same
+// archive with nothing else.
+//
+// Then side by side (lado_a_lado.h), each backup beside the bare work it is held against:
+//   backup, 50 MB database   | a plain copy of the file to the same folder, synced
+//   backup, office file      | the same, for the office file of poblada.h (about 1.9 GB)
+//   backup, compressible     | libzip alone making the level-9 archive of a 50 MB text file
+// (2 MB files and the small office file with VZ_BENCH_SMALL).
+// A database is encrypted, so its pages do not compress and its entry is stored; the text file
+// is deflated at level 9. The copy is synced and renamed over the earlier one, as the archive
+// is: a backup that is not on the medium yet is not made.
 
 #include "core/schema.h"
 #include "exchange/restore.h"
+#include "lado_a_lado.h"
 #include "platform/db/Database.h"
 #include "platform/zip/Archiver.h"
 #include "poblada.h"
@@ -22,6 +32,9 @@
 #include <zip.h>
 
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -139,6 +152,102 @@ void BM_LibzipExtraccion(benchmark::State& state)
     }
 }
 
+// The bare side: the file copied to `destino` in blocks of 1 MiB under a temporary name, synced
+// and renamed over the earlier copy.
+void copiaSimple(const QString& origen, const QString& destino)
+{
+    const QByteArray de = QFile::encodeName(origen), parte = QFile::encodeName(destino + QStringLiteral(".part"));
+    const int in = ::open(de.constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(parte.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ladoalado::exigir(in >= 0 && out >= 0, "copy open");
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in, buf.data(), size_t(buf.size()));
+        ladoalado::exigir(n >= 0, "copy read");
+        if (n == 0) break;
+        for (ssize_t hecho = 0; hecho < n;) {
+            const ssize_t w = ::write(out, buf.constData() + hecho, size_t(n - hecho));
+            ladoalado::exigir(w > 0, "copy write");
+            hecho += w;
+        }
+    }
+    ladoalado::exigir(::fsync(out) == 0 && ::close(out) == 0, "copy sync");
+    ::close(in);
+    ladoalado::exigir(::rename(parte.constData(), QFile::encodeName(destino).constData()) == 0, "copy rename");
+}
+
+// The backup as the window makes it: every database of `programa` into `archivo`, spanning on.
+void respaldar(const QString& programa, const QString& archivo, const QString& mascara = QStringLiteral("*.mdb"))
+{
+    archive::Archiver a;
+    a.archivePath = archivo;
+    a.baseFolder = programa;
+    a.filesToProcess = mascara;
+    a.spanning = true;
+    a.fileMode = 0600;
+    ladoalado::exigir(a.zip() == archive::err::Ok, "backup");
+}
+
+// libzip alone making the level-9 archive of one file.
+void libzipNivel9(const QString& origen, const QString& destino)
+{
+    int e = 0;
+    zip_t* za = zip_open(QFile::encodeName(destino).constData(), ZIP_CREATE | ZIP_TRUNCATE, &e);
+    zip_source_t* s = zip_source_file(za, QFile::encodeName(origen).constData(), 0, -1);
+    const zip_int64_t i = zip_file_add(za, QFileInfo(origen).fileName().toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
+    zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 9);
+    ladoalado::exigir(zip_close(za) == 0, "libzip level 9");
+}
+
+void ladoALado()
+{
+    Carpetas& c = carpetas();
+    // VZ_BENCH_RONDAS=<n> sets the rounds of each side (5 unless given; 3 on small files).
+    const int rondas = qEnvironmentVariableIsSet("VZ_BENCH_RONDAS") ? std::max(3, qEnvironmentVariableIntValue("VZ_BENCH_RONDAS"))
+                       : benchdb::pequeno()                         ? 3
+                                                                    : 5;
+    QTemporaryDir raiz;
+    const QString medio = raiz.filePath(QStringLiteral("medio")), oficina = raiz.filePath(QStringLiteral("oficina")),
+                  texto = raiz.filePath(QStringLiteral("texto"));
+    for (const QString& d : {medio, oficina, texto}) QDir().mkpath(d);
+    const QString archivo = medio + QStringLiteral("/BackupVorudiva.zip"), copia = medio + QStringLiteral("/copia");
+
+    const std::string mb = std::to_string(kTamano >> 20) + " MB";
+    std::vector<ladoalado::Fila> filas;
+    filas.push_back({"backup, " + mb + " database | plain copy", 1.2, {},
+                     [&] { respaldar(c.programa, archivo); },
+                     [&] { copiaSimple(c.programa + QStringLiteral("/Vavazera.mdb"), copia); }});
+    filas.push_back({"backup, office file | plain copy", 1.2,
+                     [&] {
+                         // The program folder holds the office file under the database's name.
+                         const QString enlace = oficina + QStringLiteral("/Vavazera.mdb");
+                         if (!QFileInfo::exists(enlace)) ladoalado::exigir(QFile::link(benchdb::oficina(), enlace), "link");
+                         std::printf("office file: %.1f MB\n", QFileInfo(enlace).size() / 1048576.0);
+                     },
+                     [&] { respaldar(oficina, archivo); },
+                     [&] { copiaSimple(oficina + QStringLiteral("/Vavazera.mdb"), copia); }});
+    filas.push_back({"backup, compressible " + mb + " | libzip level 9", 1.1,
+                     [&] {
+                         QByteArray datos;
+                         for (qint64 i = 0; datos.size() < kTamano; ++i)
+                             datos += QStringLiteral("%1;Contribuyente número %1 Sociedad Anónima;San Martín %2;%3\n")
+                                          .arg(20000000000LL + i)
+                                          .arg(i % 9999)
+                                          .arg(double(i) * 1.5, 0, 'f', 2)
+                                          .toUtf8();
+                         QFile f(texto + QStringLiteral("/datos.txt"));
+                         ladoalado::exigir(f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size(), "text file");
+                     },
+                     [&] { respaldar(texto, archivo, QStringLiteral("*.txt")); },
+                     [&] { libzipNivel9(texto + QStringLiteral("/datos.txt"), medio + QStringLiteral("/solo.zip")); }});
+    // VZ_BENCH_FILA=<text> keeps the rows whose name holds it ("office"); --benchmark_filter=-
+    // leaves out the measures above.
+    const QString solo = qEnvironmentVariable("VZ_BENCH_FILA");
+    ladoalado::encabezado();
+    for (ladoalado::Fila& f : filas)
+        if (solo.isEmpty() || QString::fromStdString(f.nombre).contains(solo)) ladoalado::correr(f, rondas);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Respaldo)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -146,4 +255,11 @@ BENCHMARK(BM_LibzipArchivo)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 BENCHMARK(BM_Restauracion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LibzipExtraccion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    ladoALado();
+    return 0;
+}

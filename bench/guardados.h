@@ -12,6 +12,7 @@
 #include "annual/actividades.h"
 #include "annual/cells.h"
 #include "annual/coefficients.h"
+#include "annual/declaracion.h"
 #include "annual/guardado.h"
 #include "annual/staging.h"
 #include "monthly/chequeos.h"
@@ -131,19 +132,36 @@ struct DeclaracionAnual {
 
     DeclaracionAnual(qint64 c, const QList<qint64>& codigos) : cuit(c)
     {
-        for (int i = 0; i < 10; ++i)
-            annual::Insertar_FilaActividad(act, QStringLiteral("%1/%2").arg(codigos.at(i % codigos.size()), 6, 10, QLatin1Char('0')).arg(i % 6),
-                                           QStringLiteral("02"), QStringLiteral("Actividad %1").arg(i));
-        for (int r = 1; r <= 10; ++r)
+        // The document as the window builds it: ten activities with their amounts typed, 24
+        // jurisdictions; the grids' texts are its tables.
+        annual::Declaracion dj;
+        for (int i = 0; i < 10; ++i) {
+            annual::ActividadDJ a;
+            a.articulo = 2;
+            a.codigo = codigos.at(i % codigos.size());
+            a.tratamiento = i % 6;
+            a.descripcion = QStringLiteral("Actividad %1").arg(i);
+            annual::Insertar_Actividad(dj, a);
+        }
+        for (int r = 0; r < 10; ++r)
             for (int c = annual::colAct::IBD; c <= annual::colAct::BING; ++c)
-                annual::Cambiar_MontoActividad(act, r, c, QStringLiteral("1234,5"));
-        for (int j = 0; j < 24; ++j)
-            jur.insertRow({QString::number(901 + j), QStringLiteral("J"), QStringLiteral("0,0417"), QStringLiteral("1.000,00"),
-                           QStringLiteral("35,00"), QStringLiteral("0,00"), QStringLiteral("1,00"), QStringLiteral("-2,00"),
-                           QStringLiteral("01/03/2001"), QString(), QStringLiteral("%1,00").arg(j + 1), QString(),
-                           QStringLiteral("%1,50").arg(j * 2 + 1), QString(), QString()});
-        jur.insertRow({QStringLiteral("Total")});
-        annual::Recalcular_Grilla(jur);
+                annual::Cambiar_MontoActividad(dj, r, c, QStringLiteral("1234,5"));
+        for (int j = 0; j < 24; ++j) {
+            annual::JurisdiccionDJ r;
+            r.codigo = 901 + j;
+            r.descripcion = QStringLiteral("J");
+            r.coefUnico = annual::Valor_DeTexto(QStringLiteral("0,0417"), 4);
+            r.baseImponible = 1000;
+            r.depositado = 35;
+            r.percepciones = 1;
+            r.saldoFinal = -2;
+            r.inicio = QDate(2001, 3, 1);
+            r.gastos = j + 1;
+            r.ingresos = annual::Valor_DeTexto(QStringLiteral("%1,50").arg(j * 2 + 1));
+            dj.jurisdicciones << r;
+        }
+        act = annual::Tabla_Actividades(dj);
+        jur = annual::Tabla_Jurisdicciones(dj);
         encabezado = {QStringLiteral("1.000,00"), QStringLiteral("234,50"), QStringLiteral("0,00"), QStringLiteral("0,00"),
                       QStringLiteral("1.234,50"), QStringLiteral("0,00"), {}, 0, QStringLiteral("31/12/2025"), false};
         formulario.cuit = QString::number(cuit);

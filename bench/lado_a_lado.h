@@ -69,7 +69,7 @@ inline void exigir(bool ok, const char* que)
 
 inline void encabezado()
 {
-    std::printf("\n%-52s %12s %12s %8s %7s\n", "row", "ours (ms)", "bare (ms)", "ratio", "goal");
+    std::printf("\n%-52s %12s %12s %8s %6s\n", "row", "ours (ms)", "bare (ms)", "ratio", "goal");
 }
 
 struct Medianas {
@@ -108,7 +108,7 @@ inline Medianas correr(Fila& f, int rondas)
         }
     }
     const Medianas m{mediana(a), mediana(b)};
-    std::printf("%-52s %12.2f %12.2f %7.2fx %6.2fx %s\n", f.nombre.c_str(), m.nuestro, m.desnudo, m.nuestro / m.desnudo,
+    std::printf("%-52s %12.2f %12.2f %7.2fx %5.2fx %s\n", f.nombre.c_str(), m.nuestro, m.desnudo, m.nuestro / m.desnudo,
                 f.meta, m.nuestro / m.desnudo <= f.meta ? "met" : "MISSED");
     if (f.cpu) {
         const double x = mediana(ca), y = mediana(cb);

@@ -11,6 +11,9 @@
 //   printed   office file: the printed side of the newest printed month, every jurisdiction
 //             | its jurisdictions' seeks and its forms' SELECT
 //   register  mode 12: one taxpayer's CM01/CM02 forms | their SELECT
+//   shown     the not-printed side refilled in a window on screen, its list laid out and painted
+//             | the same refill in a window never shown: the difference is what showing the
+//               entries costs beyond their load
 //
 // Run: cmake --build build --target print_selection_bench && build/bin/print_selection_bench
 // [rounds [row filter]]. VZ_BENCH_SMALL makes both files small.
@@ -28,6 +31,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -83,6 +87,25 @@ qint64 seeksDesnudos(sqlite3* h, const char* columna, const QString& donde, cons
         if (!hay) return n;
         ++n;
     }
+}
+
+// A row whose goal is a time beyond its bare side, not a ratio: the two sides alternate as in
+// ladoalado::correr, and the line gives both medians and what ours takes beyond the bare one.
+void correrMas(ladoalado::Fila& f, int rondas, double metaMs)
+{
+    if (f.preparar) f.preparar();
+    f.nuestro();
+    f.desnudo();
+    std::vector<double> a, b;
+    for (int r = 0; r < rondas; ++r) {
+        if (r % 2) b.push_back(ladoalado::medir(f.desnudo));
+        a.push_back(ladoalado::medir(f.nuestro));
+        if (!(r % 2)) b.push_back(ladoalado::medir(f.desnudo));
+    }
+    const double nuestro = ladoalado::mediana(a), desnudo = ladoalado::mediana(b);
+    std::printf("%-52s %12.2f %12.2f %+7.1f ms  goal under +%.0f ms %s\n", f.nombre.c_str(), nuestro, desnudo,
+                nuestro - desnudo, metaMs, nuestro - desnudo < metaMs ? "met" : "MISSED");
+    std::fflush(stdout);
 }
 
 const QString kForms = QStringLiteral(
@@ -144,7 +167,7 @@ int main(int argc, char** argv)
 
     std::vector<ladoalado::Fila> filas;
     for (const Archivo& a : archivos) {
-        filas.push_back({"load, " + a.nombre, 1.5, [&] { abrir(a); },
+        filas.push_back({"load, " + a.nombre, 1.15, [&] { abrir(a); },
                          [&] {
                              ventana(34);
                              ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo");
@@ -160,8 +183,21 @@ int main(int argc, char** argv)
                              filas += ladoalado::recorrer(h(), kForms + QStringLiteral(" ORDER BY Prd_i_NumRep DESC"), {0});
                              ladoalado::exigir(filas > a.noImpresos, "bare load");
                          },
-                         [&] { w.reset(); }});
-        filas.push_back({"refill, not printed, " + a.nombre, 1.5,
+                         [&] { w.reset(); },
+                         [&](double) {
+                             // Where the load's time goes: the window made, its taxpayer list and
+                             // periods, then the side's jurisdictions and forms.
+                             std::vector<double> hecha, inicial, lado;
+                             for (int r = 0; r < rondas; ++r) {
+                                 hecha.push_back(ladoalado::medir([&] { ventana(34); }));
+                                 inicial.push_back(ladoalado::medir([&] { ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo"); }));
+                                 lado.push_back(ladoalado::medir([&] { noImpresos(a.noImpresos); }));
+                                 w.reset();
+                             }
+                             std::printf("    window made %.2f ms, taxpayers and periods %.2f ms, the side %.2f ms\n",
+                                         ladoalado::mediana(hecha), ladoalado::mediana(inicial), ladoalado::mediana(lado));
+                         }});
+        filas.push_back({"refill, not printed, " + a.nombre, 1.15,
                          [&] {
                              abrir(a);
                              ventana(34);
@@ -198,10 +234,45 @@ int main(int argc, char** argv)
                                  "bare register forms");
                          }});
     }
+    // The not-printed side shown: the window on screen (its first show untimed), each round the
+    // side refilled and the list laid out and painted; beside it the same refill in a window
+    // that is never shown, where the list lays nothing out.
+    std::unique_ptr<frmImpForm> oculta;
+    std::vector<ladoalado::Fila> mostradas;
+    for (const Archivo& a : archivos) {
+        mostradas.push_back({"shown list, not printed, " + a.nombre, 0,
+                             [&] {
+                                 abrir(a);
+                                 oculta.reset();
+                                 ventana(34);
+                                 ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo");
+                                 w->resize(w->width(), 400);
+                                 w->show();
+                                 QApplication::processEvents();
+                                 noImpresos(a.noImpresos);
+                                 oculta = std::make_unique<frmImpForm>();
+                                 oculta->tipoForm = 34;
+                                 ladoalado::exigir(oculta->Inicializar_Todo(), "Inicializar_Todo, hidden");
+                                 oculta->cmbAnticipoNI->setListIndex(0);
+                             },
+                             [&] {
+                                 w->cmbJurNI->chooseIndex(0);
+                                 QApplication::processEvents();
+                                 // Laid out (here at the latest): the last entry lies far below the view.
+                                 ui::ListBox* l = w->lstFechaNI;
+                                 ladoalado::exigir(l->visualRect(l->entry(l->listCount() - 1)).top() > l->viewport()->height(),
+                                                   "the shown list's layout");
+                             },
+                             [&] {
+                                 oculta->cmbJurNI->chooseIndex(0);
+                                 ladoalado::exigir(oculta->lstFechaNI->listCount() == a.noImpresos, "the hidden list");
+                             }});
+    }
+
     // The office's printed side: the newest printed month, every jurisdiction.
     const Archivo& o = archivos.back();
     const QString ultimoImpreso = QString::fromLatin1(benchdb::periodoOficina(benchdb::kMesesOficina - 2));
-    filas.push_back({"printed side, one month, " + o.nombre, 1.5,
+    filas.push_back({"printed side, one month, " + o.nombre, 1.15,
                      [&] {
                          abrir(o);
                          ventana(34);
@@ -224,6 +295,9 @@ int main(int argc, char** argv)
     ladoalado::encabezado();
     for (ladoalado::Fila& f : filas)
         if (solo.isEmpty() || QString::fromStdString(f.nombre).contains(solo)) ladoalado::correr(f, rondas);
+    for (ladoalado::Fila& f : mostradas)
+        if (solo.isEmpty() || QString::fromStdString(f.nombre).contains(solo)) correrMas(f, rondas, 100);
+    oculta.reset();
     w.reset();
     dbVorudiva.reset();
     return 0;

@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(qt6-base-dev libsqlcipher-dev libzint-dev libzxing-dev libzip-dev libgtest-dev libbenchmark-dev
       pkg-config cmake g++ ninja-build xvfb xauth openbox fonts-dejavu-core imagemagick poppler-utils
-      qt6-translations-l10n locales)
+      qt6-translations-l10n locales libcups2-dev cups-daemon cups-client unzip)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

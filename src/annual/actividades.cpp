@@ -1,77 +1,133 @@
 #include "annual/actividades.h"
 
-#include "annual/cells.h"
 #include "core/numbers.h"
 
 namespace annual {
 
 namespace {
 
-bool iguales(const QString& a, const QString& b)
+Importe& importe(ActividadDJ& a, int columna)
 {
-    return Valor_Numero(a) == Valor_Numero(b);
+    return columna == colAct::IBD ? a.ibd : (columna == colAct::ING ? a.ing : a.bing);
 }
 
-void sumarAlTotal(Celdas& g, int columna, const Decimal& delta)
+Falla aviso(const QString& mensaje)
 {
-    const int total = g.rows() - 1;
-    g.setText(total, columna, Formato_Numero(Valor_Numero(g.text(total, columna)) + delta, 2));
+    Falla f;
+    f.mensaje = mensaje;
+    return f;
 }
 
 }  // namespace
 
-int Cantidad_Actividades(const Celdas& g)
+const Importe& Importe_Actividad(const ActividadDJ& a, int columna)
 {
-    return g.rows() > 2 ? g.rows() - 2 : 0;
+    return columna == colAct::IBD ? a.ibd : (columna == colAct::ING ? a.ing : a.bing);
 }
 
-Insercion Insertar_FilaActividad(Celdas& g, const QString& codigo, const QString& articulo,
-                                 const QString& descripcion)
+Decimal Total_Actividades(const Declaracion& d, int columna)
 {
-    if (g.rows() <= 2) {
-        g.setRows(1);
-        g.insertRow({QStringLiteral("Total"), QString(), QString(), QStringLiteral("0,00"), QStringLiteral("0,00"),
-                     QStringLiteral("0,00")});
-        g.marcarTotal(1, 0);
-    }
-    for (int r = 1; r < g.rows() - 1; ++r) {
-        if (iguales(g.text(r, colAct::Articulo), articulo) &&
-            g.text(r, colAct::Codigo).trimmed() == codigo.trimmed())
-            return Insercion::Repetida;
-    }
-    if (g.rows() > kMaxActividades + 1) return Insercion::Llena;
-    g.insertRow({articulo, codigo, descripcion}, g.rows() - 1);
+    Decimal t;
+    for (const ActividadDJ& a : d.actividades)
+        if (const Importe& i = Importe_Actividad(a, columna)) t += *i;
+    return t;
+}
+
+QStringList Celdas_Actividad(const ActividadDJ& a)
+{
+    return {Texto_Articulo(a),     Texto_Codigo(a),       a.enBlanco ? QString() : a.descripcion,
+            Texto_Importe(a.ibd), Texto_Importe(a.ing), Texto_Importe(a.bing)};
+}
+
+QStringList Celdas_TotalActividades(const Declaracion& d)
+{
+    return {QStringLiteral("Total"),
+            QString(),
+            QString(),
+            Formato_Numero(Total_Actividades(d, colAct::IBD), 2),
+            Formato_Numero(Total_Actividades(d, colAct::ING), 2),
+            Formato_Numero(Total_Actividades(d, colAct::BING), 2)};
+}
+
+QList<QStringList> Celdas_Actividades(const Declaracion& d)
+{
+    if (d.actividades.isEmpty()) return {QStringList(colAct::Cantidad, QString())};
+    QList<QStringList> out;
+    for (const ActividadDJ& a : d.actividades) out << Celdas_Actividad(a);
+    out << Celdas_TotalActividades(d);
+    return out;
+}
+
+Insercion Insertar_Actividad(Declaracion& d, const ActividadDJ& a)
+{
+    for (const ActividadDJ& r : d.actividades)
+        if (Misma_Actividad(r, a)) return Insercion::Repetida;
+    if (d.actividades.size() >= kMaxActividades) return Insercion::Llena;
+    d.actividades << a;
     return Insercion::Insertada;
 }
 
-void Cambiar_MontoActividad(Celdas& g, int fila, int columna, const QString& texto)
+bool En_Otras(const Declaracion& d, const ActividadDJ& a)
 {
-    if (fila < 1 || fila >= g.rows() - 1) return;
-    sumarAlTotal(g, columna, -Valor_Numero(g.text(fila, columna)));
-    if (texto.trimmed().isEmpty()) {
-        g.setText(fila, columna, QString());
-        return;
-    }
-    if (g.text(fila, columna) != texto) g.setText(fila, columna, Formato_Numero(texto, 2));
-    sumarAlTotal(g, columna, Valor_Numero(texto));
+    for (const ActividadDJ& o : d.otras)
+        if (Misma_Actividad(o, a)) return true;
+    return false;
 }
 
-void Quitar_FilaActividad(Celdas& g, int fila)
+Falla Validar_ActividadesPadron(const QList<ActividadDJ>& lista)
 {
-    if (fila < 1 || fila >= g.rows() - 1) return;
-    for (int c = colAct::IBD; c <= colAct::BING; ++c) sumarAlTotal(g, c, -Valor_Numero(g.text(fila, c)));
-    if (g.rows() == 3) {
-        for (int c = 0; c < g.cols(); ++c) g.setText(fila, c, QString());
-    } else {
-        g.removeRow(fila);
-    }
+    if (!lista.isEmpty()) return {};
+    return aviso(QStringLiteral("No se encontraron Actividades declaradas para este año"));
 }
 
-void Agregar_FilaActividad(Celdas& g, const QString& articulo, const QString& codigo, const QString& descripcion)
+bool Cambiar_MontoActividad(Declaracion& d, int indice, int columna, const QString& texto)
 {
-    if (g.rows() == 3 && g.text(1, colAct::Articulo).trimmed().isEmpty()) g.removeRow(1);
-    const int en = g.rows() == 2 ? 1 : g.rows() - 2;
-    g.insertRow({articulo, codigo, descripcion}, en);
+    if (indice < 0 || indice >= d.actividades.size()) return false;
+    importe(d.actividades[indice], columna) = Importe_DeTexto(texto, 2);
+    return true;
+}
+
+Falla Validar_Quitar(const Declaracion& d, int indice)
+{
+    if (indice < 0 || indice >= d.actividades.size() || d.actividades[indice].enBlanco)
+        return aviso(QStringLiteral("Debe seleccionar una Actividad para poder quitarla de la grilla"));
+    return {};
+}
+
+bool Quitar_Actividad(Declaracion& d, int indice)
+{
+    ActividadDJ otra = d.actividades[indice];
+    otra.ibd = otra.ing = otra.bing = std::nullopt;
+    d.otras << otra;
+    if (d.actividades.size() == 1) {
+        d.actividades[0] = ActividadDJ{};
+        d.actividades[0].enBlanco = true;
+        return true;
+    }
+    d.actividades.removeAt(indice);
+    return false;
+}
+
+Falla Validar_Agregar(const Declaracion& d, int elegida)
+{
+    if (elegida < 0 || elegida >= d.otras.size())
+        return aviso(QStringLiteral("Debe seleccionar una Actividad para agregarla a la grilla"));
+    if (d.actividades.size() >= kMaxActividades)
+        return aviso(QStringLiteral("Debe quitar una de las Actividades de la grilla para poder agregar la Actividad"));
+    return {};
+}
+
+Agregada Agregar_Actividad(Declaracion& d, int elegida)
+{
+    Agregada a;
+    const ActividadDJ entra = d.otras.takeAt(elegida);
+    if (d.actividades.size() == 1 && d.actividades[0].enBlanco) {
+        d.actividades.clear();
+        a.blancoQuitado = true;
+    }
+    a.indice = d.actividades.isEmpty() ? 0 : int(d.actividades.size()) - 1;
+    d.actividades.insert(a.indice, entra);
+    return a;
 }
 
 }  // namespace annual

@@ -1,16 +1,21 @@
 #pragma once
-// The rows of the activity grid (Rubro 3) over its cell texts: at most ten activities above a
-// Total row whose three amounts are the exact sums of the activity cells.
+// The rules of Rubro 3 over the document: at most ten activities, whose three amounts add up to
+// the Total row, and the list of other activities that the user swaps with them; and the texts
+// the activity grid shows of the document.
 //
-// Row 0 holds the headings, activities are rows 1 .. rows() - 2 and the last row is the Total
-// row. A grid without activities has 2 rows and no Total row; after moving out its only activity
-// it holds one blank row above the Total row.
+// The grid shows row 0 the headings, the activities from row 1 and, below them, the Total row
+// with the exact sums of the three amount columns. A document without activities shows one blank
+// row and no Total row; moving out its only activity leaves a blank activity row (its amounts
+// emptied) until another moves in.
 
+#include "annual/chequeos.h"
+#include "annual/declaracion.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace annual {
-
-class Celdas;
 
 namespace colAct {
 constexpr int Articulo = 0;
@@ -25,26 +30,45 @@ constexpr int Cantidad = 6;
 // The most activities the form has room for.
 constexpr int kMaxActividades = 10;
 
-// The number of activity rows (0 for a grid without a Total row).
-int Cantidad_Actividades(const Celdas& g);
+// The sum of an amount column (IBD, ING, BING) over the activities, a blank amount as zero.
+Decimal Total_Actividades(const Declaracion& d, int columna);
+// The amount of a column of an activity.
+const Importe& Importe_Actividad(const ActividadDJ& a, int columna);
 
+// The six texts of an activity's row, of the Total row, and of the whole grid below its headings
+// (the activities and the Total row; one blank row when there is no activity).
+QStringList Celdas_Actividad(const ActividadDJ& a);
+QStringList Celdas_TotalActividades(const Declaracion& d);
+QList<QStringList> Celdas_Actividades(const Declaracion& d);
+
+// An activity of the register read for a new declaration: added as the last row unless the
+// grid already holds the same activity (Repetida) or ten rows (Llena).
 enum class Insercion { Insertada, Repetida, Llena };
-// Adds an activity above the Total row, making the Total row first when the grid has none.
-// Repetida when a row has the same article (as numbers) and code (trimmed); Llena when the grid
-// already holds ten.
-Insercion Insertar_FilaActividad(Celdas& g, const QString& codigo, const QString& articulo,
-                                 const QString& descripcion);
+Insercion Insertar_Actividad(Declaracion& d, const ActividadDJ& a);
+// The activity already stands in the list of other activities.
+bool En_Otras(const Declaracion& d, const ActividadDJ& a);
+// The register held no activity for the year.
+Falla Validar_ActividadesPadron(const QList<ActividadDJ>& lista);
 
-// The Total of an amount column after the cell of `fila` changes to the box text `texto`: the
-// cell's old amount leaves the Total and the new one enters it; a blank text empties the cell.
-void Cambiar_MontoActividad(Celdas& g, int fila, int columna, const QString& texto);
+// The amount box of column `columna` typed into activity `indice`: blank empties the cell, any
+// other text sets the amount its cell shows. False when there is no such activity.
+bool Cambiar_MontoActividad(Declaracion& d, int indice, int columna, const QString& texto);
 
-// Takes a row's amounts out of the Totals, then removes the row, or blanks it when it is the
-// only activity.
-void Quitar_FilaActividad(Celdas& g, int fila);
+// Moving activity `indice` out to the list of other activities (-1: none chosen).
+Falla Validar_Quitar(const Declaracion& d, int indice);
+// The activity goes to the end of the list without its amounts, and its row with it; the only
+// activity leaves a blank row instead. True when it left the blank row.
+bool Quitar_Actividad(Declaracion& d, int indice);
 
-// Moves an activity in from the list of other activities: replaces the blank row left by moving
-// out the only activity, then inserts the row directly above the last activity row.
-void Agregar_FilaActividad(Celdas& g, const QString& articulo, const QString& codigo, const QString& descripcion);
+// Moving entry `elegida` of the list of other activities in (-1: none chosen).
+Falla Validar_Agregar(const Declaracion& d, int elegida);
+// Where the entry went: the blank row taken out first, and its place among the activities.
+struct Agregada {
+    bool blancoQuitado = false;
+    int indice = 0;
+};
+// The entry leaves the list and goes in directly above the last activity (first when there is
+// none), replacing the blank row the only activity left.
+Agregada Agregar_Actividad(Declaracion& d, int elegida);
 
 }  // namespace annual

@@ -1,6 +1,7 @@
 #pragma once
-// The cells of a declaration grid as texts, so the computations and the row rules of the annual
-// editor run the same over the window's grid and over a plain table (tests, storage).
+// The cells of a declaration grid as texts: a plain table of the texts the grids show of a
+// declaration, which the save and the CM05 staging read (declaracion.h makes them), and the same
+// row steps on the window's grid.
 //
 // Rows count as in the window's grids: row 0 holds the headings, data rows count from 1, and
 // rows() includes the heading row.

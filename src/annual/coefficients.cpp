@@ -1,6 +1,6 @@
 #include "annual/coefficients.h"
 
-#include "annual/cells.h"
+#include "core/dates.h"
 
 #include <cmath>
 
@@ -8,74 +8,98 @@ namespace annual {
 
 namespace {
 
-int filaTotal(const Celdas& g)
+Decimal& valor(JurisdiccionDJ& j, int columna)
 {
-    return g.rows() - 1;
+    switch (columna) {
+    case colJur::CoefUnico: return j.coefUnico;
+    case colJur::BaseImponible: return j.baseImponible;
+    case colJur::Depositado: return j.depositado;
+    case colJur::Retenciones: return j.retenciones;
+    case colJur::Percepciones: return j.percepciones;
+    case colJur::SaldoFinal: return j.saldoFinal;
+    case colJur::Gastos: return j.gastos;
+    default: return j.ingresos;
+    }
 }
 
-bool esCoeficiente(int columna)
-{
-    return columna == colJur::CoefGastos || columna == colJur::CoefIngresos || columna == colJur::CoefUnificado;
-}
-
-// The quotient a / b held in single precision, as the declared coefficients are.
+// The quotient a / b held in single precision, as the declared coefficients are: 0 when b is zero.
 float simple(const Decimal& a, const Decimal& b)
 {
+    if (b.isZero()) return 0.0f;
     return float((a / b).toDouble());
 }
 
-double sinRedondeo(const Celdas& g, int fila, int columna)
+// A single-precision coefficient as its four-decimal text reads.
+Decimal mostrado(float v)
 {
-    const double total = Valor_Numero(g.text(filaTotal(g), columna)).toDouble();
+    return Decimal::fromDouble(double(v)).roundHalfUp(4);
+}
+
+// The Total row of a coefficient column: 1 when the rows' coefficients add up to anything but zero.
+Decimal totalCoeficiente(const Decimal& suma)
+{
+    return suma.isZero() ? suma : Decimal(1);
+}
+
+// A coefficient cut after six decimals: jurisdiction `indice`'s amount of `columna` by the
+// column's total; the Total row (`indice` one past the last jurisdiction) by itself.
+double sinRedondeo(const QList<JurisdiccionDJ>& j, int indice, int columna)
+{
+    if (indice < 0 || indice > j.size() || j.isEmpty()) return 0.0;
+    const Decimal suma = Total_Jurisdicciones(j, columna);
+    const double total = suma.toDouble();
     if (total == 0.0) return 0.0;
-    const double v = Valor_Numero(g.text(fila, columna)).toDouble() / total;
+    const double v = (indice == j.size() ? suma : Valor_Jurisdiccion(j[indice], columna)).toDouble() / total;
     if (!std::isfinite(v)) return 0.0;
     return std::floor(v * 1000000.0) / 1000000.0;
 }
 
-void recalcular(Celdas& g, int columnaMonto, int columnaCoef)
-{
-    const int total = filaTotal(g);
-    for (int r = 1; r < total; ++r) {
-        g.setText(r, columnaCoef, Formato_Numero(double(Calcular_Coeficiente(g, r, total, columnaMonto)), 4));
-        g.setText(r, colJur::CoefUnificado,
-                  Texto_Unificado(Calcular_Unificado(g, colJur::CoefGastos, r, colJur::CoefIngresos)));
-    }
-    Totalizar_Columna(g, columnaCoef, 4);
-    Totalizar_Columna(g, colJur::CoefUnificado, 4);
-}
-
 }  // namespace
 
-Decimal Sumar_Columna(const Celdas& g, int columna)
+const Decimal& Valor_Jurisdiccion(const JurisdiccionDJ& j, int columna)
 {
-    Decimal suma;
-    for (int r = 1; r < filaTotal(g); ++r) suma += Valor_Numero(g.text(r, columna));
-    if (esCoeficiente(columna) && !suma.isZero()) return Decimal(1);
-    return suma;
+    return valor(const_cast<JurisdiccionDJ&>(j), columna);
 }
 
-void Totalizar_Columna(Celdas& g, int columna, int decimales)
+bool Cambiar_Jurisdiccion(Declaracion& d, int indice, int columna, const QString& texto, int decimales)
 {
-    g.setText(filaTotal(g), columna, Formato_Numero(Sumar_Columna(g, columna), decimales));
+    if (indice < 0 || indice >= d.jurisdicciones.size()) return false;
+    valor(d.jurisdicciones[indice], columna) = Valor_DeTexto(texto, decimales);
+    return true;
 }
 
-float Calcular_Coeficiente(const Celdas& g, int fila, int filaTot, int columna)
+bool Gastos_Abiertos(const JurisdiccionDJ& j, int anio)
 {
-    const Decimal total = Valor_Numero(g.text(filaTot, columna));
-    if (total.isZero()) return 0.0f;
-    return simple(Valor_Numero(g.text(fila, columna)), total);
+    return !(j.cese.isValid() && j.cese.year() == anio);
 }
 
-float Calcular_Unificado(const Celdas& g, int columnaGastos, int fila, int columnaIngresos)
+Decimal Total_Jurisdicciones(const QList<JurisdiccionDJ>& j, int columna)
 {
-    const Decimal gastos = Valor_Numero(g.text(fila, columnaGastos));
-    const Decimal ingresos = Valor_Numero(g.text(fila, columnaIngresos));
-    const int total = filaTotal(g);
-    const Decimal suma = gastos + ingresos;
-    if (Valor_Numero(g.text(total, colJur::Gastos)).isZero() || Valor_Numero(g.text(total, colJur::Ingresos)).isZero())
-        return float(suma.toDouble());
-    return simple(suma, Decimal(2));
+    Decimal t;
+    for (const JurisdiccionDJ& r : j) t += Valor_Jurisdiccion(r, columna);
+    return t;
+}
+
+Coeficientes Calcular_Coeficientes(const QList<JurisdiccionDJ>& j)
+{
+    const Decimal gastos = Total_Jurisdicciones(j, colJur::Gastos);
+    const Decimal ingresos = Total_Jurisdicciones(j, colJur::Ingresos);
+    Coeficientes c;
+    Coeficiente suma;
+    for (const JurisdiccionDJ& r : j) {
+        Coeficiente k;
+        k.gastos = mostrado(simple(r.gastos, gastos));
+        k.ingresos = mostrado(simple(r.ingresos, ingresos));
+        const Decimal ambos = k.gastos + k.ingresos;
+        const float u = gastos.isZero() || ingresos.isZero() ? float(ambos.toDouble()) : simple(ambos, Decimal(2));
+        k.unificado = Valor_Numero(Texto_Unificado(u));
+        suma.gastos += k.gastos;
+        suma.ingresos += k.ingresos;
+        suma.unificado += k.unificado;
+        c.filas << k;
+    }
+    c.total = {totalCoeficiente(suma.gastos), totalCoeficiente(suma.ingresos), totalCoeficiente(suma.unificado)};
+    return c;
 }
 
 QString Texto_Unificado(float u)
@@ -84,44 +108,47 @@ QString Texto_Unificado(float u)
     return t.left(t.size() - 1);
 }
 
-void Recalcular_Gastos(Celdas& g)
+QList<QStringList> Celdas_Jurisdicciones(const QList<JurisdiccionDJ>& j)
 {
-    recalcular(g, colJur::Gastos, colJur::CoefGastos);
-}
-
-void Recalcular_Ingresos(Celdas& g)
-{
-    recalcular(g, colJur::Ingresos, colJur::CoefIngresos);
-}
-
-void Recalcular_Grilla(Celdas& g)
-{
-    Totalizar_Columna(g, colJur::CoefUnico, 4);
-    for (int c = colJur::BaseImponible; c <= colJur::SaldoFinal; ++c) Totalizar_Columna(g, c, 2);
-    Totalizar_Columna(g, colJur::Gastos, 2);
-    Totalizar_Columna(g, colJur::Ingresos, 2);
-    const int total = filaTotal(g);
-    for (int r = 1; r < total; ++r) {
-        g.setText(r, colJur::CoefGastos,
-                  Formato_Numero(double(Calcular_Coeficiente(g, r, total, colJur::Gastos)), 4));
-        g.setText(r, colJur::CoefIngresos,
-                  Formato_Numero(double(Calcular_Coeficiente(g, r, total, colJur::Ingresos)), 4));
-        g.setText(r, colJur::CoefUnificado,
-                  Texto_Unificado(Calcular_Unificado(g, colJur::CoefGastos, r, colJur::CoefIngresos)));
+    if (j.isEmpty()) return {QStringList(colJur::Cantidad, QString())};
+    const auto f2 = [](const Decimal& v) { return Formato_Numero(v, 2); };
+    const auto f4 = [](const Decimal& v) { return Formato_Numero(v, 4); };
+    const Coeficientes c = Calcular_Coeficientes(j);
+    QList<QStringList> out;
+    for (int i = 0; i < j.size(); ++i) {
+        const JurisdiccionDJ& r = j[i];
+        const Coeficiente& k = c.filas[i];
+        out << QStringList{QString::number(r.codigo), r.descripcion,       f4(r.coefUnico),   f2(r.baseImponible),
+                           f2(r.depositado),          f2(r.retenciones),   f2(r.percepciones), f2(r.saldoFinal),
+                           Texto_Fecha(r.inicio),     Texto_Fecha(r.cese), f2(r.gastos),       f4(k.gastos),
+                           f2(r.ingresos),            f4(k.ingresos),      f4(k.unificado)};
     }
-    Totalizar_Columna(g, colJur::CoefGastos, 4);
-    Totalizar_Columna(g, colJur::CoefIngresos, 4);
-    Totalizar_Columna(g, colJur::CoefUnificado, 4);
+    out << QStringList{QStringLiteral("Total"),
+                       QString(),
+                       f4(Total_Jurisdicciones(j, colJur::CoefUnico)),
+                       f2(Total_Jurisdicciones(j, colJur::BaseImponible)),
+                       f2(Total_Jurisdicciones(j, colJur::Depositado)),
+                       f2(Total_Jurisdicciones(j, colJur::Retenciones)),
+                       f2(Total_Jurisdicciones(j, colJur::Percepciones)),
+                       f2(Total_Jurisdicciones(j, colJur::SaldoFinal)),
+                       QString(),
+                       QString(),
+                       f2(Total_Jurisdicciones(j, colJur::Gastos)),
+                       f4(c.total.gastos),
+                       f2(Total_Jurisdicciones(j, colJur::Ingresos)),
+                       f4(c.total.ingresos),
+                       f4(c.total.unificado)};
+    return out;
 }
 
-double CoefGastos_SinRedondeo(const Celdas& g, int fila)
+double CoefGastos_SinRedondeo(const QList<JurisdiccionDJ>& j, int indice)
 {
-    return sinRedondeo(g, fila, colJur::Gastos);
+    return sinRedondeo(j, indice, colJur::Gastos);
 }
 
-double CoefIngresos_SinRedondeo(const Celdas& g, int fila)
+double CoefIngresos_SinRedondeo(const QList<JurisdiccionDJ>& j, int indice)
 {
-    return sinRedondeo(g, fila, colJur::Ingresos);
+    return sinRedondeo(j, indice, colJur::Ingresos);
 }
 
 QString Texto_Plano(double v)
@@ -131,13 +158,15 @@ QString Texto_Plano(double v)
     return t;
 }
 
-QString Tooltip_Coeficientes(const Celdas& g, int fila)
+QString Tooltip_Coeficientes(const QList<JurisdiccionDJ>& j, int indice)
 {
-    const QString codigo = g.text(fila, colJur::Codigo).trimmed();
+    QString codigo;
+    if (indice >= 0 && indice < j.size()) codigo = QString::number(j[indice].codigo);
+    else if (indice == j.size() && !j.isEmpty()) codigo = QStringLiteral("Total");
     return QStringLiteral("Coeficiente de Gastos sin redondeo ( Jurisdicc. ") + codigo + QStringLiteral(") : ") +
-           Texto_Plano(CoefGastos_SinRedondeo(g, fila)) + QStringLiteral("   ") +
+           Texto_Plano(CoefGastos_SinRedondeo(j, indice)) + QStringLiteral("   ") +
            QStringLiteral("Coeficiente de Ingresos sin redondeo ( Jurisdicc. ") + codigo + QStringLiteral(") : ") +
-           Texto_Plano(CoefIngresos_SinRedondeo(g, fila));
+           Texto_Plano(CoefIngresos_SinRedondeo(j, indice));
 }
 
 }  // namespace annual

@@ -1,18 +1,24 @@
 #pragma once
-// The jurisdiction grid's totals and coefficients, over the grid's cell texts.
+// The jurisdictions of Rubros 6 and 8 over the document: the values the eight boxes write, the
+// rule that closes expenses and income, the totals and the computed coefficients, and the texts
+// the jurisdiction grid shows.
 //
-// Jurisdiction rows are 1 .. rows() - 2 and the last row is the Total row. Sums of cells are
-// exact (Decimal). A coefficient is the exact quotient rounded to single precision and written
-// with Formato_Numero of that value, so a half-way quotient follows the single-precision value:
-// 1 of 800 gives "0,0012", because the single of 0,00125 is 0,00124999997...
+// Sums are exact (Decimal). A coefficient of expenses or income is the exact quotient of the
+// row's amount by the column's total, held in single precision and shown with Formato_Numero of
+// that value to four decimals, so a half-way quotient follows the single-precision value: 1 of
+// 800 gives "0,0012", because the single of 0,00125 is 0,00124999997... The unified coefficient
+// is computed from the two coefficients as shown: their half-sum, or their sum when the expense
+// or income total is zero, in single precision, with the fifth decimal cut, not rounded. In the
+// Total row a coefficient column shows 1 when any row's coefficient is not zero.
 
+#include "annual/declaracion.h"
 #include "core/numbers.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace annual {
-
-class Celdas;
 
 // Columns of the jurisdiction grid.
 namespace colJur {
@@ -34,36 +40,43 @@ constexpr int CoefUnificado = 14;
 constexpr int Cantidad = 15;
 }  // namespace colJur
 
-// The exact sum of a column over the jurisdiction rows; for the coefficient columns 11, 13 and
-// 14 any sum but zero reads as 1.
-Decimal Sumar_Columna(const Celdas& g, int columna);
-// Writes Formato_Numero(Sumar_Columna(columna), decimales) into the Total row.
-void Totalizar_Columna(Celdas& g, int columna, int decimales);
-// The coefficient of row `fila` in the amount column `columna` (10 or 12) against the Total
-// row `filaTotal`: 0 when the total is zero.
-float Calcular_Coeficiente(const Celdas& g, int fila, int filaTotal, int columna);
-// The computed unified coefficient of a row from the four-decimal texts of columns
-// `columnaGastos` (11) and `columnaIngresos` (13): their half-sum, or their sum when the expense
-// or income total is zero.
-float Calcular_Unificado(const Celdas& g, int columnaGastos, int fila, int columnaIngresos);
+// The value of an amount column (CoefUnico, BaseImponible .. SaldoFinal, Gastos, Ingresos).
+const Decimal& Valor_Jurisdiccion(const JurisdiccionDJ& j, int columna);
+// A box of Rubro 6 or 8 typed into jurisdiction `indice`: its column takes the value its cell
+// shows with `decimales` (a blank box is zero). False when there is no such jurisdiction.
+bool Cambiar_Jurisdiccion(Declaracion& d, int indice, int columna, const QString& texto, int decimales);
+// Expenses and income stay open unless the jurisdiction ceased in the declared year.
+bool Gastos_Abiertos(const JurisdiccionDJ& j, int anio);
+
+// The exact sum of an amount column over the jurisdictions.
+Decimal Total_Jurisdicciones(const QList<JurisdiccionDJ>& j, int columna);
+
+// The coefficients as the grid shows them (four decimals) of one jurisdiction.
+struct Coeficiente {
+    Decimal gastos, ingresos, unificado;
+};
+struct Coeficientes {
+    QList<Coeficiente> filas;  // one per jurisdiction
+    Coeficiente total;         // the Total row's
+};
+Coeficientes Calcular_Coeficientes(const QList<JurisdiccionDJ>& j);
+
 // The text of a computed unified coefficient: four decimals, the fifth cut, not rounded.
 QString Texto_Unificado(float u);
 
-// Columns 11 and 14 of every row from the expenses, then their totals.
-void Recalcular_Gastos(Celdas& g);
-// Columns 13 and 14 of every row from the income, then their totals.
-void Recalcular_Ingresos(Celdas& g);
-// Every total and every coefficient of the grid.
-void Recalcular_Grilla(Celdas& g);
+// The fifteen texts of each jurisdiction's row and of the Total row (no Total row when there is
+// no jurisdiction: one blank row then, as the grid shows it).
+QList<QStringList> Celdas_Jurisdicciones(const QList<JurisdiccionDJ>& j);
 
-// The coefficients of a row cut after six decimals, in double precision (the grid's tooltip);
-// 0 when the total is zero.
-double CoefGastos_SinRedondeo(const Celdas& g, int fila);
-double CoefIngresos_SinRedondeo(const Celdas& g, int fila);
+// The coefficients of jurisdiction `indice` cut after six decimals, in double precision (the
+// grid's tooltip); 0 when the total is zero. One past the last jurisdiction is the Total row.
+double CoefGastos_SinRedondeo(const QList<JurisdiccionDJ>& j, int indice);
+double CoefIngresos_SinRedondeo(const QList<JurisdiccionDJ>& j, int indice);
 // A number written plainly with the decimal comma, no thousands mark, no trailing zeros
 // ("0,666666", "0,5", "0").
 QString Texto_Plano(double v);
-// The tooltip of the jurisdiction grid over row `fila`.
-QString Tooltip_Coeficientes(const Celdas& g, int fila);
+// The tooltip of the jurisdiction grid over jurisdiction `indice` (one past the last: the Total
+// row, named "Total").
+QString Tooltip_Coeficientes(const QList<JurisdiccionDJ>& j, int indice);
 
 }  // namespace annual

@@ -1,11 +1,9 @@
 #include "annual/declaracion.h"
 
 #include "annual/actividades.h"
-#include "annual/cells.h"
 #include "annual/coefficients.h"
 #include "annual/registro.h"
 #include "core/dates.h"
-#include "core/numbers.h"
 #include "core/text.h"
 #include "platform/db/Database.h"
 
@@ -19,16 +17,15 @@ QString fechaDeDigitos(const QString& digitos)
     return Fecha_DeDigitos(digitos).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// An amount column as the boxes show it; Null is zero.
-QString importe(const db::Recordset& rs, const QString& columna, int decimales = 2)
+// An amount column as its cell shows it: rounded to the shown decimals, Null as zero.
+Decimal importe(const db::Recordset& rs, const QString& columna, int decimales = 2)
 {
-    const QVariant v = rs.value(columna);
-    return v.isNull() ? Formato_Numero(0, decimales) : Formato_Numero(Decimal::fromVariant(v), decimales);
+    return Decimal::fromVariant(rs.value(columna)).roundHalfUp(decimales);
 }
 
-QString fecha(const db::Recordset& rs, const QString& columna)
+QString texto(const db::Recordset& rs, const QString& columna)
 {
-    return Texto_Fecha(rs.date(columna));
+    return Formato_Numero(importe(rs, columna), 2);
 }
 
 const QList<QVariant> clave(const QString& cuit, int anio, int numero)
@@ -37,6 +34,48 @@ const QList<QVariant> clave(const QString& cuit, int anio, int numero)
 }
 
 }  // namespace
+
+Importe Importe_DeTexto(const QString& texto, int decimales)
+{
+    if (texto.trimmed().isEmpty()) return std::nullopt;
+    return Valor_DeTexto(texto, decimales);
+}
+
+Decimal Valor_DeTexto(const QString& texto, int decimales)
+{
+    return Valor_Numero(Formato_Numero(texto, decimales));
+}
+
+QString Texto_Importe(const Importe& importe, int decimales)
+{
+    return importe ? Formato_Numero(*importe, decimales) : QString();
+}
+
+QString Texto_Articulo(const ActividadDJ& a)
+{
+    return a.enBlanco ? QString() : Completar_Ceros(QString::number(a.articulo), 2);
+}
+
+QString Texto_Codigo(const ActividadDJ& a)
+{
+    if (a.enBlanco) return QString();
+    return Completar_Ceros(QString::number(a.codigo) + QLatin1Char('/') + QString::number(a.tratamiento), 8);
+}
+
+bool Misma_Actividad(const ActividadDJ& a, const ActividadDJ& b)
+{
+    return a.enBlanco == b.enBlanco && a.articulo == b.articulo && a.codigo == b.codigo && a.tratamiento == b.tratamiento;
+}
+
+QString Digitos_Fecha(const QString& mostrada)
+{
+    QString d = mostrada;
+    d.remove(QLatin1Char('/'));
+    while (d.endsWith(QLatin1Char(' '))) d.chop(1);
+    return d;
+}
+
+// ---- The exemption line as stored ----------------------------------------------------------------
 
 QVariant Texto_Exencion(const LineaExencion& l, bool enUso)
 {
@@ -60,6 +99,8 @@ LineaExencion Leer_Exencion(const QVariant& valor)
     return l;
 }
 
+// ---- An open declaration read back ----------------------------------------------------------------
+
 std::optional<EncabezadoDJ> Leer_EncabezadoDJ(db::Database& d, const QString& cuit, int anio, int numero)
 {
     db::Recordset rs = d.query(QStringLiteral("select * from CNV_DecAnual where DecAn_i_Cuit = ? and DecAn_i_Año = ? "
@@ -67,19 +108,19 @@ std::optional<EncabezadoDJ> Leer_EncabezadoDJ(db::Database& d, const QString& cu
                                clave(cuit, anio, numero));
     if (rs.eof()) return std::nullopt;
     EncabezadoDJ e;
-    e.nai = importe(rs, QStringLiteral("DecAn_f_NAI"));
-    e.montoDesgrab = importe(rs, QStringLiteral("DecAn_f_MontoDesg"));
-    e.montoDeduc = importe(rs, QStringLiteral("DecAn_f_MontoLeyes"));
-    e.montoIva = importe(rs, QStringLiteral("DecAn_f_MontoIVA"));
-    e.totalR3 = importe(rs, QStringLiteral("DecAn_f_TotalR3"));
-    e.alicuota = importe(rs, QStringLiteral("DecAn_f_Alicuota"));
+    e.nai = texto(rs, QStringLiteral("DecAn_f_NAI"));
+    e.montoDesgrab = texto(rs, QStringLiteral("DecAn_f_MontoDesg"));
+    e.montoDeduc = texto(rs, QStringLiteral("DecAn_f_MontoLeyes"));
+    e.montoIva = texto(rs, QStringLiteral("DecAn_f_MontoIVA"));
+    e.totalR3 = texto(rs, QStringLiteral("DecAn_f_TotalR3"));
+    e.alicuota = texto(rs, QStringLiteral("DecAn_f_Alicuota"));
     for (int i = 0; i < 3; ++i)
         e.exenciones[i] = Leer_Exencion(rs.value(QStringLiteral("DecAn_i_Exensiones0%1").arg(i + 1)));
     e.fecUltBalance = rs.text(QStringLiteral("DecAn_vc_FecUltBalance"));
     return e;
 }
 
-QList<QStringList> Leer_ActividadesDJ(db::Database& d, const QString& cuit, int anio, int numero)
+QList<ActividadDJ> Leer_ActividadesDJ(db::Database& d, const QString& cuit, int anio, int numero)
 {
     db::Recordset rs = d.query(
         QStringLiteral("select d.DecAnAct_i_ActividadesID as act, d.DecAnAct_i_CodArticulo as art, "
@@ -90,23 +131,23 @@ QList<QStringList> Leer_ActividadesDJ(db::Database& d, const QString& cuit, int 
                        "where d.DecAnAct_i_Cuit = ? and d.DecAnAct_i_Año = ? and d.DecAnAct_i_NroRectifica = ? "
                        "order by d.rowid"),
         clave(cuit, anio, numero));
-    QList<QStringList> filas;
+    QList<ActividadDJ> filas;
     for (; !rs.eof(); rs.moveNext()) {
-        const qint64 com = rs.integer(QStringLiteral("com"));
-        filas << QStringList{Completar_Ceros(rs.value(QStringLiteral("art")).toString(), 2),
-                             Completar_Ceros(rs.value(QStringLiteral("act")).toString().trimmed() + QLatin1Char('/') +
-                                                 QString::number(com),
-                                             8),
-                             Descripcion_Actividad(int(com), rs.text(QStringLiteral("desc_com")),
-                                                   rs.text(QStringLiteral("desc_act"))),
-                             importe(rs, QStringLiteral("DecAnAct_f_IBD")),
-                             importe(rs, QStringLiteral("DecAnAct_f_ING")),
-                             importe(rs, QStringLiteral("DecAnAct_f_BING"))};
+        ActividadDJ a;
+        a.articulo = int(rs.integer(QStringLiteral("art")));
+        a.codigo = rs.integer(QStringLiteral("act"));
+        a.tratamiento = int(rs.integer(QStringLiteral("com")));
+        a.descripcion = Descripcion_Actividad(a.tratamiento, rs.text(QStringLiteral("desc_com")),
+                                              rs.text(QStringLiteral("desc_act")));
+        a.ibd = importe(rs, QStringLiteral("DecAnAct_f_IBD"));
+        a.ing = importe(rs, QStringLiteral("DecAnAct_f_ING"));
+        a.bing = importe(rs, QStringLiteral("DecAnAct_f_BING"));
+        filas << a;
     }
     return filas;
 }
 
-QList<QStringList> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit, int anio, int numero)
+QList<JurisdiccionDJ> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit, int anio, int numero)
 {
     db::Recordset rs = d.query(
         QStringLiteral("select d.*, j.JUR_vc_Descripcion from CNV_DecAnualJur d inner join CNV_Jurisdiccion j "
@@ -114,57 +155,81 @@ QList<QStringList> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit, i
                        "where d.DecAnJur_i_Cuit = ? and d.DecAnJur_i_Año = ? and d.DecAnJur_i_NroRectifica = ? "
                        "order by d.DecAnJur_i_Jurisdiccion"),
         clave(cuit, anio, numero));
-    QList<QStringList> filas;
-    const QString cero4 = QStringLiteral("0,0000");
+    QList<JurisdiccionDJ> filas;
     for (; !rs.eof(); rs.moveNext()) {
-        filas << QStringList{QString::number(rs.integer(QStringLiteral("DecAnJur_i_Jurisdiccion"))),
-                             rs.text(QStringLiteral("JUR_vc_Descripcion")).trimmed(),
-                             importe(rs, QStringLiteral("DecAnJur_i_CoefUnico"), 4),
-                             importe(rs, QStringLiteral("DecAnJur_i_BaseImponible")),
-                             importe(rs, QStringLiteral("DecAnJur_i_Depositado")),
-                             importe(rs, QStringLiteral("DecAnJur_i_Retensiones")),
-                             importe(rs, QStringLiteral("DecAnJur_i_Percepciones")),
-                             importe(rs, QStringLiteral("DecAnJur_i_SaldoaFavor")),
-                             fecha(rs, QStringLiteral("DecAnJur_i_Fecha_Inic")),
-                             fecha(rs, QStringLiteral("DecAnJur_i_Fecha_Cese")),
-                             importe(rs, QStringLiteral("DecAnJur_i_Gastos")),
-                             cero4,
-                             importe(rs, QStringLiteral("DecAnJur_i_Ingresos")),
-                             cero4,
-                             cero4};
+        JurisdiccionDJ j;
+        j.codigo = int(rs.integer(QStringLiteral("DecAnJur_i_Jurisdiccion")));
+        j.descripcion = rs.text(QStringLiteral("JUR_vc_Descripcion")).trimmed();
+        j.coefUnico = importe(rs, QStringLiteral("DecAnJur_i_CoefUnico"), 4);
+        j.baseImponible = importe(rs, QStringLiteral("DecAnJur_i_BaseImponible"));
+        j.depositado = importe(rs, QStringLiteral("DecAnJur_i_Depositado"));
+        j.retenciones = importe(rs, QStringLiteral("DecAnJur_i_Retensiones"));
+        j.percepciones = importe(rs, QStringLiteral("DecAnJur_i_Percepciones"));
+        j.saldoFinal = importe(rs, QStringLiteral("DecAnJur_i_SaldoaFavor"));
+        j.inicio = rs.date(QStringLiteral("DecAnJur_i_Fecha_Inic"));
+        j.cese = rs.date(QStringLiteral("DecAnJur_i_Fecha_Cese"));
+        j.gastos = importe(rs, QStringLiteral("DecAnJur_i_Gastos"));
+        j.ingresos = importe(rs, QStringLiteral("DecAnJur_i_Ingresos"));
+        filas << j;
     }
     return filas;
 }
 
-void Llenar_GrillaActividades(Celdas& g, const QList<QStringList>& filas)
+// ---- The document as the save and the staging take it ----------------------------------------------
+
+TablaTexto Tabla_Actividades(const Declaracion& d)
 {
-    g.setRows(1);
-    Decimal t1, t2, t3;
-    for (const QStringList& f : filas) {
-        g.insertRow(f);
-        t1 += Valor_Numero(f.value(colAct::IBD));
-        t2 += Valor_Numero(f.value(colAct::ING));
-        t3 += Valor_Numero(f.value(colAct::BING));
-    }
-    g.insertRow({QStringLiteral("Total"), QString(), QString(), Formato_Numero(t1, 2), Formato_Numero(t2, 2),
-                 Formato_Numero(t3, 2)});
-    g.marcarTotal(g.rows() - 1, 0);
+    TablaTexto t(colAct::Cantidad);
+    for (const QStringList& f : Celdas_Actividades(d)) t.insertRow(f);
+    return t;
 }
 
-void Llenar_GrillaJurisdicciones(Celdas& g, const QList<QStringList>& filas)
+TablaTexto Tabla_Jurisdicciones(const Declaracion& d)
 {
-    g.setRows(1);
-    for (const QStringList& f : filas) g.insertRow(f);
-    const QString cero = QStringLiteral("0,00");
-    g.insertRow({QStringLiteral("Total"), QString(), QString(), cero, cero, cero});
-    g.marcarTotal(g.rows() - 1, 1);
-    Totalizar_Columna(g, colJur::CoefUnico, 4);
-    for (int c : {colJur::BaseImponible, colJur::Depositado, colJur::Retenciones, colJur::Percepciones,
-                  colJur::SaldoFinal, colJur::Gastos, colJur::Ingresos})
-        Totalizar_Columna(g, c, 2);
-    Recalcular_Grilla(g);
-    Recalcular_Gastos(g);
-    Recalcular_Ingresos(g);
+    TablaTexto t(colJur::Cantidad);
+    for (const QStringList& f : Celdas_Jurisdicciones(d.jurisdicciones)) t.insertRow(f);
+    return t;
+}
+
+EncabezadoGuardar Encabezado_Guardar(const Declaracion& d, bool cerrada, qint64 numRep)
+{
+    EncabezadoGuardar e;
+    e.nai = d.nai;
+    e.montoDesgrab = d.montoDesgrab;
+    e.montoDeduc = d.montoDeduc;
+    e.montoIva = d.montoIva;
+    e.totalR3 = d.totalR3;
+    e.alicuota = d.alicuota;
+    for (int i = 0; i < 3; ++i) {
+        const ExencionDJ& x = d.exenciones[i];
+        const bool enUso = x.indice > 0;
+        e.exenciones[i] = Texto_Exencion({x.ley, enUso ? x.jurisdiccion : 0, x.porcentaje, Digitos_Fecha(x.inicio),
+                                          Digitos_Fecha(x.expiracion)},
+                                         enUso);
+    }
+    e.numRep = numRep;
+    e.fecUltBalance = d.fecUltBalance;
+    e.cerrada = cerrada;
+    return e;
+}
+
+void Formulario_CM05(const Declaracion& d, const TablaTexto& actividades, const TablaTexto& jurisdicciones,
+                     FormularioCM05& f)
+{
+    f.nai = d.nai;
+    f.montoDesgrab = d.montoDesgrab;
+    f.alicuota = d.alicuota;
+    f.totalR3 = d.totalR3;
+    f.montoDeduc = d.montoDeduc;
+    f.montoIva = d.montoIva;
+    for (int i = 0; i < 3; ++i) {
+        const ExencionDJ& x = d.exenciones[i];
+        f.exenciones[i] = {x.ley, x.textoJurisdiccion, x.porcentaje, x.inicio, x.expiracion};
+    }
+    f.fecUltBalance = d.fecUltBalance;
+    f.actividades = &actividades;
+    f.jurisdicciones = &jurisdicciones;
+    f.observacion = d.observacion;
 }
 
 }  // namespace annual

@@ -1,10 +1,24 @@
 #pragma once
-// A stored annual declaration without the window: the packed text of an exemption line of
-// Rubro 5 both ways, and the reading of an open declaration's three tables (CNV_DecAnual,
-// CNV_DecAnualAct, CNV_DecAnualJur) into the texts the editor shows.
+// An annual declaration as a document, apart from any window: its key, the activities of Rubro 3
+// with their amounts and the other activities beyond the tenth, the jurisdictions with Rubros 6
+// and 8, and the boxes of Rubros 3.1, 4 and 5 with the balance date and the observation. The
+// grids' rows are typed values (codes and years as numbers, amounts as exact Decimals, dates as
+// dates); the texts the grids show are made from them (actividades.h, coefficients.h), so every
+// total and coefficient is a function of the document. The boxes of Rubros 3.1, 4 and 5 keep the
+// texts they hold, which the CM05 form carries as they stand.
 //
-// The readers open no transaction and catch nothing: a failing statement raises db::Exception.
+// The editor keeps one document and shows it; the rules (actividades.h, coefficients.h, cierre.h)
+// take it as it is. Also here: the packed text of an exemption line both ways, the reading of an
+// open declaration's three tables (CNV_DecAnual, CNV_DecAnualAct, CNV_DecAnualJur) into the
+// document, and the document as the save and the CM05 staging take it. The readers open no
+// transaction and catch nothing: a failing statement raises db::Exception.
 
+#include "annual/cells.h"
+#include "annual/guardado.h"
+#include "annual/staging.h"
+#include "core/numbers.h"
+
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,15 +33,84 @@ class Database;
 
 namespace annual {
 
-class Celdas;
+// An amount of a cell that may be blank: empty when the cell is blank.
+using Importe = std::optional<Decimal>;
+// A box's text as the amount its cell shows: blank gives an empty Importe, any other text the
+// value of Formato_Numero(texto, decimales).
+Importe Importe_DeTexto(const QString& texto, int decimales = 2);
+// A box's text as the amount of a cell that is never blank: the value of Formato_Numero.
+Decimal Valor_DeTexto(const QString& texto, int decimales = 2);
+// The text a cell shows: blank for an empty Importe, otherwise Formato_Numero with `decimales`.
+QString Texto_Importe(const Importe& importe, int decimales = 2);
 
-// One exemption line as its controls hold it.
+// One activity of Rubro 3.
+struct ActividadDJ {
+    int articulo = 0;      // the article of the agreement
+    qint64 codigo = 0;     // the activity's code
+    int tratamiento = 0;   // the treatment's code
+    QString descripcion;   // "<treatment> - <activity>", or the activity alone for treatment 0
+    Importe ibd, ing, bing;  // I, II and III
+    // The row moving out the only activity leaves: no article, code or description.
+    bool enBlanco = false;
+};
+// The article as the grid shows it ("02"), the code ("011111/0"); blank for the blank row.
+QString Texto_Articulo(const ActividadDJ& a);
+QString Texto_Codigo(const ActividadDJ& a);
+// The same activity: article, code and treatment (amounts and description aside).
+bool Misma_Actividad(const ActividadDJ& a, const ActividadDJ& b);
+
+// One jurisdiction of Rubro 6 and 8. The coefficients of columns 11, 13 and 14 are computed
+// (coefficients.h).
+struct JurisdiccionDJ {
+    int codigo = 0;
+    QString descripcion;
+    Decimal coefUnico;       // I, typed, four decimals
+    Decimal baseImponible;   // II
+    Decimal depositado;      // III
+    Decimal retenciones;     // IV
+    Decimal percepciones;    // V
+    Decimal saldoFinal;      // VI
+    QDate inicio, cese;      // invalid when there is none
+    Decimal gastos;          // VII
+    Decimal ingresos;        // VIII
+};
+
+// One exemption line of Rubro 5 as its controls hold it.
+struct ExencionDJ {
+    QString ley;                 // the law box's text, untrimmed (a text of blanks is not empty)
+    int indice = -1;             // the jurisdiction list's entry: -1 none, 0 "000 - Ninguna"
+    int jurisdiccion = 0;        // the entry's code (0 for none or "000 - Ninguna")
+    QString textoJurisdiccion;   // the entry's text ("" for none)
+    QString porcentaje;          // as the box holds it
+    QString inicio, expiracion;  // the date boxes' shown texts ("  /  /    " blank)
+};
+// The digits of a date box's shown text as the box gives them: the literals left out, trailing
+// unfilled places dropped ("" for a blank box, "0101" for "01/01/    ").
+QString Digitos_Fecha(const QString& mostrada);
+
+struct Declaracion {
+    ClaveDJ clave;
+    QList<ActividadDJ> actividades;     // Rubro 3, in the grid's order (at most ten)
+    QList<ActividadDJ> otras;           // the list of other activities, in its order
+    QList<JurisdiccionDJ> jurisdicciones;
+    // Rubros 3.1 and 4 as their boxes hold them.
+    QString nai, montoDesgrab, alicuota, totalR3;
+    QString montoDeduc, montoIva;
+    std::array<ExencionDJ, 3> exenciones;
+    QString fecUltBalance;  // the balance date box's shown text ("  /  /    " blank)
+    QString observacion;
+};
+
+// ---- The exemption line as stored ----------------------------------------------------------------
+
+// One exemption line as stored: dates as raw digits "ddmmyyyy" when packing; "dd/mm/yyyy" or ""
+// when read.
 struct LineaExencion {
     QString ley;          // law, decree, number and year
     int jurisdiccion = 0; // item data of the chosen entry (0: "000 - Ninguna" or none)
     QString porcentaje;   // as the box holds it
-    QString inicio;       // start date: raw digits "ddmmyyyy" when packing; "dd/mm/yyyy" or "" when read
-    QString expiracion;   // expiry date, the same way
+    QString inicio;
+    QString expiracion;
 };
 
 // The 49-character text of a line in use (law 20, jurisdiction 3, percentage 6 right-aligned,
@@ -36,6 +119,8 @@ struct LineaExencion {
 QVariant Texto_Exencion(const LineaExencion& linea, bool enUso);
 // The line of a stored text (Null reads as an empty line on "000 - Ninguna").
 LineaExencion Leer_Exencion(const QVariant& texto);
+
+// ---- An open declaration read back ----------------------------------------------------------------
 
 // The header row of an open declaration as the boxes show it.
 struct EncabezadoDJ {
@@ -47,17 +132,24 @@ struct EncabezadoDJ {
 // The open declaration's header row; none when there is no such open row.
 std::optional<EncabezadoDJ> Leer_EncabezadoDJ(db::Database& d, const QString& cuit, int anio, int numero);
 
-// The declaration's activity rows as grid rows (article, code, description, three amounts), in
-// the order they were saved; rows whose codes have no reference row are left out.
-QList<QStringList> Leer_ActividadesDJ(db::Database& d, const QString& cuit, int anio, int numero);
-// The declaration's jurisdiction rows as grid rows (fifteen cells, the computed coefficients
-// "0,0000"), by code.
-QList<QStringList> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit, int anio, int numero);
+// The declaration's activities in the order they were saved, amounts rounded as shown (Null is
+// zero); rows whose codes have no reference row are left out.
+QList<ActividadDJ> Leer_ActividadesDJ(db::Database& d, const QString& cuit, int anio, int numero);
+// The declaration's jurisdictions by code, amounts rounded as shown (Null is zero).
+QList<JurisdiccionDJ> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit, int anio, int numero);
 
-// Puts loaded rows into the activity grid with their Total row (the exact sums).
-void Llenar_GrillaActividades(Celdas& g, const QList<QStringList>& filas);
-// Puts loaded rows into the jurisdiction grid with its Total row, then its totals and
-// coefficients computed again.
-void Llenar_GrillaJurisdicciones(Celdas& g, const QList<QStringList>& filas);
+// ---- The document as the save and the staging take it ----------------------------------------------
+
+// The grids' texts: the activity grid (headings blank, the rows, the Total row) and the
+// jurisdiction grid the same way.
+TablaTexto Tabla_Actividades(const Declaracion& d);
+TablaTexto Tabla_Jurisdicciones(const Declaracion& d);
+// The header row to store.
+EncabezadoGuardar Encabezado_Guardar(const Declaracion& d, bool cerrada, qint64 numRep);
+// The CM05 form's parts that come from the document; the header's shown texts (CUIT, year,
+// number, inscription, control body) are the caller's. `actividades` and `jurisdicciones` are
+// the tables the form points to.
+void Formulario_CM05(const Declaracion& d, const TablaTexto& actividades, const TablaTexto& jurisdicciones,
+                     FormularioCM05& f);
 
 }  // namespace annual

@@ -1,6 +1,7 @@
 // Rubro 3: the activity grid of a new declaration filled from the register, the list of other
 // activities beyond the tenth and the two buttons that swap them with grid rows, the current row
-// and the three amount boxes that keep the Total row up to date.
+// and the three amount boxes. Every step changes the document and the grid shows it: a row added
+// or taken out is added or taken out of the grid as well, so the current row moves as it does.
 
 #include "annual/frmDJAnu.h"
 
@@ -52,65 +53,121 @@ void frmDJAnu::conectarActividades()
 bool frmDJAnu::Cargar_ActividadesPadron()
 {
     const QString ano = txtAno->rawText().right(4);
-    const QList<ActividadPadron> lista = Leer_ActividadesPadron(Base(), mskCuit->rawText().trimmed(), ano.trimmed().toInt());
-    if (lista.isEmpty()) {
-        aviso(QStringLiteral("No se encontraron Actividades declaradas para este año"));
+    const QList<ActividadDJ> lista = Leer_ActividadesPadron(Base(), mskCuit->rawText().trimmed(), ano.trimmed().toInt());
+    const Falla f = Validar_ActividadesPadron(lista);
+    if (!f.ok()) {
+        Mostrar_Falla(f);
         return false;
     }
-    for (const ActividadPadron& a : lista) Insertar_Actividad(a.codigo, a.articulo, a.descripcion);
+    for (const ActividadDJ& a : lista) Insertar_Actividad(a);
     return true;
 }
 
-void frmDJAnu::Insertar_Actividad(const QString& codigo, const QString& articulo, const QString& descripcion)
+void frmDJAnu::Insertar_Actividad(const ActividadDJ& a)
 {
-    if (Insertar_FilaActividad(celdasAct(), codigo, articulo, descripcion) != Insercion::Llena) return;
-    for (int i = 0; i < cmbActividades->listCount(); ++i) {
-        const ActividadPadron e = Partes_Otra(cmbActividades->list(i));
-        if (Valor_Numero(e.articulo) == Valor_Numero(articulo) && e.codigo == codigo.trimmed()) return;
+    const bool sinTotal = dj_.actividades.isEmpty();
+    switch (annual::Insertar_Actividad(dj_, a)) {
+    case Insercion::Insertada: {
+        // The first activity brings the Total row; each one goes in above it.
+        CeldasGrilla g(grdActividad);
+        if (sinTotal) {
+            g.setRows(1);
+            g.insertRow(Celdas_TotalActividades(dj_));
+            g.marcarTotal(1, 0);
+        }
+        g.insertRow(Celdas_Actividad(a), g.rows() - 1);
+        break;
     }
-    Habilitar_OtrasActividades(true);
-    cmbActividades->addItem(Entrada_Otra(articulo, codigo, descripcion));
+    case Insercion::Llena:
+        if (En_Otras(dj_, a)) return;
+        Habilitar_OtrasActividades(true);
+        dj_.otras << a;
+        cmbActividades->addItem(Entrada_Otra(a));
+        break;
+    case Insercion::Repetida: break;
+    }
+}
+
+void frmDJAnu::Mostrar_Actividades()
+{
+    CeldasGrilla g(grdActividad);
+    g.setRows(1);
+    for (const QStringList& f : Celdas_Actividades(dj_)) g.insertRow(f);
+    if (!dj_.actividades.isEmpty()) g.marcarTotal(g.rows() - 1, 0);
+}
+
+void frmDJAnu::Mostrar_CeldasActividades()
+{
+    const QList<QStringList> filas = Celdas_Actividades(dj_);
+    ui::FlexGrid* g = grdActividad;
+    for (int r = 0; r < filas.size() && r + 1 < g->rows(); ++r)
+        for (int c = 0; c < colAct::Cantidad; ++c)
+            if (g->textMatrix(r + 1, c) != filas[r][c]) g->setTextMatrix(r + 1, c, filas[r][c]);
+}
+
+QStringList frmDJAnu::filaActividad(int fila) const
+{
+    return Celdas_Actividades(dj_).value(fila - 1, QStringList(colAct::Cantidad, QString()));
+}
+
+void frmDJAnu::Mostrar_Montos(int fila)
+{
+    const QStringList f = filaActividad(fila);
+    txtAIBD->setText(f[colAct::IBD]);
+    txtABING->setText(f[colAct::ING]);
+    txtAING->setText(f[colAct::BING]);
 }
 
 void frmDJAnu::Habilitar_OtrasActividades(bool h)
 {
     if (propio(cmbActividades) == h) {
-        if (!h) cmbActividades->clear();
+        if (!h) {
+            cmbActividades->clear();
+            dj_.otras.clear();
+        }
         return;
     }
     for (QWidget* w : std::initializer_list<QWidget*>{cmbActividades, lblAct, cmdAAgregar, cmdAQuitar}) w->setEnabled(h);
     cmbActividades->clear();
+    dj_.otras.clear();
 }
 
 void frmDJAnu::cmdAAgregar_Click()
 {
     const int sel = cmbActividades->listIndex();
-    if (sel < 0) {
-        aviso(QStringLiteral("Debe seleccionar una Actividad para agregarla a la grilla"));
+    const Falla f = Validar_Agregar(dj_, sel);
+    if (!f.ok()) {
+        Mostrar_Falla(f);
         return;
     }
-    if (grdActividad->rows() > kMaxActividades + 1) {
-        aviso(QStringLiteral("Debe quitar una de las Actividades de la grilla para poder agregar la Actividad"));
-        return;
-    }
-    const ActividadPadron a = Partes_Otra(cmbActividades->list(sel));
     cmbActividades->removeItem(sel);
     if (cmbActividades->listCount() == 0) cmbActividades->setEnabled(false);
     else cmbActividades->setListIndex(0);
-    Agregar_FilaActividad(celdasAct(), a.articulo, a.codigo, a.descripcion);
+    const Agregada a = Agregar_Actividad(dj_, sel);
+    CeldasGrilla g(grdActividad);
+    if (a.blancoQuitado) g.removeRow(1);
+    g.insertRow(Celdas_Actividad(dj_.actividades[a.indice]), a.indice + 1);
+    // The blank row's amounts, if any were typed, left the Total row with it.
+    Mostrar_CeldasActividades();
 }
 
 void frmDJAnu::cmdAQuitar_Click()
 {
-    ui::FlexGrid* g = grdActividad;
-    const int r = g->row();
-    if (r <= 0 || r >= g->rows() - 1 || g->textMatrix(r, colAct::Articulo).trimmed().isEmpty()) {
-        aviso(QStringLiteral("Debe seleccionar una Actividad para poder quitarla de la grilla"));
+    const int r = grdActividad->row();
+    const Falla f = Validar_Quitar(dj_, r - 1);
+    if (!f.ok()) {
+        Mostrar_Falla(f);
         return;
     }
-    const QString entrada = Entrada_Otra(g->textMatrix(r, colAct::Articulo), g->textMatrix(r, colAct::Codigo),
-                                         g->textMatrix(r, colAct::Descripcion));
-    Quitar_FilaActividad(celdasAct(), r);
+    const QString entrada = Entrada_Otra(dj_.actividades[r - 1]);
+    if (Quitar_Actividad(dj_, r - 1)) {
+        Mostrar_CeldasActividades();
+    } else {
+        // The Total row first, then the row goes (the current row may move onto another).
+        const QStringList total = Celdas_TotalActividades(dj_);
+        for (int c = 0; c < colAct::Cantidad; ++c) grdActividad->setTextMatrix(grdActividad->rows() - 1, c, total[c]);
+        CeldasGrilla(grdActividad).removeRow(r);
+    }
     cmbActividades->addItem(entrada);
     cmbActividades->setListIndex(cmbActividades->newIndex());
 }
@@ -119,9 +176,7 @@ void frmDJAnu::grdActividad_RowColChange()
 {
     FilaActividad = grdActividad->row();
     if (grdActividad->rows() == FilaActividad + 1) return;
-    txtAIBD->setText(grdActividad->textMatrix(FilaActividad, colAct::IBD));
-    txtABING->setText(grdActividad->textMatrix(FilaActividad, colAct::ING));
-    txtAING->setText(grdActividad->textMatrix(FilaActividad, colAct::BING));
+    Mostrar_Montos(FilaActividad);
 }
 
 void frmDJAnu::grdActividad_Click()
@@ -135,9 +190,7 @@ void frmDJAnu::grdActividad_Click()
         g->setRowCol(1, 0);
     } else {
         FilaActividad = g->row();
-        txtAIBD->setText(g->textMatrix(FilaActividad, colAct::IBD));
-        txtABING->setText(g->textMatrix(FilaActividad, colAct::ING));
-        txtAING->setText(g->textMatrix(FilaActividad, colAct::BING));
+        Mostrar_Montos(FilaActividad);
         if (txtAIBD->isEnabled()) ui::setFocusIfUsable(txtAIBD);
     }
 }
@@ -151,12 +204,12 @@ void frmDJAnu::Actividad_Change(ui::MaskedEdit* box, int columna)
 {
     if (!SSTab1->isEnabled()) return;
     ui::FlexGrid* g = grdActividad;
-    if (Cantidad_Actividades(celdasAct()) == 0) return;
+    if (dj_.actividades.isEmpty()) return;
     if (g->row() == g->rows() - 1) {
         g->setRowCol(g->rows() - 2, 0);
         return;
     }
-    Cambiar_MontoActividad(celdasAct(), FilaActividad, columna, box->rawText());
+    if (Cambiar_MontoActividad(dj_, FilaActividad - 1, columna, box->rawText())) Mostrar_CeldasActividades();
 }
 
 void frmDJAnu::Monto_GotFocus(ui::MaskedEdit* box)

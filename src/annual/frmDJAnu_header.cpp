@@ -4,8 +4,7 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/cells.h"
-#include "annual/coefficients.h"
+#include "annual/chequeos.h"
 #include "core/busy.h"
 #include "core/keyfilter.h"
 #include "core/menu.h"
@@ -64,11 +63,6 @@ QWidget* frmDJAnu_Ventana()
     auto* w = new frmDJAnu;
     w->setAttribute(Qt::WA_DeleteOnClose);
     return w;
-}
-
-int frmDJAnu::anio() const
-{
-    return txtAno->rawText().trimmed().toInt();
 }
 
 void frmDJAnu::connectHandlers()
@@ -199,6 +193,8 @@ void frmDJAnu::Limpiar_Declaracion()
         g->setRows(1);
         for (int c = 0; c < g->cols(); ++c) g->setTextMatrix(0, c, QString());
     }
+    // An empty document: no activity, no jurisdiction, no other activity, no observation.
+    dj_ = annual::Declaracion{};
     txtAno->clear();
     txtRectificativa->clear();
     txtCoefUnic->setText(Formato_Numero(0, 4));
@@ -214,7 +210,6 @@ void frmDJAnu::Limpiar_Declaracion()
         mskFechaIni[i]->clear();
         mskFechaExp[i]->clear();
     }
-    TextoObservacion.clear();
     grdActividad->setRows(2);
     grdJurisdicciones->setRows(2);
     SSTab1->setTab(0);
@@ -306,23 +301,11 @@ void frmDJAnu::txtRectificativa_LostFocus()
 
 bool frmDJAnu::Valida_Carga()
 {
-    bool ok = true;
-    const QString ano = txtAno->rawText().trimmed();
-    if (cmbCont->listIndex() < 0) {
-        aviso(QStringLiteral("Debe seleccionar un Contribuyente"));
-        ui::setFocusIfUsable(cmbCont);
-        ok = false;
-    } else if (ano.isEmpty() || ano.toInt() < 1900 || ano.toInt() > 2100) {
-        aviso(QStringLiteral("Ingrese el Año"));
-        ui::setFocusIfUsable(txtAno);
-        ok = false;
-    } else if (txtRectificativa->rawText().trimmed().isEmpty()) {
-        aviso(QStringLiteral("Ingrese cero si es Original o el Nº de Rectificativa correspondiente"));
-        ui::setFocusIfUsable(txtRectificativa);
-        ok = false;
-    }
+    const annual::Falla f = annual::Validar_Cabecera(
+        {cmbCont->listIndex() >= 0, txtAno->rawText().trimmed(), txtRectificativa->rawText().trimmed()});
+    if (!f.ok()) Mostrar_Falla(f);
     // The ceased-taxpayer check runs after any other failure too.
-    QString periodo = ano;
+    QString periodo = txtAno->rawText().trimmed();
     bool baja = false;
     try {
         baja = Baja_Anterior(mskCuit->rawText().trimmed(), periodo);
@@ -330,20 +313,18 @@ bool frmDJAnu::Valida_Carga()
         Mostrar_Error();
         return false;
     }
-    if (baja) {
-        aviso(QStringLiteral("El Contribuyente fue dado de baja con anterioridad al año que se declara"));
-        ui::setFocusIfUsable(txtAno);
-        ok = false;
-    }
-    return ok;
+    const annual::Falla b = annual::Validar_Baja(baja);
+    if (!b.ok()) Mostrar_Falla(b);
+    return f.ok() && b.ok();
 }
 
 void frmDJAnu::cmdCargar_Click()
 {
     if (!Valida_Carga()) return;
     const Datos_Cont d = ColContribuyentes.value(QString::number(cmbCont->listIndex() + 1));
-    if (lblNumInsc->text().trimmed().isEmpty() && d.Insc.trimmed() != QStringLiteral("22")) {
-        aviso(QStringLiteral("Este Contribuyente no posee Nº de Inscripción al Vavazera Zuvurudodoro"));
+    const annual::Falla inscripcion = annual::Validar_Inscripcion(lblNumInsc->text(), d.Insc);
+    if (!inscripcion.ok()) {
+        Mostrar_Falla(inscripcion);
         return;
     }
     // A number typed or kept since the last renumbering may belong to a stored declaration: the
@@ -397,7 +378,6 @@ bool frmDJAnu::Nueva_Declaracion()
             ui::setFocusIfUsable(cmbCont);
             return false;
         }
-        annual::Recalcular_Grilla(celdasJur());
         grdActividad->setRowCol(1, 0);
         grdJurisdicciones->setRowCol(1, 0);
         FilaActividad = 1;

@@ -1,6 +1,7 @@
 // The jurisdiction grid with Rubros 6 and 8: the rows of a new declaration, the current row and
-// its eight boxes, the Total row and coefficients kept up to date at every edit, and the
-// tooltip with the unrounded coefficients. Also the layout of both grids.
+// its eight boxes, whose edits go into the document and come back as the grid's texts (the Total
+// row and the coefficients with them), and the tooltip with the unrounded coefficients. Also the
+// layout of both grids.
 
 #include "annual/frmDJAnu.h"
 
@@ -21,10 +22,8 @@
 
 using namespace annual;
 
-namespace {
-
-// The eight boxes: column, decimals, integer digits, sign allowed.
-struct Caja {
+// One of the eight boxes: the box, its column, decimals, integer digits, sign allowed.
+struct frmDJAnu::Caja68 {
     ui::MaskedEdit* frmDJAnu::*box;
     int columna;
     int decimales;
@@ -32,22 +31,24 @@ struct Caja {
     bool negativos;
 };
 
-const Caja kCajas[] = {
-    {&frmDJAnu::txtCoefUnic, colJur::CoefUnico, 4, 1, false},
-    {&frmDJAnu::txtBaseImpo, colJur::BaseImponible, 2, 11, true},
-    {&frmDJAnu::txtDepositado, colJur::Depositado, 2, 11, true},
-    {&frmDJAnu::txtRetenJ, colJur::Retenciones, 2, 11, true},
-    {&frmDJAnu::txtPercepcionesJ, colJur::Percepciones, 2, 11, true},
-    {&frmDJAnu::txtSaldoFinal, colJur::SaldoFinal, 2, 11, true},
-    {&frmDJAnu::txtGastos, colJur::Gastos, 2, 11, false},
-    {&frmDJAnu::txtIngresos, colJur::Ingresos, 2, 11, false},
-};
-
-}  // namespace
+const std::array<frmDJAnu::Caja68, 8>& frmDJAnu::cajas68()
+{
+    static const std::array<Caja68, 8> cajas = {{
+        {&frmDJAnu::txtCoefUnic, colJur::CoefUnico, 4, 1, false},
+        {&frmDJAnu::txtBaseImpo, colJur::BaseImponible, 2, 11, true},
+        {&frmDJAnu::txtDepositado, colJur::Depositado, 2, 11, true},
+        {&frmDJAnu::txtRetenJ, colJur::Retenciones, 2, 11, true},
+        {&frmDJAnu::txtPercepcionesJ, colJur::Percepciones, 2, 11, true},
+        {&frmDJAnu::txtSaldoFinal, colJur::SaldoFinal, 2, 11, true},
+        {&frmDJAnu::txtGastos, colJur::Gastos, 2, 11, false},
+        {&frmDJAnu::txtIngresos, colJur::Ingresos, 2, 11, false},
+    }};
+    return cajas;
+}
 
 void frmDJAnu::conectarJurisdicciones()
 {
-    for (const Caja& c : kCajas) {
+    for (const Caja68& c : cajas68()) {
         ui::MaskedEdit* b = this->*c.box;
         installNumericKeys(b, c.enteros, c.decimales, c.negativos);
         connect(b, &ui::MaskedEdit::changed, this, [this, b, c] { Rubro68_Change(b, c.columna, c.decimales); });
@@ -68,6 +69,9 @@ bool frmDJAnu::eventFilter(QObject* o, QEvent* e)
 
 void frmDJAnu::Armar_Grillas()
 {
+    // Both grids start again with one blank row: the document holds no row.
+    dj_.actividades.clear();
+    dj_.jurisdicciones.clear();
     ui::FlexGrid* g = grdJurisdicciones;
     g->setRows(1);
     g->setCols(colJur::Cantidad);
@@ -104,25 +108,45 @@ bool frmDJAnu::Llenar_Jurisdicciones()
 {
     const QList<JurisdiccionPadron> lista = Leer_Jurisdicciones(Base(), mskCuit->rawText().trimmed(), anio());
     if (lista.isEmpty()) return false;
-    Celdas& g = celdasJur();
-    g.setRows(1);
-    for (const JurisdiccionPadron& j : lista) g.insertRow(Fila_Jurisdiccion(j));
-    g.insertRow({QStringLiteral("Total")});
-    g.marcarTotal(g.rows() - 1, 1);
+    dj_.jurisdicciones.clear();
+    for (const JurisdiccionPadron& j : lista) dj_.jurisdicciones << Jurisdiccion_Nueva(j);
+    Mostrar_Jurisdicciones();
     return true;
+}
+
+void frmDJAnu::Mostrar_Jurisdicciones()
+{
+    CeldasGrilla g(grdJurisdicciones);
+    g.setRows(1);
+    for (const QStringList& f : Celdas_Jurisdicciones(dj_.jurisdicciones)) g.insertRow(f);
+    if (!dj_.jurisdicciones.isEmpty()) g.marcarTotal(g.rows() - 1, 1);
+}
+
+void frmDJAnu::Mostrar_CeldasJurisdicciones()
+{
+    const QList<QStringList> filas = Celdas_Jurisdicciones(dj_.jurisdicciones);
+    ui::FlexGrid* g = grdJurisdicciones;
+    for (int r = 0; r < filas.size() && r + 1 < g->rows(); ++r)
+        for (int c = 0; c < colJur::Cantidad; ++c)
+            if (g->textMatrix(r + 1, c) != filas[r][c]) g->setTextMatrix(r + 1, c, filas[r][c]);
+}
+
+QStringList frmDJAnu::filaJurisdiccion(int fila) const
+{
+    return Celdas_Jurisdicciones(dj_.jurisdicciones).value(fila - 1, QStringList(colJur::Cantidad, QString()));
 }
 
 void frmDJAnu::Mostrar_Rubros68()
 {
-    for (const Caja& c : kCajas) (this->*c.box)->setText(grdJurisdicciones->textMatrix(FilaJur, c.columna));
+    const QStringList fila = filaJurisdiccion(FilaJur);
+    for (const Caja68& c : cajas68()) (this->*c.box)->setText(fila.value(c.columna));
 }
 
 void frmDJAnu::Regla_GastosIngresos(int fila)
 {
-    const bool cesoEnElAnio = Anio_DeCelda(grdJurisdicciones->textMatrix(fila, colJur::FecCese)) == anio() &&
-                              !grdJurisdicciones->textMatrix(fila, colJur::FecCese).trimmed().isEmpty();
-    txtGastos->setEnabled(!cesoEnElAnio);
-    txtIngresos->setEnabled(!cesoEnElAnio);
+    const bool abiertos = fila < 1 || fila > dj_.jurisdicciones.size() || Gastos_Abiertos(dj_.jurisdicciones[fila - 1], anio());
+    txtGastos->setEnabled(abiertos);
+    txtIngresos->setEnabled(abiertos);
 }
 
 void frmDJAnu::grdJurisdicciones_RowColChange()
@@ -151,7 +175,7 @@ void frmDJAnu::grdJurisdicciones_MouseMove()
     const int r = grdJurisdicciones->rowSel();
     if (r < 1) return;
     if (r == RowCorriente && !CambioDato) return;
-    grdJurisdicciones->setToolTip(Tooltip_Coeficientes(celdasJur(), r));
+    grdJurisdicciones->setToolTip(Tooltip_Coeficientes(dj_.jurisdicciones, r - 1));
     CambioDato = false;
     RowCorriente = r;
 }
@@ -161,18 +185,14 @@ void frmDJAnu::Rubro68_Change(ui::MaskedEdit* box, int columna, int decimales)
     ui::FlexGrid* g = grdJurisdicciones;
     const bool gastosIngresos = columna == colJur::Gastos || columna == colJur::Ingresos;
     if (FilaJur > g->rows() - 1) return;
-    if (box->rawText() == g->textMatrix(FilaJur, columna)) return;
+    if (box->rawText() == filaJurisdiccion(FilaJur).value(columna)) return;
     if (SSTab1->isEnabled() && g->rows() > 2) {
         // An edit never goes into the Total row: the last jurisdiction row takes it.
         if (g->row() == g->rows() - 1) {
             g->setRowCol(g->rows() - 2, g->col());
             FilaJur = g->rows() - 2;
         }
-        if (box->rawText() != g->textMatrix(FilaJur, columna))
-            g->setTextMatrix(FilaJur, columna, Formato_Numero(box->rawText(), decimales));
-        Totalizar_Columna(celdasJur(), columna, decimales);
-        if (columna == colJur::Gastos) Recalcular_Gastos(celdasJur());
-        else if (columna == colJur::Ingresos) Recalcular_Ingresos(celdasJur());
+        if (Cambiar_Jurisdiccion(dj_, FilaJur - 1, columna, box->rawText(), decimales)) Mostrar_CeldasJurisdicciones();
     } else if (SSTab1->isEnabled()) {
         return;
     }

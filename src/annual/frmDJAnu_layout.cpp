@@ -4,7 +4,6 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/cells.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
@@ -60,8 +59,6 @@ frmDJAnu::frmDJAnu(QWidget* parent) : QWidget(parent)
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     buildLayout();
-    celdasJur_ = std::make_unique<annual::CeldasGrilla>(grdJurisdicciones);
-    celdasAct_ = std::make_unique<annual::CeldasGrilla>(grdActividad);
     connectHandlers();
 }
 

@@ -1,10 +1,9 @@
 // Loading a stored open declaration into the window: the header row into the boxes of Rubros
-// 3.1, 4 and 5 and the balance date, the activities and the jurisdictions into their grids with
-// their totals and coefficients computed again.
+// 3.1, 4 and 5 and the balance date, the activities and the jurisdictions into the document and
+// its grids, their totals and coefficients computed again.
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/cells.h"
 #include "annual/declaracion.h"
 #include "core/busy.h"
 #include "core/controls.h"
@@ -75,10 +74,11 @@ bool frmDJAnu::Cargar_Encabezado()
 
 bool frmDJAnu::Cargar_ActividadesDJ()
 {
-    const QList<QStringList> filas = Leer_ActividadesDJ(Base(), mskCuit->rawText().trimmed(), anio(),
+    const QList<ActividadDJ> filas = Leer_ActividadesDJ(Base(), mskCuit->rawText().trimmed(), anio(),
                                                         txtRectificativa->rawText().trimmed().toInt());
     if (filas.isEmpty()) return false;
-    Llenar_GrillaActividades(celdasAct(), filas);
+    dj_.actividades = filas;
+    Mostrar_Actividades();
     // The Total row is left current: the amount boxes show no row.
     grdActividad->setRowCol(grdActividad->rows() - 1, 0);
     return true;
@@ -86,10 +86,11 @@ bool frmDJAnu::Cargar_ActividadesDJ()
 
 bool frmDJAnu::Cargar_JurisdiccionesDJ()
 {
-    const QList<QStringList> filas = Leer_JurisdiccionesDJ(Base(), mskCuit->rawText().trimmed(), anio(),
-                                                           txtRectificativa->rawText().trimmed().toInt());
+    const QList<JurisdiccionDJ> filas = Leer_JurisdiccionesDJ(Base(), mskCuit->rawText().trimmed(), anio(),
+                                                              txtRectificativa->rawText().trimmed().toInt());
     if (filas.isEmpty()) return false;
-    Llenar_GrillaJurisdicciones(celdasJur(), filas);
+    dj_.jurisdicciones = filas;
+    Mostrar_Jurisdicciones();
     grdJurisdicciones->setRowCol(grdJurisdicciones->rows() - 1, 0);
     return true;
 }

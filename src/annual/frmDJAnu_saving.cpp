@@ -4,7 +4,6 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/cells.h"
 #include "annual/declaracion.h"
 #include "annual/guardado.h"
 #include "core/busy.h"
@@ -24,45 +23,6 @@
 
 using namespace annual;
 
-// ---- Writers ------------------------------------------------------------------------------------
-
-static ClaveDJ claveDe(const frmDJAnu& f)
-{
-    return {f.mskCuit->rawText().trimmed().toLongLong(), f.anio(), f.txtRectificativa->rawText().trimmed().toInt()};
-}
-
-void frmDJAnu::Guardar_ActividadesDJ()
-{
-    annual::Guardar_ActividadesDJ(Base(), claveDe(*this), celdasAct());
-}
-
-void frmDJAnu::Guardar_Encabezado(bool cerrada)
-{
-    EncabezadoGuardar e;
-    e.nai = txtNAI->rawText();
-    e.montoDesgrab = txtMontoDesgrab->rawText();
-    e.montoDeduc = txtMontoDeduc->rawText();
-    e.montoIva = txtMontoIva->rawText();
-    e.totalR3 = txtTotalR3->rawText();
-    e.alicuota = txtAlicuota->rawText();
-    for (int i = 0; i < 3; ++i) {
-        const int pos = cmbJurisdiccion[i]->listIndex();
-        const LineaExencion l{txtLey[i]->rawText(), int(pos > 0 ? cmbJurisdiccion[i]->itemData(pos) : 0),
-                              txtPorc[i]->rawText(), mskFechaIni[i]->rawText(), mskFechaExp[i]->rawText()};
-        e.exenciones[i] = Texto_Exencion(l, pos > 0);
-    }
-    // An open declaration has no form of its own: it stores 0, whatever form this window staged last.
-    e.numRep = cerrada ? NumRepDeclaracion : 0;
-    e.fecUltBalance = mskFecUltBalance->formattedText();
-    e.cerrada = cerrada;
-    annual::Guardar_Encabezado(Base(), claveDe(*this), e);
-}
-
-void frmDJAnu::Guardar_JurisdiccionesDJ()
-{
-    annual::Guardar_JurisdiccionesDJ(Base(), claveDe(*this), celdasJur());
-}
-
 // ---- Saving -------------------------------------------------------------------------------------
 
 void frmDJAnu::cmdAgregar_Click()
@@ -74,6 +34,7 @@ void frmDJAnu::cmdAgregar_Click()
                        ui::Buttons::YesNo, ui::Icon::Question, 2) != ui::Yes)
             return;
     }
+    const Declaracion d = Declaracion_EnPantalla();
     try {
         std::optional<db::Transaction> t(std::in_place, Base());
         Mostrar_Espera();
@@ -91,9 +52,10 @@ void frmDJAnu::cmdAgregar_Click()
                 return;
             }
         }
-        Guardar_ActividadesDJ();
-        Guardar_Encabezado(cierre);
-        Guardar_JurisdiccionesDJ();
+        // An open declaration has no form of its own: it stores 0, whatever form this window staged last.
+        annual::Guardar_ActividadesDJ(Base(), d.clave, Tabla_Actividades(d));
+        annual::Guardar_Encabezado(Base(), d.clave, Encabezado_Guardar(d, cierre, cierre ? NumRepDeclaracion : 0));
+        annual::Guardar_JurisdiccionesDJ(Base(), d.clave, Tabla_Jurisdicciones(d));
         t->commit();
     } catch (const std::exception&) {
         cmdCerrar->setEnabled(true);
@@ -211,7 +173,7 @@ bool frmDJAnu::Borrar_Declaracion(bool cerrada)
 {
     try {
         db::Transaction t(Base());
-        Borrar_FilasDeclaracion(Base(), claveDe(*this));
+        Borrar_FilasDeclaracion(Base(), Declaracion_EnPantalla().clave);
         // A closed declaration's form goes on request, whichever closing option is on screen.
         if (cerrada && NumRepDeclaracion > 0 &&
             ui::msgBox(QStringLiteral("¿Desea eliminar el Formulario CM05 correspondiente al año de esta Declaración Jurada?"),

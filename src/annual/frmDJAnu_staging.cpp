@@ -1,9 +1,11 @@
-// The CM05 staging on the window: the texts shown go to annual::Guardar_ReporteCM05 inside the
-// caller's transaction; and the observation typed through "&Anexo  ".
+// The CM05 staging on the window: the declaration on screen, with the header's texts as shown,
+// goes to annual::Guardar_ReporteCM05 inside the caller's transaction; and the observation typed
+// through "&Anexo  " into the document.
 
 #include "annual/frmDJAnu.h"
 
 #include "annual/cells.h"
+#include "annual/declaracion.h"
 #include "annual/frmObs.h"
 #include "annual/staging.h"
 #include "core/clock.h"
@@ -21,6 +23,8 @@ using namespace annual;
 void frmDJAnu::Guardar_ReporteCM05()
 {
     NumRepDeclaracion = -1;
+    const Declaracion d = Declaracion_EnPantalla();
+    const TablaTexto actividades = Tabla_Actividades(d), jurisdicciones = Tabla_Jurisdicciones(d);
     FormularioCM05 f;
     f.cuit = mskCuit->rawText().trimmed();
     f.cuitMostrado = mskCuit->formattedText();
@@ -28,19 +32,7 @@ void frmDJAnu::Guardar_ReporteCM05()
     f.numero = txtRectificativa->rawText();
     f.inscripcion = lblNumInsc->text();
     f.veska = ColContribuyentes.value(QString::number(cmbCont->listIndex() + 1)).Veska;
-    f.nai = txtNAI->rawText();
-    f.montoDesgrab = txtMontoDesgrab->rawText();
-    f.alicuota = txtAlicuota->rawText();
-    f.totalR3 = txtTotalR3->rawText();
-    f.montoDeduc = txtMontoDeduc->rawText();
-    f.montoIva = txtMontoIva->rawText();
-    for (int i = 0; i < 3; ++i)
-        f.exenciones[i] = {txtLey[i]->rawText(), cmbJurisdiccion[i]->text(), txtPorc[i]->rawText(),
-                           mskFechaIni[i]->formattedText(), mskFechaExp[i]->formattedText()};
-    f.fecUltBalance = mskFecUltBalance->formattedText();
-    f.actividades = &celdasAct();
-    f.jurisdicciones = &celdasJur();
-    f.observacion = TextoObservacion;
+    Formulario_CM05(d, actividades, jurisdicciones, f);
     const qint64 k = annual::Guardar_ReporteCM05(Base(), f, Ahora());
     if (k < 0) {
         ui::beep();
@@ -52,12 +44,7 @@ void frmDJAnu::Guardar_ReporteCM05()
 
 void frmDJAnu::cmdObs_Click()
 {
-    frmObs obs(this);
-    obs.setWindowTitle(QStringLiteral("Observaciones"));
-    help::setContext(&obs, 4300);
-    obs.lblTitulo->setText(QStringLiteral("Ingrese una Observación."));
-    obs.txtObs->setMaxLength(80);
-    obs.txtObs->setText(TextoObservacion);
+    frmObs obs(dj_.observacion, this);
     ui::runModal(&obs);
-    TextoObservacion = obs.txtObs->text();
+    dj_.observacion = obs.observacion();
 }

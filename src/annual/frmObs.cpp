@@ -1,5 +1,6 @@
 #include "annual/frmObs.h"
 
+#include "platform/help/Help.h"
 #include "platform/ui/Pictures.h"
 
 #include <QHBoxLayout>
@@ -8,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmObs::frmObs(QWidget* parent) : QDialog(parent)
+frmObs::frmObs(const QString& observacion, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmObs"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -38,6 +39,17 @@ frmObs::frmObs(QWidget* parent) : QDialog(parent)
     pie->addWidget(cmdAceptar);
     raiz->addLayout(pie);
     connect(cmdAceptar, &QPushButton::clicked, this, &frmObs::cmdAceptar_Click);
+
+    setWindowTitle(QStringLiteral("Observaciones"));
+    help::setContext(this, 4300);
+    lblTitulo->setText(QStringLiteral("Ingrese una Observación."));
+    txtObs->setMaxLength(80);
+    txtObs->setText(observacion);
+}
+
+QString frmObs::observacion() const
+{
+    return txtObs->text();
 }
 
 void frmObs::cmdAceptar_Click()

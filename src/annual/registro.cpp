@@ -39,11 +39,14 @@ QList<JurisdiccionPadron> Leer_Jurisdicciones(db::Database& d, const QString& cu
     return out;
 }
 
-QStringList Fila_Jurisdiccion(const JurisdiccionPadron& j)
+JurisdiccionDJ Jurisdiccion_Nueva(const JurisdiccionPadron& j)
 {
-    const QString cero2 = QStringLiteral("0,00"), cero4 = QStringLiteral("0,0000");
-    return {QString::number(j.codigo), j.descripcion, cero4, cero2, cero2, cero2, cero2, cero2,
-            Texto_Fecha(j.inicio), Texto_Fecha(j.cese), cero2, cero4, cero2, cero4, cero4};
+    JurisdiccionDJ r;
+    r.codigo = j.codigo;
+    r.descripcion = j.descripcion;
+    r.inicio = j.inicio;
+    r.cese = j.cese;
+    return r;
 }
 
 QString Descripcion_Actividad(int tratamiento, const QString& descTratamiento, const QString& descActividad)
@@ -52,7 +55,7 @@ QString Descripcion_Actividad(int tratamiento, const QString& descTratamiento, c
     return descActividad.trimmed();
 }
 
-QList<ActividadPadron> Leer_ActividadesPadron(db::Database& d, const QString& cuit, int anio)
+QList<ActividadDJ> Leer_ActividadesPadron(db::Database& d, const QString& cuit, int anio)
 {
     const QString activas =
         QStringLiteral("select c.coa_i_actividadesid as act, c.Coa_i_ComecializacionID as com, "
@@ -68,15 +71,14 @@ QList<ActividadPadron> Leer_ActividadesPadron(db::Database& d, const QString& cu
                        "inner join CNV_Comercializacion m on m.COM_i_ComercializacionID = c.Coab_i_ComecializacionID "
                        "where c.coab_i_cuit = ? and %1 <= ? and %2 >= ? order by c.coab_i_tipo")
             .arg(anioDe("c.coab_dt_fecinic"), anioDe("c.Coab_dt_FecBaja"));
-    QList<ActividadPadron> out;
+    QList<ActividadDJ> out;
     auto leer = [&](db::Recordset rs) {
         for (; !rs.eof(); rs.moveNext()) {
-            ActividadPadron a;
-            const QString act = rs.value(QStringLiteral("act")).toString().trimmed();
-            const qint64 com = rs.integer(QStringLiteral("com"));
-            a.codigo = Completar_Ceros(act + QLatin1Char('/') + QString::number(com), 8);
-            a.articulo = Completar_Ceros(rs.value(QStringLiteral("art")).toString(), 2);
-            a.descripcion = Descripcion_Actividad(int(com), rs.text(QStringLiteral("desc_com")),
+            ActividadDJ a;
+            a.articulo = int(rs.integer(QStringLiteral("art")));
+            a.codigo = rs.integer(QStringLiteral("act"));
+            a.tratamiento = int(rs.integer(QStringLiteral("com")));
+            a.descripcion = Descripcion_Actividad(a.tratamiento, rs.text(QStringLiteral("desc_com")),
                                                   rs.text(QStringLiteral("desc_act")));
             out << a;
         }
@@ -93,20 +95,9 @@ QString Entrada_Otra(const QString& articulo, const QString& codigo, const QStri
            QStringLiteral("  ") + descripcion;
 }
 
-ActividadPadron Partes_Otra(const QString& entrada)
+QString Entrada_Otra(const ActividadDJ& a)
 {
-    ActividadPadron a;
-    a.articulo = entrada.left(2).trimmed();
-    a.codigo = entrada.mid(4, 8).trimmed();
-    a.descripcion = entrada.mid(14);
-    return a;
-}
-
-int Anio_DeCelda(const QString& celda)
-{
-    bool ok = false;
-    const int n = celda.mid(6).trimmed().toInt(&ok);
-    return ok ? n : 0;
+    return Entrada_Otra(Texto_Articulo(a), Texto_Codigo(a), a.descripcion);
 }
 
 }  // namespace annual

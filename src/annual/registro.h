@@ -1,10 +1,12 @@
 #pragma once
 // What a new annual declaration takes from the taxpayer register: the jurisdictions in which the
 // taxpayer was registered during the year and the activities it carried on in the year, and the
-// texts they show in the editor's grids and lists.
+// text of an activity in the list of other activities.
 //
 // The readers open no transaction and catch nothing: a failing statement raises db::Exception.
 // Years are compared as whole numbers (the year of a stored date against the declared year).
+
+#include "annual/declaracion.h"
 
 #include <QDate>
 #include <QList>
@@ -28,19 +30,13 @@ struct JurisdiccionPadron {
 // The jurisdictions that started in the year or before and did not end before it, by code.
 QList<JurisdiccionPadron> Leer_Jurisdicciones(db::Database& d, const QString& cuit, int anio);
 
-// The cells of a new declaration's jurisdiction row (fifteen, amounts zero).
-QStringList Fila_Jurisdiccion(const JurisdiccionPadron& j);
-
-// One activity of the taxpayer in the year, as the activity grid shows it.
-struct ActividadPadron {
-    QString articulo;     // two digits, "02"
-    QString codigo;       // "nnnnnn/t": activity code, "/", treatment
-    QString descripcion;  // "<treatment> - <activity>", or the activity alone for treatment 0
-};
+// A new declaration's jurisdiction: the register's code, description and dates, amounts zero.
+JurisdiccionDJ Jurisdiccion_Nueva(const JurisdiccionPadron& j);
 
 // The activities started by the end of the year (in the register's order), then those ceased in
-// the year or later (in theirs). An activity or treatment without its reference row is left out.
-QList<ActividadPadron> Leer_ActividadesPadron(db::Database& d, const QString& cuit, int anio);
+// the year or later (in theirs), without amounts. An activity or treatment without its reference
+// row is left out.
+QList<ActividadDJ> Leer_ActividadesPadron(db::Database& d, const QString& cuit, int anio);
 
 // The text of an activity's description in the grid.
 QString Descripcion_Actividad(int tratamiento, const QString& descTratamiento, const QString& descActividad);
@@ -48,11 +44,6 @@ QString Descripcion_Actividad(int tratamiento, const QString& descTratamiento, c
 // An entry of the list of other activities: the article in two places, two blanks, the code,
 // two blanks, the description ("02  011112/0  Cultivo de trigo").
 QString Entrada_Otra(const QString& articulo, const QString& codigo, const QString& descripcion);
-// The three texts of an entry, as they went in.
-ActividadPadron Partes_Otra(const QString& entrada);
-
-// The number of the year of a "dd/mm/yyyy" cell (its characters from the seventh on); 0 when
-// there is none.
-int Anio_DeCelda(const QString& celda);
+QString Entrada_Otra(const ActividadDJ& a);
 
 }  // namespace annual

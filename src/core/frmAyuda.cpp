@@ -12,6 +12,12 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The largest help file the box takes, in bytes.
@@ -61,19 +67,58 @@ void frmAyuda::Form_Load()
     MostrarArchivo();
 }
 
+namespace {
+
+enum class Lectura { Ninguna, Texto, Grande };
+
+// Reads the help file when it is a regular file of at most kLimite bytes. The descriptor is opened
+// without blocking and checked itself, so a link to a device or a pipe named like the file is never
+// read (it reports size 0 and never ends, or blocks the open); at most one byte past the limit is
+// ever read, so a file that grows after the check is refused too.
+Lectura leer(const QString& ruta, QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Lectura::Ninguna;
+    struct Cierre {
+        int fd;
+        ~Cierre() { ::close(fd); }
+    } cierre{fd};
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Lectura::Ninguna;
+    if (st.st_size > kLimite) return Lectura::Grande;
+    bytes.resize(kLimite + 1);
+    qint64 leidos = 0;
+    while (leidos < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + leidos, size_t(bytes.size() - leidos));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Lectura::Ninguna;
+        if (n == 0) break;
+        leidos += n;
+    }
+    if (leidos > kLimite) return Lectura::Grande;
+    bytes.truncate(leidos);
+    return Lectura::Texto;
+}
+
+}  // namespace
+
 void frmAyuda::MostrarArchivo()
 {
     const QString ruta = core::findFile(Ruta_Aplicacion(), QStringLiteral("Ayuda.txt"));
     if (ruta.isEmpty()) return;
-    QFile f(ruta);
-    if (f.size() > kLimite) {
+    QByteArray bytes;
+    switch (leer(ruta, bytes)) {
+    case Lectura::Ninguna:
+        return;
+    case Lectura::Grande:
         ui::beep();
         ui::msgBox(QStringLiteral("El archivo de Ayuda es demasiado grande para ser abierto"), ui::Buttons::Ok,
                    ui::Icon::Information);
         return;
+    case Lectura::Texto:
+        txtAyuda->setPlainText(texto(bytes));
+        return;
     }
-    if (!f.open(QIODevice::ReadOnly)) return;
-    txtAyuda->setPlainText(texto(f.readAll()));
 }
 
 void frmAyuda::cmdCerrar_Click()

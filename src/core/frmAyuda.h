@@ -16,8 +16,9 @@ public:
     QFrame* Panel1 = nullptr;
     QPushButton* cmdCerrar = nullptr;
 
-    // Loads "Ayuda.txt" into txtAyuda when it is there and smaller than 65,536 bytes; a larger
-    // file beeps and says so; a missing one leaves the box empty.
+    // Loads "Ayuda.txt" into txtAyuda when it is a regular file smaller than 65,536 bytes; a larger
+    // file beeps and says so; a missing one, or anything that is not a regular file (a device, a
+    // pipe), leaves the box empty.
     void MostrarArchivo();
 
     void Form_Load();

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -175,6 +176,36 @@ void frmMain::Crear_Menues()
     Item(QStringLiteral("sep_mnuExportar"))->setVisible(false);
 }
 
+// The place text: shortened in its middle when the bar is narrower than the text, which then
+// shows whole in its tip; it never makes the window wider.
+class frmMain::PlaceLabel : public QLabel {
+public:
+    explicit PlaceLabel(QWidget* parent) : QLabel(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setTextFormat(Qt::PlainText);
+    }
+    QString full() const { return full_; }
+    void setFull(const QString& text)
+    {
+        full_ = text;
+        setToolTip(text);
+        fit();
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_) + 8, QLabel::sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        fit();
+    }
+
+private:
+    void fit() { setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, contentsRect().width())); }
+    QString full_;
+};
+
 void frmMain::Crear_Barra()
 {
     StatusBar1 = statusBar();
@@ -184,6 +215,9 @@ void frmMain::Crear_Barra()
     busy->setObjectName(QStringLiteral("Panel1"));
     StatusBar1->addWidget(busy, 1);
     panels_ << busy;
+    ubicacion_ = new PlaceLabel(StatusBar1);
+    ubicacion_->setObjectName(QStringLiteral("PanelUbicacion"));
+    StatusBar1->addWidget(ubicacion_, 3);
     // The keyboard states: the platform does not tell them, so the panels show their names dimmed.
     for (const QString& key : {QStringLiteral("CAPS"), QStringLiteral("NUM"), QStringLiteral("INS")}) {
         auto* p = new QLabel(key, StatusBar1);
@@ -228,6 +262,31 @@ void frmMain::SetPanelText(int panel, const QString& text)
     panels_[panel]->repaint();
     StatusBar1->repaint();
 }
+
+QString frmMain::Ubicacion() const { return ubicacion_->full(); }
+
+void frmMain::MostrarUbicacion(const QString& texto)
+{
+    ubicacion_->setFull(texto);
+    ubicacion_->repaint();
+}
+
+namespace core {
+
+void Informar_Ubicacion(const QString& texto)
+{
+    if (frmMain* m = frmMain::Existente()) m->MostrarUbicacion(texto);
+}
+
+QString rutaParaMostrar(const QString& ruta)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString limpia = QDir::cleanPath(ruta);
+    if (home.size() > 1 && limpia.startsWith(home + QLatin1Char('/'))) return QStringLiteral("~") + limpia.mid(home.size());
+    return limpia;
+}
+
+}  // namespace core
 
 bool frmMain::MDIForm_Load()
 {

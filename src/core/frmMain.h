@@ -1,6 +1,6 @@
 #pragma once
 // The main window: a multiple-document window whose menu bar leads to every function of the
-// program, with the status bar that shows the busy state.
+// program, with the status bar that shows the busy state and where the last file went.
 
 #include <QMainWindow>
 #include <QMap>
@@ -36,6 +36,9 @@ public:
     // The status bar's panels: 0 the busy text, then "CAPS", "NUM", "INS".
     QString PanelText(int panel) const;
     void SetPanelText(int panel, const QString& text);
+    // The status bar's place text, beside the busy text (core::Informar_Ubicacion).
+    QString Ubicacion() const;
+    void MostrarUbicacion(const QString& texto);
 
     // Places a window of another subsystem in the client area at top / left (twips) and shows it.
     QMdiSubWindow* Colocar(QWidget* w, int topTwips, int leftTwips, bool mostrar = true);
@@ -99,6 +102,19 @@ private:
     QMap<QString, QMenu*> menus_;
     QList<QMenu*> menuOrder_;
     QList<QLabel*> panels_;
+    class PlaceLabel;
+    PlaceLabel* ubicacion_ = nullptr;
     bool cargado_ = false;
     bool saliendo_ = false;
 };
+
+namespace core {
+
+// Names in the main window's status bar where the program just put a file or folder ("Formulario
+// guardado en ~/Documentos/CM03 Nro 1 2026-12-15.pdf"). The text stays until the next one; the
+// busy state leaves it alone. Nothing happens when the main window does not exist.
+void Informar_Ubicacion(const QString& texto);
+// A path as the user reads it: inside the home folder it starts with "~".
+QString rutaParaMostrar(const QString& ruta);
+
+}  // namespace core

@@ -654,10 +654,10 @@ Decimal leadingDecimal(const QString& s)
 
 Decimal Valor_Numero(const QString& texto)
 {
-    // Only blanks are trimmed: a tab, carriage return or line feed at either end makes the text
-    // no number, as the numeric test says.
+    // Only blanks are trimmed: any other white space at either end (a tab, a line end, a no-break
+    // or em space, U+0085) makes the text no number, as the numeric test says.
     const auto control = [](const QString& s) {
-        const auto c = [](QChar ch) { return ch == u'\t' || ch == u'\r' || ch == u'\n'; };
+        const auto c = [](QChar ch) { return ch != u' ' && ch.isSpace(); };
         return !s.isEmpty() && (c(s.front()) || c(s.back()));
     };
     QString t = trimBlanks(texto);

@@ -136,6 +136,7 @@ bool Main()
     core::loadPrinterChoice();
 
     Armar_Clave(VarAccesoBase);
+    Completar_Mantenimiento();
     // Returns after an open, a repair or the restore window; ends the program itself otherwise.
     Abrir_Base();
 

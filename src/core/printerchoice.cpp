@@ -1,6 +1,7 @@
 #include "core/printerchoice.h"
 
 #include "core/clock.h"
+#include "core/datafiles.h"
 #include "core/princ.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Dialogs.h"
@@ -12,6 +13,12 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace core {
 namespace {
@@ -60,6 +67,8 @@ bool runSetup(QPrinter& p)
 {
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    // Printing to a file, when the printer names none, offers the documents folder.
+    ui::setPrintFileSuggestion(documentsFolder() + QStringLiteral("/Formularios.pdf"));
     const bool accepted = ui::printerSetup(&p);
     if (busy && QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     return accepted;
@@ -162,8 +171,34 @@ QString documentsFolder()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
-    QDir().mkpath(folder);
+    folder = QDir::cleanPath(folder);
+    if (QFileInfo(folder).isDir()) return folder;
+    // The folders to make, from the first missing one down.
+    QStringList missing;
+    for (QString f = folder; !f.isEmpty() && !QFileInfo::exists(f) && f != QFileInfo(f).path(); f = QFileInfo(f).path())
+        missing.prepend(f);
+    const db::FileMode base = permisosBase();
+    const mode_t bits = base.known() ? mode_t(base.folderBits() & 0770) : 0700;
+    for (const QString& f : missing) {
+        const QByteArray path = QFile::encodeName(f);
+        // Made closed, then opened to the bits: never more open than they say.
+        if (::mkdir(path.constData(), 0700) != 0) break;
+        ::chmod(path.constData(), bits);
+    }
     return folder;
+}
+
+bool prepararArchivoPdf(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool made = fd >= 0;
+    if (!made && errno == EEXIST) fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) permisosBase().giveData(fd);
+    ::close(fd);
+    return made;
 }
 
 }  // namespace core

@@ -50,7 +50,15 @@ bool preparePrinter(const QString& form, const QString& number);
 // name is taken. Form and number keep only their letters and digits.
 QString pdfFileFor(const QString& folder, const QString& form, const QString& number, const QDate& date);
 
-// The user's documents folder (made when missing).
+// The user's documents folder. When the program has to make it (and any missing folder above it),
+// it gets the database's folder access without any for others: the forms printed there hold the
+// taxpayers' data. An existing folder keeps its access.
 QString documentsFolder();
+
+// Makes the PDF file `path` of a print before the print writes into it, with the database's
+// permission bits (core::permisosBase; only the owner's when there is no database); a file already
+// there is given them too. Never through a link. True when the file was made here (a failed print
+// then removes it); false when it was there or could not be made, which the print reports itself.
+bool prepararArchivoPdf(const QString& path);
 
 }  // namespace core

@@ -685,6 +685,19 @@ void populateDatabase(db::Database& d, const QList<NomenclatureRow>& nomenclatur
     t.commit();
 }
 
+db::Database::RepairSchema repairSchema(const QString& nomenclatureCsv)
+{
+    QList<NomenclatureRow> rows;
+    QString error;
+    const bool withNomenclature = !nomenclatureCsv.isEmpty() && readNomenclature(nomenclatureCsv, rows, error);
+    db::Database::RepairSchema s;
+    s.build = [rows](db::Database& d) { populateDatabase(d, rows); };
+    s.tables = schemaTables();
+    s.complete = {QStringLiteral("CNV_Jurisdiccion"), QStringLiteral("CNV_AbreviaturaFiscal"), QStringLiteral("CNV_Comercializacion")};
+    if (withNomenclature) s.complete << QStringLiteral("CNV_Actividades");
+    return s;
+}
+
 void addMissingIndexes(db::Database& d)
 {
     // The schema's plain indexes (a unique one could fail on the rows of an older file).

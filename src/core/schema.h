@@ -2,13 +2,11 @@
 // The tables of "Vavazera.mdb" and the creation of a new database file with its reference rows.
 // The program itself creates no table: the database builder (vavazera-mkdb) and the tests do.
 
+#include "platform/db/Database.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace db {
-class Database;
-}
 
 namespace core {
 
@@ -48,6 +46,12 @@ const QList<Treatment>& treatments();
 // Creates the tables and inserts the reference rows into an open, empty database, in one
 // transaction. Throws db::Exception.
 void populateDatabase(db::Database& d, const QList<NomenclatureRow>& nomenclature);
+
+// What the repair rebuilds a damaged database from: every table and index of the schema with the
+// jurisdictions, fiscal abbreviations and treatments; with the activity nomenclature too when
+// `nomenclatureCsv` names a file that reads (without it the nomenclature is what the damaged file
+// still yields). Every table of the schema is one the program needs.
+db::Database::RepairSchema repairSchema(const QString& nomenclatureCsv = QString());
 
 // Adds to an open file, in one transaction, the plain (not unique) indexes of the schema that
 // files written before them lack: the nomenclature's index on the activity code, the print

@@ -2,7 +2,9 @@
 
 #include "core/busy.h"
 #include "core/entrypoints.h"
+#include "core/princ.h"
 #include "core/schema.h"
+#include "platform/db/Files.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -79,6 +82,27 @@ void showMaintenanceFailure(const QList<db::Error>& errors)
 void openRestoreWindow()
 {
     if (auto& f = core::entryPoints().abrirBackUp) f(false);
+}
+
+// The offer of the backup that the start makes when the database does not open.
+void offerRestore()
+{
+    if (ui::msgBox(QStringLiteral("Si usted realizó una copia de seguridad podría recuperar la base de datos.\nDesea ir a la opción Copia de Seguridad ?"),
+                   ui::Buttons::YesNo, ui::Icon::Question, 1) == ui::Yes)
+        openRestoreWindow();
+}
+
+// What a repair could not bring into the new file, as the repair's failure box says it: each
+// table by name, and where the damaged file is kept.
+db::Error lossError(const db::Database::RepairLoss& loss)
+{
+    QStringList tables;
+    for (const QString& t : loss.unread) tables << t + QStringLiteral(" (ninguna fila)");
+    for (const QString& t : loss.partial) tables << t + QStringLiteral(" (en parte)");
+    QString text = tables.isEmpty() ? QStringLiteral("No se pudo leer toda la estructura de la base de datos dañada")
+                                    : QStringLiteral("No se pudieron recuperar todas las filas de las tablas: ") + tables.join(QStringLiteral(", "));
+    text += QStringLiteral(". Se conserva el archivo dañado: ") + QFileInfo(loss.damagedCopy).fileName();
+    return {db::err::NeedsRepair, text};
 }
 
 }  // namespace
@@ -185,13 +209,10 @@ void Compactar_Base()
     // What the engine kept beside the old file belongs to it, never to the copy that replaces it.
     if (failure.isEmpty() && !db::Database::discardLog(base))
         failure = errorsOr(QStringLiteral("No se pudo compactar la base de datos."), db::err::Io);
-    if (failure.isEmpty()) {
-        std::error_code ec;
-        std::filesystem::rename(copy.toStdString(), base.toStdString(), ec);  // atomic replace
-        if (ec)
-            failure << db::Error{db::err::Io, QStringLiteral("No se pudo reemplazar %1: %2")
-                                                  .arg(kBase, QString::fromLocal8Bit(ec.message().c_str()))};
-    }
+    // One rename replaces the file (never absent meanwhile), and the folder is synced after it.
+    if (failure.isEmpty() && !db::replaceFile(copy, base))
+        failure << db::Error{db::err::Io, QStringLiteral("No se pudo reemplazar %1: %2")
+                                              .arg(kBase, QString::fromLocal8Bit(std::generic_category().message(errno).c_str()))};
 
     if (!failure.isEmpty()) {
         if (ours) QFile::remove(copy);
@@ -215,15 +236,42 @@ void Reparar_Base()
     Mostrar_Espera();
     dbVorudiva.reset();
     db::clearErrors();
-    if (db::Database::repair(Ruta_Aplicacion() + kBase, VarAccesoBase)) {
+    // The new file is built from the program's own schema, so it has every table and index and
+    // the reference rows whatever the damage; the rows are the ones the damaged file still yields.
+    const db::Database::RepairSchema schema =
+        core::repairSchema(core::findFile(Ruta_Aplicacion(), QStringLiteral("nomenclatura.csv")));
+    db::Database::RepairLoss loss;
+    if (db::Database::repair(Ruta_Aplicacion() + kBase, VarAccesoBase, schema, &loss)) {
         Abrir_Base();
         Quitar_Espera();
-        ui::beep();
-        ui::msgBox(QStringLiteral("¡ Fin del procedimiento reparar !"), ui::Buttons::Ok, ui::Icon::Information);
+        if (!loss.any()) {
+            ui::beep();
+            ui::msgBox(QStringLiteral("¡ Fin del procedimiento reparar !"), ui::Buttons::Ok, ui::Icon::Information);
+            return;
+        }
+        // Rows are missing: never the end box. The repaired file stays in use (it holds every row
+        // that could be read), the damaged one is kept aside, and the backup is offered.
+        showMaintenanceFailure({lossError(loss)});
+        offerRestore();
         return;
     }
     showMaintenanceFailure(errorsOr(QStringLiteral("No se pudo reparar la base de datos.")));
     openRestoreWindow();
+}
+
+void Completar_Mantenimiento()
+{
+    if (VarAccesoBase.isEmpty()) Armar_Clave(VarAccesoBase);
+    const QString base = Ruta_Aplicacion() + kBase;
+    db::Database::finishStoppedRepair(base, VarAccesoBase);
+    // The copy of a compaction that stopped before its rename: the database is whole (the copy
+    // replaces it in one rename), so the copy is of no use. Without a database it stays.
+    const QString copy = Ruta_Aplicacion() + kCompactada;
+    if (!QFileInfo::exists(base)) return;
+    const QFileInfo leftover(copy);
+    if ((leftover.exists() || leftover.isSymLink()) && !leftover.isDir()) QFile::remove(copy);
+    db::Database::discardLog(copy);
+    db::syncFolderOf(copy);
 }
 
 void Mostrar_Error()

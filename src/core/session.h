@@ -29,6 +29,10 @@ void Abrir_Base();
 bool Asentar_Base();
 void Compactar_Base();
 void Reparar_Base();
+// At the start, before the database is opened: completes a repair that was stopped once it had
+// begun to put the repaired file in place, and removes what a stopped compaction or repair left
+// (the copy "ViverevaDar.mdb", a repaired file not yet chosen, their journals).
+void Completar_Mantenimiento();
 void Mostrar_Error();
 
 // The connection, or a db::Exception (NotConnected) when it is closed: windows call this

@@ -7,7 +7,7 @@
 #include "core/princ.h"
 #include "core/session.h"
 #include "platform/db/Scan.h"
-#include "platform/help/Help.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDir>
@@ -180,7 +180,9 @@ QString rutaPlanilla(const QString& prefijo)
 
 bool Export::EjecutarExcel(const QString& NombreArch)
 {
-    if (help::openDocument(NombreArch)) return true;
+    // The desktop is asked which program opens comma-separated files; with none, or one that
+    // cannot be started, the user is told so rather than left waiting for a window.
+    if (ui::openWithDesktopProgram(NombreArch, QStringLiteral("text/csv"))) return true;
     ui::msgBox(QStringLiteral("Se ha producido un Error al intentar utilizar la planilla Excel. Puede visualizar los "
                               "archivos generados ingresando al Excel manualmente ."),
                ui::Buttons::Ok, ui::Icon::Critical, 1, kTitulo);

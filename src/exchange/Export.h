@@ -23,7 +23,8 @@
 
 class Export {
 public:
-    // Opens the sheet with the desktop's program; false (after the error box) when it cannot.
+    // Opens the sheet with the program the desktop names for comma-separated files (or for plain
+    // text); false (after the error box) when it names none or the program cannot be started.
     bool EjecutarExcel(const QString& NombreArch);
     // `Cadena` with every `CaracterAReemplazar` made `CaracterDeReemplazo` (case counts).
     static QString ReemplazarStr(const QString& Cadena, QChar CaracterAReemplazar, QChar CaracterDeReemplazo);

@@ -1,5 +1,6 @@
 #include "exchange/frmBackUp.h"
 
+#include "core/frmMain.h"
 #include "core/session.h"
 #include "exchange/restore.h"
 #include "platform/ui/Dialogs.h"
@@ -93,6 +94,8 @@ void frmBackUp::respaldar(const QString& destino)
         cmdBackUp->setEnabled(true);
         cmdVolver->setEnabled(true);
         Mouse2Default();
+        core::Informar_Ubicacion(QStringLiteral("Copia de seguridad guardada en ") +
+                                 core::rutaParaMostrar(carpeta + u'/' + kArchivo));
         ui::msgBox(QStringLiteral("Copia de Seguridad Finalizada !"), ui::Buttons::Ok, ui::Icon::Information);
     } else {
         cmdVolver->setEnabled(true);

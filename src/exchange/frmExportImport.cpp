@@ -1,5 +1,6 @@
 #include "exchange/frmExportImport.h"
 
+#include "core/frmMain.h"
 #include "core/session.h"
 #include "exchange/restore.h"
 #include "platform/help/Help.h"
@@ -141,6 +142,8 @@ bool frmExportImport::exportar(const QString& destino)
     cmdVolver->setEnabled(true);
     if (ok) {
         Mouse2Default();
+        core::Informar_Ubicacion(QStringLiteral("Exportación de contribuyentes guardada en ") +
+                                 core::rutaParaMostrar(carpeta + u'/' + kArchivo));
         ui::msgBox(QStringLiteral("Exportación de Datos Finalizada !"), ui::Buttons::Ok, ui::Icon::Information);
     }
     return ok;

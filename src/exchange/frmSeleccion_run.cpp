@@ -266,6 +266,8 @@ void frmSeleccion::Imprimir_Formularios()
                    ui::Buttons::Ok, ui::Icon::None);
         return;
     }
+    // The forms printed to PDF files are named at the end.
+    printing::ArchivosImpresos archivos;
     for (const Datos_Form& f : formularios_) {
         const QString tipo = QStringLiteral("CM0") + QString::number(f.Tipo);
         if (printing::printRoad()(true, tipo + QStringLiteral(".rpt"), tipo, f.NumForm, false, Cant_Copias(f.Tipo, f.Anexo),
@@ -276,4 +278,5 @@ void frmSeleccion::Imprimir_Formularios()
                        ui::Buttons::YesNo, ui::Icon::Critical) == ui::No)
             break;
     }
+    printing::Informar_Archivos_Impresos(archivos.archivos());
 }

@@ -3,30 +3,75 @@
 #include "core/princ.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileMode.h"
+#include "platform/db/Files.h"
 #include "platform/zip/Archiver.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace exchange {
 namespace {
 
 const QString kBase = QStringLiteral("Vavazera.mdb");
 
-// Makes the renames in `folder` durable.
-void syncFolder(const QString& folder)
+// What the engine may keep beside a database that holds part of it: its log and its journal.
+const QStringList kPartes = {QStringLiteral("-wal"), QStringLiteral("-journal")};
+
+void quitarConPartes(const QString& archivo)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    QFile::remove(archivo);
+    db::Database::discardLog(archivo);
 }
+
+// The database a restore replaces, kept under a second name (or a copy) from before the first
+// rename, and put under its kept name right before the restored database takes its place. Until
+// then the previous kept copy stays; when the restore fails the new one goes.
+class Guardada {
+public:
+    ~Guardada()
+    {
+        if (!nueva_.isEmpty()) quitarConPartes(nueva_);
+    }
+    // Keeps `base` (with what the engine kept beside it) under a working name in the folder of
+    // the kept copy. 0, or a zip layer file-system code.
+    int preparar(const QString& base, const QString& programa, const QString& clave)
+    {
+        if (!QFileInfo::exists(base)) return 0;
+        // A log with transactions of the file goes into it, so the kept copy stands alone; one
+        // that does not fold in (a file of another key, a damaged one) is kept beside it.
+        db::Database::checkpoint(base, clave);
+        const QString carpeta = QDir(programa).filePath(kCarpetaGuardada);
+        if (!db::makeDataFolder(carpeta, db::FileMode::of(base))) return archive::fromErrno(errno);
+        destino_ = QDir(carpeta).filePath(kBaseGuardada);
+        nueva_ = destino_ + QStringLiteral(".nueva");
+        quitarConPartes(nueva_);
+        for (const QString& parte : kPartes) {
+            if (QFileInfo::exists(base + parte) && !db::keepCopy(base + parte, nueva_ + parte)) return archive::fromErrno(errno);
+        }
+        if (!db::keepCopy(base, nueva_)) return archive::fromErrno(errno);
+        return 0;
+    }
+    // Puts the kept copy under its name, over the previous one. 0, or a zip layer file-system code.
+    int instalar()
+    {
+        if (nueva_.isEmpty()) return 0;
+        // The previous copy's log belongs to it: never beside the new one.
+        if (!db::Database::discardLog(destino_)) return archive::fromErrno(errno);
+        if (!db::replaceFile(nueva_, destino_)) return archive::fromErrno(errno);
+        for (const QString& parte : kPartes) {
+            if (QFileInfo::exists(nueva_ + parte) && !db::replaceFile(nueva_ + parte, destino_ + parte)) return archive::fromErrno(errno);
+        }
+        nueva_.clear();
+        return 0;
+    }
+
+private:
+    QString destino_, nueva_;
+};
 
 }  // namespace
 
@@ -65,6 +110,7 @@ int instalarRestauracion(const QString& extraidos, const QString& programa, cons
         return a.compare(kBase, Qt::CaseInsensitive) != 0 && b.compare(kBase, Qt::CaseInsensitive) == 0;
     });
     QStringList destinos;
+    Guardada guardada;
     for (const QString& nombre : orden) {
         QString destino = core::findFile(programa, nombre);
         // A restored file is never readable by more users than the one it replaces.
@@ -72,14 +118,22 @@ int instalarRestauracion(const QString& extraidos, const QString& programa, cons
             return archive::fromErrno(errno);
         destinos << (destino.isEmpty() ? QDir(programa).filePath(nombre) : destino);
     }
+    auto esBase = [&](qsizetype i) { return orden[i].compare(kBase, Qt::CaseInsensitive) == 0; };
     for (qsizetype i = 0; i < orden.size(); ++i) {
-        // The log beside the replaced database is that file's: applied to the restored one it would damage it.
-        if (orden[i].compare(kBase, Qt::CaseInsensitive) == 0 && !db::Database::discardLog(destinos[i]))
-            return archive::fromErrno(errno);
+        if (!esBase(i)) continue;
+        if (const int code = guardada.preparar(destinos[i], programa, clave)) return code;
+        break;
+    }
+    for (qsizetype i = 0; i < orden.size(); ++i) {
+        if (esBase(i)) {
+            if (const int code = guardada.instalar()) return code;
+            // The log beside the replaced database is that file's: applied to the restored one it would damage it.
+            if (!db::Database::discardLog(destinos[i])) return archive::fromErrno(errno);
+        }
         const QByteArray de = QFile::encodeName(QDir(extraidos).filePath(orden[i]));
         if (std::rename(de.constData(), QFile::encodeName(destinos[i]).constData()) != 0) return archive::fromErrno(errno);
     }
-    syncFolder(programa);
+    db::syncFolderOf(QDir(programa).filePath(kBase));
     return 0;
 }
 

@@ -29,10 +29,17 @@ QString baseExtraida(const QString& carpeta);
 // The private folder name's start, in the program folder, for the restore's extraction.
 inline const QString kPrefijoRestauracion = QStringLiteral(".restaurar-");
 
+// Where a restore keeps the database it replaces, one generation: the folder "BackUp RV" of the
+// program folder, under this name. It has the replaced file's mode (it is that file, or a copy of
+// it); the next restore replaces it.
+inline const QString kCarpetaGuardada = QStringLiteral("BackUp RV");
+inline const QString kBaseGuardada = QStringLiteral("Vavazera antes de recuperar.mdb");
+
 // Checks the extracted database in `extraidos`, gives each extracted file the mode and owner of
 // the file of `programa` it replaces (a file without one keeps the mode it was extracted with) and
-// renames every file of `extraidos` over `programa`'s. Returns 0, kErrSinBase, kErrCopiaInvalida,
-// or a zip layer file-system code.
+// renames every file of `extraidos` over `programa`'s, the database last, keeping the database it
+// replaces as kBaseGuardada in kCarpetaGuardada (made with the database's access) right before, and
+// syncs the folder. Returns 0, kErrSinBase, kErrCopiaInvalida, or a zip layer file-system code.
 int instalarRestauracion(const QString& extraidos, const QString& programa, const QString& clave);
 
 }  // namespace exchange

@@ -1,6 +1,7 @@
 #include "printing/frmCristal.h"
 
 #include "core/busy.h"
+#include "core/frmMain.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"
 #include "core/session.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "printing/mancha.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -151,15 +153,28 @@ bool frmCristal::Imprimir(bool SinValidez)
     // The copies are drawn one after the other (each with its addressee), so the printer's own
     // copy count stays at one for this job.
     QPrinter& printer = core::printer();
+    const QString archivo = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    // A PDF holds the taxpayer's data: it is made with the database's permissions before the
+    // report is written into it.
+    const bool nuevo = !archivo.isEmpty() && core::prepararArchivoPdf(archivo);
     const int copiasImpresora = printer.copyCount();
+    const QString titulo = printer.docName();
     printer.setCopyCount(1);
-    const bool ok = CR.print(&printer);
+    printer.setDocName(Tipo_ + QStringLiteral(" Nro ") + NumForm_);
+    const bool ok = CR.printJob(&printer);
     printer.setCopyCount(copiasImpresora);
+    printer.setDocName(titulo);
     if (!ok) {
-        // The report was read: the printer failed. The box says where to choose another.
+        if (nuevo) QFile::remove(archivo);
+        // The report was read: the printer failed or did not take the job. The box says where to
+        // choose another.
         db::setCurrentError(db::Error{db::err::Other, CR.lastError() + QLatin1Char('\n') + core::kElegirImpresora});
         reportControlError();
         return false;
+    }
+    if (!archivo.isEmpty()) {
+        core::Informar_Ubicacion(QStringLiteral("Formulario guardado en ") + core::rutaParaMostrar(archivo));
+        printing::anotarArchivoImpreso(archivo);
     }
     if (!SinValidez) Marcar_Impreso();
     return true;

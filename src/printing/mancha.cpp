@@ -1,5 +1,6 @@
 #include "printing/mancha.h"
 
+#include "core/frmMain.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
@@ -8,6 +9,7 @@
 #include "printing/pdf.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 QString VarMancha;
 QString VarTipoForm;
@@ -23,6 +25,7 @@ namespace printing {
 namespace {
 
 QImage g_manchaImage;
+ArchivosImpresos* g_archivos = nullptr;
 
 std::map<QString, RecordBuilder> defaultBuilders()
 {
@@ -74,6 +77,37 @@ void resetPrintRoad()
 const QImage& manchaImage()
 {
     return g_manchaImage;
+}
+
+ArchivosImpresos::ArchivosImpresos() : anterior_(g_archivos) { g_archivos = this; }
+
+ArchivosImpresos::~ArchivosImpresos() { g_archivos = anterior_; }
+
+void anotarArchivoImpreso(const QString& archivo)
+{
+    if (g_archivos) g_archivos->archivos_ << archivo;
+}
+
+void Informar_Archivos_Impresos(const QStringList& archivos)
+{
+    if (archivos.isEmpty()) return;
+    // The box lists this many files at most; the folder holds them all.
+    constexpr qsizetype kListados = 15;
+    QString carpeta = QFileInfo(archivos.first()).absolutePath();
+    for (const QString& a : archivos)
+        if (QFileInfo(a).absolutePath() != carpeta) carpeta.clear();
+    const bool uno = archivos.size() == 1;
+    QString texto = uno ? QStringLiteral("Formulario guardado") : QStringLiteral("Formularios guardados");
+    texto += carpeta.isEmpty() ? QStringLiteral(" :") : QStringLiteral(" en %1 :").arg(core::rutaParaMostrar(carpeta));
+    for (qsizetype i = 0; i < archivos.size() && i < kListados; ++i)
+        texto += QLatin1Char('\r') + (carpeta.isEmpty() ? core::rutaParaMostrar(archivos[i]) : QFileInfo(archivos[i]).fileName());
+    if (archivos.size() > kListados) texto += QStringLiteral("\r... y %1 más").arg(archivos.size() - kListados);
+    if (!uno)
+        core::Informar_Ubicacion(carpeta.isEmpty() ? QStringLiteral("%1 formularios guardados").arg(archivos.size())
+                                                   : QStringLiteral("%1 formularios guardados en %2")
+                                                         .arg(archivos.size())
+                                                         .arg(core::rutaParaMostrar(carpeta)));
+    ui::msgBox(texto, ui::Buttons::Ok, ui::Icon::Information);
 }
 
 void failIncompleteRecord()

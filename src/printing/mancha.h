@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -83,6 +84,28 @@ std::optional<qint64> reportNumber(const QString& numForm);
 // (null after a failure, or when the encoder keeps none): the print hands it to the report, which
 // then draws it without reading the file back.
 const QImage& manchaImage();
+
+// Collects, while it lives, the PDF files that prints write, in order (a run of prints names them
+// at its end). Collectors nest: the one made last collects.
+class ArchivosImpresos {
+public:
+    ArchivosImpresos();
+    ~ArchivosImpresos();
+    ArchivosImpresos(const ArchivosImpresos&) = delete;
+    ArchivosImpresos& operator=(const ArchivosImpresos&) = delete;
+    const QStringList& archivos() const { return archivos_; }
+
+private:
+    friend void anotarArchivoImpreso(const QString& archivo);
+    QStringList archivos_;
+    ArchivosImpresos* anterior_ = nullptr;
+};
+// A print wrote the PDF file `archivo`: the collector in place takes it.
+void anotarArchivoImpreso(const QString& archivo);
+// Ends a run of prints that wrote PDF files: an information box names the folder and the files
+// ("Formularios guardados en ~/Documentos :", then a name a line), and the main window's status bar
+// the folder ("3 formularios guardados en ~/Documentos"). Nothing when no file was written.
+void Informar_Archivos_Impresos(const QStringList& archivos);
 
 // For a builder whose record cannot be completed (a number that does not fit its field): shows
 // "Error. No se pudo completar el contenido de la mancha !" and sets VarMancha to "Error".

@@ -113,7 +113,7 @@ public:
         const int parte = part(k);
         const QByteArray fecha = r.type(2) == db::RowView::Text ? r.utf8(2) : QByteArray();
         if (numero && r.type(1) == db::RowView::Integer && !fecha.isNull() && ascii(fecha)) {
-            out_.append(r.integer(0), partes_.at(parte), r.integer(1), QLatin1StringView(fecha));
+            out_.append(r.integer(0), partes_.at(parte), r.integer(1), date(fecha));
             return;
         }
         FormaListada f;
@@ -198,11 +198,24 @@ private:
         return place(r, 6, jurisLugar_, ultimaJuris_, ultimaJurisLugar_,
                      [this](const QString& j) { jurisdicciones_.append(j); });
     }
+    // The place in out_ of an ASCII date; the forms staged together share theirs.
+    int date(const QByteArray& fecha)
+    {
+        if (!ultimaFecha_.isNull() && fecha == ultimaFecha_) return ultimaFechaLugar_;
+        auto it = fechaLugar_.constFind(fecha);
+        if (it == fechaLugar_.constEnd()) {
+            const QByteArray copia(fecha.constData(), fecha.size());
+            it = fechaLugar_.insert(copia, out_.addDate(QLatin1StringView(copia)));
+        }
+        ultimaFecha_ = it.key();
+        ultimaFechaLugar_ = *it;
+        return ultimaFechaLugar_;
+    }
 
     ListaFormas& out_;
-    QHash<QByteArray, int> periodoLugar_, jurisLugar_;
-    QByteArray ultimoPeriodo_, ultimaJuris_;
-    int ultimoPeriodoLugar_ = 0, ultimaJurisLugar_ = 0;
+    QHash<QByteArray, int> periodoLugar_, jurisLugar_, fechaLugar_;
+    QByteArray ultimoPeriodo_, ultimaJuris_, ultimaFecha_;
+    int ultimoPeriodoLugar_ = 0, ultimaJurisLugar_ = 0, ultimaFechaLugar_ = 0;
     QList<Periodo> periodos_;
     QStringList jurisdicciones_;
     QHash<Clave, int> claves_;
@@ -357,9 +370,10 @@ ListaFormas forms34(db::Database& d, const Filtro34& filtro)
 FormaListada ListaFormas::value(qsizetype i) const
 {
     if (i < 0 || i >= size()) return FormaListada();
-    FormaListada f = compartidas_.at(partes_.at(i));
-    if (numeros_.at(i) != kPropio) {
-        f.datos.NumForm = QString::number(numeros_.at(i));
+    const Fila& fila = filas_.at(i);
+    FormaListada f = compartidas_.at(fila.parte);
+    if (fila.numero != kPropio) {
+        f.datos.NumForm = QString::number(fila.numero);
         f.texto = text(i);
     }
     return f;
@@ -368,11 +382,12 @@ FormaListada ListaFormas::value(qsizetype i) const
 QString ListaFormas::text(qsizetype i) const
 {
     if (i < 0 || i >= size()) return QString();
-    const FormaListada& parte = compartidas_.at(partes_.at(i));
-    if (numeros_.at(i) == kPropio) return parte.texto;
+    const Fila& fila = filas_.at(i);
+    const FormaListada& parte = compartidas_.at(fila.parte);
+    if (fila.numero == kPropio) return parte.texto;
     char cuit[24];
-    const auto fin = std::to_chars(cuit, cuit + sizeof cuit, cuits_.at(i)).ptr;
-    const Tramo t = fechas_.at(i);
+    const auto fin = std::to_chars(cuit, cuit + sizeof cuit, fila.cuit).ptr;
+    const Tramo t = fechas_.at(fila.fecha);
     return entryText34(parte.datos, QLatin1StringView(cuit, fin - cuit),
                        QLatin1StringView(fechasTexto_.constData() + t.inicio, t.largo));
 }
@@ -388,18 +403,17 @@ QList<FormaListada> ListaFormas::records() const
 std::optional<bool> ListaFormas::side() const
 {
     if (isEmpty()) return std::nullopt;
-    const bool impreso = compartidas_.at(partes_.first()).impreso;
-    for (const int p : partes_)
-        if (compartidas_.at(p).impreso != impreso) return std::nullopt;
+    const bool impreso = compartidas_.at(filas_.first().parte).impreso;
+    for (const Fila& f : filas_)
+        if (compartidas_.at(f.parte).impreso != impreso) return std::nullopt;
     return impreso;
 }
 
 void ListaFormas::append(const FormaListada& f)
 {
-    numeros_.append(kPropio);
-    partes_.append(addPart(f));
-    cuits_.append(0);
-    fechas_.append(Tramo());
+    Fila fila;
+    fila.parte = addPart(f);
+    filas_.append(fila);
 }
 
 int ListaFormas::addPart(FormaListada parte)
@@ -408,22 +422,22 @@ int ListaFormas::addPart(FormaListada parte)
     return int(compartidas_.size() - 1);
 }
 
-void ListaFormas::append(qint64 numero, int parte, qint64 cuit, QLatin1StringView fecha)
+int ListaFormas::addDate(QLatin1StringView fecha)
 {
-    numeros_.append(numero);
-    partes_.append(parte);
-    cuits_.append(cuit);
     fechas_.append(Tramo{quint32(fechasTexto_.size()), quint32(fecha.size())});
     fechasTexto_.append(fecha.data(), fecha.size());
+    return int(fechas_.size() - 1);
+}
+
+void ListaFormas::append(qint64 numero, int parte, qint64 cuit, int fecha)
+{
+    filas_.append(Fila{numero, cuit, parte, fecha});
 }
 
 void ListaFormas::removeAt(qsizetype i)
 {
     if (i < 0 || i >= size()) return;
-    numeros_.removeAt(i);
-    partes_.removeAt(i);
-    cuits_.removeAt(i);
-    fechas_.removeAt(i);
+    filas_.removeAt(i);
 }
 
 void ListaFormas::clear()

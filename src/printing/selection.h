@@ -37,14 +37,14 @@ Q_DECLARE_TYPEINFO(printing::FormaListada, Q_RELOCATABLE_TYPE);
 namespace printing {
 
 // The forms of one side of the window, entry i at position i: each form's record and the text of
-// its list entry. A monthly side may hold tens of thousands of forms of a few types, periods and
-// jurisdictions, so a form is kept as its report number, CUIT and date and the place of the part it
-// shares with its like (its record but for the number); its record and its text are made when
-// asked for. A copy shares the forms until one of the two changes.
+// its list entry. A monthly side may hold tens of thousands of forms of a few types, periods,
+// jurisdictions and dates, so a form is kept as its report number and CUIT, the place of its date
+// and the place of the part it shares with its like (its record but for the number); its record and
+// its text are made when asked for. A copy shares the forms until one of the two changes.
 class ListaFormas {
 public:
-    qsizetype size() const { return partes_.size(); }
-    bool isEmpty() const { return partes_.isEmpty(); }
+    qsizetype size() const { return filas_.size(); }
+    bool isEmpty() const { return filas_.isEmpty(); }
     // The record of entry i; an empty record out of range.
     FormaListada value(qsizetype i) const;
     // The text of entry i (listEntryText or comboEntryText).
@@ -57,21 +57,28 @@ public:
     void append(const FormaListada& f);
     // A shared part: a monthly record without its number. Returns its place for append.
     int addPart(FormaListada parte);
+    // A date (ASCII) that entries show. Returns its place for append.
+    int addDate(QLatin1StringView fecha);
     // A monthly form of the shared part `parte`: its report number, and the CUIT and the date
-    // (ASCII) its entry text shows.
-    void append(qint64 numero, int parte, qint64 cuit, QLatin1StringView fecha);
+    // (its place from addDate) its entry text shows.
+    void append(qint64 numero, int parte, qint64 cuit, int fecha);
     void removeAt(qsizetype i);
     void clear();
 
 private:
     static constexpr qint64 kPropio = std::numeric_limits<qint64>::min();  // the part is the whole record
-    QList<FormaListada> compartidas_;
-    QList<qint64> numeros_;
-    QList<int> partes_;
+    // One entry in one place: the list grows by moving one block of memory.
+    struct Fila {
+        qint64 numero = kPropio;
+        qint64 cuit = 0;
+        int parte = 0;
+        int fecha = 0;
+    };
     struct Tramo {
         quint32 inicio = 0, largo = 0;
     };
-    QList<qint64> cuits_;
+    QList<Fila> filas_;
+    QList<FormaListada> compartidas_;
     QList<Tramo> fechas_;  // each date's place in fechasTexto_
     QByteArray fechasTexto_;
 };

@@ -5,6 +5,7 @@
 #include "annual/frmObs.h"
 #include "platform/ui/TabStrip.h"
 #include "support/captions.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QGroupBox>
@@ -34,8 +35,8 @@ TEST_F(CaptionsTest, TheAnnualEditor)
         {"txtRectificativa", nullptr, nullptr, "Ingrese el Nº de Rectificativa"},
         {"lblComprobante", nullptr, "Nº Inscripción"},
         {"cmdCargar", nullptr, "   &Ingresar"},
-        {"SSTab1(0)", tabPage(f.SSTab1, 0), "&Totales/Exenciones"},
-        {"SSTab1(1)", tabPage(f.SSTab1, 1), "&Jurisdicciones"},
+        {"SSTab1(0)", tabPage(testsupport::control<QTabWidget>(f, "SSTab1"), 0), "&Totales/Exenciones"},
+        {"SSTab1(1)", tabPage(testsupport::control<QTabWidget>(f, "SSTab1"), 1), "&Jurisdicciones"},
         {"fraRubro3", nullptr, "(3) Actividades Desarrolladas"},
         {"grdActividad", nullptr, nullptr, "Actividades que se declaran"},
         {"Label1", nullptr, "Ingresos Brutos Devengados (I)"},
@@ -91,8 +92,10 @@ TEST_F(CaptionsTest, TheObservationDialog)
 {
     frmObs f;
     testsupport::expectCaptions(&f, {
-        {"Image1", f.Image1, nullptr, nullptr, true},
-        {"cmdAceptar", f.cmdAceptar, "&Aceptar"},
+        {"frmObs", &f, "Observaciones"},
+        {"Image1", nullptr, nullptr, nullptr, true},
+        {"lblTitulo", nullptr, "Ingrese una Observación."},
+        {"cmdAceptar", nullptr, "&Aceptar"},
     });
 }
 

@@ -1,48 +1,70 @@
-// The closing checks in their order: each failure's message, tab and control, over plain texts,
+// The closing checks in their order: each failure's message, tab and control, over documents,
 // and on the window the tab, the beep, the box and the focus.
 
 #include "annual/frmDJAnu_fixture.h"
 
 #include "annual/cierre.h"
+#include "annual/declaracion.h"
 
 namespace anualtest {
 namespace {
 
 namespace colAct = annual::colAct;
 namespace colJur = annual::colJur;
-using annual::DatosCierre;
-using annual::FallaCierre;
-using annual::TablaTexto;
+using annual::Falla;
+
+// A date box's shown text of its digits ("" blank).
+QString fecha(const QString& digitos)
+{
+    if (digitos.isEmpty()) return QStringLiteral("  /  /    ");
+    return digitos.left(2) + QLatin1Char('/') + digitos.mid(2, 2) + QLatin1Char('/') + digitos.mid(4);
+}
+
+// An exemption line: its law, its list entry, its two dates as digits.
+annual::ExencionDJ linea(const QString& ley, int indice, const QString& inicio, const QString& expiracion)
+{
+    annual::ExencionDJ l;
+    l.ley = ley;
+    l.indice = indice;
+    l.inicio = fecha(inicio);
+    l.expiracion = fecha(expiracion);
+    return l;
+}
+
+annual::ActividadDJ actividad(qint64 codigo, const char* i, const char* ii, const char* iii)
+{
+    annual::ActividadDJ a;
+    a.articulo = 2;
+    a.codigo = codigo;
+    a.descripcion = QStringLiteral("A");
+    a.ibd = annual::Importe_DeTexto(QString::fromLatin1(i));
+    a.ing = annual::Importe_DeTexto(QString::fromLatin1(ii));
+    a.bing = annual::Importe_DeTexto(QString::fromLatin1(iii));
+    return a;
+}
 
 // A declaration that passes every check: coefficients 0,5 + 0,5; activity totals I 1.000,00,
 // II 200,00, III 700,00; IVA 50,00, deductions 50,00; Rubro 3.1 total 200,00; no balance date.
 struct Declaracion {
-    TablaTexto jur{colJur::Cantidad};
-    TablaTexto act{colAct::Cantidad};
-    DatosCierre d;
+    annual::Declaracion d;
 
     Declaracion()
     {
-        for (const char* coef : {"0,5000", "0,5000"}) {
-            QStringList f;
-            for (int c = 0; c < colJur::Cantidad; ++c) f << QString();
-            f[colJur::CoefUnico] = QString::fromLatin1(coef);
-            jur.insertRow(f);
+        for (int codigo : {901, 902}) {
+            annual::JurisdiccionDJ j;
+            j.codigo = codigo;
+            j.coefUnico = annual::Valor_DeTexto(QStringLiteral("0,5000"), 4);
+            d.jurisdicciones << j;
         }
-        jur.insertRow({QStringLiteral("Total")});
-        act.insertRow({"02", "011111/0", "A", "600,00", "200,00", "300,00"});
-        act.insertRow({"02", "011112/0", "B", "400,00", "0,00", "400,00"});
-        act.insertRow({"Total", "", "", "1.000,00", "200,00", "700,00"});
-        d.jurisdicciones = &jur;
-        d.actividades = &act;
-        for (auto& l : d.lineas) l.indice = 0;
+        d.actividades << actividad(11111, "600,00", "200,00", "300,00") << actividad(11112, "400,00", "0,00", "400,00");
+        for (auto& l : d.exenciones) l = linea(QString(), 0, QString(), QString());
         d.totalR3 = QStringLiteral("200,00");
         d.montoIva = QStringLiteral("50,00");
         d.montoDeduc = QStringLiteral("50,00");
         d.fecUltBalance = QStringLiteral("  /  /    ");
-        d.anio = 2001;
+        d.clave.anio = 2001;
     }
-    FallaCierre validar() const { return annual::Validar_Cierre(d); }
+    Falla validar() const { return annual::Validar_Cierre(d); }
 };
 
 TEST(Cierre, AValidDeclarationPasses)
@@ -50,7 +72,11 @@ TEST(Cierre, AValidDeclarationPasses)
     Declaracion k;
     EXPECT_TRUE(k.validar().ok()) << k.validar().mensaje.toStdString();
     // All coefficients zero, and 0,3333 + 0,3333 + 0,3334, pass too.
-    for (int r = 1; r <= 2; ++r) k.jur.setText(r, colJur::CoefUnico, QStringLiteral("0,0000"));
+    for (auto& j : k.d.jurisdicciones) j.coefUnico = Decimal();
+    EXPECT_TRUE(k.validar().ok());
+    k.d.jurisdicciones << k.d.jurisdicciones.first();
+    const QStringList tercios = {"0,3333", "0,3333", "0,3334"};
+    for (int r = 0; r < 3; ++r) k.d.jurisdicciones[r].coefUnico = annual::Valor_DeTexto(tercios[r], 4);
     EXPECT_TRUE(k.validar().ok());
 }
 
@@ -59,42 +85,45 @@ TEST(Cierre, EachCheckInItsOrder)
     struct Caso {
         const char* nombre;
         std::function<void(Declaracion&)> cambio;
-        FallaCierre::Control control;
+        Falla::Control control;
         int tab;
         int linea;
         QString mensaje;
     };
     const QString exencion = QStringLiteral("Debe completar los datos relacionados con la/s exencion/es");
     const std::vector<Caso> casos = {
-        {"coeficientes", [](Declaracion& k) { k.jur.setText(1, colJur::CoefUnico, QStringLiteral("0,4999")); },
-         FallaCierre::CoefUnico, 1, -1, "La Sumatoria de los Coeficientes Unicos debe ser 1 (uno) o 0 (cero)"},
-        {"jurisdiccion sin ley", [](Declaracion& k) { k.d.lineas[1].indice = 1; }, FallaCierre::Ley, 0, 1, exencion},
-        {"ley sin jurisdiccion", [](Declaracion& k) { k.d.lineas[2].ley = QStringLiteral("   "); }, FallaCierre::Ley, 0, 2,
+        {"coeficientes",
+         [](Declaracion& k) { k.d.jurisdicciones[0].coefUnico = annual::Valor_DeTexto(QStringLiteral("0,4999"), 4); },
+         Falla::CoefUnico, 1, -1, "La Sumatoria de los Coeficientes Unicos debe ser 1 (uno) o 0 (cero)"},
+        {"jurisdiccion sin ley", [](Declaracion& k) { k.d.exenciones[1].indice = 1; }, Falla::Ley, 0, 1, exencion},
+        {"ley sin jurisdiccion", [](Declaracion& k) { k.d.exenciones[2].ley = QStringLiteral("   "); }, Falla::Ley, 0, 2,
          exencion},
-        {"inicio", [](Declaracion& k) { k.d.lineas[0] = {"Ley", 1, "31022001", ""}; }, FallaCierre::FechaInicio, 0, 0,
+        {"inicio", [](Declaracion& k) { k.d.exenciones[0] = linea("Ley", 1, "31022001", ""); }, Falla::FechaInicio, 0, 0,
          "Ingrese la Fecha de Inicio"},
-        {"expiracion", [](Declaracion& k) { k.d.lineas[0] = {"Ley", 1, "", "31022001"}; }, FallaCierre::FechaExpiracion,
+        {"inicio a medias", [](Declaracion& k) { k.d.exenciones[0] = linea("Ley", 1, "0101", ""); }, Falla::FechaInicio,
+         0, 0, "Ingrese la Fecha de Inicio"},
+        {"expiracion", [](Declaracion& k) { k.d.exenciones[0] = linea("Ley", 1, "", "31022001"); }, Falla::FechaExpiracion,
          0, 0, "Ingrese la Fecha de Expiración"},
-        {"orden", [](Declaracion& k) { k.d.lineas[0] = {"Ley", 1, "01012001", "01012001"}; },
-         FallaCierre::FechaExpiracion, 0, 0, "La Fecha de Expiración debe ser mayor a la Fecha de Inicio"},
-        {"diez", [](Declaracion& k) { k.d.otrasActividades = 1; }, FallaCierre::OtrasActividades, 0, -1,
+        {"orden", [](Declaracion& k) { k.d.exenciones[0] = linea("Ley", 1, "01012001", "01012001"); },
+         Falla::FechaExpiracion, 0, 0, "La Fecha de Expiración debe ser mayor a la Fecha de Inicio"},
+        {"diez", [](Declaracion& k) { k.d.otras << actividad(11113, "", "", ""); }, Falla::OtrasActividades, 0, -1,
          "Debe ingresar por lo menos diez de las Actividades declaradas"},
-        {"importe", [](Declaracion& k) { k.act.setText(2, colAct::ING, QStringLiteral(" ")); }, FallaCierre::Importe, 0,
-         -1, "Debe ingresar el Importe"},
-        {"rubro 3.1", [](Declaracion& k) { k.d.totalR3 = QStringLiteral("199,99"); }, FallaCierre::NAI, 0, -1,
+        {"importe", [](Declaracion& k) { k.d.actividades[1].ing.reset(); }, Falla::Importe, 0, -1,
+         "Debe ingresar el Importe"},
+        {"rubro 3.1", [](Declaracion& k) { k.d.totalR3 = QStringLiteral("199,99"); }, Falla::NAI, 0, -1,
          "El Total del Rubro 3.1 debe coincidir con el Total de Ingresos No Gravados, Desgravados y Exentos (II)"},
-        {"ingresos", [](Declaracion& k) { k.d.montoDeduc = QStringLiteral("49,99"); }, FallaCierre::IBD, 0, -1,
+        {"ingresos", [](Declaracion& k) { k.d.montoDeduc = QStringLiteral("49,99"); }, Falla::IBD, 0, -1,
          annual::Mensaje_IngresosBrutos()},
         {"balance invalido", [](Declaracion& k) { k.d.fecUltBalance = QStringLiteral("30/02/2002"); },
-         FallaCierre::FecUltBalance, 1, -1, "Ingrese la Fecha del Ultimo Balance"},
+         Falla::FecUltBalance, 1, -1, "Ingrese la Fecha del Ultimo Balance"},
         {"balance de otro año", [](Declaracion& k) { k.d.fecUltBalance = QStringLiteral("31/12/2003"); },
-         FallaCierre::FecUltBalance, 1, -1,
+         Falla::FecUltBalance, 1, -1,
          "La Fecha de Balance debe corresponder al Ejercicio Fiscal que se declara, o al año siguiente.  "},
     };
     for (const Caso& c : casos) {
         Declaracion k;
         c.cambio(k);
-        const FallaCierre f = k.validar();
+        const Falla f = k.validar();
         EXPECT_EQ(f.control, c.control) << c.nombre;
         EXPECT_EQ(f.tab, c.tab) << c.nombre;
         EXPECT_EQ(f.linea, c.linea) << c.nombre;
@@ -107,15 +136,15 @@ TEST(Cierre, EachCheckInItsOrder)
 TEST(Cierre, EdgesThatPass)
 {
     const std::vector<std::pair<const char*, std::function<void(Declaracion&)>>> casos = {
-        {"expiracion sin inicio", [](Declaracion& k) { k.d.lineas[0] = {"Ley", 1, "", "01012001"}; }},
-        {"fechas en orden", [](Declaracion& k) { k.d.lineas[0] = {"Ley", 1, "01012001", "02012001"}; }},
-        {"lista sin elegir", [](Declaracion& k) { k.d.lineas[0].indice = -1; }},
+        {"expiracion sin inicio", [](Declaracion& k) { k.d.exenciones[0] = linea("Ley", 1, "", "01012001"); }},
+        {"fechas en orden", [](Declaracion& k) { k.d.exenciones[0] = linea("Ley", 1, "01012001", "02012001"); }},
+        {"lista sin elegir", [](Declaracion& k) { k.d.exenciones[0].indice = -1; }},
         {"balance del año", [](Declaracion& k) { k.d.fecUltBalance = QStringLiteral("31/12/2001"); }},
         {"balance del siguiente", [](Declaracion& k) { k.d.fecUltBalance = QStringLiteral("31/12/2002"); }},
         {"ceros", [](Declaracion& k) {
-             for (int c = colAct::IBD; c <= colAct::BING; ++c) k.act.setText(2, c, QStringLiteral("0,00"));
-             k.act.setText(1, colAct::IBD, QStringLiteral("1.000,00"));
-             k.act.setText(1, colAct::BING, QStringLiteral("700,00"));
+             k.d.actividades[1] = actividad(11112, "0,00", "0,00", "0,00");
+             k.d.actividades[0].ibd = annual::Importe_DeTexto(QStringLiteral("1.000,00"));
+             k.d.actividades[0].bing = annual::Importe_DeTexto(QStringLiteral("700,00"));
          }},
     };
     for (const auto& [nombre, cambio] : casos) {
@@ -125,16 +154,25 @@ TEST(Cierre, EdgesThatPass)
     }
     // Ten in the grid and others in the list pass; nine do not.
     Declaracion k;
-    k.act.setRows(1);
-    for (int i = 0; i < 10; ++i) k.act.insertRow({"02", QString::number(i), "x", "0,00", "0,00", "0,00"});
-    k.act.insertRow({"Total", "", "", "0,00", "0,00", "0,00"});
+    k.d.actividades.clear();
+    for (int i = 0; i < 10; ++i) k.d.actividades << actividad(i, "0,00", "0,00", "0,00");
     k.d.totalR3 = QStringLiteral("0,00");
     k.d.montoIva = QStringLiteral("0,00");
     k.d.montoDeduc = QStringLiteral("0,00");
-    k.d.otrasActividades = 2;
+    k.d.otras << actividad(20, "", "", "") << actividad(21, "", "", "");
     EXPECT_TRUE(k.validar().ok()) << k.validar().mensaje.toStdString();
-    k.act.removeRow(1);
-    EXPECT_EQ(k.validar().control, FallaCierre::OtrasActividades);
+    k.d.actividades.removeAt(0);
+    EXPECT_EQ(k.validar().control, Falla::OtrasActividades);
+
+    // The blank row the only activity leaves has no amounts: it fails on its first one.
+    Declaracion blanca;
+    blanca.d.actividades = {annual::ActividadDJ{}};
+    blanca.d.actividades[0].enBlanco = true;
+    const Falla f = blanca.validar();
+    EXPECT_EQ(f.control, Falla::Importe);
+    EXPECT_EQ(f.fila, 0);
+    EXPECT_EQ(f.columna, colAct::IBD);
+    EXPECT_EQ(f.mensaje, QStringLiteral("Debe ingresar el Importe"));
 }
 
 // ---- On the window -------------------------------------------------------------------------------
@@ -145,23 +183,34 @@ TEST_F(CierreVentanaTest, AFailureShowsItsTabBeepsAndFocusesTheControl)
 {
     t1();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
+    f.optCierre[1]->click();
+    // A closing save whose checks fail stops at the failure; one that passes them asks first
+    // (answered No when `pasa`): true when the question came.
+    const auto cerrar = [&](bool pasa = false) {
+        if (pasa) s.answer(ui::No);
+        f.cmdAgregar->click();
+        return s.texts().value(0) == QStringLiteral("¿Desea Cerrar la Declaración Jurada?. No podrá modificarla "
+                                                     "posteriormente !");
+    };
     // Coefficients 0,3333 three times do not add up to 1.
-    f.grdJurisdicciones->setTextMatrix(1, colJur::CoefUnico, QStringLiteral("0,3333"));
-    EXPECT_FALSE(f.Valida_CierreAnual());
+    f.grdJurisdicciones->setRowCol(1, 0);
+    f.txtCoefUnic->setText(QStringLiteral("0,3333"));
+    s.clear();
+    EXPECT_FALSE(cerrar());
     EXPECT_EQ(f.SSTab1->tab(), 1);
     EXPECT_EQ(s.trace(), QStringList({"beep", "msg:La Sumatoria de los Coeficientes Unicos debe ser 1 (uno) o 0 (cero)"}));
     EXPECT_EQ(s.messages().front().icon, ui::Icon::Information);
     QApplication::processEvents();
     EXPECT_EQ(f.focusWidget(), f.txtCoefUnic);
-    f.grdJurisdicciones->setTextMatrix(1, colJur::CoefUnico, QStringLiteral("0,0000"));
+    f.txtCoefUnic->setText(QStringLiteral("0"));
 
     // A jurisdiction without its law: the law box, disabled after the opening, is enabled first.
     s.clear();
     f.cmbJurisdiccion[0]->setListIndex(1);
     f.txtLey[0]->setEnabled(false);
-    EXPECT_FALSE(f.Valida_CierreAnual());
+    EXPECT_FALSE(cerrar());
     EXPECT_EQ(f.SSTab1->tab(), 0);
     EXPECT_EQ(s.texts(), QStringList({"Debe completar los datos relacionados con la/s exencion/es"}));
     EXPECT_TRUE(f.txtLey[0]->isEnabled());
@@ -174,10 +223,10 @@ TEST_F(CierreVentanaTest, AFailureShowsItsTabBeepsAndFocusesTheControl)
     f.txtAIBD->setText(QStringLiteral("10"));
     f.txtAING->setText(QStringLiteral("10"));
     f.grdActividad->setRowCol(2, 0);
-    EXPECT_FALSE(f.Valida_CierreAnual());
+    EXPECT_FALSE(cerrar());
     EXPECT_EQ(s.trace(), QStringList({"beep", "msg:Debe ingresar el Importe"}));
     EXPECT_EQ(f.grdActividad->row(), 1);
-    EXPECT_EQ(f.FilaActividad, 1);
+    EXPECT_EQ(internals(*w).FilaActividad, 1);
     EXPECT_EQ(f.focusWidget(), f.txtABING);
 
     // A balance date of another year: tab 1, the box.
@@ -187,14 +236,15 @@ TEST_F(CierreVentanaTest, AFailureShowsItsTabBeepsAndFocusesTheControl)
     for (ui::MaskedEdit* b : {f.txtAIBD, f.txtABING, f.txtAING}) b->setText(QStringLiteral("0"));
     f.txtMontoIva->setText(QStringLiteral("0,00"));
     f.mskFecUltBalance->setText(QStringLiteral("31122003"));
-    EXPECT_FALSE(f.Valida_CierreAnual());
+    EXPECT_FALSE(cerrar());
     EXPECT_EQ(f.SSTab1->tab(), 1);
     EXPECT_EQ(s.texts(), QStringList({"La Fecha de Balance debe corresponder al Ejercicio Fiscal que se declara, o al "
                                       "año siguiente.  "}));
     EXPECT_EQ(f.focusWidget(), f.mskFecUltBalance);
     f.mskFecUltBalance->setText(QStringLiteral("31122002"));
     s.clear();
-    EXPECT_TRUE(f.Valida_CierreAnual()) << s.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(cerrar(true)) << s.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(s.texts().size(), 1);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The jurisdiction grid's totals and coefficients over plain cell texts.
+// The jurisdictions of Rubros 6 and 8 over documents, no window: what a box writes, the rule that
+// closes expenses and income, the totals and the coefficients the grid shows, and the tooltip.
 
-#include "annual/cells.h"
 #include "annual/coefficients.h"
+#include "annual/declaracion.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +12,27 @@ using namespace annual;
 
 namespace {
 
-// A grid of jurisdiction rows with the given expenses and income, zero elsewhere, and a Total row.
-TablaTexto grilla(const std::vector<QString>& gastos, const std::vector<QString>& ingresos = {})
+// Jurisdictions with the given expenses and income, zero elsewhere.
+QList<JurisdiccionDJ> grilla(const std::vector<QString>& gastos, const std::vector<QString>& ingresos = {})
 {
-    TablaTexto g(colJur::Cantidad);
+    QList<JurisdiccionDJ> j;
     for (size_t i = 0; i < gastos.size(); ++i) {
-        QStringList fila = {QString::number(901 + int(i)), QStringLiteral("J"), QStringLiteral("0,0000")};
-        for (int c = 3; c <= 7; ++c) fila << QStringLiteral("0,00");
-        fila << QStringLiteral("01/01/2000") << QString();
-        fila << gastos[i] << QStringLiteral("0,0000") << (i < ingresos.size() ? ingresos[i] : QStringLiteral("0,00"))
-             << QStringLiteral("0,0000") << QStringLiteral("0,0000");
-        g.insertRow(fila);
+        JurisdiccionDJ r;
+        r.codigo = 901 + int(i);
+        r.descripcion = QStringLiteral("J");
+        r.inicio = QDate(2000, 1, 1);
+        r.gastos = Valor_DeTexto(gastos[i]);
+        r.ingresos = Valor_DeTexto(i < ingresos.size() ? ingresos[i] : QStringLiteral("0,00"));
+        j << r;
     }
-    g.insertRow({QStringLiteral("Total")});
-    return g;
+    return j;
 }
 
-QStringList columna(const Celdas& g, int c)
+// A column of the grid's texts: every jurisdiction's and the Total row's.
+QStringList columna(const QList<JurisdiccionDJ>& j, int c)
 {
     QStringList out;
-    for (int r = 1; r < g.rows(); ++r) out << g.text(r, c);
+    for (const QStringList& f : Celdas_Jurisdicciones(j)) out << f[c];
     return out;
 }
 
@@ -41,7 +43,7 @@ struct CasoCoef {
 
 }  // namespace
 
-TEST(Coeficientes, RecalcularGrillaGivesTheGridsTexts)
+TEST(Coeficientes, TheGridShowsTheCoefficientsOfTheAmounts)
 {
     const std::vector<CasoCoef> casos = {
         // Expenses only: the unified coefficient is the expense coefficient.
@@ -64,10 +66,13 @@ TEST(Coeficientes, RecalcularGrillaGivesTheGridsTexts)
          {"0,0012", "0,9987", "1,0000"}},
         {{"3,00", "797,00"}, {}, {"0,0037", "0,9962", "1,0000"}, {"0,0000", "0,0000", "0,0000"},
          {"0,0037", "0,9962", "1,0000"}},
+        // Column 14 comes from what the grid shows in 11 and 13: 0,1667 twice, not 1/6 twice
+        // (which would show 0,1666).
+        {{"1,00", "5,00"}, {"1,00", "5,00"}, {"0,1667", "0,8333", "1,0000"}, {"0,1667", "0,8333", "1,0000"},
+         {"0,1667", "0,8333", "1,0000"}},
     };
     for (const CasoCoef& k : casos) {
-        TablaTexto g = grilla(k.gastos, k.ingresos);
-        Recalcular_Grilla(g);
+        const QList<JurisdiccionDJ> g = grilla(k.gastos, k.ingresos);
         EXPECT_EQ(columna(g, colJur::CoefGastos), k.col11) << k.gastos[0].toStdString();
         EXPECT_EQ(columna(g, colJur::CoefIngresos), k.col13) << k.gastos[0].toStdString();
         EXPECT_EQ(columna(g, colJur::CoefUnificado), k.col14) << k.gastos[0].toStdString();
@@ -76,51 +81,99 @@ TEST(Coeficientes, RecalcularGrillaGivesTheGridsTexts)
 
 TEST(Coeficientes, TotalsAreExactSumsAndTheTypedCoefficientIsNeverReplaced)
 {
-    TablaTexto g = grilla({"0,10", "0,20", "1.234.567.890,99"});
-    g.setText(1, colJur::CoefUnico, QStringLiteral("0,3333"));
-    g.setText(2, colJur::CoefUnico, QStringLiteral("0,3333"));
-    g.setText(3, colJur::CoefUnico, QStringLiteral("0,3333"));
-    g.setText(2, colJur::BaseImponible, QStringLiteral("-5,05"));
-    Recalcular_Grilla(g);
-    EXPECT_EQ(g.text(4, colJur::Gastos), QStringLiteral("1.234.567.891,29"));
-    EXPECT_EQ(g.text(4, colJur::CoefUnico), QStringLiteral("0,9999"));
-    EXPECT_EQ(g.text(4, colJur::BaseImponible), QStringLiteral("-5,05"));
-    g.setText(3, colJur::CoefUnico, QStringLiteral("0,3334"));
-    Totalizar_Columna(g, colJur::CoefUnico, 4);
-    EXPECT_EQ(g.text(4, colJur::CoefUnico), QStringLiteral("1,0000"));
+    Declaracion d;
+    d.jurisdicciones = grilla({"0,10", "0,20", "1.234.567.890,99"});
+    for (int r = 0; r < 3; ++r) EXPECT_TRUE(Cambiar_Jurisdiccion(d, r, colJur::CoefUnico, QStringLiteral("0,3333"), 4));
+    Cambiar_Jurisdiccion(d, 1, colJur::BaseImponible, QStringLiteral("-5,05"), 2);
+    const QStringList total = Celdas_Jurisdicciones(d.jurisdicciones).last();
+    EXPECT_EQ(total[colJur::Gastos], QStringLiteral("1.234.567.891,29"));
+    EXPECT_EQ(total[colJur::CoefUnico], QStringLiteral("0,9999"));
+    EXPECT_EQ(total[colJur::BaseImponible], QStringLiteral("-5,05"));
+    EXPECT_EQ(columna(d.jurisdicciones, colJur::CoefUnico).first(), QStringLiteral("0,3333"));
+    Cambiar_Jurisdiccion(d, 2, colJur::CoefUnico, QStringLiteral("0,3334"), 4);
+    EXPECT_EQ(columna(d.jurisdicciones, colJur::CoefUnico).last(), QStringLiteral("1,0000"));
+    // The Total row's texts: the name, no description or dates.
+    EXPECT_EQ(total.mid(0, 2), QStringList({"Total", ""}));
+    EXPECT_EQ(total.mid(colJur::FecInicio, 2), QStringList({"", ""}));
+    // No jurisdiction: one blank row, no Total row.
+    EXPECT_EQ(Celdas_Jurisdicciones({}), QList<QStringList>{QStringList(colJur::Cantidad, QString())});
 }
 
 TEST(Coeficientes, AnExpenseEditLeavesTheIncomeCoefficientsAlone)
 {
-    TablaTexto g = grilla({"1,00", "3,00"}, {"1,00", "1,00"});
-    Recalcular_Grilla(g);
-    g.setText(1, colJur::CoefIngresos, QStringLiteral("0,9999"));  // written by the test
-    g.setText(1, colJur::Gastos, QStringLiteral("3,00"));
-    Totalizar_Columna(g, colJur::Gastos, 2);
-    Recalcular_Gastos(g);
-    EXPECT_EQ(g.text(1, colJur::CoefGastos), QStringLiteral("0,5000"));
-    EXPECT_EQ(g.text(1, colJur::CoefIngresos), QStringLiteral("0,9999"));
-    // Column 14 is computed from what the grid shows in 11 and 13.
-    EXPECT_EQ(g.text(1, colJur::CoefUnificado), QStringLiteral("0,7499"));
+    Declaracion d;
+    d.jurisdicciones = grilla({"1,00", "5,00"}, {"1,00", "5,00"});
+    Cambiar_Jurisdiccion(d, 0, colJur::Gastos, QStringLiteral("3"), 2);
+    EXPECT_EQ(columna(d.jurisdicciones, colJur::CoefGastos), QStringList({"0,3750", "0,6250", "1,0000"}));
+    EXPECT_EQ(columna(d.jurisdicciones, colJur::CoefIngresos), QStringList({"0,1667", "0,8333", "1,0000"}));
+    EXPECT_EQ(columna(d.jurisdicciones, colJur::CoefUnificado), QStringList({"0,2708", "0,7291", "1,0000"}));
+    Cambiar_Jurisdiccion(d, 1, colJur::Ingresos, QStringLiteral("3"), 2);
+    EXPECT_EQ(columna(d.jurisdicciones, colJur::CoefIngresos), QStringList({"0,2500", "0,7500", "1,0000"}));
+    EXPECT_EQ(columna(d.jurisdicciones, colJur::CoefGastos), QStringList({"0,3750", "0,6250", "1,0000"}));
+}
 
-    g.setText(2, colJur::CoefGastos, QStringLiteral("0,1234"));
-    g.setText(2, colJur::Ingresos, QStringLiteral("3,00"));
-    Totalizar_Columna(g, colJur::Ingresos, 2);
-    Recalcular_Ingresos(g);
-    EXPECT_EQ(g.text(1, colJur::CoefIngresos), QStringLiteral("0,2500"));
-    EXPECT_EQ(g.text(2, colJur::CoefIngresos), QStringLiteral("0,7500"));
-    EXPECT_EQ(g.text(2, colJur::CoefGastos), QStringLiteral("0,1234"));
+// What each of the eight boxes writes into its jurisdiction: the value its cell shows.
+TEST(Coeficientes, TheBoxesWriteTheValueTheirCellShows)
+{
+    const struct {
+        int columna, decimales;
+        const char* texto;
+        const char* celda;
+    } casos[] = {
+        {colJur::BaseImponible, 2, "1234,5", "1.234,50"},
+        {colJur::BaseImponible, 2, "1.234,50", "1.234,50"},
+        {colJur::SaldoFinal, 2, "-5", "-5,00"},
+        {colJur::Depositado, 2, "", "0,00"},
+        {colJur::Retenciones, 2, "0,005", "0,01"},
+        {colJur::CoefUnico, 4, "1,2345", "1,2345"},
+        {colJur::CoefUnico, 4, "0,5", "0,5000"},
+        {colJur::Gastos, 2, "7", "7,00"},
+        // A zero typed with its sign is zero: the cell shows no "-0,00".
+        {colJur::Percepciones, 2, "-0", "0,00"},
+        {colJur::Ingresos, 2, "-0,001", "0,00"},
+    };
+    for (const auto& c : casos) {
+        Declaracion d;
+        d.jurisdicciones = grilla({"0,00"});
+        ASSERT_TRUE(Cambiar_Jurisdiccion(d, 0, c.columna, QString::fromLatin1(c.texto), c.decimales)) << c.texto;
+        EXPECT_EQ(Celdas_Jurisdicciones(d.jurisdicciones)[0][c.columna], QString::fromLatin1(c.celda)) << c.texto;
+        EXPECT_EQ(Celdas_Jurisdicciones(d.jurisdicciones)[1][c.columna], QString::fromLatin1(c.celda)) << c.texto;
+    }
+    Declaracion d;
+    d.jurisdicciones = grilla({"0,00"});
+    EXPECT_FALSE(Cambiar_Jurisdiccion(d, 1, colJur::Gastos, QStringLiteral("5"), 2));
+    EXPECT_FALSE(Cambiar_Jurisdiccion(d, -1, colJur::Gastos, QStringLiteral("5"), 2));
+}
+
+// Expenses and income close for a jurisdiction that ceased in the declared year.
+TEST(Coeficientes, ExpensesCloseForAJurisdictionCeasedInTheYear)
+{
+    JurisdiccionDJ j;
+    EXPECT_TRUE(Gastos_Abiertos(j, 2001));
+    j.cese = QDate(2001, 10, 15);
+    EXPECT_FALSE(Gastos_Abiertos(j, 2001));
+    EXPECT_TRUE(Gastos_Abiertos(j, 2000));
+    EXPECT_TRUE(Gastos_Abiertos(j, 2002));
+    j.cese = QDate(2001, 12, 31);
+    EXPECT_FALSE(Gastos_Abiertos(j, 2001));
 }
 
 TEST(Coeficientes, UnroundedCoefficientsAreCutAfterSixDecimals)
 {
-    TablaTexto g = grilla({"2,00", "1,00"});
-    Recalcular_Grilla(g);
-    EXPECT_DOUBLE_EQ(CoefGastos_SinRedondeo(g, 1), 0.666666);
-    EXPECT_EQ(CoefIngresos_SinRedondeo(g, 1), 0.0);
-    EXPECT_EQ(Tooltip_Coeficientes(g, 1),
+    const QList<JurisdiccionDJ> g = grilla({"2,00", "1,00"});
+    EXPECT_DOUBLE_EQ(CoefGastos_SinRedondeo(g, 0), 0.666666);
+    EXPECT_EQ(CoefIngresos_SinRedondeo(g, 0), 0.0);
+    EXPECT_EQ(Tooltip_Coeficientes(g, 0),
               QStringLiteral("Coeficiente de Gastos sin redondeo ( Jurisdicc. 901) : 0,666666   "
                              "Coeficiente de Ingresos sin redondeo ( Jurisdicc. 901) : 0"));
+    // The Total row names itself; its coefficients are its own, 1, or 0 when its total is zero.
+    EXPECT_EQ(Tooltip_Coeficientes(g, 2),
+              QStringLiteral("Coeficiente de Gastos sin redondeo ( Jurisdicc. Total) : 1   "
+                             "Coeficiente de Ingresos sin redondeo ( Jurisdicc. Total) : 0"));
+    // No jurisdiction: no name, nothing.
+    EXPECT_EQ(Tooltip_Coeficientes({}, 0),
+              QStringLiteral("Coeficiente de Gastos sin redondeo ( Jurisdicc. ) : 0   "
+                             "Coeficiente de Ingresos sin redondeo ( Jurisdicc. ) : 0"));
     for (const auto& [v, t] : std::vector<std::pair<double, QString>>{
              {0.5, "0,5"}, {0.0, "0"}, {1.0, "1"}, {0.000001, "0,000001"}, {0.333333, "0,333333"}})
         EXPECT_EQ(Texto_Plano(v), t);

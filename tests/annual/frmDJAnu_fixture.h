@@ -1,8 +1,8 @@
 #pragma once
 // The annual editor driven offscreen: a fresh program folder and database per test, the register
-// rows each test needs written directly, and the window loaded as the main menu leaves it.
+// rows each test needs written directly, and the window loaded as the main menu leaves it. The
+// tests reach its controls by name (Editor) and its few inner steps through its internals.
 
-#include "annual/cells.h"
 #include "annual/actividades.h"
 #include "annual/coefficients.h"
 #include "annual/frmDJAnu.h"
@@ -13,6 +13,8 @@
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
 #include "support/DialogScript.h"
+#include "support/annual_internals.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -23,6 +25,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <QMap>
+
+#include <array>
 #include <memory>
 #include <ostream>
 
@@ -35,6 +40,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
 namespace anualtest {
 
 using testsupport::DialogScript;
+using testsupport::internals;
 
 inline const QString kCuit = QStringLiteral("20123456786");   // T1
 inline const QString kOtro = QStringLiteral("30700000016");
@@ -43,6 +49,90 @@ inline const QString kOtro = QStringLiteral("30700000016");
 inline bool propio(const QWidget* w)
 {
     return !w->testAttribute(Qt::WA_ForceDisabled);
+}
+
+// The editor's controls as a person finds them on screen: by their names.
+struct Editor {
+    explicit Editor(frmDJAnu& f) : w(&f) {}
+
+    template <class T>
+    T* c(const char* nombre) const
+    {
+        return testsupport::control<T>(*w, nombre);
+    }
+    template <class T, size_t N>
+    std::array<T*, N> cs(const char* nombre) const
+    {
+        std::array<T*, N> out{};
+        for (size_t i = 0; i < N; ++i)
+            out[i] = testsupport::control<T>(*w, (QByteArray(nombre) + QByteArray::number(qulonglong(i))).constData());
+        return out;
+    }
+    QWidget* focusWidget() const { return w->focusWidget(); }
+    QPixmap grab() const { return w->grab(); }
+
+    frmDJAnu* w;
+    // Header.
+    ui::ComboBox* cmbCont = c<ui::ComboBox>("cmbCont");
+    ui::MaskedEdit* mskCuit = c<ui::MaskedEdit>("mskCuit");
+    ui::MaskedEdit* txtAno = c<ui::MaskedEdit>("txtAno");
+    ui::MaskedEdit* txtRectificativa = c<ui::MaskedEdit>("txtRectificativa");
+    QLabel* lblNumInsc = c<QLabel>("lblNumInsc");
+    QPushButton* cmdCargar = c<QPushButton>("cmdCargar");
+    ui::TabStrip* SSTab1 = c<ui::TabStrip>("SSTab1");
+    // Tab 0.
+    QGroupBox* fraRubro3 = c<QGroupBox>("fraRubro3");
+    ui::MaskedEdit* txtAIBD = c<ui::MaskedEdit>("txtAIBD");
+    ui::MaskedEdit* txtABING = c<ui::MaskedEdit>("txtABING");
+    ui::MaskedEdit* txtAING = c<ui::MaskedEdit>("txtAING");
+    ui::FlexGrid* grdActividad = c<ui::FlexGrid>("grdActividad");
+    QLabel* lblAct = c<QLabel>("lblAct");
+    ui::ComboBox* cmbActividades = c<ui::ComboBox>("cmbActividades");
+    QPushButton* cmdAAgregar = c<QPushButton>("cmdAAgregar");
+    QPushButton* cmdAQuitar = c<QPushButton>("cmdAQuitar");
+    QGroupBox* fraRubro31 = c<QGroupBox>("fraRubro31");
+    ui::MaskedEdit* txtNAI = c<ui::MaskedEdit>("txtNAI");
+    ui::MaskedEdit* txtMontoDesgrab = c<ui::MaskedEdit>("txtMontoDesgrab");
+    ui::MaskedEdit* txtAlicuota = c<ui::MaskedEdit>("txtAlicuota");
+    ui::MaskedEdit* txtTotalR3 = c<ui::MaskedEdit>("txtTotalR3");
+    QGroupBox* fraRubro4 = c<QGroupBox>("fraRubro4");
+    ui::MaskedEdit* txtMontoIva = c<ui::MaskedEdit>("txtMontoIva");
+    ui::MaskedEdit* txtMontoDeduc = c<ui::MaskedEdit>("txtMontoDeduc");
+    QGroupBox* fraRubro5 = c<QGroupBox>("fraRubro5");
+    std::array<ui::MaskedEdit*, 3> txtLey = cs<ui::MaskedEdit, 3>("txtLey");
+    std::array<ui::ComboBox*, 3> cmbJurisdiccion = cs<ui::ComboBox, 3>("cmbJurisdiccion");
+    std::array<ui::MaskedEdit*, 3> txtPorc = cs<ui::MaskedEdit, 3>("txtPorc");
+    std::array<ui::MaskedEdit*, 3> mskFechaIni = cs<ui::MaskedEdit, 3>("mskFechaIni");
+    std::array<ui::MaskedEdit*, 3> mskFechaExp = cs<ui::MaskedEdit, 3>("mskFechaExp");
+    // Tab 1.
+    QGroupBox* fraRubro6 = c<QGroupBox>("fraRubro6");
+    ui::MaskedEdit* txtCoefUnic = c<ui::MaskedEdit>("txtCoefUnic");
+    ui::MaskedEdit* txtBaseImpo = c<ui::MaskedEdit>("txtBaseImpo");
+    ui::MaskedEdit* txtDepositado = c<ui::MaskedEdit>("txtDepositado");
+    ui::MaskedEdit* txtRetenJ = c<ui::MaskedEdit>("txtRetenJ");
+    ui::MaskedEdit* txtPercepcionesJ = c<ui::MaskedEdit>("txtPercepcionesJ");
+    ui::MaskedEdit* txtSaldoFinal = c<ui::MaskedEdit>("txtSaldoFinal");
+    QFrame* fraGrdJur = c<QFrame>("fraGrdJur");
+    ui::FlexGrid* grdJurisdicciones = c<ui::FlexGrid>("grdJurisdicciones");
+    QGroupBox* fraRubro8 = c<QGroupBox>("fraRubro8");
+    ui::MaskedEdit* txtGastos = c<ui::MaskedEdit>("txtGastos");
+    ui::MaskedEdit* txtIngresos = c<ui::MaskedEdit>("txtIngresos");
+    ui::MaskedEdit* mskFecUltBalance = c<ui::MaskedEdit>("mskFecUltBalance");
+    // Bottom row.
+    QPushButton* cmdObs = c<QPushButton>("cmdObs");
+    QFrame* sspCierre = c<QFrame>("sspCierre");
+    std::array<QRadioButton*, 2> optCierre = cs<QRadioButton, 2>("optCierre");
+    QPushButton* cmdAgregar = c<QPushButton>("cmdAgregar");
+    QPushButton* cmdCancelar = c<QPushButton>("cmdCancelar");
+    QPushButton* cmdCerrar = c<QPushButton>("cmdCerrar");
+};
+
+// A click on a grid's row as the mouse gives it: the row becomes current, then the click.
+inline void clicFila(ui::FlexGrid* g, int fila)
+{
+    g->scrollTo(g->model()->index(fila - 1, 0));
+    const QPoint p = g->visualRect(g->model()->index(fila - 1, 0)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, p);
 }
 
 class AnualTest : public testsupport::ProgramFolderTest {
@@ -54,6 +144,7 @@ protected:
     }
     void TearDown() override
     {
+        e.reset();
         if (w) {
             w->hide();
             w.reset();
@@ -65,6 +156,7 @@ protected:
 
     void contribuyente(const QString& cuit, const QString& nombre, qint64 insc, int sede = 901, int veska = 0)
     {
+        nombres[cuit] = nombre;
         base().execute(QStringLiteral("insert into CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, con_vc_razonsoc, "
                                       "con_i_veska) values (?, ?, ?, ?)"),
                        {cuit.toLongLong(), insc, nombre, veska});
@@ -122,30 +214,49 @@ protected:
     }
 
     // The window loaded and active, as the main menu leaves it.
-    frmDJAnu& abrir()
+    Editor& abrir()
     {
         w = std::make_unique<frmDJAnu>();
         EXPECT_TRUE(w->Ini_Combos());
         w->show();
         QApplication::setActiveWindow(w.get());
-        w->Form_Activate();
-        return *w;
+        internals(*w).Form_Activate();
+        e = std::make_unique<Editor>(*w);
+        return *e;
     }
 
-    void elegir(const QString& cuit) { w->cmbCont->setListIndex(w->ColCuits.value(cuit) - 1); }
+    // The list's entry of a taxpayer (the list holds the names).
+    int indice(const QString& cuit) const
+    {
+        for (int i = 0; i < e->cmbCont->listCount(); ++i)
+            if (e->cmbCont->list(i) == nombres.value(cuit).trimmed()) return i;
+        return -1;
+    }
+    void elegir(const QString& cuit) { e->cmbCont->setListIndex(indice(cuit)); }
 
     // A new declaration of the chosen taxpayer for the year, in body mode.
-    frmDJAnu& nueva(const QString& cuit, const QString& ano, const QString& numero = QStringLiteral("00"))
+    Editor& nueva(const QString& cuit, const QString& ano, const QString& numero = QStringLiteral("00"))
     {
         elegir(cuit);
-        w->txtAno->setText(ano);
-        w->txtRectificativa->setText(numero);
-        w->cmdCargar_Click();
-        return *w;
+        e->txtAno->setText(ano);
+        e->txtRectificativa->setText(numero);
+        e->cmdCargar->click();
+        return *e;
     }
 
-    QString jur(int r, int c) const { return w->grdJurisdicciones->textMatrix(r, c); }
-    QString act(int r, int c) const { return w->grdActividad->textMatrix(r, c); }
+    // Leaves the number box as a person does, after typing `numero` into it: the box completes it
+    // and the header is numbered.
+    void numerar(const QString& numero)
+    {
+        e->txtRectificativa->setFocus();
+        QApplication::processEvents();
+        e->txtRectificativa->setText(numero);
+        e->cmdCargar->setFocus();
+        QApplication::processEvents();
+    }
+
+    QString jur(int r, int c) const { return e->grdJurisdicciones->textMatrix(r, c); }
+    QString act(int r, int c) const { return e->grdActividad->textMatrix(r, c); }
 
     // Types into a box that has the focus, key by key.
     void teclear(QWidget* box, const QString& texto)
@@ -156,6 +267,8 @@ protected:
     }
 
     std::unique_ptr<frmDJAnu> w;
+    std::unique_ptr<Editor> e;
+    QMap<QString, QString> nombres;
 };
 
 }  // namespace anualtest

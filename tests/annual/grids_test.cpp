@@ -20,7 +20,7 @@ TEST_F(GrillasTest, ANewDeclarationListsTheJurisdictionsOfTheYear)
 {
     t1();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(f.grdJurisdicciones->rows(), 4);
@@ -46,11 +46,11 @@ TEST_F(GrillasTest, ANewDeclarationListsTheJurisdictionsOfTheYear)
     EXPECT_EQ(f.grdJurisdicciones->textMatrix(0, colJur::Gastos), QStringLiteral("Gastos (VII)"));
 
     // No jurisdiction active in 1998.
-    f.txtAno->setText(QStringLiteral("1998"));
-    EXPECT_FALSE(f.Llenar_Jurisdicciones());
+    EXPECT_TRUE(annual::Leer_Jurisdicciones(base(), kCuit, 1998).isEmpty());
     // Years compared as whole numbers: 2002 keeps 901 and 924 only.
-    f.txtAno->setText(QStringLiteral("2002"));
-    EXPECT_TRUE(f.Llenar_Jurisdicciones());
+    s.answer(ui::Yes);
+    f.cmdCancelar->click();
+    nueva(kCuit, QStringLiteral("2002"));
     EXPECT_EQ(f.grdJurisdicciones->rows(), 4);
     EXPECT_EQ(jur(2, 0), QStringLiteral("924"));
 }
@@ -59,12 +59,14 @@ TEST_F(GrillasTest, TheCurrentRowFillsTheBoxesAndRulesExpensesAndIncome)
 {
     t1();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     f.SSTab1->setTab(1);
-    f.grdJurisdicciones->setTextMatrix(2, colJur::BaseImponible, QStringLiteral("5,00"));
     f.grdJurisdicciones->setRowCol(2, 0);
-    EXPECT_EQ(f.FilaJur, 2);
+    f.txtBaseImpo->setText(QStringLiteral("5"));
+    f.grdJurisdicciones->setRowCol(1, 0);
+    f.grdJurisdicciones->setRowCol(2, 0);
+    EXPECT_EQ(internals(*w).FilaJur, 2);
     EXPECT_EQ(f.txtBaseImpo->rawText(), QStringLiteral("5,00"));
     EXPECT_FALSE(f.txtGastos->isEnabled());
     EXPECT_FALSE(f.txtIngresos->isEnabled());
@@ -75,16 +77,16 @@ TEST_F(GrillasTest, TheCurrentRowFillsTheBoxesAndRulesExpensesAndIncome)
 
     // From the Total row a click or Enter makes the last jurisdiction row current.
     f.grdJurisdicciones->setRowCol(3, 0);
-    EXPECT_EQ(f.FilaJur, 3);
-    f.grdJurisdicciones_Click();
+    EXPECT_EQ(internals(*w).FilaJur, 3);
+    clicFila(f.grdJurisdicciones, 3);
     EXPECT_EQ(f.grdJurisdicciones->row(), 2);
     EXPECT_EQ(f.grdJurisdicciones->rowSel(), 2);
-    EXPECT_EQ(f.FilaJur, 2);
+    EXPECT_EQ(internals(*w).FilaJur, 2);
     EXPECT_EQ(f.txtBaseImpo->rawText(), QStringLiteral("5,00"));
     f.grdJurisdicciones->setRowCol(3, 0);
-    int enter = 13;
-    emit f.grdJurisdicciones->keyPress(enter);
-    EXPECT_EQ(f.FilaJur, 2);
+    f.grdJurisdicciones->setFocus();
+    QTest::keyClick(f.grdJurisdicciones, Qt::Key_Return);
+    EXPECT_EQ(internals(*w).FilaJur, 2);
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
 }
 
@@ -92,7 +94,7 @@ TEST_F(GrillasTest, BoxesWriteTheirRowAndTotalButNeverTheTotalRow)
 {
     t1();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     f.SSTab1->setTab(1);
     teclear(f.txtBaseImpo, QStringLiteral("1234,5"));
@@ -111,7 +113,8 @@ TEST_F(GrillasTest, BoxesWriteTheirRowAndTotalButNeverTheTotalRow)
     EXPECT_EQ(jur(1, colJur::BaseImponible), QStringLiteral("1.234,50"));
 
     // With the Total row current an edit only brings the last jurisdiction row.
-    f.grdJurisdicciones->setTextMatrix(2, colJur::Retenciones, QStringLiteral("9,00"));
+    f.grdJurisdicciones->setRowCol(2, 0);
+    f.txtRetenJ->setText(QStringLiteral("9"));
     f.grdJurisdicciones->setRowCol(3, 0);
     f.txtRetenJ->setText(QStringLiteral("5"));
     EXPECT_EQ(f.grdJurisdicciones->row(), 2);
@@ -126,7 +129,7 @@ TEST_F(GrillasTest, KeyLimitsOfTheEightBoxes)
 {
     t1();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     f.SSTab1->setTab(1);
     teclear(f.txtCoefUnic, QStringLiteral("1.2345"));
@@ -154,22 +157,28 @@ TEST_F(GrillasTest, KeyLimitsOfTheEightBoxes)
     EXPECT_EQ(s.beeps(), 0);
     EXPECT_EQ(jur(1, colJur::SaldoFinal), QStringLiteral("-5,00"));
     EXPECT_EQ(jur(3, colJur::SaldoFinal), QStringLiteral("-5,00"));
+    // A sign on a zero makes no negative amount: the cell and the Total show 0,00, not -0,00.
+    teclear(f.txtPercepcionesJ, QStringLiteral("0"));
+    QTest::keyClick(f.txtPercepcionesJ, Qt::Key_Minus);
+    EXPECT_EQ(f.txtPercepcionesJ->rawText(), QStringLiteral("-0"));
+    EXPECT_EQ(jur(1, colJur::Percepciones), QStringLiteral("0,00"));
+    EXPECT_EQ(jur(3, colJur::Percepciones), QStringLiteral("0,00"));
 }
 
 TEST_F(GrillasTest, EachBoxRecomputesWhatDependsOnIt)
 {
     t1();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
-    f.grdJurisdicciones->setTextMatrix(1, colJur::CoefIngresos, QStringLiteral("0,7777"));
     f.txtGastos->setText(QStringLiteral("1"));
     f.grdJurisdicciones->setRowCol(2, 0);
     f.txtGastos->setText(QStringLiteral("3"));
     EXPECT_EQ(jur(3, colJur::Gastos), QStringLiteral("4,00"));
     EXPECT_EQ(jur(1, colJur::CoefGastos), QStringLiteral("0,2500"));
     EXPECT_EQ(jur(2, colJur::CoefGastos), QStringLiteral("0,7500"));
-    EXPECT_EQ(jur(1, colJur::CoefIngresos), QStringLiteral("0,7777"));
+    // An expense leaves the income coefficients as they were.
+    EXPECT_EQ(jur(1, colJur::CoefIngresos), QStringLiteral("0,0000"));
     EXPECT_EQ(jur(2, colJur::CoefUnificado), QStringLiteral("0,7500"));
     EXPECT_EQ(jur(3, colJur::CoefUnificado), QStringLiteral("1,0000"));
 
@@ -192,35 +201,44 @@ TEST_F(GrillasTest, TheTooltipShowsTheUnroundedCoefficientsOfTheRowUnderTheMouse
 {
     t1();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     f.txtGastos->setText(QStringLiteral("2,00"));
     f.grdJurisdicciones->setRowCol(2, 0);
     f.txtGastos->setText(QStringLiteral("1,00"));
     f.grdJurisdicciones->setRowCol(1, 0);
-    f.grdJurisdicciones_MouseMove();
+    f.SSTab1->setTab(1);
+    // A movement of the mouse over the shown grid.
+    const auto mover = [&] {
+        QMouseEvent mueve(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(f.grdJurisdicciones->viewport(), &mueve);
+    };
+    mover();
     EXPECT_EQ(f.grdJurisdicciones->toolTip(),
               QStringLiteral("Coeficiente de Gastos sin redondeo ( Jurisdicc. 901) : 0,666666   "
                              "Coeficiente de Ingresos sin redondeo ( Jurisdicc. 901) : 0"));
-    EXPECT_EQ(f.RowCorriente, 1);
-    EXPECT_FALSE(f.CambioDato);
+    EXPECT_EQ(internals(*w).RowCorriente, 1);
+    EXPECT_FALSE(internals(*w).CambioDato);
     f.grdJurisdicciones->setRowCol(2, 0);
     f.txtGastos->setText(QStringLiteral("2,00"));
-    EXPECT_TRUE(f.CambioDato);
+    EXPECT_TRUE(internals(*w).CambioDato);
     f.grdJurisdicciones->setRowCol(1, 0);
-    f.grdJurisdicciones_MouseMove();
+    mover();
     EXPECT_TRUE(f.grdJurisdicciones->toolTip().contains(QStringLiteral("901) : 0,5   ")));
-    // A cell changed without a box edit: the same row keeps its text.
-    f.grdJurisdicciones->setTextMatrix(1, colJur::Gastos, QStringLiteral("6,00"));
-    annual::Totalizar_Columna(f.celdasJur(), colJur::Gastos, 2);
-    f.grdJurisdicciones_MouseMove();
+    // An amount changed without a box edit: the same row keeps its text.
+    internals(*w).documento.jurisdicciones[0].gastos = 6;
+    mover();
     EXPECT_TRUE(f.grdJurisdicciones->toolTip().contains(QStringLiteral("901) : 0,5   ")));
-    // A movement of the real mouse over the shown grid reaches the same handler.
-    f.SSTab1->setTab(1);
-    f.RowCorriente = -1;
-    QMouseEvent mueve(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(f.grdJurisdicciones->viewport(), &mueve);
+    // Built again, it reads the document.
+    internals(*w).RowCorriente = -1;
+    mover();
     EXPECT_TRUE(f.grdJurisdicciones->toolTip().contains(QStringLiteral("901) : 0,75   "))) << f.grdJurisdicciones->toolTip().toStdString();
+    // Over the Total row it names the Total row, whose coefficients are its own: 1.
+    f.grdJurisdicciones->setRowCol(3, 0);
+    mover();
+    EXPECT_EQ(f.grdJurisdicciones->toolTip(),
+              QStringLiteral("Coeficiente de Gastos sin redondeo ( Jurisdicc. Total) : 1   "
+                             "Coeficiente de Ingresos sin redondeo ( Jurisdicc. Total) : 0"));
 }
 
 // ---- Activities -------------------------------------------------------------------------------
@@ -246,7 +264,7 @@ TEST_F(ActividadesVentanaTest, TenActivitiesInTheGridAndTheRestInTheList)
 {
     doce();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(f.grdActividad->rows(), 12);
@@ -271,7 +289,7 @@ TEST_F(ActividadesVentanaTest, TenActivitiesInTheGridAndTheRestInTheList)
     EXPECT_EQ(f.cmbActividades->listIndex(), -1);
     for (QWidget* c : std::initializer_list<QWidget*>{f.cmbActividades, f.lblAct, f.cmdAAgregar, f.cmdAQuitar})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_EQ(f.FilaActividad, 1);
+    EXPECT_EQ(internals(*w).FilaActividad, 1);
 }
 
 TEST_F(ActividadesVentanaTest, RegisterReadingOfTheYear)
@@ -285,20 +303,20 @@ TEST_F(ActividadesVentanaTest, RegisterReadingOfTheYear)
     actividadBaja(kCuit, 2, 11112, 2, 0, QStringLiteral("1999-01-01"), QStringLiteral("2000-12-31"));  // ended before
     const auto lista = annual::Leer_ActividadesPadron(base(), kCuit, 2001);
     ASSERT_EQ(lista.size(), 2);
-    EXPECT_EQ(lista[0].codigo, QStringLiteral("011111/0"));
-    EXPECT_EQ(lista[1].codigo, QStringLiteral("011111/0"));
+    EXPECT_EQ(annual::Texto_Codigo(lista[0]), QStringLiteral("011111/0"));
+    EXPECT_EQ(annual::Texto_Codigo(lista[1]), QStringLiteral("011111/0"));
     EXPECT_EQ(annual::Leer_ActividadesPadron(base(), kCuit, 1999).size(), 1);  // 11112, ceased in 2000
     EXPECT_TRUE(annual::Leer_ActividadesPadron(base(), kCuit, 1998).isEmpty());
 
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     elegir(kCuit);
     f.txtAno->setText(QStringLiteral("2001"));
-    EXPECT_TRUE(f.Cargar_ActividadesPadron());
+    EXPECT_TRUE(internals(*w).Cargar_ActividadesPadron());
     EXPECT_EQ(f.grdActividad->rows(), 3);  // one row, one Total row
-    f.Armar_Grillas();
+    internals(*w).Armar_Grillas();
     f.txtAno->setText(QStringLiteral("1998"));
-    EXPECT_FALSE(f.Cargar_ActividadesPadron());
+    EXPECT_FALSE(internals(*w).Cargar_ActividadesPadron());
     EXPECT_EQ(s.trace(), QStringList({"beep", "msg:No se encontraron Actividades declaradas para este año"}));
     EXPECT_EQ(s.messages().front().icon, ui::Icon::Information);
 }
@@ -307,10 +325,10 @@ TEST_F(ActividadesVentanaTest, AmountBoxesKeepTheTotalRow)
 {
     doce();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     f.grdActividad->setRowCol(2, 0);
-    EXPECT_EQ(f.FilaActividad, 2);
+    EXPECT_EQ(internals(*w).FilaActividad, 2);
     teclear(f.txtAIBD, QStringLiteral("1234,5"));
     EXPECT_EQ(act(2, 3), QStringLiteral("1.234,50"));
     EXPECT_EQ(act(11, 3), QStringLiteral("1.234,50"));
@@ -336,7 +354,7 @@ TEST_F(ActividadesVentanaTest, AmountBoxesKeepTheTotalRow)
     // The Total row: a click beeps and brings the last activity row; typing only brings it.
     s.clear();
     f.grdActividad->setRowCol(11, 0);
-    f.grdActividad_Click();
+    clicFila(f.grdActividad, 11);
     EXPECT_EQ(s.beeps(), 1);
     EXPECT_EQ(f.grdActividad->row(), 10);
     f.grdActividad->setRowCol(11, 0);
@@ -350,11 +368,11 @@ TEST_F(ActividadesVentanaTest, SwappingWithTheListOfOtherActivities)
 {
     doce();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
-    f.cmdAAgregar_Click();
+    f.cmdAAgregar->click();
     f.cmbActividades->setListIndex(1);
-    f.cmdAAgregar_Click();
+    f.cmdAAgregar->click();
     EXPECT_EQ(s.texts(), QStringList({"Debe seleccionar una Actividad para agregarla a la grilla",
                                       "Debe quitar una de las Actividades de la grilla para poder agregar la Actividad"}));
     EXPECT_EQ(s.beeps(), 2);
@@ -367,7 +385,7 @@ TEST_F(ActividadesVentanaTest, SwappingWithTheListOfOtherActivities)
     f.grdActividad->setRowCol(1, 0);
     f.txtAIBD->setText(QStringLiteral("0,01"));
     f.grdActividad->setRowCol(8, 0);
-    f.cmdAQuitar_Click();
+    f.cmdAQuitar->click();
     EXPECT_EQ(f.grdActividad->rows(), 11);
     EXPECT_EQ(act(10, 0), QStringLiteral("Total"));
     EXPECT_EQ(act(10, 3), QStringLiteral("0,01"));
@@ -377,7 +395,7 @@ TEST_F(ActividadesVentanaTest, SwappingWithTheListOfOtherActivities)
     EXPECT_EQ(f.cmbActividades->listIndex(), 2);
     EXPECT_EQ(f.cmbActividades->list(2), QStringLiteral("02  011112/3  Alícuota Diferencial - Cultivo de trigo"));
 
-    f.cmdAAgregar_Click();
+    f.cmdAAgregar->click();
     EXPECT_EQ(f.grdActividad->rows(), 12);
     EXPECT_EQ(act(9, 1), QStringLiteral("011112/3"));
     EXPECT_EQ(act(9, 2), QStringLiteral("Alícuota Diferencial - Cultivo de trigo"));
@@ -389,7 +407,7 @@ TEST_F(ActividadesVentanaTest, SwappingWithTheListOfOtherActivities)
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
 
     f.grdActividad->setRowCol(11, 0);
-    f.cmdAQuitar_Click();
+    f.cmdAQuitar->click();
     EXPECT_EQ(s.texts(), QStringList({"Debe seleccionar una Actividad para poder quitarla de la grilla"}));
 }
 
@@ -398,22 +416,44 @@ TEST_F(ActividadesVentanaTest, MovingOutTheOnlyActivityLeavesABlankRow)
     t1();
     base().execute(QStringLiteral("delete from CNV_ContAct where coa_i_tipo = 2"));
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     ASSERT_EQ(f.grdActividad->rows(), 3);
     f.grdActividad->setRowCol(1, 0);
-    f.cmdAQuitar_Click();
+    f.cmdAQuitar->click();
     EXPECT_EQ(f.grdActividad->rows(), 3);
     EXPECT_EQ(act(1, 0), QString());
     EXPECT_EQ(act(2, 0), QStringLiteral("Total"));
     EXPECT_EQ(f.cmbActividades->listCount(), 1);
     // The list stays as it was (off): the entry is selected all the same and moves back in.
-    f.cmdAAgregar_Click();
+    f.cmdAAgregar->click();
     EXPECT_EQ(f.grdActividad->rows(), 3);
     EXPECT_EQ(act(1, 1), QStringLiteral("011111/0"));
     EXPECT_EQ(act(2, 0), QStringLiteral("Total"));
     EXPECT_EQ(f.cmbActividades->listCount(), 0);
     EXPECT_FALSE(propio(f.cmbActividades));
+    EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
+}
+
+// Amounts typed on the blank row the only activity left go with it when an activity moves in:
+// the Total row stays the sum of the rows shown.
+TEST_F(ActividadesVentanaTest, AmountsTypedOnTheBlankRowLeaveWithIt)
+{
+    t1();
+    base().execute(QStringLiteral("delete from CNV_ContAct where coa_i_tipo = 2"));
+    DialogScript s;
+    Editor& f = abrir();
+    nueva(kCuit, QStringLiteral("2001"));
+    f.grdActividad->setRowCol(1, 0);
+    f.cmdAQuitar->click();
+    f.txtAIBD->setText(QStringLiteral("99"));
+    EXPECT_EQ(act(1, colAct::IBD), QStringLiteral("99,00"));
+    EXPECT_EQ(act(2, colAct::IBD), QStringLiteral("99,00"));
+    f.cmdAAgregar->click();
+    EXPECT_EQ(act(1, 1), QStringLiteral("011111/0"));
+    EXPECT_EQ(act(1, colAct::IBD), QString());
+    EXPECT_EQ(act(2, 0), QStringLiteral("Total"));
+    EXPECT_EQ(act(2, colAct::IBD), QStringLiteral("0,00"));
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
 }
 

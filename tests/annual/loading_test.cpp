@@ -77,13 +77,14 @@ protected:
                            {kCuit.toLongLong(), j.jur, j.coef, j.gastos, j.ingresos, j.cese});
     }
 
+    // The load's steps alone, the header typed.
     bool cargar()
     {
         elegir(kCuit);
-        w->txtAno->setText(QStringLiteral("2001"));
-        w->txtRectificativa->setText(QStringLiteral("00"));
-        w->Cargar_JurExenciones();
-        return w->Cargar_Declaracion();
+        e->txtAno->setText(QStringLiteral("2001"));
+        e->txtRectificativa->setText(QStringLiteral("00"));
+        internals(*w).Cargar_JurExenciones();
+        return internals(*w).Cargar_Declaracion();
     }
 };
 
@@ -91,12 +92,12 @@ TEST_F(CargaTest, AnOpenDeclarationComesBackAsSaved)
 {
     guardada(0, QStringLiteral("Ley 123/99          901    5001/01/200131/12/2002"));
     DialogScript s;
-    frmDJAnu& f = abrir();
-    f.NumRepDeclaracion = 77;
+    Editor& f = abrir();
+    internals(*w).NumRepDeclaracion = 77;
     ASSERT_TRUE(cargar());
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(QApplication::overrideCursor());
-    EXPECT_EQ(f.NumRepDeclaracion, 77);
+    EXPECT_EQ(internals(*w).NumRepDeclaracion, 77);
 
     // Rubros 3.1 and 4, Rubro 5, the balance date.
     EXPECT_EQ(f.txtNAI->rawText(), QStringLiteral("1.000,00"));
@@ -151,16 +152,63 @@ TEST_F(CargaTest, AnOpenDeclarationComesBackAsSaved)
     EXPECT_EQ(f.txtGastos->rawText(), QStringLiteral("0,00"));
 }
 
+// The stored declaration as the document the window reads from the screen: typed rows, the key,
+// the boxes as they show.
+TEST_F(CargaTest, TheDocumentOnScreen)
+{
+    guardada(0, QStringLiteral("Ley 123/99          901    5001/01/200131/12/2002"));
+    DialogScript s;
+    Editor& f = abrir();
+    nueva(kCuit, QStringLiteral("2001"));
+    f.cmdCargar->click();
+    ASSERT_TRUE(f.SSTab1->isEnabled()) << s.trace().join(QLatin1Char('|')).toStdString();
+    const annual::Declaracion d = internals(*w).Declaracion_EnPantalla();
+    EXPECT_EQ(d.clave.cuit, kCuit.toLongLong());
+    EXPECT_EQ(d.clave.anio, 2001);
+    EXPECT_EQ(d.clave.numero, 0);
+    ASSERT_EQ(d.actividades.size(), 5);
+    const annual::ActividadDJ& a = d.actividades[2];
+    EXPECT_EQ(a.articulo, 6);
+    EXPECT_EQ(a.codigo, 11111);
+    EXPECT_EQ(a.tratamiento, 1);
+    EXPECT_EQ(a.descripcion, QStringLiteral("Exento - Cultivo de arroz"));
+    EXPECT_EQ(a.ibd, annual::Importe(Decimal(3)));
+    EXPECT_EQ(d.actividades[1].ing, annual::Importe(Decimal()));  // Null is zero, not blank
+    EXPECT_TRUE(d.otras.isEmpty());
+    ASSERT_EQ(d.jurisdicciones.size(), 3);
+    EXPECT_EQ(d.jurisdicciones[0].codigo, 901);
+    EXPECT_EQ(d.jurisdicciones[0].saldoFinal, Valor_Numero(QStringLiteral("-1,5")));
+    EXPECT_FALSE(d.jurisdicciones[0].cese.isValid());
+    EXPECT_EQ(d.jurisdicciones[2].cese, QDate(2001, 10, 15));
+    EXPECT_EQ(d.jurisdicciones[2].inicio, QDate(2000, 3, 1));
+    EXPECT_EQ(d.jurisdicciones[1].coefUnico, Decimal());
+    EXPECT_EQ(d.nai, QStringLiteral("1.000,00"));
+    EXPECT_EQ(d.totalR3, QStringLiteral("1.250,50"));
+    const annual::ExencionDJ& x = d.exenciones[0];
+    EXPECT_EQ(x.ley, QStringLiteral("Ley 123/99"));
+    EXPECT_GT(x.indice, 0);
+    EXPECT_EQ(x.jurisdiccion, 901);
+    EXPECT_EQ(x.textoJurisdiccion, QStringLiteral("901 - Ciudad de Buenos Aires (Capital Federal)"));
+    EXPECT_EQ(x.inicio, QStringLiteral("01/01/2001"));
+    EXPECT_EQ(annual::Digitos_Fecha(x.expiracion), QStringLiteral("31122002"));
+    EXPECT_EQ(d.exenciones[2].indice, 0);
+    EXPECT_EQ(d.exenciones[2].jurisdiccion, 0);
+    EXPECT_EQ(d.fecUltBalance, QStringLiteral("  /  /    "));
+    EXPECT_EQ(annual::Digitos_Fecha(d.fecUltBalance), QString());
+    // A date box typed half way gives the digits it holds.
+    EXPECT_EQ(annual::Digitos_Fecha(QStringLiteral("01/01/    ")), QStringLiteral("0101"));
+}
+
 TEST_F(CargaTest, TheHeaderButtonOpensTheStoredDeclarationInBodyMode)
 {
     guardada();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     // The first press numbers the header: 00 is the stored open declaration.
     nueva(kCuit, QStringLiteral("2001"));
     EXPECT_FALSE(f.SSTab1->isEnabled());
     EXPECT_EQ(f.cmdCargar->text(), QStringLiteral("  &Editar"));
-    f.cmdCargar_Click();
+    f.cmdCargar->click();
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(f.SSTab1->isEnabled());
     EXPECT_EQ(f.cmdCargar->text(), QStringLiteral("  &Eliminar"));
@@ -173,7 +221,7 @@ TEST_F(CargaTest, MissingPartsAreNoError)
 {
     guardada(1);
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     EXPECT_FALSE(cargar());  // closed
     base().execute(QStringLiteral("update CNV_DecAnual set DecAn_i_cerrada = 0"));
     base().execute(QStringLiteral("delete from CNV_DecAnualJur"));
@@ -192,8 +240,8 @@ TEST_F(CargaTest, UnknownActivitiesAreLeftOutAndTheOverflowListIsNamed)
     base().execute(QStringLiteral("insert into CNV_DecAnualAct values (?, 2001, 0, 99999, 2, 0, 1, 1, 1)"),
                    {kCuit.toLongLong()});
     DialogScript s;
-    frmDJAnu& f = abrir();
-    f.Habilitar_OtrasActividades(true);  // left on by the declaration on screen before
+    Editor& f = abrir();
+    internals(*w).Habilitar_OtrasActividades(true);  // left on by the declaration on screen before
     ASSERT_TRUE(cargar());
     EXPECT_EQ(f.grdActividad->rows(), 7);
     ASSERT_EQ(s.messages().size(), 1u);
@@ -208,7 +256,7 @@ TEST_F(CargaTest, AFailureWhileLoadingIsReported)
 {
     guardada();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     base().execute(QStringLiteral("alter table CNV_DecAnualJur rename to CNV_DecAnualJurX"));
     EXPECT_FALSE(cargar());
     ASSERT_GE(s.trace().size(), 3);

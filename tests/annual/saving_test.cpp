@@ -86,22 +86,24 @@ protected:
         jurisdiccion(kCuit, 902, QStringLiteral("2000-01-01"));
     }
 
-    // A new declaration of T1 for 2001 with every amount typed so that it may be closed.
-    frmDJAnu& completa()
+    // A new declaration of T1 for 2001 with every amount typed so that it may be closed; `veska`
+    // when the taxpayer is under the control body.
+    Editor& completa(bool veska = false)
     {
         t1Completo();
+        if (veska) base().execute(QStringLiteral("update CNV_Contribuyentes set con_i_veska = 1"));
         abrir();
         nueva(kCuit, QStringLiteral("2001"));
         for (int r = 1; r <= 5; ++r) {
-            w->grdActividad->setRowCol(r, 0);
-            w->txtAIBD->setText(QStringLiteral("10"));
-            w->txtABING->setText(QStringLiteral("0"));
-            w->txtAING->setText(QStringLiteral("10"));
+            e->grdActividad->setRowCol(r, 0);
+            e->txtAIBD->setText(QStringLiteral("10"));
+            e->txtABING->setText(QStringLiteral("0"));
+            e->txtAING->setText(QStringLiteral("10"));
         }
-        return *w;
+        return *e;
     }
 
-    void cerrarLaDeclaracion() { w->optCierre[1]->click(); }
+    void cerrarLaDeclaracion() { e->optCierre[1]->click(); }
 
     std::vector<Impresion> impresiones;
     bool imprimeBien = true;
@@ -113,7 +115,7 @@ TEST_F(GuardarTest, AnOpenSaveStoresTheGridsAndReturnsToAnEmptyWindow)
 {
     t1Completo();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     ASSERT_EQ(f.grdActividad->rows(), 7);
     ASSERT_EQ(f.grdJurisdicciones->rows(), 5);
@@ -122,9 +124,9 @@ TEST_F(GuardarTest, AnOpenSaveStoresTheGridsAndReturnsToAnEmptyWindow)
     f.txtAIBD->setText(QStringLiteral("1234,5"));
     f.cmbJurisdiccion[0]->setListIndex(1);
     f.txtLey[0]->setText(QStringLiteral("Ley 1"));
-    f.TextoObservacion = QStringLiteral("nota");
-    f.NumRepDeclaracion = 55;
-    f.cmdAgregar_Click();
+    internals(*w).documento.observacion = QStringLiteral("nota");
+    internals(*w).NumRepDeclaracion = 55;
+    f.cmdAgregar->click();
     EXPECT_EQ(s.trace(), QStringList({"msg:Esta Declaración Jurada podrá ser modificada posteriormente.\n"
                                       "La información ha sido guardada."}));
     EXPECT_EQ(s.messages().front().icon, ui::Icon::Information);
@@ -158,7 +160,7 @@ TEST_F(GuardarTest, AnOpenSaveStoresTheGridsAndReturnsToAnEmptyWindow)
     EXPECT_EQ(f.txtRectificativa->rawText(), QString());
     EXPECT_EQ(f.focusWidget(), f.cmbCont);
     EXPECT_TRUE(f.optCierre[0]->isChecked());
-    EXPECT_EQ(f.TextoObservacion, QString());
+    EXPECT_EQ(internals(*w).documento.observacion, QString());
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
@@ -196,22 +198,22 @@ TEST_F(GuardarTest, SavingOpenAgainReplacesTheRows)
 {
     t1Completo();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_EQ(cuenta(base(), "CNV_DecAnualAct"), 5);
     // Loaded again (Editar, then the load), two activities moved out, saved again.
     nueva(kCuit, QStringLiteral("2001"));
-    f.cmdCargar_Click();
+    f.cmdCargar->click();
     ASSERT_TRUE(f.SSTab1->isEnabled());
     f.grdActividad->setRowCol(1, 0);
-    f.cmdAQuitar_Click();
+    f.cmdAQuitar->click();
     f.grdActividad->setRowCol(1, 0);
-    f.cmdAQuitar_Click();
+    f.cmdAQuitar->click();
     QStringList quedan;
     for (int r = 1; r <= 3; ++r) quedan << act(r, 0) + act(r, 1);
     quedan.sort();
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     QStringList guardadas;
     db::Recordset rs = base().query(QStringLiteral("select * from CNV_DecAnualAct"));
     for (; !rs.eof(); rs.moveNext())
@@ -230,11 +232,11 @@ TEST_F(GuardarTest, AnOpenSaveOfTheBlankActivityRowFailsAndCanBeTriedAgain)
     t1();
     base().execute(QStringLiteral("delete from CNV_ContAct where coa_i_tipo = 2"));
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     f.grdActividad->setRowCol(1, 0);
-    f.cmdAQuitar_Click();
-    f.cmdAgregar_Click();
+    f.cmdAQuitar->click();
+    f.cmdAgregar->click();
     ASSERT_GE(s.trace().size(), 2);
     EXPECT_EQ(s.trace().front(), QStringLiteral("msg:Error al insertar"));
     EXPECT_EQ(s.messages().front().icon, ui::Icon::Critical);
@@ -249,11 +251,11 @@ TEST_F(GuardarTest, AnOpenSaveOfTheBlankActivityRowFailsAndCanBeTriedAgain)
 
 TEST_F(GuardarTest, ClosingAsksThenStagesAndStoresInOneGo)
 {
-    frmDJAnu& f = completa();
+    Editor& f = completa();
     cerrarLaDeclaracion();
     DialogScript s;
     s.answer(ui::No);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_EQ(s.texts(), QStringList({kPregunta}));
     EXPECT_EQ(s.messages().front().icon, ui::Icon::Question);
     EXPECT_EQ(s.messages().front().defaultButton, 2);
@@ -262,7 +264,7 @@ TEST_F(GuardarTest, ClosingAsksThenStagesAndStoresInOneGo)
 
     s.clear();
     s.answer(ui::Yes).answer(ui::No);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_EQ(s.texts(), QStringList({kPregunta, kImprimir}));
     EXPECT_TRUE(impresiones.empty());
     const qint64 k = base().query(QStringLiteral("select max(Prd_i_NumRep) from CNV_Padron1CM05")).value(0).toLongLong();
@@ -281,12 +283,11 @@ TEST_F(GuardarTest, ClosingAsksThenStagesAndStoresInOneGo)
 
 TEST_F(GuardarTest, ThePrintQuestionIsAskedWithTheButtonsOff)
 {
-    frmDJAnu& f = completa();
-    f.EsVeska = true;  // still three copies for the CM05
+    Editor& f = completa(true);  // still three copies for the CM05
     cerrarLaDeclaracion();
     // A handler that looks at the buttons while the print question is on screen.
     struct Mirada : DialogScript {
-        frmDJAnu* f = nullptr;
+        Editor* f = nullptr;
         QList<bool> botones;
         int message(const ui::Message& m) override
         {
@@ -298,7 +299,7 @@ TEST_F(GuardarTest, ThePrintQuestionIsAskedWithTheButtonsOff)
     } s;
     s.f = &f;
     s.answer(ui::Yes).answer(ui::Yes);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_EQ(s.botones, QList<bool>({false, false, false, false}));
     ASSERT_EQ(impresiones.size(), 1u);
     const qint64 k = base().query(QStringLiteral("select max(Prd_i_NumRep) from CNV_Padron1CM05")).value(0).toLongLong();
@@ -316,12 +317,12 @@ TEST_F(GuardarTest, ThePrintQuestionIsAskedWithTheButtonsOff)
 
 TEST_F(GuardarTest, APrintThatFailsLeavesTheSave)
 {
-    frmDJAnu& f = completa();
+    Editor& f = completa();
     cerrarLaDeclaracion();
     imprimeBien = false;
     DialogScript s;
     s.answer(ui::Yes).answer(ui::Yes);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_EQ(s.trace().mid(2), QStringList({"beep", "msg:No se imprimió el Formulario"}));
     EXPECT_EQ(cuenta(base(), "CNV_DecAnual"), 1);
     EXPECT_FALSE(f.SSTab1->isEnabled());
@@ -329,7 +330,7 @@ TEST_F(GuardarTest, APrintThatFailsLeavesTheSave)
 
 TEST_F(GuardarTest, AFailureInsideTheSaveRollsEverythingBack)
 {
-    frmDJAnu& f = completa();
+    Editor& f = completa();
     // Earlier rows of another declaration stay as they are.
     declaracion(kCuit, 2000, 0);
     base().execute(QStringLiteral("insert into CNV_Padron1CM05 (Prd_i_Cuit) values (1)"));
@@ -339,7 +340,7 @@ TEST_F(GuardarTest, AFailureInsideTheSaveRollsEverythingBack)
     cerrarLaDeclaracion();
     DialogScript s;
     s.answer(ui::Yes);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     ASSERT_GE(s.trace().size(), 2);
     EXPECT_EQ(s.texts().mid(1, 1), QStringList({"Error al insertar"}));
     EXPECT_EQ(s.messages()[1].icon, ui::Icon::Critical);
@@ -354,7 +355,7 @@ TEST_F(GuardarTest, AFailureInsideTheSaveRollsEverythingBack)
     f.optCierre[0]->click();
     f.cmdAgregar->setEnabled(true);
     s.clear();
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_EQ(s.texts().front(), QStringLiteral("Error al insertar"));
     EXPECT_EQ(volcado(base()), antes);
     EXPECT_TRUE(f.cmdAgregar->isEnabled());
@@ -364,14 +365,14 @@ TEST_F(GuardarTest, AFailureInsideTheSaveRollsEverythingBack)
 // after it returned keeps them all: the next start finds the file and its log all or nothing.
 TEST_F(GuardarTest, AClosingKilledMidwayLeavesNothingAndOneKilledAfterKeepsEverything)
 {
-    frmDJAnu& f = completa();
+    Editor& f = completa();
     cerrarLaDeclaracion();
     const QStringList antes = volcado(base());
     closeSession();
     const auto guardar = [&f] {
         DialogScript s;
         s.answer(ui::Yes).answer(ui::No);  // close it; print nothing
-        f.cmdAgregar_Click();
+        f.cmdAgregar->click();
     };
 
     // Killed at its third jurisdiction, the last row it writes.
@@ -394,12 +395,12 @@ TEST_F(GuardarTest, AClosingKilledMidwayLeavesNothingAndOneKilledAfterKeepsEvery
 
 TEST_F(GuardarTest, AClosingWithoutAFormStoresNothing)
 {
-    frmDJAnu& f = completa();
+    Editor& f = completa();
     base().execute(QStringLiteral("delete from CNV_AbreviaturaFiscal where ProvinciaID = 901"));
     cerrarLaDeclaracion();
     DialogScript s;
     s.answer(ui::Yes);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_EQ(s.trace(), QStringList({"msg:" + kPregunta, "beep", "msg:No se encontraron datos sobre el contribuyente"}));
     EXPECT_TRUE(volcado(base()).isEmpty());
     EXPECT_TRUE(f.SSTab1->isEnabled());
@@ -475,7 +476,7 @@ TEST_F(GuardarTest, TheHeaderIsNumberedWhenItsBoxesAreLeft)
 {
     t1();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     auto dejarAno = [&](const QString& ano) {
         f.txtAno->setFocus();
         QApplication::processEvents();
@@ -512,7 +513,7 @@ TEST_F(GuardarTest, TheHeaderIsNumberedWhenItsBoxesAreLeft)
 class BorrarTest : public GuardarTest {
 protected:
     // 00 and 01 of 2001 closed, 01 staged as a form; the header on "nn" in Eliminar mode.
-    frmDJAnu& dosCerradas(const QString& numero, qint64& k)
+    Editor& dosCerradas(const QString& numero, qint64& k)
     {
         t1();
         base().execute(QStringLiteral("insert into CNV_Padron1CM05 (Prd_i_Cuit) values (?)"), {kCuit.toLongLong()});
@@ -529,29 +530,28 @@ protected:
                        {kCuit.toLongLong()});
         abrir();
         elegir(kCuit);
-        w->txtAno->setText(QStringLiteral("2001"));
-        w->txtRectificativa->setText(numero);
-        w->Asignar_Rectificativa();
-        EXPECT_EQ(w->cmdCargar->text(), QStringLiteral("  &Eliminar"));
-        return *w;
+        e->txtAno->setText(QStringLiteral("2001"));
+        numerar(numero);
+        EXPECT_EQ(e->cmdCargar->text(), QStringLiteral("  &Eliminar"));
+        return *e;
     }
 };
 
 TEST_F(BorrarTest, OnlyTheHighestNumberMayBeDeleted)
 {
     qint64 k = 0;
-    frmDJAnu& f = dosCerradas(QStringLiteral("00"), k);
+    Editor& f = dosCerradas(QStringLiteral("00"), k);
     const QStringList antes = volcado(base());
     DialogScript s;
     s.answer(ui::No);
-    f.cmdCargar_Click();
+    f.cmdCargar->click();
     EXPECT_EQ(s.texts(), QStringList({"El Nº de Original / Rectificativa ingresado corresponde a una existente", kEliminar}));
     EXPECT_EQ(s.messages()[1].defaultButton, 2);
     EXPECT_EQ(volcado(base()), antes);
     EXPECT_FALSE(f.SSTab1->isEnabled());
     s.clear();
     s.answer(ui::Yes);
-    f.cmdCargar_Click();
+    f.cmdCargar->click();
     EXPECT_EQ(s.texts().last(),
               QStringLiteral("No se puede Eliminar esta Declaración Jurada debido a que existe/n una/s Rectificativa/s posterior"));
     EXPECT_EQ(volcado(base()), antes);
@@ -562,10 +562,10 @@ TEST_F(BorrarTest, DeletingTheHighestClosedDeclarationAndItsForm)
     for (const bool formulario : {true, false}) {
         SCOPED_TRACE(formulario);
         qint64 k = 0;
-        frmDJAnu& f = dosCerradas(QStringLiteral("01"), k);
+        Editor& f = dosCerradas(QStringLiteral("01"), k);
         DialogScript s;
         s.answer(ui::Yes).answer(formulario ? ui::Yes : ui::No);
-        f.cmdCargar_Click();
+        f.cmdCargar->click();
         EXPECT_EQ(s.texts(), QStringList({"El Nº de Original / Rectificativa ingresado corresponde a una existente", kEliminar,
                                           kFormulario, "La Declaración Jurada ha sido eliminada"}));
         EXPECT_EQ(s.messages()[2].defaultButton, 1);
@@ -579,10 +579,9 @@ TEST_F(BorrarTest, DeletingTheHighestClosedDeclarationAndItsForm)
         EXPECT_FALSE(f.SSTab1->isEnabled());
         // Deleting the only one left: "00", disabled, Ingresar.
         s.clear();
-        f.txtRectificativa->setText(QStringLiteral("00"));
-        f.Asignar_Rectificativa();
+        numerar(QStringLiteral("00"));
         s.answer(ui::Yes);
-        f.cmdCargar_Click();
+        f.cmdCargar->click();
         EXPECT_EQ(cuenta(base(), "CNV_DecAnual"), 0);
         EXPECT_EQ(f.txtRectificativa->rawText(), QStringLiteral("00"));
         EXPECT_FALSE(f.txtRectificativa->isEnabled());
@@ -598,13 +597,13 @@ TEST_F(BorrarTest, DeletingTheHighestClosedDeclarationAndItsForm)
 TEST_F(BorrarTest, AFailedDeleteChangesNothing)
 {
     qint64 k = 0;
-    frmDJAnu& f = dosCerradas(QStringLiteral("01"), k);
+    Editor& f = dosCerradas(QStringLiteral("01"), k);
     const QStringList antes = volcado(base());
     base().execute(QStringLiteral("create trigger falla before delete on CNV_DecAnualJur "
                                   "begin select raise(abort, 'forzado'); end"));
     DialogScript s;
     s.answer(ui::Yes);
-    f.cmdCargar_Click();
+    f.cmdCargar->click();
     ASSERT_GE(s.texts().size(), 3);
     EXPECT_EQ(s.texts()[2], QStringLiteral("Error. Eliminar declaracion !"));
     EXPECT_EQ(s.messages()[2].icon, ui::Icon::Critical);
@@ -615,7 +614,7 @@ TEST_F(BorrarTest, AFailedDeleteChangesNothing)
 TEST_F(BorrarTest, AFailedCountStopsTheDelete)
 {
     qint64 k = 0;
-    frmDJAnu& f = dosCerradas(QStringLiteral("01"), k);
+    Editor& f = dosCerradas(QStringLiteral("01"), k);
     const QStringList antes = volcado(base());
     // The count fails: the table goes away while the question is on screen.
     struct Rompe : DialogScript {
@@ -629,7 +628,7 @@ TEST_F(BorrarTest, AFailedCountStopsTheDelete)
     } s;
     s.d = &base();
     s.answer(ui::Yes);
-    f.cmdCargar_Click();
+    f.cmdCargar->click();
     base().execute(QStringLiteral("alter table CNV_DecAnualX rename to CNV_DecAnual"));
     ASSERT_GE(s.texts().size(), 3);
     EXPECT_EQ(s.texts()[2], QStringLiteral("Error. Al contar rectificativas !"));
@@ -643,24 +642,27 @@ TEST_F(BorrarTest, DeletingAnOpenDeclarationFromBodyMode)
     declaracion(kCuit, 2001, 0);
     base().execute(QStringLiteral("insert into CNV_Padron1CM05 (Prd_i_Cuit) values (?)"), {kCuit.toLongLong()});
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     // 01 saved open first.
     nueva(kCuit, QStringLiteral("2001"), QStringLiteral("01"));
     ASSERT_TRUE(f.SSTab1->isEnabled());
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     ASSERT_EQ(cuenta(base(), "CNV_DecAnual"), 2);
     s.clear();
     elegir(kCuit);
+    f.txtAno->setFocus();
+    QApplication::processEvents();
     f.txtAno->setText(QStringLiteral("2001"));
-    f.Asignar_Rectificativa();
+    f.cmdCargar->setFocus();
+    QApplication::processEvents();
     EXPECT_EQ(f.txtRectificativa->rawText(), QStringLiteral("01"));
     EXPECT_EQ(f.cmdCargar->text(), QStringLiteral("  &Editar"));
-    f.cmdCargar_Click();
+    f.cmdCargar->click();
     EXPECT_TRUE(f.SSTab1->isEnabled());
     EXPECT_EQ(f.cmdCargar->text(), QStringLiteral("  &Eliminar"));
     EXPECT_TRUE(f.cmdCargar->isEnabled());
     s.answer(ui::Yes);
-    f.cmdCargar_Click();
+    f.cmdCargar->click();
     EXPECT_EQ(s.texts(), QStringList({kEliminar, "La Declaración Jurada ha sido eliminada"}));
     EXPECT_EQ(cuenta(base(), "CNV_DecAnual"), 1);
     EXPECT_EQ(cuenta(base(), "CNV_DecAnualAct"), 0);
@@ -673,12 +675,12 @@ TEST_F(BorrarTest, DeletingAnOpenDeclarationFromBodyMode)
 TEST_F(BorrarTest, AnActivationNeverLetsAClosedDeclarationBeReplaced)
 {
     qint64 k = 0;
-    frmDJAnu& f = dosCerradas(QStringLiteral("01"), k);
+    Editor& f = dosCerradas(QStringLiteral("01"), k);
     const QStringList antes = volcado(base());
-    f.Form_Activate();
+    internals(*w).Form_Activate();
     EXPECT_EQ(f.cmdCargar->text(), QStringLiteral("  &Ingresar"));
     DialogScript s;
-    f.cmdCargar_Click();
+    f.cmdCargar->click();
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(f.cmdCargar->text(), QStringLiteral("  &Eliminar"));
     EXPECT_FALSE(f.SSTab1->isEnabled());

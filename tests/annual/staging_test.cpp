@@ -68,22 +68,23 @@ protected:
     }
 
     // T1 in 2001 with its address in 904, a declaration on screen ready to stage.
-    frmDJAnu& enPantalla()
+    Editor& enPantalla()
     {
         t1();
         base().execute(QStringLiteral("update CNV_Domicilio set Dom_i_Provincia = 904"));
         jurisdiccion(kCuit, 904, QStringLiteral("1990-01-01"));
         abrir();
         nueva(kCuit, QStringLiteral("2001"));
-        return *w;
+        return *e;
     }
 
+    // The declaration on screen staged as the closing stages it, without its checks and questions.
     qint64 stage()
     {
         db::Transaction t(base());
-        w->Guardar_ReporteCM05();
+        internals(*w).Guardar_ReporteCM05();
         t.commit();
-        return w->NumRepDeclaracion;
+        return internals(*w).NumRepDeclaracion;
     }
 
     db::Recordset fila(const char* tabla, qint64 k)
@@ -94,7 +95,7 @@ protected:
 
 TEST_F(StagingTest, TheHeaderRow)
 {
-    frmDJAnu& f = enPantalla();
+    Editor& f = enPantalla();
     DialogScript s;
     f.txtNAI->setText(QStringLiteral("1.000,00"));
     f.txtMontoDesgrab->setText(QStringLiteral("250,50"));
@@ -129,7 +130,7 @@ TEST_F(StagingTest, TheHeaderRow)
 
 TEST_F(StagingTest, TheStagedLines)
 {
-    frmDJAnu& f = enPantalla();
+    Editor& f = enPantalla();
     DialogScript s;
     // Activities: two from the register, amounts on the first; jurisdictions 901, 904, 913.
     f.grdActividad->setRowCol(2, 0);
@@ -141,7 +142,7 @@ TEST_F(StagingTest, TheStagedLines)
     f.cmbJurisdiccion[2]->setListIndex(1);
     f.txtLey[2]->setText(QStringLiteral("Ley 123/99"));
     f.txtPorc[2]->setText(QStringLiteral("50"));
-    f.TextoObservacion = QStringLiteral("O'Brien | x");
+    internals(*w).documento.observacion = QStringLiteral("O'Brien | x");
     const qint64 k = stage();
     ASSERT_GT(k, 0);
 
@@ -177,6 +178,31 @@ TEST_F(StagingTest, TheStagedLines)
                                             "/  /" + blancos(8) + "/  /");
 }
 
+TEST_F(StagingTest, TenActivitiesStageTheirTenthLine)
+{
+    t1();
+    base().execute(QStringLiteral("update CNV_Domicilio set Dom_i_Provincia = 904"));
+    jurisdiccion(kCuit, 904, QStringLiteral("1990-01-01"));
+    // Eight more activities of the register: ten in all, the most the form holds.
+    for (int codigo = 11121; codigo <= 11128; ++codigo) {
+        base().execute(QStringLiteral("insert or replace into CNV_Actividades (act_i_actividadesid, act_vc_letra, "
+                                      "act_vc_descripcion) values (?, 'A', ?)"),
+                       {codigo, QStringLiteral("Actividad %1").arg(codigo)});
+        actividad(kCuit, codigo - 11118, codigo, 2, 0, QStringLiteral("2000-01-01"));
+    }
+    abrir();
+    DialogScript s;
+    Editor& f = nueva(kCuit, QStringLiteral("2001"));
+    ASSERT_EQ(f.grdActividad->rows(), 12) << s.trace().join(QLatin1Char('|')).toStdString();
+    const QString decima = f.grdActividad->textMatrix(10, 1).remove(QLatin1Char('/'));
+    const qint64 k = stage();
+    ASSERT_GT(k, 0);
+    db::Recordset a = fila("CNV_Padron5CM05", k);
+    for (int n = 1; n <= 11; ++n) EXPECT_FALSE(a.isNull(QStringLiteral("Prd_vc_LinAct%1").arg(n))) << n;
+    EXPECT_EQ(a.text("Prd_vc_LinAct10").mid(4, 7), decima);
+    EXPECT_EQ(a.text("Prd_vc_LinAct11"), "0,00" + blancos(18) + "0,00" + blancos(18) + "0,00");
+}
+
 TEST_F(StagingTest, TheLastJurisdictionTakesTheLastLine)
 {
     t1();
@@ -196,7 +222,7 @@ TEST_F(StagingTest, TheLastJurisdictionTakesTheLastLine)
 
 TEST_F(StagingTest, NumberDeletesLaterDetailsAndMissingDataStagesNothing)
 {
-    frmDJAnu& f = enPantalla();
+    Editor& f = enPantalla();
     DialogScript s;
     // Detail rows left by earlier forms: one below the next number, one at it, one above it.
     base().execute(QStringLiteral("insert into CNV_Padron1CM05 (Prd_i_Cuit) values (1)"));
@@ -222,20 +248,21 @@ TEST_F(StagingTest, NumberDeletesLaterDetailsAndMissingDataStagesNothing)
 
 TEST_F(StagingTest, TheObservationDialog)
 {
-    frmDJAnu& f = enPantalla();
-    f.TextoObservacion = QStringLiteral("antes");
+    Editor& f = enPantalla();
+    internals(*w).documento.observacion = QStringLiteral("antes");
     DialogScript s;
     QString titulo, rotulo, texto;
     int maximo = 0, contexto = 0;
     s.modal([&](QDialog* d) {
         auto* o = qobject_cast<frmObs*>(d);
         titulo = o->windowTitle();
-        rotulo = o->lblTitulo->text();
-        texto = o->txtObs->text();
-        maximo = o->txtObs->maxLength();
+        rotulo = testsupport::control<QLabel>(*o, "lblTitulo")->text();
+        auto* caja = testsupport::control<QLineEdit>(*o, "txtObs");
+        texto = caja->text();
+        maximo = caja->maxLength();
         contexto = help::context(o);
-        o->txtObs->setText(QStringLiteral("nueva"));
-        o->cmdAceptar->click();
+        caja->setText(QStringLiteral("nueva"));
+        testsupport::control<QPushButton>(*o, "cmdAceptar")->click();
         return o->result();
     });
     f.optCierre[1]->click();
@@ -245,14 +272,14 @@ TEST_F(StagingTest, TheObservationDialog)
     EXPECT_EQ(texto, QStringLiteral("antes"));
     EXPECT_EQ(maximo, 80);
     EXPECT_EQ(contexto, 4300);
-    EXPECT_EQ(f.TextoObservacion, QStringLiteral("nueva"));
+    EXPECT_EQ(internals(*w).documento.observacion, QStringLiteral("nueva"));
 }
 
 TEST_F(StagingTest, AFiftyCharacterNameReachesTheBarcodeRecord)
 {
     const QString nombre = QStringLiteral("Gonzalez Fernandez de la Torre, Maria Jose Alejand");
     ASSERT_EQ(nombre.size(), 50);
-    frmDJAnu& f = enPantalla();
+    Editor& f = enPantalla();
     base().execute(QStringLiteral("update CNV_Contribuyentes set con_vc_razonsoc = ?"), {nombre});
     DialogScript s;
     f.grdActividad->setRowCol(1, 0);

@@ -4,6 +4,7 @@
 
 #include "annual/frmDJAnu_fixture.h"
 
+#include "annual/declaracion.h"
 #include "annual/entrypoints.h"
 #include "core/entrypoints.h"
 #include "core/frmMain.h"
@@ -70,13 +71,15 @@ TEST_F(MenuTest, TheWindowOpensInHeaderModeAtTheTopLeft)
 {
     t1();
     DialogScript s;
-    frmDJAnu* f = abrirDesdeElMenu();
-    ASSERT_NE(f, nullptr);
+    frmDJAnu* ventana = abrirDesdeElMenu();
+    ASSERT_NE(ventana, nullptr);
+    Editor v(*ventana);
+    Editor* f = &v;
     frmMain* m = frmMain::Existente();
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(f->parentWidget()->pos(), QPoint(0, 0));
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("CM05 - Declaración Jurada Anual -"));
-    EXPECT_EQ(help::context(f), 4300);
+    EXPECT_EQ(ventana->parentWidget()->pos(), QPoint(0, 0));
+    EXPECT_EQ(ventana->windowTitle(), QStringLiteral("CM05 - Declaración Jurada Anual -"));
+    EXPECT_EQ(help::context(ventana), 4300);
     EXPECT_EQ(help::helpFile(), QStringLiteral("RV42_ACT2014.HLP"));
     for (const QString& n : kBloqueados) EXPECT_FALSE(m->Item(n)->isEnabled()) << n.toStdString();
     EXPECT_FALSE(ocupado());
@@ -104,7 +107,7 @@ TEST_F(MenuTest, TheWindowOpensInHeaderModeAtTheTopLeft)
     m->mdi->setActiveSubWindow(sub);
     QApplication::processEvents();
     EXPECT_EQ(help::helpFile(), QStringLiteral("RV42.HLP"));
-    m->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(f->parentWidget()));
+    m->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(ventana->parentWidget()));
     QApplication::processEvents();
     EXPECT_EQ(help::helpFile(), QStringLiteral("RV42_ACT2014.HLP"));
 }
@@ -113,21 +116,23 @@ TEST_F(MenuTest, ComingBackFromAnotherWindowReturnsToHeaderModeKeepingTheValues)
 {
     t1();
     DialogScript s;
-    frmDJAnu* f = abrirDesdeElMenu();
-    ASSERT_NE(f, nullptr);
+    frmDJAnu* ventana = abrirDesdeElMenu();
+    ASSERT_NE(ventana, nullptr);
+    Editor v(*ventana);
+    Editor* f = &v;
     frmMain* m = frmMain::Existente();
     w.reset();
     f->cmbCont->setListIndex(0);
     f->txtAno->setText(QStringLiteral("2001"));
     f->txtRectificativa->setText(QStringLiteral("00"));
-    f->cmdCargar_Click();
+    f->cmdCargar->click();
     ASSERT_TRUE(f->SSTab1->isEnabled());
     f->txtNAI->setText(QStringLiteral("1.000,00"));
     auto* otra = new QWidget;
     QMdiSubWindow* sub = m->mdi->addSubWindow(otra);
     sub->show();
     m->mdi->setActiveSubWindow(sub);
-    m->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(f->parentWidget()));
+    m->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(ventana->parentWidget()));
     QApplication::processEvents();
     EXPECT_FALSE(f->SSTab1->isEnabled());
     EXPECT_FALSE(f->cmdAgregar->isEnabled());
@@ -147,12 +152,12 @@ TEST_F(MenuTest, CloseAsksAndUnlocksTheMenus)
     ASSERT_TRUE(f);
     frmMain* m = frmMain::Existente();
     s.answer(ui::No);
-    f->cmdCerrar_Click();
+    testsupport::control<QPushButton>(*f, "cmdCerrar")->click();
     EXPECT_EQ(s.texts(), QStringList({"¿Desea Salir?"}));
     EXPECT_EQ(s.messages().front().defaultButton, 2);
     EXPECT_FALSE(m->Item(QStringLiteral("mnuCm05"))->isEnabled());
     s.answer(ui::Yes);
-    f->cmdCerrar_Click();
+    testsupport::control<QPushButton>(*f, "cmdCerrar")->click();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(help::helpFile(), QStringLiteral("RV42_ACT2014.HLP"));
@@ -189,7 +194,7 @@ TEST_F(CabeceraTest, ChoosingATaxpayerFillsTheHeader)
     jurisdiccion(QStringLiteral("20000000001"), 901, QStringLiteral("2000-01-01"));
     actividad(QStringLiteral("20000000001"), 1, 11111, 2, 0, QStringLiteral("2000-01-01"));
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     // "Acme SA" comes first by name.
     EXPECT_EQ(f.mskCuit->rawText(), kOtro);
     EXPECT_EQ(f.lblNumInsc->text(), QString());
@@ -205,7 +210,7 @@ TEST_F(CabeceraTest, ChoosingATaxpayerFillsTheHeader)
     elegir(kOtro);
     f.txtAno->setText(QStringLiteral("2001"));
     f.txtRectificativa->setText(QStringLiteral("00"));
-    f.cmdCargar_Click();
+    f.cmdCargar->click();
     EXPECT_EQ(s.trace(), QStringList({"beep", "msg:Este Contribuyente no posee Nº de Inscripción al Vavazera Zuvurudodoro"}));
     EXPECT_FALSE(f.SSTab1->isEnabled());
     s.clear();
@@ -213,7 +218,7 @@ TEST_F(CabeceraTest, ChoosingATaxpayerFillsTheHeader)
     EXPECT_EQ(f.lblNumInsc->text(), QString());
     f.txtAno->setText(QStringLiteral("2001"));
     f.txtRectificativa->setText(QStringLiteral("00"));
-    f.cmdCargar_Click();
+    f.cmdCargar->click();
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(f.SSTab1->isEnabled());
 }
@@ -222,7 +227,7 @@ TEST_F(CabeceraTest, LeavingTheCuitBox)
 {
     dos();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     f.txtAno->setText(QStringLiteral("2001"));
     auto salir = [&](const QString& texto) {
         f.mskCuit->setFocus();
@@ -241,7 +246,7 @@ TEST_F(CabeceraTest, LeavingTheCuitBox)
     EXPECT_EQ(f.cmbCont->listIndex(), -1);
     EXPECT_EQ(f.mskCuit->rawText(), QStringLiteral("20111111112"));
     f.txtRectificativa->setText(QStringLiteral("00"));
-    f.cmdCargar_Click();
+    f.cmdCargar->click();
     EXPECT_EQ(s.trace(), QStringList({"beep", "msg:Debe seleccionar un Contribuyente"}));
     EXPECT_EQ(f.focusWidget(), f.cmbCont);
     salir(kOtro);
@@ -260,14 +265,14 @@ TEST_F(CabeceraTest, YearAndNumberChecks)
         declaracion(kCuit, anio, 1);
     }
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     elegir(kCuit);
     f.txtRectificativa->setText(QStringLiteral("00"));
     for (const char* ano : {"", "1899", "2101"}) {
         s.clear();
         f.txtAno->setText(QString::fromLatin1(ano));
         f.txtRectificativa->setText(QStringLiteral("00"));
-        EXPECT_FALSE(f.Valida_Carga()) << ano;
+        EXPECT_FALSE(internals(*w).Valida_Carga()) << ano;
         EXPECT_EQ(s.trace(), QStringList({"beep", "msg:Ingrese el Año"})) << ano;
         EXPECT_EQ(f.focusWidget(), f.txtAno) << ano;
     }
@@ -275,13 +280,13 @@ TEST_F(CabeceraTest, YearAndNumberChecks)
         s.clear();
         f.txtAno->setText(QString::fromLatin1(ano));
         f.txtRectificativa->setText(QStringLiteral("00"));
-        EXPECT_TRUE(f.Valida_Carga()) << ano;
+        EXPECT_TRUE(internals(*w).Valida_Carga()) << ano;
         EXPECT_TRUE(s.trace().isEmpty()) << ano;
     }
     s.clear();
     f.txtAno->setText(QStringLiteral("2000"));
     EXPECT_EQ(f.txtRectificativa->rawText(), QString());  // a changed year empties the number
-    EXPECT_FALSE(f.Valida_Carga());
+    EXPECT_FALSE(internals(*w).Valida_Carga());
     EXPECT_EQ(s.texts(), QStringList({"Ingrese cero si es Original o el Nº de Rectificativa correspondiente"}));
     EXPECT_EQ(f.focusWidget(), f.txtRectificativa);
 
@@ -308,7 +313,7 @@ TEST_F(CabeceraTest, ATaxpayerCeasedBeforeTheYear)
     t1();
     base().execute(QStringLiteral("update CNV_ContJur set coj_dt_fecbaja = '2000-06-30' where coj_i_jurisdiccionid = 901"));
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     elegir(kCuit);
     const QString baja = QStringLiteral("msg:El Contribuyente fue dado de baja con anterioridad al año que se declara");
     const std::vector<std::pair<QString, QStringList>> casos = {
@@ -320,7 +325,7 @@ TEST_F(CabeceraTest, ATaxpayerCeasedBeforeTheYear)
         s.clear();
         f.txtAno->setText(ano);
         f.txtRectificativa->setText(QStringLiteral("00"));
-        EXPECT_EQ(f.Valida_Carga(), esperado.isEmpty()) << ano.toStdString();
+        EXPECT_EQ(internals(*w).Valida_Carga(), esperado.isEmpty()) << ano.toStdString();
         EXPECT_EQ(s.trace(), esperado) << ano.toStdString();
         if (!esperado.isEmpty()) {
             EXPECT_EQ(f.focusWidget(), f.txtAno);
@@ -332,7 +337,7 @@ TEST_F(CabeceraTest, RefusalsOfANewDeclaration)
 {
     t1();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("1998"));
     EXPECT_EQ(s.trace(), QStringList({"beep", "msg:No se encontraron Jurisdicciones con Fecha de Inicio correspondiente "
                                                 "al período indicado"}));
@@ -367,7 +372,7 @@ TEST_F(CabeceraTest, ANewDeclarationOpensInBodyMode)
 {
     t1();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
     for (QWidget* c : std::initializer_list<QWidget*>{f.cmbCont, f.mskCuit, f.txtAno, f.txtRectificativa, f.cmdCargar})
@@ -407,7 +412,7 @@ TEST_F(CabeceraTest, ExpensesOfAJurisdictionEndedInTheYearAreClosed)
     t1();
     base().execute(QStringLiteral("update CNV_ContJur set coj_dt_fecbaja = '2001-12-31' where coj_i_jurisdiccionid = 901"));
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     f.SSTab1->setTab(1);
     EXPECT_FALSE(f.txtGastos->isEnabled());
@@ -418,7 +423,7 @@ TEST_F(CabeceraTest, Rubros31And4)
 {
     t1();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     teclear(f.txtNAI, QStringLiteral("1000"));
     teclear(f.txtMontoDesgrab, QStringLiteral("250,5"));
@@ -454,7 +459,7 @@ TEST_F(CabeceraTest, Rubro5LinesFollowTheirJurisdiction)
     jurisdiccion(kCuit, 913, QStringLiteral("2002-01-01"));
     actividad(kCuit, 1, 11111, 2, 0, QStringLiteral("2000-01-01"));
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     ASSERT_TRUE(f.SSTab1->isEnabled());
     for (int i = 0; i < 3; ++i) {
@@ -480,6 +485,13 @@ TEST_F(CabeceraTest, Rubro5LinesFollowTheirJurisdiction)
     }
     teclear(f.txtPorc[0], QStringLiteral("1234,567"));
     EXPECT_EQ(f.txtPorc[0]->rawText(), QStringLiteral("123,56"));
+    // The document reads a date box from its shown text: the digits are the box's own.
+    for (const char* digitos : {"", "0", "0101", "010120", "01012001"}) {
+        f.mskFechaExp[1]->setText(QString::fromLatin1(digitos));
+        EXPECT_EQ(annual::Digitos_Fecha(f.mskFechaExp[1]->formattedText()), f.mskFechaExp[1]->rawText()) << digitos;
+        EXPECT_EQ(f.mskFechaExp[1]->rawText(), QString::fromLatin1(digitos));
+    }
+    f.mskFechaExp[1]->clear();
     f.cmbJurisdiccion[0]->setListIndex(0);
     for (ui::MaskedEdit* c : {f.txtLey[0], f.txtPorc[0], f.mskFechaIni[0], f.mskFechaExp[0]}) {
         EXPECT_EQ(c->rawText(), QString()) << c->objectName().toStdString();
@@ -491,19 +503,19 @@ TEST_F(CabeceraTest, CancelReturnsToAnEmptyWindowAndWritesNothing)
 {
     t1();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     f.txtNAI->setText(QStringLiteral("5"));
     s.answer(ui::No);
-    f.cmdCancelar_Click();
+    f.cmdCancelar->click();
     EXPECT_EQ(s.texts(), QStringList({"¿Desea Cancelar esta Declaración Jurada?"}));
     EXPECT_EQ(s.messages().front().defaultButton, 2);
     EXPECT_TRUE(f.SSTab1->isEnabled());
     EXPECT_EQ(f.txtNAI->rawText(), QStringLiteral("5"));
     s.answer(ui::Yes);
-    f.cmdCancelar_Click();
+    f.cmdCancelar->click();
     EXPECT_FALSE(f.SSTab1->isEnabled());
-    EXPECT_EQ(f.cmbCont->listIndex(), f.ColCuits.value(kCuit) - 1);
+    EXPECT_EQ(f.cmbCont->listIndex(), indice(kCuit));
     EXPECT_EQ(f.mskCuit->rawText(), kCuit);
     EXPECT_EQ(f.txtAno->rawText(), QString());
     EXPECT_EQ(f.txtRectificativa->rawText(), QString());
@@ -526,7 +538,7 @@ TEST_F(CabeceraTest, Screenshot)
 {
     t1();
     DialogScript s;
-    frmDJAnu& f = abrir();
+    Editor& f = abrir();
     nueva(kCuit, QStringLiteral("2001"));
     const QString carpeta = qEnvironmentVariable("VZ_SCREENSHOT_DIR");
     for (int t = 0; t < 2; ++t) {

@@ -15,6 +15,7 @@
 #include "core/frmMain.h"
 #include "core/frmSplash.h"
 #include "core/frmUnidades.h"
+#include "core/printerchoice.h"
 #include "exchange/frmLog.h"
 #include "monthly/frmConsulta34.h"
 #include "monthly/frmDeclaraciones.h"
@@ -29,6 +30,7 @@
 #include "register/frmPadron.h"
 #include "support/DialogScript.h"
 #include "support/controls.h"
+#include "support/environment.h"
 #include "support/monthly_internals.h"
 #include "support/fixture.h"
 
@@ -56,6 +58,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -566,12 +569,15 @@ TEST_F(WindowLayoutTest, AnnualEditor)
         ASSERT_NE(w, nullptr);
         expectWhole(childProblems(w), s, QStringLiteral("frmDJAnu al abrir"));
 
-        w->cmbCont->setListIndex(w->ColCuits.value(kCuit) - 1);
-        w->txtAno->setText(QStringLiteral("2001"));
-        w->txtRectificativa->setText(QStringLiteral("00"));
-        w->cmdCargar_Click();
+        auto* cont = control<ui::ComboBox>(*w, "cmbCont");
+        for (int i = 0; i < cont->listCount(); ++i)
+            if (cont->list(i) == kNombre) cont->setListIndex(i);
+        control<ui::MaskedEdit>(*w, "txtAno")->setText(QStringLiteral("2001"));
+        control<ui::MaskedEdit>(*w, "txtRectificativa")->setText(QStringLiteral("00"));
+        control<QPushButton>(*w, "cmdCargar")->click();
         QApplication::processEvents();
-        ASSERT_TRUE(w->cmdAgregar->isEnabled()) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(control<QPushButton>(*w, "cmdAgregar")->isEnabled())
+            << script_.texts().join(QLatin1Char('\n')).toStdString();
         fillAmounts(w);
         expectWhole(childProblems(w), s, QStringLiteral("frmDJAnu con una declaración"));
     }
@@ -715,7 +721,40 @@ QStringList english(const QStringList& texts)
     return found;
 }
 
-class DesktopDialogsTest : public WindowLayoutTest {};
+class DesktopDialogsTest : public WindowLayoutTest {
+protected:
+    // A new folder whose path is `length` characters long: in /tmp for a short one (removed at
+    // the test's end), inside `base` for a long one.
+    static QString folderOfLength(const QTemporaryDir& base, int length)
+    {
+        if (length > base.path().size() + 1) {
+            const QString f = base.path() + "/" + QString(length - base.path().size() - 1, u'c');
+            return QDir().mkpath(f) ? f : QString();
+        }
+        const QString prefix = "/tmp/";
+        for (int i = 0; i < 1000; ++i) {
+            const QString f = prefix + QString::number(QRandomGenerator::global()->bounded(100000000))
+                                           .rightJustified(length - int(prefix.size()), u'0')
+                                           .left(length - int(prefix.size()));
+            if (QDir().mkdir(f)) {
+                made().append(f);
+                return f;
+            }
+        }
+        return {};
+    }
+    void TearDown() override
+    {
+        for (const QString& f : made()) QDir(f).removeRecursively();
+        made().clear();
+        WindowLayoutTest::TearDown();
+    }
+    static QStringList& made()
+    {
+        static QStringList folders;
+        return folders;
+    }
+};
 
 }  // namespace
 
@@ -763,7 +802,10 @@ TEST_F(DesktopDialogsTest, WindowsShowTheProgramsIcon)
 }
 
 // Qt's file dialog, in its three uses, and its printer dialog: wholly on the screen, nothing cut,
-// no English word.
+// no English word. The printer dialog as the program opens it, wherever the program lies and
+// whoever's home it is: with the working folder and the home folder at a path of 10 and of 120
+// characters, its file box shows whole the PDF the program writes there (the documents folder and
+// a form's file name) and, for a printer that names no file, the file the program offers.
 TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
 {
     QTemporaryDir dir;
@@ -789,12 +831,49 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
             EXPECT_TRUE(english(textsOf(&d)).isEmpty()) << where(s, what) << ":\n"
                                                         << english(textsOf(&d)).join(QLatin1Char('\n')).toStdString();
         }
-        QPrinter printer;
-        QPrintDialog d(&printer, m);
-        d.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-        expectWhole(windowProblems(&d, s), s, QStringLiteral("diálogo de impresión"));
-        EXPECT_TRUE(english(textsOf(&d)).isEmpty()) << where(s, "diálogo de impresión") << ":\n"
-                                                    << english(textsOf(&d)).join(QLatin1Char('\n')).toStdString();
+    }
+
+    const QString trabajo = QDir::currentPath();
+    struct Volver {
+        QString carpeta;
+        ~Volver()
+        {
+            QDir::setCurrent(carpeta);
+            ui::setPrintFileSuggestion(QString());
+        }
+    } volver{trabajo};
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    for (int largo : {10, 120}) {
+        const QString carpeta = folderOfLength(base, largo);
+        ASSERT_EQ(carpeta.size(), largo) << carpeta.toStdString();
+        testsupport::ScopedEnv home("HOME", QFile::encodeName(carpeta));
+        testsupport::ScopedEnv config("XDG_CONFIG_HOME", QByteArray());
+        ASSERT_TRUE(QDir::setCurrent(carpeta));
+        const QString documentos = core::documentsFolder();
+        ASSERT_TRUE(documentos.startsWith(carpeta + "/")) << documentos.toStdString();
+        const QString formulario = core::pdfFileFor(documentos, "CM05", "123456", QDate(2026, 12, 15));
+        const QString ofrecido = documentos + "/Formularios.pdf";
+        ui::setPrintFileSuggestion(ofrecido);
+        for (QScreen* s : screens()) {
+            frmMain* m = mainWindowOn(s);
+            for (const QString& archivo : {formulario, QString()}) {
+                QPrinter printer;
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(archivo);
+                std::unique_ptr<QPrintDialog> d(ui::createPrintDialog(&printer, m));
+                d->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+                const QString what = QStringLiteral("diálogo de impresión en una carpeta de %1 caracteres%2")
+                                         .arg(largo)
+                                         .arg(archivo.isEmpty() ? " sin archivo" : "");
+                auto* caja = d->findChild<QLineEdit*>("filename");
+                ASSERT_TRUE(caja);
+                EXPECT_EQ(caja->text().toStdString(), (archivo.isEmpty() ? ofrecido : archivo).toStdString());
+                expectWhole(windowProblems(d.get(), s), s, what);
+                EXPECT_TRUE(english(textsOf(d.get())).isEmpty())
+                    << where(s, what) << ":\n" << english(textsOf(d.get())).join(QLatin1Char('\n')).toStdString();
+            }
+        }
     }
 }

@@ -8,7 +8,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <functional>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -54,6 +58,33 @@ TEST_F(AyudaTest, ALargerFileBeepsAndAMissingOneLeavesTheBoxEmpty)
     frmAyuda w;
     EXPECT_TRUE(w.txtAyuda->toPlainText().isEmpty());
     EXPECT_TRUE(s.trace().isEmpty());
+}
+
+// Only a regular file is read: a link to a device that never ends, or a pipe nobody writes to,
+// leaves the box empty at once instead of freezing the program; a link to a text file is read.
+TEST_F(AyudaTest, ANameThatIsNoRegularFileLeavesTheBoxEmpty)
+{
+    const QString ayuda = folder() + "Ayuda.txt";
+    testsupport::writeFile(folder() + "texto.txt", "Ayuda por enlace\n");
+    struct Caso {
+        const char* nombre;
+        std::function<bool()> crear;
+        QString mostrado;
+    };
+    const QList<Caso> casos{
+        {"link to /dev/zero", [&] { return QFile::link("/dev/zero", ayuda); }, QString()},
+        {"link to /dev/urandom", [&] { return QFile::link("/dev/urandom", ayuda); }, QString()},
+        {"fifo", [&] { return ::mkfifo(QFile::encodeName(ayuda).constData(), 0600) == 0; }, QString()},
+        {"link to a text file", [&] { return QFile::link(folder() + "texto.txt", ayuda); }, "Ayuda por enlace\n"},
+    };
+    for (const Caso& c : casos) {
+        QFile::remove(ayuda);
+        ASSERT_TRUE(c.crear()) << c.nombre;
+        testsupport::DialogScript s;
+        frmAyuda w;
+        EXPECT_EQ(w.txtAyuda->toPlainText(), c.mostrado) << c.nombre;
+        EXPECT_TRUE(s.trace().isEmpty()) << c.nombre;
+    }
 }
 
 TEST_F(AyudaTest, AReadOnlyBoxAndAButtonThatCloses)

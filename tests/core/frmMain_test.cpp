@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -644,4 +645,37 @@ TEST_F(MainWindowTest, TheHiddenPaymentsExportAsksFirst)
     const QString q = "Desea Exportar datos a " + folder() + "RV42Import.txt , se perderan los datos en él ?";
     EXPECT_EQ(s.texts(), QStringList({q, q, "Exportación finalizada !", q}));
     EXPECT_EQ(s.messages()[0].defaultButton, 2);
+}
+
+// The place text stands beside the busy text, outlives the busy state, shows a path of the home
+// folder with "~", and a text wider than the bar is shortened in its middle (whole in its tip)
+// without widening the window.
+TEST_F(MainWindowTest, TheStatusBarKeepsWhereTheLastFileWentBesideTheBusyText)
+{
+    frmMain* m = mainWindow();
+    m->resize(900, 600);
+    m->show();
+    const int anchoMinimo = m->minimumSizeHint().width();
+    core::Informar_Ubicacion("Formulario guardado en " +
+                             core::rutaParaMostrar(QDir::homePath() + "/Documentos/CM03 Nro 1 2026-12-15.pdf"));
+    EXPECT_EQ(m->Ubicacion(), "Formulario guardado en ~/Documentos/CM03 Nro 1 2026-12-15.pdf");
+    Mostrar_Espera();
+    EXPECT_EQ(m->PanelText(0), "Por favor Espere ...");
+    Quitar_Espera();
+    EXPECT_EQ(m->PanelText(0), "");
+    EXPECT_EQ(m->Ubicacion(), "Formulario guardado en ~/Documentos/CM03 Nro 1 2026-12-15.pdf");
+    EXPECT_EQ(core::rutaParaMostrar("/otra/carpeta/x.pdf"), "/otra/carpeta/x.pdf");
+
+    const QString larga = "Formulario guardado en /" + QString(300, u'c') + "/CM05 Nro 7 2026-12-15.pdf";
+    core::Informar_Ubicacion(larga);
+    QApplication::processEvents();
+    auto* panel = m->findChild<QLabel*>("PanelUbicacion");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(m->Ubicacion(), larga);
+    EXPECT_EQ(panel->toolTip(), larga);
+    EXPECT_TRUE(panel->text().startsWith("Formulario guardado en /"));
+    EXPECT_TRUE(panel->text().endsWith("2026-12-15.pdf"));
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
+    EXPECT_EQ(m->minimumSizeHint().width(), anchoMinimo);
+    EXPECT_LE(m->width(), 900);
 }

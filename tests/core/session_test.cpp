@@ -3,6 +3,7 @@
 
 #include "core/session.h"
 #include "core/frmMain.h"
+#include "core/schema.h"
 #include "support/DialogScript.h"
 #include "support/SmallDisk.h"
 #include "support/files.h"
@@ -12,10 +13,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include <csignal>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::DialogScript;
 
@@ -264,11 +274,17 @@ TEST_F(Session, DamagedPageRepairedKeepsEveryReadableRow)
     damagePage(databasePath(), lastPage());
 
     DialogScript s;
-    s.answer(ui::Yes);
+    s.answer(ui::Yes).answer(ui::No);  // repair; then decline the backup
     Abrir_Base();
     ASSERT_TRUE(dbVorudiva);
-    EXPECT_EQ(str(s.trace().mid(3)), str(QStringList({"beep", QStringLiteral("msg:¡ Fin del procedimiento reparar !")})));
-    EXPECT_EQ(s.messages().back().icon, ui::Icon::Information);
+    // Rows are missing: never the end box, but the table named, the damaged file kept, the backup offered.
+    EXPECT_EQ(str(s.trace().mid(3)),
+              str(QStringList({"beep", QStringLiteral("msg:¡Falló la Reparación!\rNúmero de error: 1034\rNo se pudieron recuperar todas las filas "
+                                                      "de las tablas: CNV_Contribuyentes (en parte). Se conserva el archivo dañado: "
+                                                      "Vavazera.mdb.damaged"),
+                               "msg:" + kRestoreOffer})));
+    EXPECT_EQ(s.messages()[2].icon, ui::Icon::Critical);
+    EXPECT_EQ(s.messages().back().defaultButton, 1);
     EXPECT_TRUE(restoreCalls().empty());
     EXPECT_TRUE(Base().checkIntegrity(false));
     EXPECT_EQ(count(QStringLiteral("CNV_Jurisdiccion")), 24);
@@ -325,6 +341,280 @@ TEST_F(Session, RepairFailureShowsEachErrorThenTheRestoreWindow)
                                       QStringLiteral("msg:¡Falló la Reparación!\rNúmero de error: %1\r%2").arg(e.number).arg(e.description)})));
     EXPECT_EQ(s.messages().back().icon, ui::Icon::Critical);
     EXPECT_EQ(restoreCalls(), std::vector<bool>({false}));
+}
+
+namespace {
+
+const QString kRepairDone = QStringLiteral("¡ Fin del procedimiento reparar !");
+const QString kLossStart = QStringLiteral("¡Falló la Reparación!\rNúmero de error: 1034\rNo se pudieron recuperar todas las filas de las tablas: ");
+
+// A small register with the program's whole schema: the reference rows, a short nomenclature and
+// a few rows in every other table (more in the taxpayers and their declarations).
+void buildSmallRegister(const QString& path)
+{
+    auto d = db::Database::create(path, VarAccesoBase);
+    ASSERT_TRUE(d);
+    const QList<core::NomenclatureRow> nomenclature = {
+        {QStringLiteral("A"), 0, QStringLiteral("Agricultura, ganadería, caza y silvicultura"), {}},
+        {QStringLiteral("A"), 11, QStringLiteral("Cultivos agrícolas"), {}},
+        {QStringLiteral("A"), 11111, QStringLiteral("Cultivo de arroz"), {}},
+        {QStringLiteral("A"), 11112, QStringLiteral("Cultivo de trigo"), QStringLiteral("Incluye el trigo candeal")},
+        {QStringLiteral("G"), 0, QStringLiteral("Comercio al por mayor y al por menor"), {}},
+        {QStringLiteral("G"), 471, QStringLiteral("Venta al por menor en comercios no especializados"), {}},
+        {QStringLiteral("G"), 471110, QStringLiteral("Venta al por menor en hipermercados"), {}},
+    };
+    core::populateDatabase(*d, nomenclature);
+    const QStringList reference = {QStringLiteral("CNV_Jurisdiccion"), QStringLiteral("CNV_AbreviaturaFiscal"),
+                                   QStringLiteral("CNV_Comercializacion"), QStringLiteral("CNV_Actividades")};
+    db::Transaction t(*d);
+    for (const QString& table : core::schemaTables()) {
+        if (reference.contains(table)) continue;
+        QStringList names, marks;
+        QList<QString> types;
+        for (auto rs = d->query(QStringLiteral("PRAGMA table_info(%1)").arg(table)); !rs.eof(); rs.moveNext()) {
+            names << rs.text(QStringLiteral("name"));
+            types << rs.text(QStringLiteral("type"));
+            marks << QStringLiteral("?");
+        }
+        const int rows = table == QLatin1String("CNV_Contribuyentes") || table == QLatin1String("CNV_Declaraciones") ? 8 : 2;
+        for (int r = 1; r <= rows; ++r) {
+            QList<QVariant> values;
+            for (qsizetype c = 0; c < names.size(); ++c) {
+                if (types[c] == QLatin1String("INTEGER")) values << QVariant(Q_INT64_C(20000000000) + r);
+                else if (types[c] == QLatin1String("REAL")) values << QVariant(r * 1.25 + double(c));
+                else values << QVariant(QStringLiteral("%1 de la fila %2").arg(names[c]).arg(r));
+            }
+            d->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')), values);
+        }
+    }
+    t.commit();
+}
+
+// Every row of every table of the schema, as text, by table; a table the file lacks is absent.
+QMap<QString, QStringList> contents(db::Database& d)
+{
+    QMap<QString, QStringList> all;
+    for (const QString& table : core::schemaTables()) {
+        if (d.query(QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).integer(QStringLiteral("n")) == 0)
+            continue;
+        QStringList& rows = all[table];
+        for (auto rs = d.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)); !rs.eof(); rs.moveNext()) {
+            QStringList values;
+            for (int c = 0; c < rs.fieldCount(); ++c) values << rs.value(c).toString();
+            rows << values.join(u'|');
+        }
+    }
+    return all;
+}
+
+// Answers the repair's question and the offer of the backup with Yes, and keeps every box.
+struct RepairAnswers : ui::Handler {
+    QStringList texts;
+    ui::Handler* previous = &ui::handler();
+    RepairAnswers() { ui::setHandler(this); }
+    ~RepairAnswers() override { ui::setHandler(previous); }
+    int message(const ui::Message& m) override
+    {
+        texts << m.text;
+        return m.buttons == ui::Buttons::YesNo ? ui::Yes : ui::Ok;
+    }
+    void beep() override {}
+    QString input(const QString&, const QString&, const QString&) override { return {}; }
+    int modal(QDialog*) override { return 0; }
+    QString file(const ui::FileRequest&) override { return {}; }
+    bool printer(QPrinter*) override { return false; }
+};
+
+}  // namespace
+
+// Every page of a small register damaged in turn, the schema's pages among them: the repair
+// either ends with a file that has every table and every row, or names the tables it could not
+// read whole (the file it leaves then has every table, every other row, and the damaged one kept),
+// or fails and leaves the file as it was. Never the end box with something missing.
+TEST_F(Session, EveryDamagedPageEndsInAWholeFileOrANamedLoss)
+{
+    closeSession();
+    QTemporaryDir scratch;
+    const QString sound = scratch.filePath(QStringLiteral("Vavazera.mdb"));
+    buildSmallRegister(sound);
+    QMap<QString, QStringList> expected;
+    {
+        auto d = db::Database::open(sound, VarAccesoBase);
+        ASSERT_TRUE(d);
+        expected = contents(*d);
+    }
+    ASSERT_EQ(expected.size(), core::schemaTables().size());
+    const qint64 pages = QFileInfo(sound).size() / 1024;
+    int whole = 0, named = 0, failed = 0, tablesNamed = 0;
+    for (qint64 page = 1; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        closeSession();
+        for (const QString& name : QDir(folder()).entryList({QStringLiteral("Vavazera.mdb*")}, QDir::Files)) QFile::remove(folder() + name);
+        ASSERT_TRUE(QFile::copy(sound, databasePath()));
+        damagePage(databasePath(), page);
+        const QByteArray damaged = testsupport::readFile(databasePath());
+        const size_t restores = restoreCalls().size();
+
+        RepairAnswers answers;
+        Reparar_Base();
+        ASSERT_GE(answers.texts.size(), 2);
+        ASSERT_EQ(answers.texts[0], kRepairQuestion);
+        if (answers.texts.last() == kRepairDone) {
+            ++whole;
+            ASSERT_EQ(answers.texts.size(), 2);
+            ASSERT_TRUE(dbVorudiva);
+            EXPECT_TRUE(contents(Base()) == expected) << "the end box with rows missing";
+        } else if (answers.texts[1].startsWith(kLossStart)) {
+            ++named;
+            EXPECT_EQ(answers.texts.last(), kRestoreOffer);
+            EXPECT_EQ(restoreCalls().size(), restores + 1);
+            ASSERT_TRUE(dbVorudiva);
+            EXPECT_TRUE(Base().checkIntegrity(false));
+            const QString list = answers.texts[1].mid(kLossStart.size()).section(QStringLiteral(". Se conserva"), 0, 0);
+            const QMap<QString, QStringList> got = contents(Base());
+            EXPECT_EQ(got.keys(), expected.keys());  // every table of the schema
+            for (const QString& table : expected.keys()) {
+                SCOPED_TRACE(table.toStdString());
+                const bool none = list.contains(table + QStringLiteral(" (ninguna fila)"));
+                const bool part = list.contains(table + QStringLiteral(" (en parte)"));
+                tablesNamed += none || part;
+                if (none) {
+                    EXPECT_TRUE(got[table].isEmpty());
+                } else if (part) {
+                    for (const QString& row : got[table]) EXPECT_TRUE(expected[table].contains(row)) << row.toStdString();
+                    EXPECT_LT(got[table].size(), expected[table].size());
+                } else {
+                    EXPECT_EQ(got[table], expected[table]);
+                }
+            }
+            EXPECT_TRUE(answers.texts[1].endsWith(QStringLiteral(". Se conserva el archivo dañado: Vavazera.mdb.damaged")));
+            EXPECT_EQ(testsupport::readFile(databasePath() + QStringLiteral(".damaged")), damaged);
+        } else {
+            ++failed;
+            std::printf("page %lld: %s\n", page, qPrintable(answers.texts[1].section(u'\r', 1).replace(u'\r', QStringLiteral(" - "))));
+            EXPECT_TRUE(answers.texts[1].startsWith(QStringLiteral("¡Falló la Reparación!\rNúmero de error: "))) << answers.texts[1].toStdString();
+            EXPECT_EQ(answers.texts.size(), 2);
+            EXPECT_EQ(restoreCalls().size(), restores + 1);
+            EXPECT_FALSE(dbVorudiva);
+            EXPECT_EQ(testsupport::readFile(databasePath()), damaged);
+        }
+    }
+    EXPECT_EQ(whole + named + failed, pages);
+    EXPECT_GT(named, 0);
+    const std::string summary = "pages " + std::to_string(pages) + ": whole " + std::to_string(whole) + ", loss named " +
+                                std::to_string(named) + " (" + std::to_string(tablesNamed) + " tables named), failed " +
+                                std::to_string(failed);
+    RecordProperty("outcomes", summary);
+    std::printf("%s\n", summary.c_str());
+}
+
+// A repair or a compaction killed at each of its points: the database is never absent, and the
+// next start completes a repair that had begun to put the new file in place, and removes what the
+// others left (the compaction's copy, a repaired file not yet chosen, their journals), so the start
+// then opens the database as a start after those steps would.
+TEST_F(Session, TheStartCompletesOrRemovesWhatAStoppedRepairOrCompactionLeft)
+{
+    const QString copy = QStringLiteral("ViverevaDar.mdb");
+    const QString fresh = QStringLiteral("Vavazera.mdb.reparando");
+    const struct {
+        bool repair;
+        const char* point;
+        QStringList left;   // besides Vavazera.mdb (and the damaged copy)
+        bool repaired;      // the start puts the repaired file in place
+    } cases[] = {
+        {false, "compactando", {copy, copy + "-journal"}, false},
+        {false, "compactado", {copy}, false},
+        {true, "reparando", {fresh, fresh + "-journal"}, false},
+        {true, "apartado", {fresh}, true},
+    };
+    addTaxpayers(2000);
+    closeSession();
+    const QString sound = folder() + QStringLiteral("sana.bak");
+    ASSERT_TRUE(QFile::copy(databasePath(), sound));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        for (const QString& name : QDir(folder()).entryList({QStringLiteral("Vavazera.mdb*"), copy + "*"}, QDir::Files))
+            QFile::remove(folder() + name);
+        ASSERT_TRUE(QFile::copy(sound, databasePath()));
+        if (c.repair) {
+            // Left in use by a program that stopped: the next open reads the whole file and meets the damage.
+            Abrir_Base();
+            ASSERT_TRUE(dbVorudiva);
+            Base().beginTrans();
+            Base().rollback();
+            stopWithoutClosing();
+            ASSERT_TRUE(db::Database::checkpoint(databasePath(), VarAccesoBase));
+            damagePage(databasePath(), lastPage());
+        }
+        const QByteArray before = testsupport::readFile(databasePath());
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RepairAnswers yes;
+            const std::string point = c.point;
+            db::setMaintenanceHookForTesting([point](const char* p) {
+                if (point == p) ::raise(SIGKILL);
+            });
+            if (c.repair) {
+                Reparar_Base();
+            } else {
+                Abrir_Base();
+                Compactar_Base();
+            }
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "not stopped: exit " << WEXITSTATUS(status);
+
+        // What is there besides the database, its damaged copy and the engine's own files of it
+        // (the empty log a reader of the database leaves).
+        const auto others = [this] {
+            QStringList names = QDir(folder()).entryList(QDir::Files, QDir::Name);
+            for (const char* mine : {"Vavazera.mdb-wal", "Vavazera.mdb-shm"}) names.removeAll(QLatin1String(mine));
+            return names;
+        };
+        QStringList left = others();
+        left.removeAll(QStringLiteral("Vavazera.mdb"));
+        left.removeAll(QStringLiteral("Vavazera.mdb.damaged"));
+        left.removeAll(QStringLiteral("sana.bak"));
+        EXPECT_EQ(str(left), str(c.left));
+        EXPECT_EQ(dataPages(databasePath()), before.mid(1024));  // the database as it was
+
+        Completar_Mantenimiento();
+        left = others();
+        EXPECT_EQ(str(left), str(c.repaired ? QStringList{QStringLiteral("Vavazera.mdb"), QStringLiteral("Vavazera.mdb.damaged"), QStringLiteral("sana.bak")}
+                                            : QStringList{QStringLiteral("Vavazera.mdb"), QStringLiteral("sana.bak")}));
+        DialogScript s;
+        if (c.repair && !c.repaired) s.answer(ui::No);  // the damaged file: the start offers the repair again
+        Abrir_Base();
+        if (c.repair && !c.repaired) {
+            EXPECT_EQ(s.texts().value(1), kRepairQuestion);
+            EXPECT_FALSE(dbVorudiva);
+            continue;
+        }
+        EXPECT_TRUE(s.texts().isEmpty()) << str(s.texts());
+        ASSERT_TRUE(dbVorudiva);
+        EXPECT_TRUE(Base().checkIntegrity(false));
+        const qint64 taxpayers = count(QStringLiteral("CNV_Contribuyentes"));
+        if (c.repaired) {
+            EXPECT_GT(taxpayers, 1950);
+            EXPECT_EQ(testsupport::readFile(databasePath() + QStringLiteral(".damaged")), before);
+        } else {
+            EXPECT_EQ(taxpayers, 2000);
+        }
+        closeSession();
+    }
+}
+
+// Without the database, the copy of a stopped compaction may be all there is: it stays.
+TEST_F(Session, TheStartKeepsACompactedCopyWhenTheDatabaseIsMissing)
+{
+    closeSession();
+    ASSERT_TRUE(QFile::rename(databasePath(), folder() + QStringLiteral("ViverevaDar.mdb")));
+    Completar_Mantenimiento();
+    EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("ViverevaDar.mdb")));
 }
 
 TEST_F(Session, ErrorBoxShowsTheCurrentErrorThenEachEngineError)
@@ -461,10 +751,10 @@ TEST_F(Session, CompactionAndRepairKeepTheFileMode)
     closeSession();
     damagePage(databasePath(), lastPage());
     s.clear();
-    s.answer(ui::Yes);
+    s.answer(ui::Yes).answer(ui::No);
     Reparar_Base();
     ASSERT_TRUE(dbVorudiva);
-    EXPECT_EQ(s.texts().back(), QStringLiteral("¡ Fin del procedimiento reparar !"));
+    EXPECT_EQ(s.texts().back(), kRestoreOffer);  // the rows of the damaged page are named lost
     EXPECT_EQ(modeOf(databasePath()), 0600);
 }
 

@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QProcess>
 #include <QStatusBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 
 #include <sqlcipher/sqlite3.h>
+#include <zip.h>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,59 @@ TEST_F(BackUpTest, ABackupZipsTheProgramFolderDatabasesAndKeepsTheWindowOpen)
     ASSERT_EQ(a.unzip(), 0);
     EXPECT_EQ(readFile(out.filePath("Otra.MDB")), "cambiada");
     EXPECT_EQ(QDir(R() + "/BackUp RV").entryList(QDir::Files | QDir::Hidden), QStringList{"BackupVorudiva.zip"});
+}
+
+// The database is encrypted, so its pages do not compress: its entry is stored, while a file that
+// compresses is deflated at level 9. The archive is a plain zip that unzip reads without an error,
+// and the program's restore brings both back.
+TEST_F(BackUpTest, AnEncryptedDatabaseIsStoredACompressibleFileDeflatedAndBothRestore)
+{
+    // Zeros, encrypted: a database of a few MiB whose pages look like noise.
+    base().execute("CREATE TABLE Relleno (x BLOB)");
+    base().execute("INSERT INTO Relleno SELECT zeroblob(4000) FROM (WITH RECURSIVE n(i) AS "
+                   "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 800) SELECT i FROM n)");
+    base().execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (8, 'respaldada')");
+    QByteArray texto;
+    for (int i = 0; texto.size() < (2 << 20); ++i) texto += "20" + QByteArray::number(100000000 + i) + "6;CONTRIBUYENTE SA\n";
+    writeFile(folder() + "Otra.MDB", texto);
+    frmBackUp w;
+    {
+        testsupport::DialogScript s;
+        backup(w, s);
+        EXPECT_EQ(s.texts(), QStringList{kFinalizada});
+    }
+    EXPECT_EQ(w.barFile->value(), 100);
+    EXPECT_EQ(w.barGlobal->value(), 100);
+    ASSERT_GT(QFileInfo(databasePath()).size(), 2 << 20);
+    {
+        int e = 0;
+        zip_t* za = zip_open(QFile::encodeName(archivo()).constData(), ZIP_RDONLY, &e);
+        ASSERT_TRUE(za);
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat(za, "Vavazera.mdb", 0, &st), 0);
+        EXPECT_EQ(st.comp_method, ZIP_CM_STORE);
+        ASSERT_EQ(zip_stat(za, "Otra.MDB", 0, &st), 0);
+        EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+        EXPECT_LT(st.comp_size, st.size / 4);
+        zip_discard(za);
+    }
+    QProcess unzip;
+    unzip.start("unzip", {"-t", archivo()});
+    ASSERT_TRUE(unzip.waitForFinished(60000)) << unzip.errorString().toStdString();
+    const QString said = QString::fromLocal8Bit(unzip.readAll());
+    EXPECT_EQ(unzip.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("No errors detected")) << said.toStdString();
+
+    base().execute("UPDATE CNV_Comercializacion SET COM_vc_Descripcion = 'posterior' WHERE COM_i_ComercializacionID = 8");
+    writeFile(folder() + "Otra.MDB", "cambiada");
+    {
+        testsupport::DialogScript s;
+        restore(w, s);
+        EXPECT_EQ(s.texts(), QStringList{kRecuperada});
+    }
+    EXPECT_EQ(marker(), "respaldada");
+    EXPECT_EQ(base().query("SELECT count(*) AS n FROM Relleno").integer("n"), 800);
+    EXPECT_EQ(readFile(folder() + "Otra.MDB"), texto);
 }
 
 // Every row the session committed is in the archive, also when another program has the file open,
@@ -823,4 +878,60 @@ TEST_F(BackUpTest, AnArchiveWithoutTheDatabaseRestoresNothing)
     }
     closeSession();
     EXPECT_EQ(snapshot(folder()), before);
+}
+
+// A restore can be undone: the database it replaces is kept, with every committed row (also those
+// still in its log) and its mode, in the program folder's "BackUp RV" as "Vavazera antes de
+// recuperar.mdb"; the next restore keeps its own replaced database there instead (one generation).
+// Put back in place, the kept copy is the register as it was before the restore.
+TEST_F(BackUpTest, ARestoreKeepsTheDatabaseItReplacesOneGeneration)
+{
+    testsupport::ScopedUmask umask(022);
+    const QString kept = folder() + exchange::kCarpetaGuardada + "/" + exchange::kBaseGuardada;
+    EXPECT_EQ(kept, folder() + "BackUp RV/Vavazera antes de recuperar.mdb");
+    craft(archivo(), {{"Vavazera.mdb", databaseWithMarker("restaurada")}});
+    const auto markerOf = [](const QString& path) {
+        auto d = db::Database::open(path, VarAccesoBase);
+        EXPECT_TRUE(d);
+        if (!d) return QStringList();
+        QStringList texts;
+        for (auto rs = d->query("SELECT COM_vc_Descripcion FROM CNV_Comercializacion WHERE COM_i_ComercializacionID >= 8 ORDER BY COM_i_ComercializacionID");
+             !rs.eof(); rs.moveNext())
+            texts << rs.text("COM_vc_Descripcion");
+        return texts;
+    };
+
+    for (const QString& vivo : {QStringLiteral("vivo 1"), QStringLiteral("vivo 2")}) {
+        SCOPED_TRACE(vivo.toStdString());
+        base().execute("DELETE FROM CNV_Comercializacion WHERE COM_i_ComercializacionID >= 8");
+        base().execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (8, ?)", {vivo});
+        closeSession();
+        // The last commit of a program that stopped is only in the log beside the file.
+        {
+            auto d = db::Database::open(databasePath(), VarAccesoBase);
+            ASSERT_TRUE(d);
+            d->execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (9, 'en el registro')");
+            ASSERT_TRUE(QFile::copy(databasePath() + "-wal", scratch.filePath("registro")));
+        }
+        ASSERT_TRUE(QFile::rename(scratch.filePath("registro"), databasePath() + "-wal"));
+        ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0640), 0);
+
+        frmBackUp w;
+        testsupport::DialogScript s;
+        restore(w, s);
+        EXPECT_EQ(s.texts(), QStringList{kRecuperada});
+        EXPECT_EQ(marker(), "restaurada");
+        EXPECT_EQ(markerOf(kept), QStringList({vivo, "en el registro"}));
+        EXPECT_EQ(testsupport::modeOf(kept), 0640);
+        EXPECT_EQ(testsupport::modeOf(folder() + "BackUp RV"), 0750);  // nobody else reaches it
+        EXPECT_EQ(QDir(folder() + "BackUp RV").entryList(QDir::Files | QDir::Hidden), QStringList{exchange::kBaseGuardada});
+    }
+
+    // Undone by hand: the kept copy in place of the database.
+    closeSession();
+    ASSERT_TRUE(QFile::remove(databasePath()));
+    ASSERT_TRUE(QFile::copy(kept, databasePath()));
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(marker(), "vivo 2");
 }

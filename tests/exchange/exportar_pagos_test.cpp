@@ -224,10 +224,12 @@ TEST_F(ExportarPagosTest, DeclarationsThatCannotBeCodedAreLeftOutAndListed)
     for (int i = 0; i < 11; ++i) once.append(renglon("02", QStringLiteral("%1/0").arg(11110 + i), "1,00", "1,00", "0,01"));
     Declaracion muchas = declaracion(kOtro, 3, 901, 0, true, once);
     Declaracion buena = declaracion(kCuit, 3, 901, 0, true);
-    // No character of the presentation stored.
+    // No character of the presentation stored; no payment flag stored.
     Declaracion sinCaracter = declaracion(kOtro, 3, 903, 0, true);
-    for (const Declaracion* d : {&negativa, &muchas, &buena, &sinCaracter}) monthly::Guardar_Declaracion(base(), *d);
+    Declaracion sinPago = declaracion(kOtro, 3, 904, 0, true);
+    for (const Declaracion* d : {&negativa, &muchas, &buena, &sinCaracter, &sinPago}) monthly::Guardar_Declaracion(base(), *d);
     base().execute("update CNV_Declaraciones set Dec_i_Caracter = null where Dec_i_JurisdiccionID = 903");
+    base().execute("update CNV_Declaraciones set Dec_i_Pago = null where Dec_i_JurisdiccionID = 904");
 
     testsupport::DialogScript s;
     EXPECT_TRUE(exchange::Exportar_Pagos());
@@ -238,6 +240,8 @@ TEST_F(ExportarPagosTest, DeclarationsThatCannotBeCodedAreLeftOutAndListed)
                                     "\rCUIT 30700000016 - CM03 03/2001-00 - Jurisdicción 901: tiene 11 actividades y el "
                                     "registro admite 10"
                                     "\rCUIT 30700000016 - CM03 03/2001-00 - Jurisdicción 903: el valor de Dec_i_Caracter "
+                                    "está vacío"
+                                    "\rCUIT 30700000016 - CM03 03/2001-00 - Jurisdicción 904: el valor de Dec_i_Pago "
                                     "está vacío"));
     EXPECT_EQ(s.messages()[0].icon, ui::Icon::Information);
     const QList<QByteArray> l = lineas(leer(archivo()));

@@ -325,6 +325,31 @@ TEST_F(ImportTest, NewTaxpayersArriveWithTheirFormsRenumbered)
     EXPECT_EQ(r.text("Prd_vc_Act1"), "t604");
 }
 
+// An open declaration has no form yet (report number 0): it arrives open, whatever numbers the
+// forms of this installation have reached.
+TEST_F(ImportTest, AnOpenDeclarationArrivesWithoutAForm)
+{
+    buildCopy();
+    {
+        auto c = db::Database::open(copyPath(), VarAccesoBase);
+        ASSERT_TRUE(c);
+        insertRow(*c, "CNV_Declaraciones", 608, {{"Dec_i_Cuit", T2}, {"Dec_i_NumRep", 0}, {"Dec_i_Cerrada", 0}});
+        insertRow(*c, "CNV_DecAnual", 609, {{"DecAn_i_Cuit", T2}, {"DecAn_i_NumRep", 0}});
+    }
+    buildLocal();
+    pack();
+    frmExportImport w;
+    testsupport::DialogScript s;
+    EXPECT_EQ(runImport(w, s), QStringList{kFin});
+    auto col = [&](const QString& sql) {
+        QList<qint64> out;
+        for (db::Recordset rs = base().query(sql, {T2}); !rs.eof(); rs.moveNext()) out << rs.integer("n");
+        return out;
+    };
+    EXPECT_EQ(col("SELECT Dec_i_NumRep AS n FROM CNV_Declaraciones WHERE Dec_i_Cuit = ? ORDER BY 1"), (QList<qint64>{0, 7, 8}));
+    EXPECT_EQ(col("SELECT DecAn_i_NumRep AS n FROM CNV_DecAnual WHERE DecAn_i_Cuit = ? ORDER BY 1"), (QList<qint64>{0, 12}));
+}
+
 TEST_F(ImportTest, TheBaseTakesTheHeadersCounterIntoAccount)
 {
     struct Case { bool localForms; int counter; QList<qint64> expected; } cases[] = {

@@ -9,11 +9,15 @@
 
 #include "core/clock.h"
 #include "core/entrypoints.h"
+#include "core/frmMain.h"
 #include "core/menu.h"
+#include "core/princ.h"
+#include "core/printerchoice.h"
 #include "monthly/entrypoints.h"
 #include "monthly/monthly_fixture.h"
 #include "platform/ini/Ini.h"
 #include "printing/mancha.h"
+#include "support/environment.h"
 #include "support/files.h"
 #include "support/killed.h"
 
@@ -22,11 +26,14 @@
 #include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProgressBar>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -729,7 +736,7 @@ TEST_F(PaymentsImportTest, AFileThatChangesAfterItWasListedStopsTheRun)
     for (QByteArray& r : otros) r.replace(331, 13, "0000000001111");
     const QString kCambio =
         "El archivo de datos cambió después de ser listado. Vuelva a buscar las declaraciones.";
-    enum Cambio { Reemplazado, Reescrito, Borrado };
+    enum Cambio { Reemplazado, Reescrito, ReescritoConSuFecha, Borrado };
     struct Caso {
         const char* nombre;
         Cambio cambio;
@@ -737,6 +744,7 @@ TEST_F(PaymentsImportTest, AFileThatChangesAfterItWasListedStopsTheRun)
     };
     const Caso casos[] = {{"reemplazado por otro", Reemplazado, 2},
                           {"reescrito en su lugar", Reescrito, 2},
+                          {"reescrito en su lugar con su fecha de antes", ReescritoConSuFecha, 2},
                           {"borrado", Borrado, 2},
                           {"reemplazado antes de importar", Reemplazado, 0}};
     abrir();
@@ -747,11 +755,13 @@ TEST_F(PaymentsImportTest, AFileThatChangesAfterItWasListedStopsTheRun)
         QFile::remove(folder() + kLog);
         const QString ruta = escribir("q.txt", unir(registros));
         // Written long ago, so that a rewrite moves its times whatever the clock's granularity.
-        {
+        const QDateTime antes(QDate(2001, 1, 2), QTime(3, 4, 5));
+        const auto fechar = [&] {
             QFile f(ruta);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 1, 2), QTime(3, 4, 5)), QFileDevice::FileModificationTime));
-        }
+            ASSERT_TRUE(f.setFileTime(antes, QFileDevice::FileModificationTime));
+        };
+        fechar();
         examinar(ruta);
         v->cmdBuscar->click();
         v->cmdTodosNI->click();
@@ -761,6 +771,20 @@ TEST_F(PaymentsImportTest, AFileThatChangesAfterItWasListedStopsTheRun)
                 ASSERT_EQ(std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(ruta).constData()), 0);
             } else if (c.cambio == Reescrito) {
                 escribir("q.txt", unir(otros));
+            } else if (c.cambio == ReescritoConSuFecha) {
+                // Same file, same size, the modification time put back: only the change time,
+                // which no user can set, tells the rewrite (rewritten until the clock has moved).
+                const auto cambiado = [&] {
+                    struct stat st = {};
+                    EXPECT_EQ(::stat(QFile::encodeName(ruta).constData(), &st), 0);
+                    return std::pair{st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+                };
+                const auto listado = cambiado();
+                do {
+                    QThread::msleep(2);
+                    escribir("q.txt", unir(otros));
+                    fechar();
+                } while (cambiado() == listado);
             } else {
                 ASSERT_TRUE(QFile::remove(ruta));
             }
@@ -904,6 +928,56 @@ TEST_F(PaymentsImportTest, ExportedPaymentsImportAgainIntoTheSameRows)
     ASSERT_EQ(v->lblIncorporados->text(), "3") << otraVez.join("\n").toStdString();
     EXPECT_EQ(filas(base(), declaraciones, "Dec_i_NumRep").join(u'\n').toStdString(), antes.join(u'\n').toStdString());
     EXPECT_EQ(filas(base(), actividades).join(u'\n').toStdString(), actAntes.join(u'\n').toStdString());
+}
+
+// "imprimir TODOS" on a desktop with no printer: the first form's printer set-up offers PDF files of
+// the documents folder, the later forms go there without a question, and the run ends naming the
+// folder and the files, in a box and in the main window's status bar.
+TEST_F(PaymentsImportTest, PrintingEveryFormNamesTheFilesItWrote)
+{
+    QTemporaryDir home;
+    testsupport::ScopedEnv homeVar("HOME", QFile::encodeName(home.path()));
+    testsupport::ScopedEnv configVar("XDG_CONFIG_HOME", QByteArray());
+    printing::resetPrintRoad();
+    // What the test changes of the process, given back however it ends.
+    struct Restaurar {
+        QString version = VarVersion;
+        ~Restaurar()
+        {
+            frmMain::Descartar();
+            core::resetPrinterChoice();
+            core::printer().setOutputFileName(QString());
+            VarVersion = version;
+        }
+    } restaurar;
+    VarVersion = "Versión 00201";  // the records end with its digits
+    for (const char* t : {"CM03.rpt", "CM04.rpt"})
+        ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("VZ_PROGRAM_DIR")).filePath(t), folder() + t)) << t;
+    core::resetPrinterChoice();
+    QPrinter& impresora = core::printer();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(QString());
+    frmMain* m = frmMain::Cargar();
+
+    abrir();
+    examinar(tresImportables());
+    v->cmdBuscar->click();
+    v->cmdTodosNI->click();
+    DialogScript s;
+    s.answer(ui::Yes);   // "¿Desea imprimir TODOS los formularios generados?"
+    s.printer(true);     // the first form's printer set-up, as offered
+    v->cmdCargar->click();
+
+    const QString documentos = home.path() + "/Documents";
+    const QStringList pdfs = QDir(documentos).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pdfs.size(), 3) << s.texts().join(" | ").toStdString();
+    QStringList nombres;  // in the order printed: the import's order
+    for (const QString& numero : {"1", "2", "3"})
+        for (const QString& p : pdfs)
+            if (p.contains(" Nro " + numero + " ")) nombres << p;
+    EXPECT_EQ(nombres, (QStringList{"CM03 Nro 1 2001-03-05.pdf", "CM04 Nro 2 2001-03-05.pdf", "CM03 Nro 3 2001-03-05.pdf"}));
+    EXPECT_EQ(s.texts().last(), "Formularios guardados en ~/Documents :\r" + nombres.join("\r"));
+    EXPECT_EQ(m->Ubicacion(), "3 formularios guardados en ~/Documents");
 }
 
 }  // namespace

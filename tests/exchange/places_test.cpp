@@ -4,6 +4,7 @@
 
 #include "backup_support.h"
 
+#include "core/frmMain.h"
 #include "core/session.h"
 #include "exchange/frmBackUp.h"
 #include "exchange/frmExportImport.h"
@@ -120,6 +121,34 @@ TEST_F(PlacesTest, BackupExportAndRestoreGoToTheHomeFolderOfferedFirst)
     }
     ASSERT_TRUE(dbVorudiva);
     EXPECT_TRUE(base().query("SELECT 1 FROM CNV_Comercializacion WHERE COM_i_ComercializacionID = 8").eof());
+}
+
+// The end boxes stay as they are; the main window's status bar names the archive, the home folder
+// as "~".
+TEST_F(PlacesTest, TheStatusBarNamesWhereTheBackupAndTheExportWent)
+{
+    frmMain* m = frmMain::Cargar();
+    struct Descartar {
+        ~Descartar() { frmMain::Descartar(); }
+    } descartar;
+    {
+        frmBackUp w;
+        w.SetearBackup(true);
+        testsupport::DialogScript s;
+        acceptTheChosenPlace(s);
+        w.cmdBackUp->click();
+        EXPECT_EQ(s.texts(), QStringList{"Copia de Seguridad Finalizada !"});
+    }
+    EXPECT_EQ(m->Ubicacion(), "Copia de seguridad guardada en ~/BackUp RV/BackupVorudiva.zip");
+    {
+        frmExportImport w;
+        w.SetearBackup(true);
+        testsupport::DialogScript s;
+        acceptTheChosenPlace(s);
+        w.cmdBackUp->click();
+        EXPECT_EQ(s.texts(), QStringList{"Exportación de Datos Finalizada !"});
+    }
+    EXPECT_EQ(m->Ubicacion(), "Exportación de contribuyentes guardada en ~/BackUp RV/ExportVorudiva.zip");
 }
 
 TEST_F(PlacesTest, AHomeFolderThatCannotBeWrittenGivesTheFileError)

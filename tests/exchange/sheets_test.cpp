@@ -5,11 +5,15 @@
 #include "core/session.h"
 #include "exchange/Export.h"
 #include "exchange/entrypoints.h"
+#include "support/desktop_programs.h"
 
 #include <QLocale>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 using namespace exchangetest;
 
@@ -27,10 +31,9 @@ protected:
         savedSession = VarSessionID;
         VarSessionID = 123456789;
         QDir(folder()).mkpath("Export");
-        help::setOpener([this](const QString& path, int) {
-            opened << path;
-            return openerWorks;
-        });
+        // The desktop's program for comma-separated files records the file it is started on.
+        desktop.emplace(folder() + "escritorio");
+        desktop->addRecorder("planilla.desktop", "text/csv;");
         db::Database& d = base();
         d.execute("UPDATE CNV_Jurisdiccion SET jur_vc_descripcion = 'Buenos Aires' WHERE jur_i_jurisdiccionid = 902");
         d.execute("DELETE FROM CNV_Actividades WHERE act_i_actividadesid IN (11112, 11113)");
@@ -46,7 +49,7 @@ protected:
     void TearDown() override
     {
         VarSessionID = savedSession;
-        help::setOpener({});
+        desktop.reset();
         QLocale::setDefault(QLocale::c());
         ProgramFolderTest::TearDown();
     }
@@ -67,8 +70,7 @@ protected:
     }
 
     qint32 savedSession = 0;
-    QStringList opened;
-    bool openerWorks = true;
+    std::optional<testsupport::DesktopSandbox> desktop;
 };
 
 }  // namespace
@@ -97,7 +99,7 @@ TEST_F(SheetsTest, TheAdvancesSheetIsWrittenByteForByteAndOfferedToTheSpreadshee
 {
     advance(1234.5);
     for (int answer : {ui::Yes, ui::No}) {
-        opened.clear();
+        desktop->forget("planilla.desktop");
         testsupport::DialogScript s;
         s.answer(answer);
         exchange::mnuAnticipos_Click();
@@ -107,7 +109,8 @@ TEST_F(SheetsTest, TheAdvancesSheetIsWrittenByteForByteAndOfferedToTheSpreadshee
         EXPECT_EQ(m.title, "Velmora");
         EXPECT_EQ(m.icon, ui::Icon::Question);
         EXPECT_EQ(m.buttons, ui::Buttons::YesNo);
-        EXPECT_EQ(opened, answer == ui::Yes ? QStringList{sheet("EXAntic")} : QStringList{});
+        if (answer == ui::Yes) EXPECT_EQ(desktop->waitForRecord("planilla.desktop"), QStringList{sheet("EXAntic")});
+        else EXPECT_FALSE(desktop->started("planilla.desktop"));
         EXPECT_EQ(readFile(sheet("EXAntic")),
                   kCabeceraAnticipos + "902,Buenos Aires,20123456786,Perez. Juan,200103,3,0,11112,Cultivo de trigo,2,1,Exento, ,1234.5\r\n");
         EXPECT_EQ(exportFiles(), QStringList{"EXAntic123456789.csv"});
@@ -168,18 +171,37 @@ TEST_F(SheetsTest, AnEmptySheetIsStillOfferedAndASecondOneReplacesTheFirstWhatev
     EXPECT_EQ(exportFiles(), QStringList{"EXAntic123456789.csv"});
 }
 
-TEST_F(SheetsTest, AFailingOpenerKeepsTheSheet)
+TEST_F(SheetsTest, WithoutAProgramThatStartsTheUserIsToldAndTheSheetKept)
 {
-    openerWorks = false;
-    testsupport::DialogScript s;
-    s.answer(ui::Yes);
-    exchange::mnunomencla_Click();
-    ASSERT_EQ(s.messages().size(), 2u);
-    EXPECT_EQ(s.messages()[1].text, "Se ha producido un Error al intentar utilizar la planilla Excel. Puede visualizar los "
-                                    "archivos generados ingresando al Excel manualmente .");
-    EXPECT_EQ(s.messages()[1].title, "Velmora");
-    EXPECT_EQ(s.messages()[1].icon, ui::Icon::Critical);
-    EXPECT_TRUE(QFile::exists(sheet("EXActiv")));
+    struct Caso {
+        const char* nombre;
+        std::function<void()> escritorio;
+    };
+    const QList<Caso> casos{
+        {"no program for comma-separated files", [this] { QFile::remove(desktop->path("share/applications/planilla.desktop")); }},
+        {"a program that cannot be started",
+         [this] {
+             const QString roto = desktop->path("bin/roto");
+             testsupport::writeFile(roto, "#!/no/such/interpreter\n");
+             QFile::setPermissions(roto, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             desktop->write("share/applications/planilla.desktop",
+                            "[Desktop Entry]\nType=Application\nName=Planilla\nExec=" +
+                                testsupport::DesktopSandbox::execQuoted(roto) + " %f\nMimeType=text/csv;\n");
+         }},
+    };
+    for (const Caso& c : casos) {
+        c.escritorio();
+        testsupport::DialogScript s;
+        s.answer(ui::Yes);
+        exchange::mnunomencla_Click();
+        ASSERT_EQ(s.messages().size(), 2u) << c.nombre;
+        EXPECT_EQ(s.messages()[1].text, "Se ha producido un Error al intentar utilizar la planilla Excel. Puede visualizar los "
+                                        "archivos generados ingresando al Excel manualmente .")
+            << c.nombre;
+        EXPECT_EQ(s.messages()[1].title, "Velmora");
+        EXPECT_EQ(s.messages()[1].icon, ui::Icon::Critical);
+        EXPECT_TRUE(QFile::exists(sheet("EXActiv"))) << c.nombre;
+    }
 }
 
 TEST_F(SheetsTest, AFailedSheetLeavesNoFileAndAsksNothing)

@@ -397,6 +397,43 @@ TEST_F(ClosingTest, ClosingStagesSavesAndOffersToPrint)
     EXPECT_TRUE(control<QPushButton>(*w, "cmdCerrar")->isEnabled());
 }
 
+// A CM03 closed with a balance in the taxpayer's favour deposits nothing, whether or not the user
+// ticked "No deposita Importe": it is stored so, adds nothing to the credits of a later version of
+// the same advance, and its balance is carried into the next month.
+TEST_F(ClosingTest, ABalanceInFavourIsStoredAsNothingDepositedAndCarriedSo)
+{
+    nueva();
+    control<ui::MaskedEdit>(*w, "txtSaldoFavor")->setText("700,00");
+    ASSERT_EQ(control<ui::ValueLabel>(*w, "lblTotFavCont")->text(), "60,00");
+    ASSERT_FALSE(control<QCheckBox>(*w, "chkPaga")->isChecked());
+    control<ui::OptionGroup>(*w, "optCierre")->setSelected(1);
+    {
+        DialogScript s;
+        s.answer(ui::Yes).answer(ui::No);
+        pulsar(control<QPushButton>(*w, "cmdGuardar"));
+        ASSERT_EQ(s.messages().size(), 2u);
+    }
+    db::Recordset d = base().query("select * from CNV_Declaraciones");
+    EXPECT_EQ(d.integer("Dec_i_Cerrada"), 1);
+    EXPECT_EQ(d.integer("Dec_i_Pago"), 0);
+    EXPECT_EQ(cabecera().text("Prd_vc_Pagado"), "0");
+
+    // A rectification of 03/2001: the closed original deposited nothing, so it leaves no credit.
+    periodo("03/2001");
+    ASSERT_EQ(control<ui::MaskedEdit>(*w, "mskACod")->rawText(), "01");
+    cargar("15042001");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtCredAnt")->text(), "0,00");
+    {
+        DialogScript s;
+        s.answer(ui::Yes);
+        control<QPushButton>(*w, "cmdCancelar")->click();
+    }
+    // April carries the 60,00 in the taxpayer's favour.
+    periodo("04/2001");
+    cargar("15052001");
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "txtSaldoFavor")->text(), "60,00");
+}
+
 TEST_F(ClosingTest, ACM04UnderTheControlBodyPrintsTwoCopies)
 {
     nueva(8, {901, 902}, 1);

@@ -473,7 +473,7 @@ TEST_F(ImportTest, ARecordThatPassesEverything)
         SCOPED_TRACE(veska);
         contribuyenteImport(veska);
         const Registro r;
-        Registro siguiente(kCuit, "042001");
+        Registro siguiente(kCuit, "042001", "00", "902");
         siguiente.campo(pagos::Vencimiento, "15052001");
         iniciar();
         const Importado res = importar(r, 1);
@@ -487,10 +487,14 @@ TEST_F(ImportTest, ARecordThatPassesEverything)
         EXPECT_EQ(d.date("Dec_dt_FecVenc"), QDate(2001, 4, 15));
         EXPECT_EQ(formulario(res.numRep).integer("Prd_i_Veska"), veska);
         EXPECT_EQ(formulario(res.numRep).text("Prd_vc_AntAnioRec"), "03/2001-00");
+        // The form names the record's jurisdiction as the editor's list does: its code first.
+        EXPECT_EQ(formulario(res.numRep).text("Prd_vc_Juris"), "901 - Ciudad de Buenos Aires (Capital Federal)");
         EXPECT_FALSE(run.recordado);
         EXPECT_TRUE(log().isEmpty());
         // The next record's period is checked and its jurisdictions listed again.
-        EXPECT_TRUE(importar(siguiente, 2).importado) << log().toStdString();
+        const Importado otra = importar(siguiente, 2);
+        EXPECT_TRUE(otra.importado) << log().toStdString();
+        EXPECT_EQ(formulario(otra.numRep).text("Prd_vc_Juris"), "902 - Buenos Aires");
         EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones where Dec_i_Cerrada = 1"), 2);
         for (const char* t : {"CNV_Declaraciones", "CNV_DecAct", "CNV_PadronRptCM0304", "CNV_PadronRpt2CM0304",
                               "CNV_Contribuyentes", "CNV_Domicilio", "CNV_ContAct", "CNV_ContJur"})

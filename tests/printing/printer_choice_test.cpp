@@ -130,6 +130,8 @@ TEST_F(PrinterChoiceTest, TheFirstPrintOffersAPdfInTheDocumentsAndEveryLaterPrin
         EXPECT_TRUE(s.trace().contains(kFinalizo)) << s.trace().join('|').toStdString();
     }
     ASSERT_TRUE(QFile::exists(primero));
+    // The main window's status bar says where it went.
+    EXPECT_EQ(frmMain::Existente()->Ubicacion(), "Formulario guardado en ~/Documentos/CM05 Nro 1 2026-05-14.pdf");
     EXPECT_EQ(printtest::pdfPages(primero), 3);
     EXPECT_EQ(printtest::decodePdf417(printtest::pdfPage(primero, 1)), printtest::cleanedCM05().toStdString());
     EXPECT_EQ(printedFlag("CNV_Padron1CM05", 1), 1);
@@ -144,6 +146,7 @@ TEST_F(PrinterChoiceTest, TheFirstPrintOffersAPdfInTheDocumentsAndEveryLaterPrin
         EXPECT_TRUE(s.trace().contains(kFinalizo));
     }
     EXPECT_EQ(pdfs(), (QStringList{"CM05 Nro 1 2026-05-14 (2).pdf", "CM05 Nro 1 2026-05-14.pdf"}));
+    EXPECT_EQ(frmMain::Existente()->Ubicacion(), "Formulario guardado en ~/Documentos/CM05 Nro 1 2026-05-14 (2).pdf");
     EXPECT_EQ(testsupport::readFile(primero), antes);
 
     // The next start reads the choice from the program's settings and asks nothing either.
@@ -221,6 +224,36 @@ TEST_F(PrinterChoiceTest, APdfChosenInConfigurarImpresoraIsNeverOverwritten)
     EXPECT_EQ(core::printerChoice().folder, otra);
 }
 
+TEST_F(PrinterChoiceTest, ConfigurarImpresoraOffersTheFolderRememberedFromAnEarlierRun)
+{
+    const QString otra = home() + "/Formularios AFIP";
+    QDir().mkpath(otra);
+    {
+        DialogScript s;
+        s.printerSetup([&](QPrinter* p) {
+            p->setOutputFileName(otra + "/mio.pdf");
+            return true;
+        });
+        frmMain::Cargar()->Item("mnuImpresora")->trigger();
+    }
+    // The next start: the folder comes from the settings, and the set-up offers it again.
+    frmMain::Descartar();
+    core::resetPrinterChoice();
+    sinImpresora();
+    core::loadPrinterChoice();
+    ASSERT_EQ(core::printerChoice().kind, core::PrinterChoice::PdfFolder);
+    DialogScript s;
+    QString propuesto;
+    s.printerSetup([&](QPrinter* p) {
+        EXPECT_EQ(p->outputFormat(), QPrinter::PdfFormat);
+        propuesto = p->outputFileName();
+        return true;
+    });
+    frmMain::Cargar()->Item("mnuImpresora")->trigger();
+    EXPECT_EQ(propuesto, otra + "/Formularios.pdf");
+    EXPECT_EQ(core::printerChoice().folder, otra);
+}
+
 TEST_F(PrinterChoiceTest, APrinterThatCannotBeOpenedSaysWhereToChooseAnother)
 {
     // The remembered folder is gone since: the next start leaves it out and the print asks again.
@@ -241,6 +274,37 @@ TEST_F(PrinterChoiceTest, APrinterThatCannotBeOpenedSaysWhereToChooseAnother)
     EXPECT_EQ(texts[2], "3000 - No se pudo abrir la impresora\nElija una impresora en \"Archivo > Configurar Impresora\".");
     EXPECT_EQ(texts.last(), kNoImprimio);
     EXPECT_EQ(printedFlag("CNV_Padron1CM05", 1), 0);
+}
+
+// The printed PDFs hold the taxpayers' data: each takes the database's permission bits, whatever
+// the umask, and a documents folder the program has to make shuts out others (it opens to the
+// database's group only when the database does). A folder the user already has keeps its access.
+TEST_F(PrinterChoiceTest, PrintedPdfsTakeTheDatabasesModeAndAFolderMadeForThemShutsOutOthers)
+{
+    testsupport::ScopedUmask mascara(022);
+    struct Caso {
+        int base;
+        bool carpetaExiste;
+        int pdf;
+        int carpeta;
+    };
+    const Caso casos[] = {{0600, false, 0600, 0700}, {0640, false, 0640, 0750}, {0644, false, 0644, 0750},
+                          {0600, true, 0600, 0755}};
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const Caso& c = casos[i];
+        SCOPED_TRACE(i);
+        QDir(documentos()).removeRecursively();
+        if (c.carpetaExiste) ASSERT_TRUE(QDir().mkpath(documentos()));  // 0755 under this umask
+        ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), mode_t(c.base)), 0);
+        // A fresh run: the first print offers the documents folder again.
+        core::resetPrinterChoice();
+        sinImpresora();
+        DialogScript s;
+        imprimirDesdeLaVentana(s, i > 0, [](QPrinter*) { return true; });
+        ASSERT_EQ(pdfs(), QStringList{"CM05 Nro 1 2026-05-14.pdf"}) << s.texts().join('|').toStdString();
+        EXPECT_EQ(testsupport::modeOf(documentos() + pdfs().first()), c.pdf);
+        EXPECT_EQ(testsupport::modeOf(home() + "/Documentos"), c.carpeta);
+    }
 }
 
 TEST(PdfFileFor, NamesByFormNumberAndDateAndNeverTakesAnExistingName)

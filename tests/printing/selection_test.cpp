@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -742,6 +743,46 @@ TEST_F(SelectionQueries, PeriodsAndJurisdictionsOfEachSide)
         SCOPED_TRACE(c.expected.join(u'|').toStdString());
         EXPECT_EQ(printing::jurisdictions34(Base(), c.impreso, c.periodo, c.cuit), c.expected);
     }
+}
+
+// Each monthly entry shows its own CUIT, date, type, jurisdiction and period, whichever of them it
+// shares with the entries around it or with entries further away; its record carries its own
+// number, and removing an entry leaves every other entry's text and record as they were.
+TEST_F(SelectionQueries, EveryMonthlyEntryShowsItsOwnValues)
+{
+    const QString d1 = QStringLiteral("15/04/2001 10:20:30"), d2 = QStringLiteral("16/04/2001 08:00:00");
+    struct Forma {
+        qint64 cuit;
+        QString fecha, periodo, juris;
+        qint64 numero = 0;
+    };
+    QList<Forma> formas = {{kCuitA, d1, "05/2001-00", kCaba}, {kCuitB, d2, "05/2001-00", kMza},
+                           {kCuitA, d1, "06/2001-01", kCaba}, {kCuitB, d2, "05/2001-00", kCaba},
+                           {kCuitA, d2, "06/2001-01", kMza}};
+    for (Forma& f : formas)
+        f.numero = staging::stageCM0304(Base(), false,
+                                        {{"Prd_i_Cuit", f.cuit}, {"Prd_i_Impreso", 0}, {"Prd_vc_Fecha", f.fecha},
+                                         {"Prd_vc_AntAnioRec", f.periodo}, {"Prd_vc_Juris", f.juris}});
+    std::reverse(formas.begin(), formas.end());  // newest first
+    const auto texto = [](const Forma& f) {
+        return QStringLiteral("%1   %2   CM03      %3   %4").arg(f.cuit).arg(f.fecha, f.juris.left(3), f.periodo);
+    };
+    printing::ListaFormas lista = printing::forms34(Base(), {false, std::nullopt, std::nullopt, std::nullopt});
+    const auto igual = [&](const char* paso) {
+        SCOPED_TRACE(paso);
+        ASSERT_EQ(lista.size(), formas.size());
+        for (qsizetype i = 0; i < formas.size(); ++i) {
+            EXPECT_EQ(lista.text(i), texto(formas[i])) << i;
+            const printing::FormaListada f = lista.value(i);
+            EXPECT_EQ(f.datos.NumForm, QString::number(formas[i].numero)) << i;
+            EXPECT_EQ(f.datos.Jurisdiccion, formas[i].juris) << i;
+            EXPECT_EQ(f.texto, texto(formas[i])) << i;
+        }
+    };
+    igual("listed");
+    lista.removeAt(1);
+    formas.removeAt(1);
+    igual("one removed");
 }
 
 // Every reading of the monthly lists goes through its index of the schema (or a longer one that

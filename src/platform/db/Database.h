@@ -32,6 +32,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -90,6 +91,12 @@ void recordError(const Error& e);
 // removes the limit (connections opened under it then write freely). For tests that cannot fill a real
 // file system.
 void setWriteLimitForTesting(qint64 bytes);
+// Test seam for a program stopped in the middle of a compaction or a repair: `hook` is called with
+// the name of each point they reach, so a test can kill the process there. Compaction:
+// "compactando" (inside the transaction that writes the copy), "compactado" (the copy written and
+// checked). Repair: "reparando" (inside the transaction that writes the new file), "apartado" (the
+// damaged file kept aside), "reemplazado" (the new file in its place). An empty hook removes it.
+void setMaintenanceHookForTesting(std::function<void(const char* point)> hook);
 
 // Sql_Texto's rules as a value for a bound parameter: trimmed (unless trim is false), blank gives
 // Null, "|" becomes a blank. Quote doubling is not needed with bound values.
@@ -231,16 +238,53 @@ public:
     // checked to open with the key and to pass a quick check. On failure no target file is left
     // behind; a full disk fails with Io ("El disco está lleno").
     static bool compact(const QString& source, const QString& target, const QString& key);
-    // Checks `path`; when damaged, salvages every readable row into a fresh keyed file that
-    // replaces it, keeping the damaged file as `path` + ".damaged" (or ".damaged.2", ".damaged.3"
-    // ... when an older one is there). Rows are copied table by table in rowid order; rows on an
+    // What a repair builds the new file from. The layer knows no table of its own: the program
+    // that owns the file gives its schema.
+    struct RepairSchema {
+        // Creates every table and index, and the reference rows, in the new, empty file. Throws
+        // Exception on failure. Empty: the new file takes the damaged file's own schema.
+        std::function<void(Database&)> build;
+        // The tables the program needs (letters' case aside). One the damaged file does not yield
+        // whole is named in RepairLoss.
+        QStringList tables;
+        // Of those, the tables whose every row `build` makes (reference tables): the rows of the
+        // damaged file are added only where the build has no row of the same key, and a loss of
+        // them is no loss.
+        QStringList complete;
+    };
+    // What a repair could not bring into the new file.
+    struct RepairLoss {
+        QStringList unread;   // tables of which no row could be read (their entry or first page damaged)
+        QStringList partial;  // tables of which some rows could not be read or were refused
+        bool schemaCut = false;  // without a given schema: the damaged file's list of tables ends early
+        QString damagedCopy;  // where the damaged file was kept aside ("" when nothing was replaced)
+        bool any() const { return !unread.isEmpty() || !partial.isEmpty() || schemaCut; }
+    };
+    // Checks `path`; when damaged, builds a fresh keyed file from `schema` and copies into it,
+    // table by table in rowid order, every row the damaged file still yields: rows on an
     // unreadable page are skipped and the copy goes on after them. AUTOINCREMENT counters never go
-    // back. A file cut short gives its schema and rows up to the first missing page. The new file
-    // has the damaged one's permissions (and owner where allowed); a full disk or an I/O error
-    // while writing it fails the repair (Io) and leaves the damaged file as it was, never a copy
-    // with rows missing. True when the file is sound afterwards. A file the key does not open
-    // (wrong password, no database, first page damaged) fails with NotADatabase and is left as it is.
-    static bool repair(const QString& path, const QString& key);
+    // back. A file cut short gives its schema and rows up to the first missing page. The tables
+    // listed past a damaged page of the schema are read from a private copy of the damaged file
+    // (`path` + ".leyendo", removed afterwards) that lists them before the damage. What could
+    // not be read is reported in `loss` (each table by name); the new file replaces the damaged one
+    // all the same, as it holds every row that could be read.
+    // The replacement: the damaged file is first kept aside as `path` + ".damaged" (".damaged.2",
+    // ".damaged.3" ... after earlier repairs; only the last three are kept) by a second name or a
+    // copy, then the new file is renamed over `path` in one step and the folder synced, so `path`
+    // is never absent. A stop before that rename leaves `path` as it was, beside the new file
+    // `path` + ".reparando" (see finishStoppedRepair).
+    // The new file has the damaged one's permissions (and owner where allowed); a full disk or an
+    // I/O error while writing it fails the repair (Io) and leaves the damaged file as it was,
+    // never a copy with rows missing. True when the file is sound afterwards (`loss` says whether
+    // rows are missing). A file the key does not open (wrong password, no database, first page
+    // damaged) fails with NotADatabase and is left as it is.
+    static bool repair(const QString& path, const QString& key, const RepairSchema& schema = {}, RepairLoss* loss = nullptr);
+    // Puts in order what a repair stopped half-way left beside `path`: a new file whose replacement
+    // had begun (the damaged file already kept aside, or `path` missing) and that opens with the
+    // key and reads clean is renamed into place; anything else of it (a file still being written,
+    // with its journal, or one not yet chosen to replace) is removed, as is the private copy a
+    // repair reads a damaged schema from. Returns true when it put a repaired file in place.
+    static bool finishStoppedRepair(const QString& path, const QString& key);
     // Brings the committed transactions of the log beside `path` into the file itself and empties
     // the log (wal_checkpoint(TRUNCATE)), so that a copy of the file alone holds every committed
     // row: for a file this program has closed, before it is copied. Opens a connection only when a

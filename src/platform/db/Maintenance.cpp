@@ -2,10 +2,15 @@
 
 #include "platform/db/DbInternal.h"
 #include "platform/db/FileMode.h"
+#include "platform/db/Files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
@@ -119,71 +124,85 @@ struct SchemaEntry {
     QString type, name, sql;
 };
 
-QList<SchemaEntry> readSchema(sqlite3* src)
+// The entries of the file's schema that can be read, in order; `cut` tells whether a damaged page
+// ended the list early.
+QList<SchemaEntry> readSchema(sqlite3* src, bool& cut)
 {
     QList<SchemaEntry> out;
+    cut = false;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(src, "SELECT type, name, sql FROM main.sqlite_master ORDER BY rowid", -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(src, "SELECT type, name, sql FROM main.sqlite_master ORDER BY rowid", -1, &st, nullptr) != SQLITE_OK) {
+        cut = true;
         return out;
-    while (sqlite3_step(st) == SQLITE_ROW) {  // a damaged schema page ends the list there
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         auto text = [&](int c) {
             return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
         };
         if (sqlite3_column_type(st, 2) == SQLITE_NULL) continue;  // automatic indexes
         out.append({text(0), text(1), text(2)});
     }
+    cut = rc != SQLITE_DONE;
     sqlite3_finalize(st);
     return out;
 }
 
-QStringList columnsOf(sqlite3* src, const QString& table)
+QStringList columnsOf(sqlite3* db, const QString& table)
 {
     QStringList cols;
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = (QStringLiteral("PRAGMA main.table_info(") + quoteIdentifier(table) + QLatin1Char(')')).toUtf8();
-    if (sqlite3_prepare_v2(src, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return cols;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return cols;
     while (sqlite3_step(st) == SQLITE_ROW)
         cols.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
     sqlite3_finalize(st);
     return cols;
 }
 
-// Copies the readable rows of one table. Rows are read in rowid order; when a page cannot be
-// read, the first rowid after the damage that can be reached is searched for (doubling steps,
-// then halving) and the copy goes on from there, so only the rows of damaged pages are lost.
-int copyTable(sqlite3* src, sqlite3* dst, const QString& table)
+// The names (lower case) of the tables, indexes, views and triggers of a file.
+QSet<QString> namesIn(sqlite3* db)
 {
-    const QStringList cols = columnsOf(src, table);
-    if (cols.isEmpty()) return SQLITE_OK;
-    QStringList quoted;
-    for (const QString& c : cols) quoted.append(quoteIdentifier(c));
-    const QString t = quoteIdentifier(table);
+    QSet<QString> names;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM main.sqlite_master", -1, &st, nullptr) != SQLITE_OK) return names;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        names.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower());
+    sqlite3_finalize(st);
+    return names;
+}
 
-    sqlite3_stmt* probe = nullptr;
-    const bool hasRowid =
-        sqlite3_prepare_v2(src, (QStringLiteral("SELECT _rowid_ FROM main.") + t).toUtf8().constData(), -1, &probe, nullptr)
-        == SQLITE_OK;
-    sqlite3_finalize(probe);
-
-    QString select = QStringLiteral("SELECT ") + (hasRowid ? QStringLiteral("_rowid_, ") : QString()) + quoted.join(QStringLiteral(", "))
-                     + QStringLiteral(" FROM main.") + t;
-    if (hasRowid) select += QStringLiteral(" WHERE _rowid_ > ? ORDER BY _rowid_");
-    QString insert = QStringLiteral("INSERT INTO main.") + t + QStringLiteral(" (") + (hasRowid ? QStringLiteral("_rowid_, ") : QString())
-                     + quoted.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (");
-    const int n = int(cols.size()) + (hasRowid ? 1 : 0);
-    for (int i = 0; i < n; ++i) insert += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    insert += QLatin1Char(')');
-
-    sqlite3_stmt* sel = nullptr;
-    sqlite3_stmt* ins = nullptr;
-    int rc = sqlite3_prepare_v2(src, select.toUtf8().constData(), -1, &sel, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(dst, insert.toUtf8().constData(), -1, &ins, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(sel);
-        sqlite3_finalize(ins);
-        return rc;
+// A failure of the new file itself (no room, I/O, no memory...) rather than of one statement's
+// text or rules: it ends the salvage.
+bool hardFailure(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_PERM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+        return true;
+    default:
+        return false;
     }
+}
 
+// Walks the readable rows of `sel`, a query "... WHERE _rowid_ > ? ORDER BY _rowid_" whose first
+// column is the rowid (or, with `byRowid` false, any query, read up to its first damage), calling
+// `row` on each. When a page cannot be read, the first rowid after the damage that can be reached
+// is searched for (doubling steps, then halving) and the walk goes on from there, so only the rows
+// of damaged pages are missed. `damaged` tells whether that happened. A code other than SQLITE_OK
+// from `row` ends the walk and is returned.
+int walkRows(sqlite3_stmt* sel, bool byRowid, bool& damaged, const std::function<int()>& row)
+{
     // Whether rows after `after` can be reached.
     auto reachable = [&](qint64 after) {
         sqlite3_reset(sel);
@@ -198,20 +217,19 @@ int copyTable(sqlite3* src, sqlite3* dst, const QString& table)
     qint64 last = Min;
     for (;;) {
         sqlite3_reset(sel);
-        if (hasRowid) sqlite3_bind_int64(sel, 1, last);
+        if (byRowid) sqlite3_bind_int64(sel, 1, last);
         int r;
         while ((r = sqlite3_step(sel)) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) sqlite3_bind_value(ins, i + 1, sqlite3_column_value(sel, i));
-            const int w = sqlite3_step(ins);  // a row the new file refuses is skipped like an unreadable one
-            sqlite3_reset(ins);
-            if (fatal(w)) {
-                sqlite3_finalize(sel);
-                sqlite3_finalize(ins);
-                return w;
+            const int rc = row();
+            if (rc != SQLITE_OK) {
+                sqlite3_reset(sel);
+                return rc;
             }
-            if (hasRowid) last = sqlite3_column_int64(sel, 0);
+            if (byRowid) last = sqlite3_column_int64(sel, 0);
         }
-        if (r == SQLITE_DONE || !hasRowid) break;
+        if (r == SQLITE_DONE) break;
+        damaged = true;
+        if (!byRowid) break;
         // Damage after `last`: find the smallest x > last from which rows can be read again.
         qint64 bad = last;
         qint64 good = Max;
@@ -234,9 +252,148 @@ int copyTable(sqlite3* src, sqlite3* dst, const QString& table)
         }
         last = good;
     }
+    sqlite3_reset(sel);
+    return SQLITE_OK;
+}
+
+// What the copy of one table met.
+struct TableCopy {
+    qint64 copied = 0;
+    bool damaged = false;   // a page of it could not be read: rows were skipped, or none was read
+    qint64 refused = 0;     // rows the new file refused by its own rules
+    bool lessColumns = false;  // the damaged file has columns the new table lacks
+};
+
+// Copies the readable rows of one table into the table of the same name of the new file, the
+// columns both have, in rowid order past any damaged page (see walkRows). Returns the engine's
+// code of a failure of the new file; what was lost is in `out`.
+int copyTable(sqlite3* src, sqlite3* dst, const QString& table, TableCopy& out)
+{
+    const QStringList cols = columnsOf(src, table);
+    if (cols.isEmpty()) {
+        out.damaged = true;
+        return SQLITE_OK;
+    }
+    QSet<QString> target;
+    for (const QString& c : columnsOf(dst, table)) target.insert(c.toLower());
+    QStringList quoted;
+    for (const QString& c : cols) {
+        if (target.contains(c.toLower())) quoted.append(quoteIdentifier(c));
+        else out.lessColumns = true;
+    }
+    if (quoted.isEmpty()) return SQLITE_OK;
+    const QString t = quoteIdentifier(table);
+
+    sqlite3_stmt* probe = nullptr;
+    const bool hasRowid =
+        sqlite3_prepare_v2(src, (QStringLiteral("SELECT _rowid_ FROM main.") + t).toUtf8().constData(), -1, &probe, nullptr)
+        == SQLITE_OK;
+    sqlite3_finalize(probe);
+
+    QString select = QStringLiteral("SELECT ") + (hasRowid ? QStringLiteral("_rowid_, ") : QString()) + quoted.join(QStringLiteral(", "))
+                     + QStringLiteral(" FROM main.") + t;
+    if (hasRowid) select += QStringLiteral(" WHERE _rowid_ > ? ORDER BY _rowid_");
+    QString insert = QStringLiteral("INSERT INTO main.") + t + QStringLiteral(" (") + (hasRowid ? QStringLiteral("_rowid_, ") : QString())
+                     + quoted.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (");
+    const int n = int(quoted.size()) + (hasRowid ? 1 : 0);
+    for (int i = 0; i < n; ++i) insert += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    insert += QLatin1Char(')');
+
+    sqlite3_stmt* sel = nullptr;
+    sqlite3_stmt* ins = nullptr;
+    if (sqlite3_prepare_v2(src, select.toUtf8().constData(), -1, &sel, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(sel);
+        out.damaged = true;
+        return SQLITE_OK;
+    }
+    int rc = sqlite3_prepare_v2(dst, insert.toUtf8().constData(), -1, &ins, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(sel);
+        sqlite3_finalize(ins);
+        if (hardFailure(rc)) return rc;
+        out.damaged = true;  // no row of it reaches the new file
+        return SQLITE_OK;
+    }
+    rc = walkRows(sel, hasRowid, out.damaged, [&] {
+        for (int i = 0; i < n; ++i) sqlite3_bind_value(ins, i + 1, sqlite3_column_value(sel, i));
+        const int w = sqlite3_step(ins);  // a row the new file refuses is skipped like an unreadable one
+        sqlite3_reset(ins);
+        if (fatal(w)) return w;
+        if (w == SQLITE_DONE) ++out.copied;
+        else ++out.refused;
+        return SQLITE_OK;
+    });
     sqlite3_finalize(sel);
     sqlite3_finalize(ins);
-    return SQLITE_OK;
+    return rc;
+}
+
+// ---- A schema cut by a damaged page ----------------------------------------------------------
+// The engine reads the list of tables in rowid order and stops at a damaged page: the tables
+// listed after it are unknown to it, though their own pages may be sound. Their entries are found
+// by rowid past the damage, and put first in a private copy of the damaged file (at rowids below
+// every other), so the engine, reading that copy, knows them before it meets the damage.
+
+struct MasterEntry {
+    qint64 rowid = 0;
+    QString type, name, table, sql;
+    qint64 root = 0;
+};
+
+// The entries of the schema (tables and indexes with their text) that the engine could not reach.
+QList<MasterEntry> entriesPastTheDamage(sqlite3* src, const QSet<QString>& known)
+{
+    QList<MasterEntry> out;
+    sqlite3_stmt* sel = nullptr;
+    if (sqlite3_prepare_v2(src, "SELECT rowid, type, name, tbl_name, rootpage, sql FROM main.sqlite_master WHERE rowid > ? ORDER BY rowid",
+                           -1, &sel, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(sel);
+        return out;
+    }
+    bool damaged = false;
+    walkRows(sel, true, damaged, [&] {
+        auto text = [&](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, c)), sqlite3_column_bytes(sel, c));
+        };
+        MasterEntry e{sqlite3_column_int64(sel, 0), text(1), text(2), text(3), text(5), sqlite3_column_int64(sel, 4)};
+        if (sqlite3_column_type(sel, 5) != SQLITE_NULL && (e.type == QLatin1String("table") || e.type == QLatin1String("index"))
+            && !known.contains(e.name.toLower()))
+            out.append(e);
+        return SQLITE_OK;
+    });
+    sqlite3_finalize(sel);
+    return out;
+}
+
+// Writes `entries` into the schema of the private copy `reading` at rowids below every other one.
+bool putEntriesFirst(const QString& reading, const QString& key, const QList<MasterEntry>& entries)
+{
+    Error why;
+    sqlite3* db = openKeyed(reading, key, true, &why, true);
+    if (!db) return false;
+    sqlite3_stmt* ins = nullptr;
+    int rc = sqlite3_prepare_v2(db, "INSERT INTO main.sqlite_master (rowid, type, name, tbl_name, rootpage, sql) VALUES (?, ?, ?, ?, ?, ?)",
+                                -1, &ins, nullptr);
+    if (rc == SQLITE_OK) rc = runOnce(db, QStringLiteral("BEGIN"));
+    // Below the smallest rowid in use (1 in every file this program writes).
+    qint64 rowid = -qint64(entries.size());
+    for (const MasterEntry& e : entries) {
+        if (rc != SQLITE_OK) break;
+        const QByteArray type = e.type.toUtf8(), name = e.name.toUtf8(), table = e.table.toUtf8(), sql = e.sql.toUtf8();
+        sqlite3_bind_int64(ins, 1, rowid++);
+        sqlite3_bind_text(ins, 2, type.constData(), int(type.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 3, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 4, table.constData(), int(table.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(ins, 5, e.root);
+        sqlite3_bind_text(ins, 6, sql.constData(), int(sql.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(ins) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    rc = rc == SQLITE_OK ? runOnce(db, QStringLiteral("COMMIT")) : rc;
+    if (rc != SQLITE_OK) runOnce(db, QStringLiteral("ROLLBACK"));
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK;
 }
 
 // AUTOINCREMENT counters: never lower than in the damaged file, so no number comes back.
@@ -267,31 +424,73 @@ int copySequences(sqlite3* src, sqlite3* dst)
     return fatal(rc) ? rc : SQLITE_OK;
 }
 
-// Writes every readable row of `src` into the new file `dst`.
-int salvage(sqlite3* src, sqlite3* dst)
+std::function<void(const char*)>& maintenanceHook()
 {
-    const QList<SchemaEntry> schema = readSchema(src);
-    int rc = runOnce(dst, QStringLiteral("BEGIN"));
+    static std::function<void(const char*)> hook;
+    return hook;
+}
+
+void reach(const char* point)
+{
+    if (const auto& hook = maintenanceHook()) hook(point);
+}
+
+// Writes into the new file `dst`, which holds what the schema's build made, every readable row of
+// `src`, and notes in `loss` what could not be read.
+int salvage(sqlite3* src, sqlite3* dst, const Database::RepairSchema& plan, Database::RepairLoss& loss)
+{
+    bool cut = false;
+    const QList<SchemaEntry> schema = readSchema(src, cut);
+    QSet<QString> complete;
+    for (const QString& t : plan.complete) complete.insert(t.toLower());
+    QSet<QString> made = namesIn(dst);  // what the build made
     auto isTable = [](const SchemaEntry& e) {
         return e.type == QLatin1String("table") && !e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
                && !e.sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
     };
+
+    int rc = runOnce(dst, QStringLiteral("BEGIN"));
+    // The damaged file's tables that the build did not make (every one without a schema).
+    QStringList unmade;
     for (const SchemaEntry& e : schema) {
-        if (rc == SQLITE_OK && isTable(e)) rc = runOnce(dst, e.sql);
+        if (rc != SQLITE_OK || !isTable(e) || made.contains(e.name.toLower())) continue;
+        const int r = runOnce(dst, e.sql);
+        if (hardFailure(r)) rc = r;
+        else if (r != SQLITE_OK) unmade << e.name;
     }
+    QSet<QString> seen;
     for (const SchemaEntry& e : schema) {
-        if (rc == SQLITE_OK && isTable(e)) rc = copyTable(src, dst, e.name);
+        if (rc != SQLITE_OK || !isTable(e) || unmade.contains(e.name)) continue;
+        TableCopy c;
+        rc = copyTable(src, dst, e.name, c);
+        seen.insert(e.name.toLower());
+        if (complete.contains(e.name.toLower())) continue;
+        if (c.damaged && c.copied == 0) loss.unread << e.name;
+        else if (c.damaged || c.refused || c.lessColumns) loss.partial << e.name;
     }
+    loss.unread << unmade;
+    // The program's tables whose entry in the damaged schema could not be read. (With the whole
+    // schema read, a table missing from it is one the file never had.)
+    for (const QString& t : plan.tables) {
+        if (cut && !seen.contains(t.toLower()) && !complete.contains(t.toLower()) && !loss.unread.contains(t, Qt::CaseInsensitive))
+            loss.unread << t;
+    }
+    loss.schemaCut = cut && !plan.build;
     if (rc == SQLITE_OK) rc = copySequences(src, dst);
+    made = namesIn(dst);
     for (const char* type : {"index", "view", "trigger"}) {
         for (const SchemaEntry& e : schema) {
-            if (rc == SQLITE_OK && e.type == QLatin1String(type)) rc = runOnce(dst, e.sql);
+            if (rc != SQLITE_OK || e.type != QLatin1String(type) || made.contains(e.name.toLower())) continue;
+            const int r = runOnce(dst, e.sql);  // one that no longer fits the rows is left out
+            if (hardFailure(r)) rc = r;
         }
     }
-    int version = 0;
-    if (rc == SQLITE_OK && userVersion(src, version) == SQLITE_OK && version != 0)
+    int version = 0, built = 0;
+    if (rc == SQLITE_OK && userVersion(src, version) == SQLITE_OK && userVersion(dst, built) == SQLITE_OK && version > built)
         rc = runOnce(dst, QStringLiteral("PRAGMA main.user_version = %1").arg(version));
+    if (rc == SQLITE_OK) reach("reparando");
     if (rc == SQLITE_OK) rc = runOnce(dst, QStringLiteral("COMMIT"));
+    else runOnce(dst, QStringLiteral("ROLLBACK"));
     return rc;
 }
 
@@ -302,18 +501,74 @@ const QStringList& sideFiles()
     return parts;
 }
 
-// path + ".damaged", or ".damaged.2", ".damaged.3" ... when older ones are there.
-QString damagedName(const QString& path)
+// The damaged files kept beside `path` by earlier repairs, by number: `path` + ".damaged" is 1,
+// `path` + ".damaged.N" is N.
+QMap<int, QString> damagedCopies(const QString& path)
 {
-    const auto taken = [](const QString& name) {
-        if (QFileInfo::exists(name)) return true;
-        for (const QString& part : sideFiles())
-            if (QFileInfo::exists(name + part)) return true;
+    QMap<int, QString> out;
+    const QFileInfo fi(path);
+    const QString first = fi.fileName() + QStringLiteral(".damaged");
+    const QDir folder = fi.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name == first) {
+            out.insert(1, folder.filePath(name));
+        } else if (name.startsWith(first + QLatin1Char('.'))) {
+            bool ok = false;
+            const int n = name.mid(first.size() + 1).toInt(&ok);
+            if (ok && n >= 2 && QString::number(n) == name.mid(first.size() + 1)) out.insert(n, folder.filePath(name));
+        }
+    }
+    return out;
+}
+
+// Keeps the last three damaged copies beside `path` and removes older ones.
+void pruneDamagedCopies(const QString& path)
+{
+    constexpr int Kept = 3;
+    const QMap<int, QString> copies = damagedCopies(path);
+    int left = int(copies.size());
+    for (auto it = copies.begin(); it != copies.end() && left > Kept; ++it, --left) removeWithLogs(it.value());
+    syncFolderOf(path);
+}
+
+// Puts the finished new file `fresh` in the place of the damaged file `path`, keeping the damaged
+// one (and any log or journal of it) aside first under the next damaged copy's name, given in
+// `aside`. On failure `path` stays as it was and `fresh` is removed.
+bool putInPlace(const QString& path, const QString& fresh, QString& aside, Error& why)
+{
+    const QMap<int, QString> copies = damagedCopies(path);
+    aside = copies.isEmpty() ? path + QStringLiteral(".damaged") : path + QStringLiteral(".damaged.%1").arg(std::max(copies.lastKey() + 1, 2));
+    removeLogs(aside);  // left by a copy removed by hand: they belong to no file now
+    QStringList kept;
+    bool ok = true;
+    // The logs first, the file last: the file's second name says that the replacement has begun
+    // (see finishStoppedRepair), and by then everything of it is kept.
+    for (const QString& part : sideFiles()) {
+        if (!ok || !QFileInfo::exists(path + part)) continue;
+        if (keepCopy(path + part, aside + part)) kept << part;
+        else ok = false;
+    }
+    if (ok) ok = keepCopy(path, aside);
+    if (!ok) {
+        for (const QString& part : kept) QFile::remove(aside + part);
+        removeWithLogs(fresh);
+        why = makeError(err::Io, QStringLiteral("No se pudo apartar el archivo dañado"));
         return false;
-    };
-    QString name = path + QStringLiteral(".damaged");
-    for (int i = 2; taken(name); ++i) name = path + QStringLiteral(".damaged.%1").arg(i);
-    return name;
+    }
+    syncFolderOf(path);
+    reach("apartado");
+    // Nothing the engine kept for the damaged file may stay beside the new one.
+    if (!removeLogs(path) || !replaceFile(fresh, path)) {
+        for (const QString& part : kept)
+            if (!QFileInfo::exists(path + part)) keepCopy(aside + part, path + part);
+        removeWithLogs(aside);
+        removeWithLogs(fresh);
+        why = makeError(err::Io, QStringLiteral("No se pudo reemplazar el archivo dañado"));
+        return false;
+    }
+    reach("reemplazado");
+    pruneDamagedCopies(path);
+    return true;
 }
 
 }  // namespace
@@ -341,7 +596,22 @@ bool Database::compact(const QString& source, const QString& target, const QStri
     int rc = userVersion(db, version);
     if (rc == SQLITE_OK) rc = attachKeyed(db, target, "vz_compacto", key);
     const bool attached = rc == SQLITE_OK;
+    // For the stop seam: the point inside the copy's transaction, once its journal is there.
+    struct Watch {
+        QString journal;
+        bool reached = false;
+    } watch{target + QStringLiteral("-journal")};
+    if (attached && maintenanceHook())
+        sqlite3_progress_handler(db, 1000, [](void* p) {
+            auto* w = static_cast<Watch*>(p);
+            if (!w->reached && QFileInfo::exists(w->journal)) {
+                w->reached = true;
+                reach("compactando");
+            }
+            return 0;
+        }, &watch);
     if (rc == SQLITE_OK) rc = runOnce(db, QStringLiteral("SELECT sqlcipher_export('vz_compacto')"));
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
     if (rc == SQLITE_OK && version != 0)
         rc = runOnce(db, QStringLiteral("PRAGMA vz_compacto.user_version = %1").arg(version));
     if (rc != SQLITE_OK) why = engineError(db, rc);
@@ -351,23 +621,34 @@ bool Database::compact(const QString& source, const QString& target, const QStri
     sqlite3_close_v2(db);
 
     if (rc == SQLITE_OK && !verify(target, key, true, why)) rc = SQLITE_ERROR;
+    if (rc == SQLITE_OK && !syncFile(target)) {
+        why = fileError(errno);
+        rc = SQLITE_IOERR;
+    }
     if (rc != SQLITE_OK) {
         removeWithLogs(target);
         record(why);
         return false;
     }
+    reach("compactado");
     return true;
 }
 
-bool Database::repair(const QString& path, const QString& key)
+bool Database::repair(const QString& path, const QString& key, const RepairSchema& schema, RepairLoss* lossOut)
 {
+    RepairLoss loss;
+    if (lossOut) *lossOut = loss;
     Error why;
     sqlite3* src = openKeyed(path, key, true, &why);
-    // A file cut short: its schema and rows are read up to the first missing page.
-    if (!src && why.number == err::NeedsRepair) src = openKeyed(path, key, true, &why, true);
+    // The key read the first page, but the schema does not read whole (a damaged page of it reads
+    // as damage, or as a statement the engine cannot parse; a file cut short ends early): it is
+    // read up to the damage.
+    if (!src && why.number != err::NotADatabase && why.number != err::CannotOpen && why.number != err::Busy) {
+        src = openKeyed(path, key, true, &why, true);
+        if (!src && why.number != err::Busy)
+            why = makeError(err::NeedsRepair, QStringLiteral("No se puede leer la estructura de la base de datos dañada"));
+    }
     if (!src) {
-        if (why.number == err::NeedsRepair)
-            why.description = QStringLiteral("No se puede leer la estructura de la base de datos dañada");
         record(why);
         return false;
     }
@@ -382,48 +663,110 @@ bool Database::repair(const QString& path, const QString& key)
         return false;
     }
 
+    // The tables listed past a damaged page of the schema are read from a private copy that lists
+    // them first. When that cannot be done, they are missed and named as such.
+    const QString reading = path + QStringLiteral(".leyendo");
+    bool fromCopy = false;
+    {
+        bool cut = false;
+        QSet<QString> known;
+        for (const SchemaEntry& e : readSchema(src, cut)) known.insert(e.name.toLower());
+        QList<MasterEntry> past = cut ? entriesPastTheDamage(src, known) : QList<MasterEntry>();
+        // Tables first, then the indexes of tables the copy will know.
+        std::stable_sort(past.begin(), past.end(), [](const MasterEntry& a, const MasterEntry& b) {
+            return a.type == QLatin1String("table") && b.type != QLatin1String("table");
+        });
+        for (const MasterEntry& e : past)
+            if (e.type == QLatin1String("table")) known.insert(e.name.toLower());
+        past.erase(std::remove_if(past.begin(), past.end(), [&](const MasterEntry& e) { return !known.contains(e.table.toLower()); }),
+                   past.end());
+        if (!past.isEmpty()) {
+            sqlite3_close_v2(src);
+            removeWithLogs(reading);
+            fromCopy = copyFile(path, reading);
+            for (const QString& part : sideFiles())
+                if (fromCopy && QFileInfo::exists(path + part)) fromCopy = copyFile(path + part, reading + part);
+            fromCopy = fromCopy && putEntriesFirst(reading, key, past);
+            if (!fromCopy) removeWithLogs(reading);
+            src = openKeyed(fromCopy ? reading : path, key, true, &why, true);
+            if (!src) {
+                removeWithLogs(reading);
+                record(makeError(err::NeedsRepair, QStringLiteral("No se puede leer la estructura de la base de datos dañada")));
+                return false;
+            }
+        }
+    }
+
+    // The new file is written beside the damaged one, under the same key and with its mode.
     const QString fresh = path + QStringLiteral(".reparando");
     removeWithLogs(fresh);
-    sqlite3* dst = createLike(fresh, path, why) ? openKeyed(fresh, key, false, &why) : nullptr;
-    int rc = dst ? SQLITE_OK : SQLITE_CANTOPEN;
-    if (dst) {
-        rc = salvage(src, dst);
-        if (rc != SQLITE_OK) why = engineError(dst, rc);
-        sqlite3_close_v2(dst);
+    sqlite3* raw = createLike(fresh, path, why) ? openKeyed(fresh, key, false, &why) : nullptr;
+    int rc = raw ? SQLITE_OK : SQLITE_CANTOPEN;
+    if (raw) {
+        const std::unique_ptr<Database> dst(new Database(raw, fresh));
+        if (schema.build) {
+            try {
+                schema.build(*dst);
+            } catch (const Exception& e) {
+                why = e.error();
+                rc = SQLITE_ERROR;
+            }
+        }
+        if (rc == SQLITE_OK) {
+            rc = salvage(src, raw, schema, loss);
+            if (rc != SQLITE_OK) why = engineError(raw, rc);
+        }
     }
     sqlite3_close_v2(src);
+    if (fromCopy) removeWithLogs(reading);
     if (rc == SQLITE_OK && !verify(fresh, key, false, why)) rc = SQLITE_ERROR;
+    if (rc == SQLITE_OK && !syncFile(fresh)) {
+        why = fileError(errno);
+        rc = SQLITE_IOERR;
+    }
     if (rc != SQLITE_OK) {
         removeWithLogs(fresh);
         record(why);
         return false;
     }
 
-    // Keep the damaged file (and any log or journal of it) aside, then put the new one in its
-    // place: nothing the engine kept for the damaged file may stay beside the new one.
-    const QString aside = damagedName(path);
-    if (!QFile::rename(path, aside)) {
-        removeWithLogs(fresh);
-        record(makeError(err::Io, QStringLiteral("No se pudo apartar el archivo dañado")));
+    if (!putInPlace(path, fresh, loss.damagedCopy, why)) {
+        record(why);
         return false;
     }
-    QStringList moved;
-    bool cleared = true;
-    for (const QString& part : sideFiles()) {
-        if (!QFileInfo::exists(path + part)) continue;
-        if (QFile::rename(path + part, aside + part)) moved << part;
-        else cleared = false;
-    }
-    QFile::remove(path + QStringLiteral("-shm"));  // the log's index, rebuilt from the log
-    if (!cleared || !QFile::rename(fresh, path)) {
-        QFile::rename(aside, path);
-        for (const QString& part : moved) QFile::rename(aside + part, path + part);
-        removeWithLogs(fresh);
-        record(makeError(err::Io, QStringLiteral("No se pudo reemplazar el archivo dañado")));
-        return false;
-    }
+    if (lossOut) *lossOut = loss;
     return true;
 }
+
+bool Database::finishStoppedRepair(const QString& path, const QString& key)
+{
+    // The private copy a repair reads a cut schema from is of no use once the repair has ended.
+    removeWithLogs(path + QStringLiteral(".leyendo"));
+    const QString fresh = path + QStringLiteral(".reparando");
+    bool any = QFileInfo::exists(fresh);
+    for (const QString& part : sideFiles()) any = any || QFileInfo::exists(fresh + part);
+    if (!any) return false;
+    // A journal beside it: the repair stopped while writing it. Otherwise it was chosen to replace
+    // the damaged file once that file was kept aside (its newest damaged copy is the same file), or
+    // when there is no file left to replace.
+    bool written = QFileInfo::exists(fresh);
+    for (const QString& part : sideFiles()) written = written && !QFileInfo::exists(fresh + part);
+    bool chosen = false;
+    if (written) {
+        const QMap<int, QString> copies = damagedCopies(path);
+        chosen = !QFileInfo::exists(path) || (!copies.isEmpty() && sameContents(path, copies.last()));
+    }
+    Error why;
+    if (chosen && verify(fresh, key, true, why) && removeLogs(path) && replaceFile(fresh, path)) {
+        pruneDamagedCopies(path);
+        return true;
+    }
+    removeWithLogs(fresh);
+    syncFolderOf(path);
+    return false;
+}
+
+void setMaintenanceHookForTesting(std::function<void(const char*)> hook) { maintenanceHook() = std::move(hook); }
 
 bool Database::checkpoint(const QString& path, const QString& key)
 {

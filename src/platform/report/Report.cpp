@@ -3,14 +3,18 @@
 #include "platform/barcode/Interleaved2of5.h"
 #include "platform/barcode/Pdf417.h"
 #include "platform/db/Database.h"
+#include "platform/report/PrintServer.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <stdexcept>
 
@@ -238,6 +242,59 @@ bool Report::print(QPrinter* printer)
     }
     if (!p.end()) {
         error_ = QStringLiteral("No se pudo completar la impresión");
+        return false;
+    }
+    return true;
+}
+
+bool Report::printJob(QPrinter* printer)
+{
+    if (printer->outputFormat() == QPrinter::PdfFormat || !printer->outputFileName().isEmpty()) return print(printer);
+    const QString queue = printer->printerName();
+    const QueueState state = queueState(queue);
+    if (state != QueueState::Accepting) {
+        error_ = describe(state, queue);
+        return false;
+    }
+    if (!prepared_ && !prepare()) return false;
+    // The job's document: the report drawn into a private temporary PDF.
+    QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/vz-impresion-XXXXXX.pdf"));
+    if (!pdf.open()) {
+        error_ = QStringLiteral("No se pudo preparar la impresión");
+        return false;
+    }
+    pdf.close();
+    {
+        QPrinter file(QPrinter::HighResolution);
+        file.setOutputFormat(QPrinter::PdfFormat);
+        file.setOutputFileName(pdf.fileName());
+        file.setDocName(printer->docName());
+        if (!print(&file)) return false;
+    }
+    // What the printer's own print engine would send with the job: the paper, the sides, the
+    // orientation and the options chosen in the printer's properties (name and value pairs).
+    JobOptions options;
+    auto add = [&options](const QByteArray& name, const QByteArray& value) { options.append({name, value}); };
+    add("media", tpl_.pageSize.key().toUtf8());
+    const bool landscape = tpl_.orientation == QPageLayout::Landscape;
+    switch (printer->duplex()) {
+    case QPrinter::DuplexNone: add("sides", "one-sided"); break;
+    case QPrinter::DuplexAuto:
+        add("sides", landscape ? "two-sided-short-edge" : "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexLongSide: add("sides", "two-sided-long-edge"); break;
+    case QPrinter::DuplexShortSide: add("sides", "two-sided-short-edge"); break;
+    }
+    if (landscape) add("landscape", "");
+    constexpr auto kServerOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    if (QPrintEngine* engine = printer->printEngine()) {
+        const QStringList pairs = engine->property(kServerOptions).toStringList();
+        for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) add(pairs[i].toUtf8(), pairs[i + 1].toUtf8());
+    }
+    const QString title = printer->docName().isEmpty() ? QFileInfo(fileName_).completeBaseName() : printer->docName();
+    const JobOutcome outcome = printPdf(queue, pdf.fileName(), title, options);
+    if (outcome.kind != JobOutcome::Printed) {
+        error_ = describe(outcome, queue);
         return false;
     }
     return true;

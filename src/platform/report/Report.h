@@ -1,7 +1,8 @@
 #pragma once
 // Our report engine: a template (Template.h), the formulas set
 // by index, the staged rows of one report number, the PDF417 image file; printed page by page on
-// a QPrinter (a real printer, a PDF file, or the printer of a QPrintPreviewWidget).
+// a QPrinter (a PDF file, or the printer of a QPrintPreviewWidget), or handed as one job to a
+// queue of the print server (printJob, PrintServer.h).
 //
 // Copies are printed collated, each copy all the pages of the range, so that each copy shows its
 // own addressee ("{copia}" in a formula name, Template.h); the printer's own copy count is not used.
@@ -60,6 +61,11 @@ public:
     bool prepared() const { return prepared_; }
     // Prints the prepared report: copies x pages of the range. False when nothing could be drawn.
     bool print(QPrinter* printer);
+    // Prints on the printer the user chose: into its PDF file as print() does, or, on a queue of
+    // the print server, as one PDF job the server must take, with the printer's page, duplex and
+    // server options. False with lastError() when the queue does not take jobs or is gone (nothing
+    // is drawn or sent then), or when the server refused, cancelled or aborted the job.
+    bool printJob(QPrinter* printer);
     // Sets the printer's page size and orientation to the template's.
     void setupPrinter(QPrinter* printer) const;
 

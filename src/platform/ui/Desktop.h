@@ -4,6 +4,9 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace ui {
 
@@ -28,5 +31,31 @@ QIcon programIcon();
 
 // All of the above, as the programs call them at start-up.
 void installDesktopConventions();
+
+// The program the desktop opens a file type with, as the freedesktop lists say: the user's and the
+// system's "mimeapps.list" (XDG_CONFIG_HOME, XDG_CONFIG_DIRS, then the "applications" folders of
+// XDG_DATA_HOME and XDG_DATA_DIRS, a desktop's own "<desktop>-mimeapps.list" before each), their
+// defaults first, then their added associations and the installed desktop entries that name the
+// type, less the removed ones. A type with no program of its own takes its parent's (every text
+// type is a kind of "text/plain"). Only an entry that can run here counts: an application with a
+// command, not hidden, not for a terminal, whose TryExec program is there.
+struct DesktopProgram {
+    QString id;            // "name.desktop"
+    QString entry;         // the desktop entry's file
+    QStringList command;   // its Exec line as arguments, field codes ("%f", "%U", ...) still in
+    QString name;          // Name
+    QString icon;          // Icon
+    QString folder;        // Path: the folder it starts in ("" for the caller's)
+};
+std::optional<DesktopProgram> desktopProgramFor(const QString& mimeType);
+
+// The command that opens `path` with `program`: the Exec line's field codes filled in (a file's
+// path for %f and %F, its "file:" address for %u and %U), the path put last when it has none.
+QStringList desktopCommand(const DesktopProgram& program, const QString& path);
+
+// Opens `path` with the desktop's program for `mimeType` ("text/csv"), started on its own so it
+// outlives this one. False when the desktop names no program for the type or the program cannot
+// be started.
+bool openWithDesktopProgram(const QString& path, const QString& mimeType);
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -141,6 +142,77 @@ private:
 
 }  // namespace
 
+namespace {
+
+QString g_printFile;
+
+// Qt's print dialog with an output file box as wide as the path it shows. The box is Qt's
+// "filename" line edit; without it the dialog is Qt's own.
+class PrintDialog : public QPrintDialog {
+public:
+    PrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent)
+    {
+        box_ = findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!box_) return;
+        if (printer->outputFileName().isEmpty() && !g_printFile.isEmpty()) box_->setText(g_printFile);
+        connect(box_, &QLineEdit::textChanged, this, [this] { fit(); });
+        adjustSize();  // laid out, so the room beside the box is known
+        fit();
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QPrintDialog::showEvent(e);
+        fit();
+    }
+
+private:
+    // The box's minimum width holds its text, the dialog at most as wide as its screen's free
+    // area; a shown dialog keeps its centre as it grows, and stays on its screen.
+    void fit()
+    {
+        if (!box_ || !layout()) return;
+        const QFontMetrics fm(box_->font());
+        const QString seventeen(17, QLatin1Char('x'));
+        const int around = box_->sizeHint().width() - fm.horizontalAdvance(seventeen);  // frame and margins
+        const int least = box_->sizeHint().width();
+        box_->setMinimumWidth(qMax(least, fm.horizontalAdvance(box_->text()) + qMax(around, 8) + 2));
+        layout()->activate();
+        QScreen* s = screen();
+        if (!s) return;
+        const QRect avail = s->availableGeometry();
+        // The window manager's frame once shown; before that, a border as thin as most draw.
+        const QMargins frame = isVisible() && frameGeometry() != geometry()
+                                   ? QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                                              frameGeometry().right() - geometry().right(),
+                                              frameGeometry().bottom() - geometry().bottom())
+                                   : QMargins(4, 0, 4, 0);
+        const int room = avail.width() - frame.left() - frame.right();
+        if (const int over = minimumSizeHint().width() - room; over > 0) {
+            box_->setMinimumWidth(qMax(least, box_->minimumWidth() - over));
+            layout()->activate();
+        }
+        const QRect before = geometry();
+        const int w = qMin(qMax(width(), minimumSizeHint().width()), room);
+        if (w != width()) resize(w, height());
+        if (!isVisible()) return;
+        QRect outer(QPoint(0, 0), size().grownBy(frame));
+        outer.moveCenter(QPoint(before.center().x(), before.center().y()));
+        outer.moveLeft(qBound(avail.left(), outer.left(), qMax(avail.left(), avail.right() + 1 - outer.width())));
+        outer.moveTop(qBound(avail.top(), outer.top(), qMax(avail.top(), avail.bottom() + 1 - outer.height())));
+        if (outer.topLeft() != frameGeometry().topLeft()) move(outer.topLeft());
+    }
+
+    QLineEdit* box_ = nullptr;
+};
+
+}  // namespace
+
+QPrintDialog* createPrintDialog(QPrinter* printer, QWidget* parent) { return new PrintDialog(printer, parent); }
+
+void setPrintFileSuggestion(const QString& path) { g_printFile = path; }
+
 QMessageBox* createMessageBox(const Message& m, QWidget* parent)
 {
     auto* box = new MessageBox(parent);
@@ -207,8 +279,8 @@ public:
     }
     bool printer(QPrinter* printer) override
     {
-        QPrintDialog d(printer, g_parent);
-        return d.exec() == QDialog::Accepted;
+        std::unique_ptr<QPrintDialog> d(createPrintDialog(printer, g_parent));
+        return d->exec() == QDialog::Accepted;
     }
 };
 

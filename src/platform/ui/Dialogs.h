@@ -10,6 +10,7 @@
 
 class QDialog;
 class QMessageBox;
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -63,6 +64,15 @@ Handler& handler();
 // and escape buttons set, each written line of its text kept on one line up to 90 % of the
 // screen's width once shown. The caller owns it.
 QMessageBox* createMessageBox(const Message& m, QWidget* parent = nullptr);
+
+// The printer set-up the default handler shows, not yet shown: Qt's print dialog whose output file
+// box holds its whole path, also after the path changes (the dialog widens up to the screen's
+// width). When the printer has no file of its own the box offers the suggested file
+// (setPrintFileSuggestion) rather than the current folder. The caller owns it.
+QPrintDialog* createPrintDialog(QPrinter* printer, QWidget* parent = nullptr);
+// The file the printer set-up offers for printing to a file when the printer names none ("" for
+// Qt's own choice).
+void setPrintFileSuggestion(const QString& path);
 
 // Message box. Returns the Answer of the button pressed.
 int msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,

@@ -1,7 +1,9 @@
 #include "platform/ui/ListControls.h"
 
+#include <QHash>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 
 #include <QSignalBlocker>
 
@@ -85,6 +87,7 @@ public:
         if (parent.isValid() || row < 0 || row > count() || n <= 0) return false;
         beginInsertRows(QModelIndex(), row, row + n - 1);
         own();
+        widestValid_ = false;
         texts_.insert(row, n, QString());
         if (row < data_.size()) data_.insert(row, n, qint64(0));
         if (!ticks_.isEmpty()) ticks_.insert(row, n, char(0));
@@ -96,6 +99,7 @@ public:
     {
         if (parent.isValid() || row < 0 || n <= 0 || row + n > count()) return false;
         beginRemoveRows(QModelIndex(), row, row + n - 1);
+        widestValid_ = false;
         if (row == 0 && n == count()) {
             forget();
         } else {
@@ -136,6 +140,7 @@ public:
         const int first = count();
         beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
         own();
+        widestValid_ = false;
         if (texts_.isEmpty()) texts_ = texts;  // shared, not copied
         else texts_.append(texts);
         growTicks();
@@ -145,6 +150,7 @@ public:
     {
         const int first = count();
         beginInsertRows(QModelIndex(), first, first + n - 1);
+        widestValid_ = false;
         if (first == 0) {
             texts_.clear();
             fuente_ = std::move(texto);
@@ -164,6 +170,7 @@ public:
     {
         beginInsertRows(QModelIndex(), index, index);
         own();
+        widestValid_ = false;
         texts_.insert(index, text);
         if (index < data_.size()) data_.insert(index, qint64(0));
         if (!ticks_.isEmpty()) ticks_.insert(index, char(0));
@@ -173,6 +180,7 @@ public:
     {
         own();
         texts_[i] = text;
+        widestValid_ = false;
         const QModelIndex at = index(i);
         emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
     }
@@ -221,6 +229,63 @@ public:
         emit dataChanged(at, at, {Qt::CheckStateRole});
     }
 
+    // The entries whose text is widest in `font` (the few within a pixel of the widest: the view's
+    // own measure decides between them) and whether every text is one line. Texts that
+    // differ only in digits of one width are as wide as each other, so one text of each kind is
+    // measured: a list of tens of thousands of forms made of a few kinds of text costs a few
+    // measures. Kept until a text changes or another font is asked for.
+    struct Widest {
+        QList<int> rows;
+        bool oneLine = true;
+    };
+    const Widest& widest(const QFont& font) const
+    {
+        if (widestValid_ && font == widestFont_) return widest_;
+        widest_ = measure(font, [this](int i) { return text(i); }, count());
+        widestFont_ = font;
+        widestValid_ = true;
+        return widest_;
+    }
+
+    template <class Text>
+    static Widest measure(const QFont& font, Text text, int n)
+    {
+        const QFontMetricsF fm(font);
+        bool equalDigits = true;
+        const qreal zero = fm.horizontalAdvance(QChar(u'0'));
+        for (char16_t d = u'1'; d <= u'9' && equalDigits; ++d) equalDigits = fm.horizontalAdvance(QChar(d)) == zero;
+        Widest w;
+        QHash<QString, int> kinds;  // a text with its digits written as 0: the first entry of that kind
+        for (int i = 0; i < n; ++i) {
+            QString t = text(i);
+            bool digits = false;
+            for (const QChar c : std::as_const(t)) {
+                const char16_t u = c.unicode();
+                if (u >= u'1' && u <= u'9') digits = true;
+                else if (u == u'\n' || u == u'\r' || u == QChar::LineSeparator || u == QChar::ParagraphSeparator)
+                    w.oneLine = false;
+            }
+            if (equalDigits && digits) {
+                for (QChar& c : t)
+                    if (c.unicode() >= u'1' && c.unicode() <= u'9') c = QChar(u'0');
+            }
+            if (!kinds.contains(t)) kinds.insert(std::move(t), i);
+        }
+        QList<std::pair<qreal, int>> widths;  // each kind's advance, widest first
+        widths.reserve(kinds.size());
+        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) widths.append({fm.horizontalAdvance(text(it.value())), it.value()});
+        std::sort(widths.begin(), widths.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        // A few of the widest, each of another advance: enough for the view's rounding.
+        qreal last = -1;
+        for (const auto& [a, row] : std::as_const(widths)) {
+            if (w.rows.size() == 8 || a < widths.first().first - 1) break;
+            if (a == last) continue;
+            w.rows.append(row);
+            last = a;
+        }
+        return w;
+    }
+
 private:
     // Entries made by a text function become texts of their own (before other entries join them).
     void own()
@@ -241,6 +306,7 @@ private:
     // No entry left (boxes stay as they are set).
     void forget()
     {
+        widestValid_ = false;
         texts_.clear();
         fuente_ = {};
         cuantas_ = 0;
@@ -260,6 +326,9 @@ private:
     QByteArray ticks_;  // empty until an entry is ticked
     int ticked_ = 0;
     bool checkable_ = false;
+    mutable Widest widest_;
+    mutable QFont widestFont_;
+    mutable bool widestValid_ = false;
 };
 
 // ---- ComboBox ----
@@ -401,6 +470,30 @@ void ComboBox::keyPressEvent(QKeyEvent* e)
 
 // ---- ListBox ----
 
+namespace {
+
+// The list's own delegate: every entry is as large as the widest one, so the view lays out tens
+// of thousands of entries from one size, found from the few kinds of text the entries hold,
+// instead of asking each entry for its size; its width is still that of the widest entry.
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    EntryDelegate(QObject* parent, const Entries* entries) : QStyledItemDelegate(parent), entries_(entries) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const Entries::Widest& w = entries_->widest(option.font);
+        if (!w.oneLine || w.rows.isEmpty()) return QStyledItemDelegate::sizeHint(option, index);
+        QSize s;
+        for (const int row : w.rows) s = s.expandedTo(QStyledItemDelegate::sizeHint(option, entries_->index(row)));
+        return s;
+    }
+
+private:
+    const Entries* entries_;
+};
+
+}  // namespace
+
 ListBox::ListBox(QWidget* parent) : QListView(parent)
 {
     focus_ = focusWatcher(this);
@@ -408,6 +501,8 @@ ListBox::ListBox(QWidget* parent) : QListView(parent)
     connect(focus_, &FocusWatcher::lostFocus, this, &ListBox::lostFocus);
     entries_ = new Entries(this);
     setModel(entries_);
+    delegate_ = new EntryDelegate(this, entries_);
+    setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!silent_) emit click();
@@ -418,6 +513,14 @@ ListBox::ListBox(QWidget* parent) : QListView(parent)
                 if (silent_ || !entries_->checkable() || from != to || !roles.contains(Qt::CheckStateRole)) return;
                 emit itemCheck(from.row());
             });
+}
+
+void ListBox::doItemsLayout()
+{
+    // One size for every entry when they are one line each and drawn by the list's own delegate
+    // (a delegate set by a window may size its entries its own way).
+    setUniformItemSizes(itemDelegate() == delegate_ && entries_->widest(font()).oneLine);
+    QListView::doItemsLayout();
 }
 
 int ListBox::listCount() const

@@ -95,8 +95,10 @@ private:
 // a list with several selectable entries.
 //
 // The entries live in the list's own model as plain texts, item data and ticks: the view asks for
-// an entry's text and box only when it lays the entries out or draws them, so a list of tens of
-// thousands of entries costs its texts and no object per entry.
+// an entry's text and box only when it draws them, so a list of tens of thousands of entries
+// costs its texts and no object per entry. Every entry of one line is laid out as large as the
+// widest entry (the list scrolls sideways as far as that one needs), measured from the few kinds
+// of text the entries hold, not entry by entry.
 class ListBox : public QListView {
     Q_OBJECT
 public:
@@ -121,6 +123,8 @@ public:
     int newIndex() const { return newIndex_; }
     // The model index of entry i (invalid out of range), for the view's geometry.
     QModelIndex entry(int i) const;
+
+    void doItemsLayout() override;
 
     // The current entry (-1 none).
     int listIndex() const { return currentIndex().row(); }
@@ -157,6 +161,7 @@ private:
     void setCurrentRow(int i);
     void moveCurrent(int i);
     Entries* entries_ = nullptr;
+    QAbstractItemDelegate* delegate_ = nullptr;
     bool silent_ = false;
     int newIndex_ = -1;
     QString tag_;

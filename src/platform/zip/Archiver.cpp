@@ -1,6 +1,7 @@
 #include "platform/zip/Archiver.h"
 
 #include "platform/zip/Files.h"
+#include "platform/zip/Output.h"
 #include "platform/zip/Volumes.h"
 
 #include <QDir>
@@ -9,9 +10,12 @@
 #include <QTemporaryDir>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -33,6 +37,10 @@ int percentOf(qint64 done, qint64 total)
     return int(qMin<qint64>(100, done * 100 / total));
 }
 
+// libzip asks for a file's bytes a few KiB at a time; they are read from the file in blocks of this
+// size.
+constexpr qint64 kReadBlock = qint64(1) << 20;
+
 // One file handed to libzip: read by us, so each file's progress and read errors are known.
 struct Source {
     QString path;
@@ -41,6 +49,8 @@ struct Source {
     time_t mtime = 0;
     int fd = -1;
     qint64 read = 0;
+    QByteArray ahead;  // read from the file, not yet handed to libzip: from aheadAt on
+    qint64 aheadAt = 0;
     int errnum = 0;  // the errno of a failed open or read
     zip_error_t error;
     qint64* doneAll = nullptr;
@@ -59,16 +69,28 @@ zip_int64_t sourceCallback(void* state, void* data, zip_uint64_t len, zip_source
             zip_error_set(&s->error, ZIP_ER_OPEN, errno);
             return -1;
         }
+        ::posix_fadvise(s->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         s->read = 0;
+        s->ahead.resize(0);
+        s->aheadAt = 0;
         if (s->ev->fileStatus) s->ev->fileStatus(s->name, 0);
         return 0;
     case ZIP_SOURCE_READ: {
-        const qint64 got = detail::readSome(s->fd, static_cast<char*>(data), qint64(len));
-        if (got < 0) {
-            s->errnum = errno;
-            zip_error_set(&s->error, ZIP_ER_READ, errno);
-            return -1;
+        if (s->aheadAt >= s->ahead.size()) {
+            s->ahead.resize(kReadBlock);
+            const qint64 n = detail::readSome(s->fd, s->ahead.data(), kReadBlock);
+            if (n < 0) {
+                s->errnum = errno;
+                s->ahead.resize(0);
+                zip_error_set(&s->error, ZIP_ER_READ, s->errnum);
+                return -1;
+            }
+            s->ahead.resize(n);
+            s->aheadAt = 0;
         }
+        const qint64 got = qMin(qint64(len), s->ahead.size() - s->aheadAt);
+        std::memcpy(data, s->ahead.constData() + s->aheadAt, size_t(got));
+        s->aheadAt += got;
         s->read += got;
         *s->doneAll += got;
         if (got > 0) {
@@ -80,6 +102,7 @@ zip_int64_t sourceCallback(void* state, void* data, zip_uint64_t len, zip_source
     case ZIP_SOURCE_CLOSE:
         if (s->fd >= 0) ::close(s->fd);
         s->fd = -1;
+        s->ahead = QByteArray();
         if (s->ev->fileStatus) s->ev->fileStatus(s->name, 100);
         return 0;
     case ZIP_SOURCE_STAT: {
@@ -130,6 +153,59 @@ bool isSymbolicLink(zip_t* za, zip_uint64_t i)
     zip_uint32_t attr = 0;
     if (zip_file_get_external_attributes(za, i, 0, &opsys, &attr) != 0) return false;
     return opsys == ZIP_OPSYS_UNIX && ((attr >> 16) & S_IFMT) == S_IFLNK;
+}
+
+// A file under this size is deflated whatever it gains: its time is nothing.
+constexpr qint64 kSampledFrom = qint64(1) << 20;
+// Deflating must gain at least this part of a file's size for the file to be deflated.
+constexpr double kLeastGain = 0.01;
+
+// True when deflating `path` at `level` gains at least kLeastGain of its size, judged from 16
+// blocks of 16 KiB spread evenly over the file (a quarter of a MiB, a few milliseconds). An encrypted database (its pages are as good as
+// random) gains nothing and is stored: deflating it would only cost time. A file that cannot be
+// read here is deflated as any other, and its read reports the failure.
+bool deflateGains(const QString& path, qint64 size, int level)
+{
+    if (size < kSampledFrom || level <= 0) return true;
+    const int fd = ::open(detail::native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    constexpr int kBlocks = 16;
+    constexpr qint64 kBlockSize = 16 << 10;
+    z_stream z{};
+    if (deflateInit2(&z, qBound(1, level, 9), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        ::close(fd);
+        return true;
+    }
+    QByteArray in(kBlockSize, Qt::Uninitialized), out(int(deflateBound(&z, kBlockSize)), Qt::Uninitialized);
+    qint64 taken = 0, made = 0;
+    bool ok = true;
+    for (int k = 0; k < kBlocks && ok; ++k) {
+        const off_t at = off_t((size - kBlockSize) * k / (kBlocks - 1));
+        const ssize_t n = ::pread(fd, in.data(), size_t(kBlockSize), at);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        deflateReset(&z);
+        z.next_in = reinterpret_cast<Bytef*>(in.data());
+        z.avail_in = uInt(n);
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        ok = deflate(&z, Z_FINISH) == Z_STREAM_END;
+        taken += n;
+        made += qint64(z.total_out);
+    }
+    deflateEnd(&z);
+    ::close(fd);
+    return !ok || taken == 0 || double(taken - made) >= kLeastGain * double(taken);
+}
+
+// The most an entry of `size` bytes under `name` can take in the archive, stored or deflated,
+// headers, descriptor and its central record (with their zip64 fields) included.
+qint64 entryBound(qint64 size, bool deflated, const QByteArray& name)
+{
+    const qint64 data = deflated ? size + (size >> 12) + (size >> 14) + (size >> 25) + 64 : size;
+    return data + 2 * (46 + 64 + name.size()) + 32;
 }
 
 // Closes a zip handle opened for reading.
@@ -255,18 +331,47 @@ int Archiver::zip()
     }
     if (files.empty()) return err::NothingToDo;
 
-    QTemporaryDir work;
-    if (!work.isValid()) return err::FileAccess;
-    const QString built = work.filePath(QStringLiteral("archivo.zip"));
+    // Each file deflated at the compression level, or stored when deflating it gains nothing.
+    qint64 done = 0, total = 0, bound = 4096;
+    std::vector<bool> deflated;
+    for (const QFileInfo& fi : files) {
+        total += fi.size();
+        deflated.push_back(deflateGains(fi.absoluteFilePath(), fi.size(), compressionLevel));
+        bound += entryBound(fi.size(), deflated.back(), fi.fileName().toUtf8());
+    }
 
-    int zerr = 0;
-    zip_t* za = zip_open(detail::native(built).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+    // An archive that surely fits the medium (or that is not to be spread over several) is
+    // written straight to it under a temporary name and renamed once whole; any other is built in
+    // a private folder first, to be cut into volumes once its size is known.
+    const QString folder = QFileInfo(archivePath).absolutePath();
+    if (!detail::exists(folder)) return err::MediumNotReady;
+    const qint64 capacity = spanning ? mediumCapacity(folder) : -1;
+    const bool direct = capacity < 0 || bound <= capacity;
+    std::optional<QTemporaryDir> work;
+    if (!direct) {
+        work.emplace();
+        if (!work->isValid()) return err::FileAccess;
+    }
+    const QString built = direct ? archivePath + QStringLiteral(".part") : work->filePath(QStringLiteral("archivo.zip"));
+    detail::Output output(built, archivePath, fileMode);
+
+    zip_t* za = nullptr;
+    if (direct) {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* out = output.source(&error);
+        za = out ? zip_open_from_source(out, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
+        if (!za && out) zip_source_free(out);
+        zip_error_fini(&error);
+    } else {
+        int zerr = 0;
+        za = zip_open(detail::native(built).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+    }
     if (!za) return err::Internal;
 
-    qint64 done = 0, total = 0;
-    for (const QFileInfo& fi : files) total += fi.size();
     std::vector<std::unique_ptr<Source>> sources;
-    for (const QFileInfo& fi : files) {
+    for (size_t k = 0; k < files.size(); ++k) {
+        const QFileInfo& fi = files[k];
         auto s = std::make_unique<Source>();
         s->path = fi.absoluteFilePath();
         s->name = fi.fileName();
@@ -284,9 +389,11 @@ int Archiver::zip()
             zip_discard(za);
             for (auto& x : sources) zip_error_fini(&x->error);
             zip_error_fini(&s->error);
+            detail::removeQuietly(built);
             return err::Internal;
         }
-        zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, zip_uint32_t(compressionLevel));
+        if (deflated[k]) zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, zip_uint32_t(compressionLevel));
+        else zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0);
         sources.push_back(std::move(s));
     }
     if (events.globalStatus) events.globalStatus(0);
@@ -299,6 +406,7 @@ int Archiver::zip()
                 break;
             }
         }
+        if (code == err::Internal && output.code()) code = output.code();
         if (code == err::Internal) {
             const zip_error_t* ze = zip_get_error(za);
             code = codeOfZipError(zip_error_code_zip(ze), zip_error_code_system(ze));
@@ -310,9 +418,19 @@ int Archiver::zip()
         if (s->fd >= 0) ::close(s->fd);
         zip_error_fini(&s->error);
     }
+    if (direct) {
+        if (!code && !output.committed()) code = err::Internal;
+        if (!code) code = detail::renameOver(built, archivePath).code;
+        if (code) {
+            detail::removeQuietly(built);
+            return code;
+        }
+        if (events.globalStatus) events.globalStatus(100);
+        return err::Ok;
+    }
     if (code) return code;
     if (events.globalStatus) events.globalStatus(100);
-    return detail::writeToMedium(built, archivePath, spanning, fileMode, events);
+    return detail::writeToMedium(built, archivePath, spanning, fileMode, events, capacity);
 }
 
 int Archiver::unzip()

@@ -3,8 +3,10 @@
 // libzip, with the settings, result codes, events and disk requests the windows rely on.
 //
 // Archives hold files under their bare names (no folders), deflated at the compression level
-// (9 unless changed). Masks ("*.mdb", "Vavazera.mdb", "*.*" for every file) are compared without
-// regard to case. Every call returns 0 or one of the codes below, each with a Spanish description.
+// (9 unless changed); a file of 1 MiB or more that deflate cannot shrink by 1 % (judged from a
+// sample of it: an encrypted database) is stored as it is, which any zip tool reads too. Masks
+// ("*.mdb", "Vavazera.mdb", "*.*" for every file) are compared without regard to case. Every call
+// returns 0 or one of the codes below, each with a Spanish description.
 //
 // Reading refuses a whole archive before anything is written when one entry is not a plain file
 // name (a folder, "..", a drive, a leading "/" or "\", a symbolic link) or when the entries add up
@@ -14,13 +16,17 @@
 // files, never through a link. An entry's start can be checked before the rest of it is written
 // (`checkEntry`).
 //
-// Spanning. An archive is built whole in a private temporary folder, then written to the medium.
-// When it fits, the medium gets a plain zip and no disk is asked for. When it does not, it is cut
-// into raw volumes that each fill the medium: every volume starts with a small header (the set,
-// its number, and on the last one the count of volumes) and is written under the archive's path;
-// `insertDisk` asks for disk 2, 3 and so on. Reading a set asks first for disk 0 (the last disk,
-// which records the count), then for disks 1, 2 ...; the volumes are joined in a private
-// temporary folder and the result is read as a plain zip. Each volume is written under a
+// Writing. An archive that surely fits the medium (or when spanning is off) is written straight
+// to it under a temporary name, handed to the disk as it is written and renamed once whole and
+// synced: the progress follows the medium, and the earlier archive stays until then.
+//
+// Spanning. An archive that may not fit is built whole in a private temporary folder, then written
+// to the medium. When it fits, the medium gets a plain zip and no disk is asked for. When it does
+// not, it is cut into raw volumes that each fill the medium: every volume starts with a small
+// header (the set, its number, and on the last one the count of volumes) and is written under the
+// archive's path; `insertDisk` asks for disk 2, 3 and so on. Reading a set asks first for disk 0
+// (the last disk, which records the count), then for disks 1, 2 ...; the volumes are joined in a
+// private temporary folder and the result is read as a plain zip. Each volume is written under a
 // temporary name and renamed once whole; the archive it replaces on the same medium is set aside
 // until the next disk has been inserted (or the set is complete), and put back when the request
 // is cancelled or the write fails, so a failed backup leaves the earlier archive as it was.

@@ -148,14 +148,15 @@ qint64 mediumCapacity(const QString& folder)
 
 namespace detail {
 
-int writeToMedium(const QString& built, const QString& archive, bool spanning, int mode, const Events& ev)
+int writeToMedium(const QString& built, const QString& archive, bool spanning, int mode, const Events& ev,
+                  qint64 capacity)
 {
     const qint64 size = fileSize(built);
     if (size < 0) return fromErrnoNow().code;
     const QString folder = QFileInfo(archive).absolutePath();
     if (!exists(folder)) return err::MediumNotReady;
 
-    const qint64 first = spanning ? mediumCapacity(folder) : -1;
+    const qint64 first = spanning ? capacity : -1;
     if (first < 0 || size <= first) {
         // A plain archive: written under a temporary name, then renamed over the earlier one.
         return writeFile(archive, {}, built, 0, size, mode).code;
@@ -166,7 +167,6 @@ int writeToMedium(const QString& built, const QString& archive, bool spanning, i
     h.total = quint64(size);
     Medium medium(archive, h.set);
     qint64 offset = 0;
-    qint64 capacity = first;
     for (quint32 disk = 1;; ++disk) {
         if (capacity - kVolumeHeaderSize <= 0) {
             // Not even the start of a volume fits: this disk is asked for again.

@@ -13,8 +13,10 @@ constexpr qint64 kVolumeHeaderSize = 32;
 
 // Writes the finished archive `built` to `archive`: a plain file when it fits the medium (or
 // spanning is off), else a set of volumes asking for the next disks; each file written gets the
-// permission bits `mode` (-1: 0644 less the umask). Returns a code.
-int writeToMedium(const QString& built, const QString& archive, bool spanning, int mode, const Events& ev);
+// permission bits `mode` (-1: 0644 less the umask). `capacity` is what the medium in the drive
+// was measured to take (-1: no limit known). Returns a code.
+int writeToMedium(const QString& built, const QString& archive, bool spanning, int mode, const Events& ev,
+                  qint64 capacity);
 
 // Gives in `readable` the path of a plain archive to read: `archive` itself, or the volumes of a
 // set joined in `workFolder` after the disk requests. Returns a code.

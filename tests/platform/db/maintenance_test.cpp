@@ -485,3 +485,265 @@ TEST(DbMaintenance, FullDiskThroughTheWriteSeam)
     // Without the limit the same repair succeeds.
     EXPECT_TRUE(db::Database::repair(path, Key));
 }
+
+namespace {
+
+const QString kFillScript = QStringLiteral(
+    "CREATE TABLE CNV_PadronRpt (Prp_i_NumRep INTEGER PRIMARY KEY AUTOINCREMENT, Prp_vc_Texto TEXT COLLATE ES);"
+    "CREATE INDEX rpt_texto ON CNV_PadronRpt (Prp_vc_Texto);"
+    "CREATE TABLE CNV_Jurisdiccion (jur_i_jurisdiccionid INTEGER PRIMARY KEY, jur_vc_descripcion TEXT COLLATE ES);");
+
+// The schema of fill() as its owner gives it to the repair; with `jurisdictions` the build makes the
+// jurisdictions' rows itself, as a program does with its reference rows.
+db::Database::RepairSchema fillSchema(bool jurisdictions)
+{
+    db::Database::RepairSchema s;
+    s.build = [jurisdictions](db::Database& d) {
+        db::Transaction t(d);
+        d.executeScript(kFillScript + QStringLiteral("CREATE TABLE CNV_Vacia (x INTEGER);"));
+        for (int j = 901; jurisdictions && j <= 924; ++j)
+            d.execute(QStringLiteral("INSERT INTO CNV_Jurisdiccion VALUES (?, ?)"), {j, QStringLiteral("Jurisdicción %1").arg(j)});
+        t.commit();
+    };
+    s.tables = {QStringLiteral("CNV_PadronRpt"), QStringLiteral("CNV_Jurisdiccion"), QStringLiteral("CNV_Vacia")};
+    if (jurisdictions) s.complete = {QStringLiteral("cnv_jurisdiccion")};
+    return s;
+}
+
+// The first page of the b-tree `name` (a table or an index).
+qint64 rootPage(const QString& path, const QString& name)
+{
+    auto d = db::Database::open(path, Key);
+    EXPECT_TRUE(d);
+    return d ? d->query(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {name}).integer(QStringLiteral("rootpage")) : 0;
+}
+
+void damagePage(const QString& path, qint64 page) { damage(path, (page - 1) * 1024 + 100, 200); }
+
+// The last page of the file that holds rows of `table`: its damage keeps a scan of the table
+// from reading them.
+qint64 pageOfRows(const QString& path, const QString& table)
+{
+    const QString probe = path + QStringLiteral(".prueba");
+    for (qint64 p = QFileInfo(path).size() / 1024; p > 1; --p) {
+        QFile::remove(probe);
+        EXPECT_TRUE(QFile::copy(path, probe));
+        damagePage(probe, p);
+        auto d = db::Database::open(probe, Key);
+        if (!d) continue;
+        try {
+            d->query(QStringLiteral("SELECT sum(length(Prp_vc_Texto)) FROM %1 NOT INDEXED").arg(table));
+        } catch (const db::Exception&) {
+            d.reset();
+            QFile::remove(probe);
+            return p;
+        }
+    }
+    QFile::remove(probe);
+    return 0;
+}
+
+QStringList tablesOf(db::Database& d)
+{
+    QStringList names;
+    for (auto rs = d.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
+         !rs.eof(); rs.moveNext())
+        names << rs.text(QStringLiteral("name"));
+    return names;
+}
+
+}  // namespace
+
+// The repair builds the new file from the schema its caller gives, copies every row the damaged
+// file yields, and names each table it could not read whole.
+TEST(DbRepair, BuildsFromTheGivenSchemaAndNamesWhatItCouldNotRead)
+{
+    const struct {
+        const char* name;
+        QString page;         // "rows": a page of rows of CNV_PadronRpt; else the first page of that table or index
+        bool jurisdictions;   // the build makes the jurisdictions' rows
+        QStringList unread, partial;
+        qint64 rpt;           // rows of CNV_PadronRpt kept: exact, or -1 for "some lost"
+    } cases[] = {
+        {"a page of rows", QStringLiteral("rows"), false, {}, {QStringLiteral("CNV_PadronRpt")}, -1},
+        {"an index page: the index is built anew", QStringLiteral("rpt_texto"), false, {}, {}, 3000},
+        {"the only page of a table", QStringLiteral("CNV_Jurisdiccion"), false, {QStringLiteral("CNV_Jurisdiccion")}, {}, 3000},
+        {"the only page of a reference table the build fills", QStringLiteral("CNV_Jurisdiccion"), true, {}, {}, 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder dir;
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        fill(path, 3000);
+        const qint64 page = c.page == QLatin1String("rows") ? pageOfRows(path, QStringLiteral("CNV_PadronRpt")) : rootPage(path, c.page);
+        ASSERT_GT(page, 1);
+        leaveInUse(path);
+        damagePage(path, page);
+
+        db::Database::RepairLoss loss;
+        ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(c.jurisdictions), &loss)) << db::errors().value(0).description.toStdString();
+        EXPECT_EQ(loss.unread.join(u',').toStdString(), c.unread.join(u',').toStdString());  // never CNV_Vacia: a table the file never had is no loss
+        EXPECT_EQ(loss.partial.join(u',').toStdString(), c.partial.join(u',').toStdString());
+        EXPECT_FALSE(loss.schemaCut);
+        EXPECT_EQ(loss.damagedCopy, path + QStringLiteral(".damaged"));
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->checkIntegrity(false));
+        EXPECT_EQ(tablesOf(*d), QStringList({QStringLiteral("CNV_Jurisdiccion"), QStringLiteral("CNV_PadronRpt"), QStringLiteral("CNV_Vacia")}));
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'rpt_texto'")), 1);
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion")), c.unread.isEmpty() ? 24 : 0);
+        const qint64 rpt = scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt"));
+        if (c.rpt >= 0) EXPECT_EQ(rpt, c.rpt);
+        else EXPECT_GT(rpt, 2900);
+    }
+}
+
+// A damaged page of the schema hides the tables listed on it and after it: a repair never passes
+// that over. Without a schema it says the list was cut; with one, every table is in the new file
+// and those it could not read are named.
+TEST(DbRepair, ASchemaPageLostIsNamedNeverPassedOver)
+{
+    QString script;
+    QStringList tables;
+    for (int t = 0; t < 30; ++t) {
+        const QString name = QStringLiteral("CNV_Tabla%1").arg(t, 2, 10, QLatin1Char('0'));
+        tables << name;
+        script += QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY").arg(name);
+        for (int c = 0; c < 12; ++c) script += QStringLiteral(", columna_de_nombre_largo_%1 TEXT COLLATE ES").arg(c);
+        script += QStringLiteral(");");
+    }
+    Folder dir;
+    const QString sound = dir.file(QStringLiteral("sana.mdb"));
+    {
+        auto d = createDb(sound);
+        ASSERT_TRUE(d);
+        d->executeScript(script);
+        db::Transaction tr(*d);
+        for (const QString& t : tables)
+            for (int i = 1; i <= 5; ++i) d->execute(QStringLiteral("INSERT INTO %1 (id, columna_de_nombre_largo_0) VALUES (?, 'x')").arg(t), {i});
+        tr.commit();
+    }
+    // The last page whose damage keeps the schema from being read: the entries before it still read.
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    qint64 schemaPage = 0;
+    for (qint64 p = 2; p * 1024 <= QFileInfo(sound).size(); ++p) {
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(sound, path));
+        damagePage(path, p);
+        if (!db::Database::open(path, Key) && lastErrorNumber() == db::err::NeedsRepair) schemaPage = p;
+    }
+    ASSERT_GT(schemaPage, 2);
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(sound, path));
+    damagePage(path, schemaPage);
+    const QByteArray damaged = testsupport::readFile(path);
+
+    db::Database::RepairLoss loss;
+    ASSERT_TRUE(db::Database::repair(path, Key, {}, &loss)) << db::errors().value(0).number << " " << db::errors().value(0).description.toStdString();
+    EXPECT_TRUE(loss.schemaCut);
+    EXPECT_TRUE(loss.any());
+
+    db::Database::RepairSchema schema;
+    schema.build = [&](db::Database& d) { d.executeScript(script); };
+    schema.tables = tables;
+    QFile::remove(path);
+    testsupport::writeFile(path, damaged);
+    ASSERT_TRUE(db::Database::repair(path, Key, schema, &loss));
+    EXPECT_FALSE(loss.schemaCut);
+    EXPECT_FALSE(loss.unread.isEmpty());
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(tablesOf(*d), tables);
+    for (const QString& t : tables) {
+        SCOPED_TRACE(t.toStdString());
+        const qint64 rows = scalar(*d, QStringLiteral("SELECT count(*) FROM ") + t);
+        EXPECT_EQ(rows, loss.unread.contains(t) ? 0 : 5);
+    }
+    EXPECT_TRUE(loss.partial.isEmpty());
+}
+
+// A repair stopped at any point leaves the file in its place; the next start's clean-up puts a
+// repaired file in place once the replacement had begun, and removes one that was not finished.
+TEST(DbRepair, AStopAtAnyPointLeavesTheFileInPlace)
+{
+    const struct {
+        const char* point;
+        bool fresh;      // a ".reparando" is left
+        bool journal;    // with its journal
+        bool finished;   // the clean-up puts it in place
+    } cases[] = {
+        {"reparando", true, true, false},
+        {"apartado", true, false, true},
+        {"reemplazado", false, false, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool fileGone : {false, true}) {
+            if (fileGone && !c.finished) continue;
+            SCOPED_TRACE(std::string(c.point) + (fileGone ? ", the file removed since (as an older repair left it)" : ""));
+            Folder dir;
+            const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+            fill(path, 3000);
+            leaveInUse(path);
+            damagePage(path, QFileInfo(path).size() / 1024);
+            ASSERT_FALSE(db::Database::open(path, Key));  // the open's close leaves the damaged file alone
+            const QByteArray damaged = testsupport::readFile(path);
+
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const std::string point = c.point;
+                db::setMaintenanceHookForTesting([point](const char* p) {
+                    if (point == p) ::raise(SIGKILL);
+                });
+                db::Database::repair(path, Key, fillSchema(false));
+                _exit(3);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "not stopped: exit " << WEXITSTATUS(status);
+
+            const QString fresh = path + QStringLiteral(".reparando");
+            ASSERT_TRUE(QFileInfo::exists(path));
+            EXPECT_EQ(QFileInfo::exists(fresh), c.fresh);
+            EXPECT_EQ(QFileInfo::exists(fresh + QStringLiteral("-journal")), c.journal);
+            if (fileGone) {
+                ASSERT_TRUE(QFile::remove(path));
+            }
+
+            EXPECT_EQ(db::Database::finishStoppedRepair(path, Key), c.finished);
+            EXPECT_FALSE(QFileInfo::exists(fresh));
+            EXPECT_FALSE(QFileInfo::exists(fresh + QStringLiteral("-journal")));
+            const bool repaired = c.finished || !c.fresh;
+            if (repaired) {
+                EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged")), damaged);
+                auto d = db::Database::open(path, Key);
+                ASSERT_TRUE(d);
+                EXPECT_TRUE(d->checkIntegrity(false));
+                EXPECT_GT(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 2900);
+            } else {
+                EXPECT_EQ(testsupport::readFile(path), damaged);
+                EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged")));
+                EXPECT_TRUE(db::Database::repair(path, Key, fillSchema(false)));  // the repair runs again
+            }
+            EXPECT_FALSE(db::Database::finishStoppedRepair(path, Key));  // nothing left to do
+        }
+    }
+}
+
+// Each repair keeps the damaged file aside; only the last three are kept.
+TEST(DbRepair, KeepsOnlyTheLastThreeDamagedCopies)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    fill(path, 1000);
+    QList<QByteArray> damaged;
+    for (int i = 0; i < 5; ++i) {
+        damagePage(path, QFileInfo(path).size() / 1024 - 1);
+        damaged << testsupport::readFile(path);
+        ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false)));
+    }
+    QStringList kept = QDir(dir.file(QString())).entryList({QStringLiteral("Vavazera.mdb.*")}, QDir::Files);
+    EXPECT_EQ(kept, QStringList({QStringLiteral("Vavazera.mdb.damaged.3"), QStringLiteral("Vavazera.mdb.damaged.4"),
+                                 QStringLiteral("Vavazera.mdb.damaged.5")}));
+    for (int n = 3; n <= 5; ++n) EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged.%1").arg(n)), damaged[n - 1]);
+}

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -444,6 +445,61 @@ TEST(ListControls, EntriesKeepTheirDataAndTicksThroughInsertionsAndRemovals)
     list.clear();
     EXPECT_EQ(list.listCount(), 0);
     EXPECT_EQ(list.selCount(), 0);
+}
+
+// The list lays its entries out from the widest one instead of measuring each: it scrolls sideways
+// and down exactly as far as a plain list view that measures every entry, whichever entry is the
+// widest (not the longest text, not the last one), with check boxes or without, and again after
+// the widest entry leaves and a wider one comes.
+TEST(ListBox, ScrollsAsFarAsAListThatMeasuresEveryEntry)
+{
+    const QStringList textos = {
+        QStringLiteral("20000000001   15/04/2001 10:20:30   CM03      901   05/2001-00"),
+        QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"),
+        QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"),
+        QStringLiteral("27999999998   31/12/2024 23:59:59   CM04      924   12/2024-03"),
+        QStringLiteral("Mm"),
+    };
+    const QString masAncho = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    for (const bool casillas : {false, true}) {
+        SCOPED_TRACE(casillas ? "with check boxes" : "plain");
+        QWidget ventana;
+        ui::ListBox lista(&ventana);
+        QListView medida(&ventana);
+        QStandardItemModel modelo;
+        const auto agregar = [&](const QString& t) {
+            auto* item = new QStandardItem(t);
+            item->setCheckable(casillas);
+            modelo.appendRow(item);
+        };
+        lista.setCheckBoxes(casillas);
+        lista.addItems(int(textos.size()), [textos](int i) { return textos.at(i); });
+        for (const QString& t : textos) agregar(t);
+        medida.setModel(&modelo);
+        lista.setGeometry(0, 0, 160, 60);
+        medida.setGeometry(0, 70, 160, 60);
+        ventana.resize(170, 140);
+        ventana.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+        const auto igual = [&](const char* paso) {
+            SCOPED_TRACE(paso);
+            QApplication::processEvents();
+            EXPECT_GT(lista.horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(lista.horizontalScrollBar()->maximum(), medida.horizontalScrollBar()->maximum());
+            EXPECT_EQ(lista.verticalScrollBar()->maximum(), medida.verticalScrollBar()->maximum());
+            EXPECT_EQ(lista.visualRect(lista.entry(0)).height(), medida.visualRect(modelo.index(0, 0)).height());
+        };
+        igual("shown");
+        const int antes = lista.horizontalScrollBar()->maximum();
+        lista.removeItem(2);
+        modelo.removeRow(2);
+        igual("the widest removed");
+        EXPECT_LT(lista.horizontalScrollBar()->maximum(), antes);
+        lista.addItem(masAncho);
+        agregar(masAncho);
+        igual("a wider one added");
+        EXPECT_GT(lista.horizontalScrollBar()->maximum(), antes);
+    }
 }
 
 TEST(FlexGrid, HeadingRowDataRowsAndFormatString)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -55,6 +56,43 @@ QStringList entryNames(const QString& path)
     for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) names << QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
     zip_discard(za);
     return names;
+}
+
+// Each entry's compression method (ZIP_CM_STORE, ZIP_CM_DEFLATE) by name.
+std::map<QString, int> methods(const QString& path)
+{
+    std::map<QString, int> m;
+    int e = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &e);
+    if (!za) return m;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0) m[QString::fromUtf8(st.name)] = st.comp_method;
+    }
+    zip_discard(za);
+    return m;
+}
+
+// A text that deflate shrinks to a small part of its size.
+QByteArray text(int n)
+{
+    QByteArray b;
+    for (int i = 0; b.size() < n; ++i)
+        b += "20" + QByteArray::number(100000000 + i) + "6;CONTRIBUYENTE " + QByteArray::number(i % 977) + " SA;San Martin 742\n";
+    return b.left(n);
+}
+
+// What `unzip -t` (Info-ZIP, as every zip tool reads an archive) says of an archive; its exit status in `status`.
+QString unzipTest(const QString& path, int& status)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-t"), path});
+    if (!p.waitForFinished(60000)) {
+        status = -1;
+        return QStringLiteral("unzip did not run: ") + p.errorString();
+    }
+    status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
 QStringList listing(const QString& folder)
@@ -271,6 +309,84 @@ struct Drive {
 
 }  // namespace
 
+// A file that deflate cannot shrink by 1 % (an encrypted database is as good as noise) is stored;
+// one that shrinks is deflated, and a small file is deflated whatever it gains. The archive is a
+// plain zip any tool reads, written straight to the medium or built for a set of disks, and it
+// extracts byte for byte.
+TEST_F(ArchiverTest, FilesThatDoNotShrinkAreStoredTheRestDeflatedAndEveryToolReadsThem)
+{
+    const std::map<QString, QByteArray> files = {
+        {"Vavazera.mdb", noise(3 << 20)}, {"Otra.mdb", text(2 << 20)}, {"Chica.mdb", noise(100 << 10, 9)}};
+    for (const auto& [name, data] : files) testsupport::writeFile(src() + "/" + name, data);
+    const std::map<QString, int> expected = {
+        {"Vavazera.mdb", ZIP_CM_STORE}, {"Otra.mdb", ZIP_CM_DEFLATE}, {"Chica.mdb", ZIP_CM_DEFLATE}};
+    for (const bool set : {false, true}) {
+        SCOPED_TRACE(set ? "a set of disks" : "one medium");
+        QDir(medium()).removeRecursively();
+        QDir(out()).removeRecursively();
+        QDir().mkpath(medium());
+        QDir().mkpath(out());
+        Drive d;
+        d.folder = medium();
+        archive::Events ev;
+        if (set) {
+            // Disks of 2 MiB: the archive is built first, then cut into volumes.
+            archive::setCapacityProbe([](const QString&) { return qint64(2) << 20; });
+            ev.insertDisk = [&](int n) {
+                d.eject();
+                d.insert(n);
+                return true;
+            };
+        } else {
+            archive::setCapacityProbe({});
+            ev.insertDisk = [](int) { ADD_FAILURE() << "no disk request for an archive that fits"; return false; };
+        }
+        ASSERT_EQ(zipAll("*.mdb", ev, true), 0);
+        if (!set) {
+            EXPECT_EQ(methods(archive()), expected);
+            EXPECT_LT(QFileInfo(archive()).size(), (3 << 20) + (1 << 20));
+            int status = 0;
+            const QString said = unzipTest(archive(), status);
+            EXPECT_EQ(status, 0) << said.toStdString();
+            EXPECT_TRUE(said.contains("No errors detected")) << said.toStdString();
+            EXPECT_EQ(listing(medium()), QStringList{"Backup.zip"});
+        } else {
+            const int last = d.current;
+            EXPECT_GE(last, 2);
+            d.eject();
+            d.insert(1);
+            ev.insertDisk = [&d, last](int n) {
+                d.insert(n == 0 ? last : n);
+                return true;
+            };
+        }
+        archive::setCapacityProbe([this](const QString& f) { return QDir(f) == QDir(medium()) ? qint64(2) << 20 : qint64(-1); });
+        ASSERT_EQ(unzipAll(archive(), "*.*", {}, ev), 0);
+        for (const auto& [name, data] : files) EXPECT_EQ(testsupport::readFile(out() + "/" + name), data) << name.toStdString();
+    }
+}
+
+// The progress follows the archive onto the medium: the file's bytes are read as the archive is
+// written, so the bars move while the medium is written, not only before.
+TEST_F(ArchiverTest, TheProgressMovesWhileTheMediumIsWritten)
+{
+    testsupport::writeFile(src() + "/Vavazera.mdb", noise(6 << 20));
+    int percent = 0;
+    QList<int> atEachWrite;
+    archive::Events ev;
+    ev.globalStatus = [&](int p) { percent = p; };
+    archive::setWriteFault([&](const QString& p) {
+        if (p == archive()) atEachWrite << percent;
+        return 0;
+    });
+    ASSERT_EQ(zipAll("*.mdb", ev, true), 0);
+    ASSERT_GE(atEachWrite.size(), 4) << atEachWrite.size();
+    EXPECT_LT(atEachWrite.front(), 25);
+    EXPECT_TRUE(std::is_sorted(atEachWrite.cbegin(), atEachWrite.cend()));
+    EXPECT_GE(QSet<int>(atEachWrite.cbegin(), atEachWrite.cend()).size(), 4);
+    EXPECT_EQ(percent, 100);
+}
+
 TEST_F(ArchiverTest, ASetOverSeveralMediaIsAskedForAndJoinedBack)
 {
     const QByteArray data = noise(10000);
@@ -302,6 +418,36 @@ TEST_F(ArchiverTest, ASetOverSeveralMediaIsAskedForAndJoinedBack)
     ASSERT_EQ(unzipAll(archive(), "*.*", {}, r), 0);
     EXPECT_EQ(d.requests, (QStringList{"0", "1", "2", "3"}));
     EXPECT_EQ(testsupport::readFile(out() + "/Vavazera.mdb"), data);
+}
+
+TEST_F(ArchiverTest, AnArchiveThatJustFitsTheMediumIsOnePlainArchive)
+{
+    testsupport::writeFile(src() + "/Vavazera.mdb", noise(10000));
+    ASSERT_EQ(zipAll("*.mdb"), 0);
+    const qint64 size = QFileInfo(archive()).size();
+    ASSERT_GT(size, 0);
+    const QByteArray plain = testsupport::readFile(archive());
+    struct Case {
+        qint64 room;
+        bool oneArchive;
+    };
+    for (const Case& c : {Case{size, true}, Case{size + 1, true}, Case{size - 1, false}}) {
+        QFile::remove(archive());
+        archive::setCapacityProbe([&](const QString&) { return c.room; });
+        QStringList asked;
+        archive::Events ev;
+        ev.insertDisk = [&](int n) { asked << QString::number(n); return false; };
+        const int code = zipAll("*.mdb", ev, true);
+        if (c.oneArchive) {
+            EXPECT_EQ(code, 0) << c.room;
+            EXPECT_TRUE(asked.isEmpty()) << c.room;
+            EXPECT_EQ(testsupport::readFile(archive()), plain) << c.room;
+        } else {
+            // One byte short: a second disk is asked for.
+            EXPECT_EQ(code, archive::err::DiskNotInserted) << c.room;
+            EXPECT_EQ(asked, QStringList{"2"}) << c.room;
+        }
+    }
 }
 
 TEST_F(ArchiverTest, CancelOrAFullMediumLeavesTheEarlierArchiveAsItWas)

@@ -1,0 +1,128 @@
+// Replacing files in one step, keeping a second name of a file, syncing folders.
+
+#include "platform/db/Files.h"
+
+#include "platform/db/FileMode.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace db {
+
+namespace {
+
+bool writeAll(int fd, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool copyFile(const QString& file, const QString& copy)
+{
+    const FileMode mode = FileMode::of(file);
+    const int in = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const QByteArray target = QFile::encodeName(copy);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int code = errno;
+        ::close(in);
+        errno = code;
+        return false;
+    }
+    bool ok = mode.giveAll(out);
+    std::vector<char> buffer(1 << 20);
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = writeAll(out, buffer.data(), n);
+    }
+    if (ok) ok = ::fsync(out) == 0;
+    int code = ok ? 0 : errno;
+    ::close(in);
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) ::unlink(target.constData());
+    errno = code;
+    return ok;
+}
+
+namespace {
+
+// fsync of the file or folder at `path`.
+bool syncPath(const QByteArray& path, int flags)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int code = ok ? 0 : errno;
+    ::close(fd);
+    errno = code;
+    return ok;
+}
+
+}  // namespace
+
+bool syncFolderOf(const QString& path)
+{
+    return syncPath(QFile::encodeName(QFileInfo(path).absolutePath()), O_DIRECTORY);
+}
+
+bool syncFile(const QString& path) { return syncPath(QFile::encodeName(path), 0); }
+
+bool keepCopy(const QString& file, const QString& copy)
+{
+    const QByteArray from = QFile::encodeName(file);
+    const QByteArray to = QFile::encodeName(copy);
+    if (::link(from.constData(), to.constData()) == 0) return true;
+    // A missing file, or a name already taken, is no case for a copy.
+    if (errno == ENOENT || errno == EEXIST || errno == ENOSPC || errno == EROFS || errno == EDQUOT) return false;
+    return copyFile(file, copy);
+}
+
+bool replaceFile(const QString& from, const QString& to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) return false;
+    syncFolderOf(to);  // the rename is made; a folder that cannot be synced does not undo it
+    return true;
+}
+
+bool sameContents(const QString& a, const QString& b)
+{
+    struct stat sa = {}, sb = {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0) return false;
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+    if (sa.st_size != sb.st_size) return false;
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
+    }
+    return fb.atEnd();
+}
+
+}  // namespace db

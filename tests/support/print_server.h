@@ -1,0 +1,67 @@
+#pragma once
+// A print server of the test's own: the system's cupsd started with its own configuration folder,
+// spool, logs and socket in a temporary folder, and the program (libcups, Qt's printer support)
+// and the client tools pointed at that socket while it lives. Its queues print through a small
+// backend of the test: "salida" writes each job's document into outputFolder() as
+// "<queue>-<job>.pdf"; "cancelar" makes the server cancel each job and "abortar" abort it.
+//
+//   testsupport::PrintServer server;
+//   if (!server.unavailable().isEmpty()) GTEST_SKIP() << server.unavailable().toStdString();
+//   ASSERT_EQ(server.failed(), "");
+//   server.addQueue("Oficina");
+//   server.run("cupsreject", {"Oficina"});
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testsupport {
+
+class PrintServer {
+public:
+    PrintServer();
+    ~PrintServer();
+    PrintServer(const PrintServer&) = delete;
+    PrintServer& operator=(const PrintServer&) = delete;
+
+    // Why no server runs here, when that is the machine's and not the test's fault: no cupsd
+    // installed, or an ordinary user whose cupsd could not start. "" otherwise.
+    QString unavailable() const { return unavailable_; }
+    // Why the server did not start where it must (as root, with cupsd installed); "" when it runs.
+    QString failed() const { return failed_; }
+    QString socket() const { return socket_; }
+    QString outputFolder() const { return root_.path() + QStringLiteral("/salida"); }
+
+    // Adds an enabled queue taking jobs, printing through `device`: "salida", "cancelar" or "abortar".
+    // False (with the tool's output in lastOutput()) when the server refused it.
+    bool addQueue(const QString& name, const QString& device = QStringLiteral("salida"));
+    // Runs a client tool ("lpadmin", "cupsreject", "cupsdisable", "cupsenable", "lpstat") on this
+    // server; true when it ended well.
+    bool run(const QString& tool, const QStringList& args);
+    QString lastOutput() const { return output_; }
+    // The documents the "salida" queues wrote, by name.
+    QStringList outputs() const;
+    // Waits (up to `ms`) until `count` documents were written; true when they were.
+    bool waitForOutputs(int count, int ms = 10000) const;
+    // The server's error log (for failure messages).
+    QString log() const;
+
+private:
+    bool start();
+    void stop();
+
+    QTemporaryDir root_;
+    QString socket_;
+    QString unavailable_;
+    QString failed_;
+    QString output_;
+    std::unique_ptr<QProcess> cupsd_;
+    bool hadServer_ = false;
+    QByteArray oldServer_;
+};
+
+}  // namespace testsupport
