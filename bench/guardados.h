@@ -125,27 +125,25 @@ inline void guardarPadron(db::Database& d, int motivo, qint64 cuit, qint64 nueva
 
 struct DeclaracionAnual {
     qint64 cuit;
-    annual::TablaTexto act{annual::colAct::Cantidad};
-    annual::TablaTexto jur{annual::colJur::Cantidad};
-    annual::EncabezadoGuardar encabezado;
-    annual::FormularioCM05 formulario;
+    // The document as the window holds it, and the form's header texts the window shows.
+    annual::Declaracion doc;
+    annual::FormularioCM05 cabecera;
 
     DeclaracionAnual(qint64 c, const QList<qint64>& codigos) : cuit(c)
     {
-        // The document as the window builds it: ten activities with their amounts typed, 24
-        // jurisdictions; the grids' texts are its tables.
-        annual::Declaracion dj;
+        // Ten activities with their amounts typed, 24 jurisdictions, the boxes of Rubros 3.1 and 4.
+        doc.clave = {cuit, 2025, 0};
         for (int i = 0; i < 10; ++i) {
             annual::ActividadDJ a;
             a.articulo = 2;
             a.codigo = codigos.at(i % codigos.size());
             a.tratamiento = i % 6;
             a.descripcion = QStringLiteral("Actividad %1").arg(i);
-            annual::Insertar_Actividad(dj, a);
+            annual::Insertar_Actividad(doc, a);
         }
         for (int r = 0; r < 10; ++r)
             for (int c = annual::colAct::IBD; c <= annual::colAct::BING; ++c)
-                annual::Cambiar_MontoActividad(dj, r, c, QStringLiteral("1234,5"));
+                annual::Cambiar_MontoActividad(doc, r, c, QStringLiteral("1234,5"));
         for (int j = 0; j < 24; ++j) {
             annual::JurisdiccionDJ r;
             r.codigo = 901 + j;
@@ -158,47 +156,42 @@ struct DeclaracionAnual {
             r.inicio = QDate(2001, 3, 1);
             r.gastos = j + 1;
             r.ingresos = annual::Valor_DeTexto(QStringLiteral("%1,50").arg(j * 2 + 1));
-            dj.jurisdicciones << r;
+            doc.jurisdicciones << r;
         }
-        act = annual::Tabla_Actividades(dj);
-        jur = annual::Tabla_Jurisdicciones(dj);
-        encabezado = {QStringLiteral("1.000,00"), QStringLiteral("234,50"), QStringLiteral("0,00"), QStringLiteral("0,00"),
-                      QStringLiteral("1.234,50"), QStringLiteral("0,00"), {}, 0, QStringLiteral("31/12/2025"), false};
-        formulario.cuit = QString::number(cuit);
-        formulario.cuitMostrado = QStringLiteral("20 - 00005000 - 0");
-        formulario.anio = QStringLiteral("2025");
-        formulario.numero = QStringLiteral("00");
-        formulario.inscripcion = QStringLiteral("901 - 000500 - 0");
-        formulario.nai = encabezado.nai;
-        formulario.montoDesgrab = encabezado.montoDesgrab;
-        formulario.alicuota = encabezado.alicuota;
-        formulario.totalR3 = encabezado.totalR3;
-        formulario.montoDeduc = encabezado.montoDeduc;
-        formulario.montoIva = encabezado.montoIva;
-        formulario.fecUltBalance = encabezado.fecUltBalance;
-        formulario.actividades = &act;
-        formulario.jurisdicciones = &jur;
+        doc.nai = QStringLiteral("1.000,00");
+        doc.montoDesgrab = QStringLiteral("234,50");
+        doc.montoDeduc = QStringLiteral("0,00");
+        doc.montoIva = QStringLiteral("0,00");
+        doc.totalR3 = QStringLiteral("1.234,50");
+        doc.alicuota = QStringLiteral("0,00");
+        doc.fecUltBalance = QStringLiteral("31/12/2025");
+        cabecera.cuit = QString::number(cuit);
+        cabecera.cuitMostrado = QStringLiteral("20 - 00005000 - 0");
+        cabecera.anio = QStringLiteral("2025");
+        cabecera.numero = QStringLiteral("00");
+        cabecera.inscripcion = QStringLiteral("901 - 000500 - 0");
     }
     DeclaracionAnual(const DeclaracionAnual&) = delete;
     DeclaracionAnual& operator=(const DeclaracionAnual&) = delete;
 };
 
-// The save as the annual window runs it: closed, the CM05 staged first, all in one transaction.
-// Returns the staged form's number (0 for an open save).
-inline qint64 guardarAnual(db::Database& d, DeclaracionAnual& dj, bool cerrada)
+// The save as the annual window runs it from its document: the grids' tables made once, then
+// closed, the CM05 staged first, all in one transaction. Returns the staged form's number (0 for
+// an open save).
+inline qint64 guardarAnual(db::Database& d, const DeclaracionAnual& dj, bool cerrada)
 {
-    const annual::ClaveDJ k{dj.cuit, 2025, 0};
+    const annual::TablaTexto act = annual::Tabla_Actividades(dj.doc), jur = annual::Tabla_Jurisdicciones(dj.doc);
     db::Transaction t(d);
     qint64 rep = 0;
     if (cerrada) {
-        rep = annual::Guardar_ReporteCM05(d, dj.formulario, QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
+        annual::FormularioCM05 f = dj.cabecera;
+        annual::Formulario_CM05(dj.doc, act, jur, f);
+        rep = annual::Guardar_ReporteCM05(d, f, QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
         if (rep < 0) throw std::runtime_error("sin formulario");
-        dj.encabezado.numRep = rep;
     }
-    dj.encabezado.cerrada = cerrada;
-    annual::Guardar_ActividadesDJ(d, k, dj.act);
-    annual::Guardar_Encabezado(d, k, dj.encabezado);
-    annual::Guardar_JurisdiccionesDJ(d, k, dj.jur);
+    annual::Guardar_ActividadesDJ(d, dj.doc.clave, act);
+    annual::Guardar_Encabezado(d, dj.doc.clave, annual::Encabezado_Guardar(dj.doc, cerrada, rep));
+    annual::Guardar_JurisdiccionesDJ(d, dj.doc.clave, jur);
     t.commit();
     return rep;
 }
