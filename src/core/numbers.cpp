@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -76,6 +77,25 @@ int divmod10(U256& a)
 }
 
 u128 magnitude(i128 m) { return m < 0 ? u128(-m) : u128(m); }
+
+// The decimal digits of `mag` written backwards ending at `fin`; returns where they begin. The
+// magnitude is cut into 19-digit pieces so that most divisions are 64-bit ones.
+char* digitos(u128 mag, char* fin)
+{
+    constexpr quint64 kTrozo = 10000000000000000000ULL;  // 10^19
+    char* p = fin;
+    while (mag > u128(~quint64(0))) {
+        quint64 trozo = quint64(mag % kTrozo);
+        mag /= kTrozo;
+        for (int i = 0; i < 19; ++i, trozo /= 10) *--p = char('0' + int(trozo % 10));
+    }
+    quint64 m = quint64(mag);
+    do {
+        *--p = char('0' + int(m % 10));
+        m /= 10;
+    } while (m != 0);
+    return p;
+}
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
@@ -372,30 +392,42 @@ Decimal Decimal::fromVariant(const QVariant& v)
 
 QString Decimal::toString() const
 {
-    QString digits;
-    u128 mag = magnitude(m_);
-    do {
-        digits.prepend(QChar(char16_t('0' + int(mag % 10))));
-        mag /= 10;
-    } while (mag != 0);
-    QString out;
-    if (scale_ > 0) {
-        if (digits.size() <= scale_) digits = digits.rightJustified(scale_ + 1, QLatin1Char('0'));
-        QString frac = digits.right(scale_);
-        const QString whole = digits.left(digits.size() - scale_);
-        while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
-        out = frac.isEmpty() ? whole : whole + QLatin1Char('.') + frac;
-    } else {
-        out = digits;
+    // At most 39 digits, or the scale's 28 decimals and a zero before the point; the sign and the
+    // point.
+    char buf[48];
+    char* const fin = buf + sizeof buf;
+    char* p = digitos(magnitude(m_), fin);
+    if (scale_ <= 0) {
+        if (m_ < 0) *--p = '-';
+        return QString::fromLatin1(p, fin - p);
     }
-    if (m_ < 0) out.prepend(QLatin1Char('-'));
-    return out;
+    while (fin - p <= scale_) *--p = '0';
+    char* const punto = fin - scale_;
+    char* finFraccion = fin;
+    while (finFraccion > punto && finFraccion[-1] == '0') --finFraccion;
+    // The whole part moves one place to the left to make room for the point.
+    if (m_ < 0) *--p = '-';
+    if (finFraccion == punto) return QString::fromLatin1(p, punto - p);
+    std::memmove(p - 1, p, size_t(punto - p));
+    punto[-1] = '.';
+    --p;
+    return QString::fromLatin1(p, finFraccion - p);
 }
 
 double Decimal::toDouble() const
 {
     if (const auto d = DecimalOps::doble(*this)) return *d;
-    return toString().toDouble();
+    // The digits followed by the scale as a negative exponent, read correctly rounded as the
+    // plain text of the value would be.
+    char buf[64];
+    char* const exponente = buf + 48;
+    const int n = std::snprintf(exponente, size_t(buf + sizeof buf - exponente), "e-%d", scale_);
+    char* p = digitos(magnitude(m_), exponente);
+    if (m_ < 0) *--p = '-';
+    double v = 0;
+    const auto r = std::from_chars(p, exponente + n, v);
+    if (r.ec != std::errc() || r.ptr != exponente + n) return toString().toDouble();
+    return v;
 }
 
 long long Decimal::toLongLong() const { return (long long)(m_ / i128(pow10u(scale_))); }
