@@ -312,6 +312,28 @@ Decimal Decimal::fromDouble(double v)
     // Unix the application object takes the user's locale, where printf may write ",").
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    // "[-]d.ddddddddddddddde±x": the fifteen digits as the mantissa, the point moved by the
+    // exponent, when that leaves at most 28 decimals and no integer zeros to add.
+    {
+        const char* p = buf;
+        const bool negativo = *p == '-';
+        if (negativo) ++p;
+        qint64 m = *p++ - '0';
+        if (*p == '.') ++p;
+        while (*p >= '0' && *p <= '9') m = m * 10 + (*p++ - '0');
+        int exp = 0;
+        if (*p == 'e' && std::from_chars(p + 1 + (p[1] == '+'), res.ptr, exp).ec == std::errc()) {
+            const int escala = 14 - exp;
+            if (escala >= 0 && escala <= kMaxScale) {
+                Decimal r(negativo ? -i128(m) : i128(m), escala);
+                while (r.scale_ > 0 && r.m_ % 10 == 0) {
+                    r.m_ /= 10;
+                    --r.scale_;
+                }
+                return r;
+            }
+        }
+    }
     const QString s = QString::fromLatin1(buf, res.ptr - buf);
     const qsizetype e = s.indexOf(QLatin1Char('e'));
     QString mant = s.left(e);

@@ -210,6 +210,12 @@ TEST(Decimal, Arithmetic)
     EXPECT_EQ(Decimal::fromDouble(1.15 * 0.5).toString(), "0.575");
     EXPECT_EQ(Decimal::fromDouble(-1234567.891).toString(), "-1234567.891");
     EXPECT_EQ(Decimal::fromDouble(1e20).toString(), "100000000000000000000");
+    // Fifteen significant digits, whichever way the point moves.
+    for (const auto& [v, texto] : std::initializer_list<std::pair<double, const char*>>{
+             {0.1, "0.1"}, {-0.0417f, "-0.0417000018060207"}, {123456789012345.0, "123456789012345"},
+             {1234567890123456.0, "1234567890123460"}, {1.5e-14, "0.000000000000015"}, {1.5e-20, "0.000000000000000000015"},
+             {2.0 / 3.0, "0.666666666666667"}, {1e-14, "0.00000000000001"}})
+        EXPECT_EQ(Decimal::fromDouble(v).toString(), texto) << v;
     EXPECT_DOUBLE_EQ(D("1234.56").toDouble(), 1234.56);
     EXPECT_EQ(D("-12.9").toLongLong(), -12);
     EXPECT_FALSE(Decimal::parse("1,5").has_value());
