@@ -504,6 +504,13 @@ protected:
         return *register_;
     }
 
+    // The register's annex windows, as it keeps them.
+    frmRepresentantes* representatives()
+    {
+        return testsupport::control<frmRepresentantes>(registerWindow(), "frmRepresentantes");
+    }
+    frmAnexoPadron* annex() { return testsupport::control<frmAnexoPadron>(registerWindow(), "frmAnexoPadron"); }
+
     testsupport::DialogScript script_;
     std::unique_ptr<frmPadron> register_;
 };
@@ -646,14 +653,15 @@ TEST_F(WindowLayoutTest, ModalWindows)
 
 TEST_F(WindowLayoutTest, RegisterOnEveryTab) { expectWhole(&registerWindow()); }
 
-TEST_F(WindowLayoutTest, Representatives) { expectWhole(registerWindow().Representantes()); }
+TEST_F(WindowLayoutTest, Representatives) { expectWhole(representatives()); }
 
 TEST_F(WindowLayoutTest, RepresentativesDocumentBoxesHoldADocumentNumber)
 {
-    frmRepresentantes* r = registerWindow().Representantes();
+    frmRepresentantes* r = representatives();
     r->show();
     QApplication::processEvents();
-    for (ui::MaskedEdit* box : r->mskRNdoc) {
+    for (const char* nombre : {"mskRNdoc0", "mskRNdoc1", "mskRNdoc2"}) {
+        ui::MaskedEdit* box = testsupport::control<ui::MaskedEdit>(*r, nombre);
         const int needs = QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("12.345.678")) + 8;
         EXPECT_GE(box->width(), needs) << name(box).toStdString();
     }
@@ -661,7 +669,7 @@ TEST_F(WindowLayoutTest, RepresentativesDocumentBoxesHoldADocumentNumber)
 
 TEST_F(WindowLayoutTest, AnnexOnEveryTab)
 {
-    expectWhole(registerWindow().AnexoPadron());
+    expectWhole(annex());
 }
 
 // The report window and the import log, which the print road and the payments import open.
