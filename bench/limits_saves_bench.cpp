@@ -56,13 +56,26 @@ namespace {
 
 using benchpagos::Import;
 
-// The import window's answers: No to every question (the log and the print offer), OK to the rest.
+// The file the import window's file dialog chooses.
+QString archivoElegido;
+
+// A control of the window by its name, as a person finds it on screen.
+template <class T>
+T* control(const QWidget* w, const char* nombre)
+{
+    T* c = w->findChild<T*>(QLatin1String(nombre));
+    ladoalado::exigir(c != nullptr, nombre);
+    return c;
+}
+
+// The import window's answers: No to every question (the log and the print offer), OK to the
+// rest; the file dialog chooses archivoElegido.
 struct Respuestas : ui::Handler {
     int message(const ui::Message& m) override { return m.buttons == ui::Buttons::YesNo ? ui::No : ui::Ok; }
     void beep() override {}
     QString input(const QString&, const QString&, const QString& v) override { return v; }
     int modal(QDialog*) override { return 0; }
-    QString file(const ui::FileRequest&) override { return QString(); }
+    QString file(const ui::FileRequest&) override { return archivoElegido; }
     bool printer(QPrinter*) override { return false; }
 };
 
@@ -103,10 +116,10 @@ void limpiar(const Import& x)
 frmSeleccion* ventanaLista(const Import& x)
 {
     auto* v = qobject_cast<frmSeleccion*>(exchange::frmSeleccion_Ventana());
-    v->txtArchivo->setText(x.ruta);
-    v->Cargar_Filtros();
-    v->cmdBuscar->click();
-    v->cmdTodosNI->click();
+    archivoElegido = x.ruta;
+    control<QPushButton>(v, "cmdExaminar")->click();
+    control<QPushButton>(v, "cmdBuscar")->click();
+    control<QPushButton>(v, "cmdTodosNI")->click();
     return v;
 }
 
@@ -186,19 +199,19 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
              e->ventana = ventanaLista(e->x);
          },
          [=] {
-             e->ventana->cmdCargar->click();
-             ladoalado::exigir(e->ventana->lblIncorporados->text().toInt() == registros, "window import");
+             control<QPushButton>(e->ventana, "cmdCargar")->click();
+             ladoalado::exigir(control<QLabel>(e->ventana, "lblIncorporados")->text().toInt() == registros, "window import");
          },
          [=] { ladoalado::exigir(e->piso->ejecutar(), "floor"); },
          [=] {
-             e->ventana->cmdCerrar->click();
+             control<QPushButton>(e->ventana, "cmdCerrar")->click();
              delete e->ventana;
              limpiar(e->x);
              e->ventana = ventanaLista(e->x);
          },
          [=](double ms) {
              porSegundo(ms);
-             e->ventana->cmdCerrar->click();
+             control<QPushButton>(e->ventana, "cmdCerrar")->click();
              delete e->ventana;
              e->ventana = nullptr;
          },
