@@ -23,6 +23,7 @@
 #include "platform/db/Database.h"
 #include "poblada.h"
 #include "register/jurisdicciones.h"
+#include "register/legajo.h"
 #include "register/persistence.h"
 #include "register/persistence_representatives.h"
 
@@ -119,6 +120,43 @@ inline void guardarPadron(db::Database& d, int motivo, qint64 cuit, qint64 nueva
     padron::guardarIndivisas(d, motivo, cuit, naturaleza, c.razonSocial, r.sucesion);
     padron::cambiarCuit(d, cuit, nueva);
     t.commit();
+}
+
+// The same save as the register window runs it from its document (padron::Guardar_Legajo): the
+// taxpayer of guardarPadron as the window holds it, its activities by their codes.
+inline padron::Legajo legajo(int motivo, qint64 cuit, const QList<qint64>& act)
+{
+    const padron::Contribuyente c = contribuyente(cuit);
+    padron::Legajo l;
+    l.motivo = motivo;
+    l.cuit = cuit;
+    l.inscripcion.digitos = c.inscripcion;
+    l.razonSocial = c.razonSocial;
+    l.naturaleza = c.personeria;
+    l.igjNumero = c.igjNumero;
+    l.igjFecha.digitos = c.igjFecha;
+    l.duracion = c.duracion;
+    l.cierre.digitos = QStringLiteral("3112");
+    l.jurLocal = c.jurLocal;
+    l.ingBrutosLocal = c.ingBrutos;
+    l.fechaLocal.digitos = c.fecLocal;
+    l.domicilios = domicilios();
+    for (int i = 0; i < 10; ++i) {
+        padron::ActividadLegajo a;
+        a.articulo = 2;
+        a.codigo = act.at(i % act.size());
+        a.alta = QDate(2001, 3, 1);
+        l.actividades << a;
+    }
+    for (int j = 0; j < 24; ++j) {
+        padron::JurisdiccionLegajo r;
+        r.codigo = 901 + j;
+        r.domicilio = QStringLiteral("Florida 100");
+        r.inicio = QDate(2001, 3, 1);
+        l.jurisdicciones << r;
+    }
+    l.representantes = representantes();
+    return l;
 }
 
 // ---- The annual declaration ---------------------------------------------------------------------

@@ -12,7 +12,8 @@
 //                                  prepared once, one durable transaction per record as the run
 //                                  commits them (sentencias_desnudas.h)
 //   register save                a change of a taxpayer with ten activities, 24 jurisdictions and
-//                                three responsibles, every writer in one transaction
+//                                three responsibles saved from its document as the register
+//                                window saves it, every writer in one transaction
 //   annual close with its CM05   a declaration with ten activities and 24 jurisdictions saved
 //                                closed, its CM05 staged in the same transaction
 //   monthly close                a CM03 with ten activities closed: its checks' reads, the seat,
@@ -149,6 +150,7 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
         std::shared_ptr<benchdb::Replay> piso;
         frmSeleccion* ventana = nullptr;
         QList<padron::FilaActividad> actividades;
+        padron::Legajo legajo;
         std::unique_ptr<guardados::DeclaracionAnual> anual;
         monthly::Declaracion mensual;
         std::shared_ptr<benchdb::Replay> desnudo;
@@ -223,12 +225,13 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
          [=] {
              abrir();
              e->actividades = guardados::diezActividades(actividades());
+             e->legajo = guardados::legajo(4, benchdb::kMedido, actividades());
              padron::eliminarContrib(Base(), benchdb::kMedido);
              guardados::guardarPadron(Base(), 0, benchdb::kMedido, 0, e->actividades);
-             e->desnudo = trazar([&] { guardados::guardarPadron(Base(), 4, benchdb::kMedido, 0, e->actividades); }, true);
+             e->desnudo = trazar([&] { padron::Guardar_Legajo(Base(), e->legajo); }, true);
              benchdb::describir(*e->desnudo, "bare");
          },
-         [=] { guardados::guardarPadron(Base(), 4, benchdb::kMedido, 0, e->actividades); },
+         [=] { padron::Guardar_Legajo(Base(), e->legajo); },
          [=] { ladoalado::exigir(e->desnudo->ejecutar(), "bare register save"); },
          {}, {}, {}, true});
 
