@@ -15,6 +15,7 @@
 // is deflated at level 9. The copy is synced and renamed over the earlier one, as the archive
 // is: a backup that is not on the medium yet is not made.
 
+#include "core/memory.h"
 #include "core/schema.h"
 #include "exchange/restore.h"
 #include "lado_a_lado.h"
@@ -257,6 +258,7 @@ BENCHMARK(BM_LibzipExtraccion)->Unit(benchmark::kMillisecond)->Iterations(1)->Re
 
 int main(int argc, char** argv)
 {
+    core::keepFreedMemory();  // as the program runs
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

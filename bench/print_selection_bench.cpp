@@ -18,6 +18,7 @@
 // Run: cmake --build build --target print_selection_bench && build/bin/print_selection_bench
 // [rounds [row filter]]. VZ_BENCH_SMALL makes both files small.
 
+#include "core/memory.h"
 #include "core/princ.h"
 #include "core/schema.h"
 #include "core/session.h"
@@ -30,6 +31,7 @@
 #include "printing/selection.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -117,6 +119,22 @@ void correrMas(ladoalado::Fila& f, int rondas, double metaMs)
     std::fflush(stdout);
 }
 
+// The process's resident size and its peak so far, in MB, from the system's account of it (both
+// zero where there is none).
+std::pair<double, double> residente()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    double actual = 0, pico = 0;
+    if (!f.open(QIODevice::ReadOnly)) return {0, 0};
+    for (const QByteArray& l : f.readAll().split('\n')) {
+        const QList<QByteArray> p = l.simplified().split(' ');
+        if (p.size() < 2) continue;
+        if (p[0] == "VmRSS:") actual = p[1].toDouble() / 1024;
+        else if (p[0] == "VmHWM:") pico = p[1].toDouble() / 1024;
+    }
+    return {actual, pico};
+}
+
 const QString kForms = QStringLiteral(
     "SELECT Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Fecha, Prd_i_Tipo, Prd_i_Impreso, Prd_vc_AntAnioRec, Prd_vc_Juris, "
     "Prd_i_Veska FROM CNV_PadronRptCM0304 WHERE Prd_i_Impreso = ?");
@@ -125,6 +143,7 @@ const QString kForms = QStringLiteral(
 
 int main(int argc, char** argv)
 {
+    core::keepFreedMemory();  // as the program runs
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rondas = argc > 1 ? std::max(3, atoi(argv[1])) : 11;
@@ -197,14 +216,21 @@ int main(int argc, char** argv)
                              // Where the load's time goes: the window made, its taxpayer list and
                              // periods, then the side's jurisdictions and forms.
                              std::vector<double> hecha, inicial, lado;
+                             double abierta = 0;
                              for (int r = 0; r < rondas; ++r) {
                                  hecha.push_back(ladoalado::medir([&] { ventana(34); }));
                                  inicial.push_back(ladoalado::medir([&] { ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo"); }));
                                  lado.push_back(ladoalado::medir([&] { noImpresos(a.noImpresos); }));
+                                 abierta = residente().first;
                                  w.reset();
                              }
                              std::printf("    window made %.2f ms, taxpayers and periods %.2f ms, the side %.2f ms\n",
                                          ladoalado::mediana(hecha), ladoalado::mediana(inicial), ladoalado::mediana(lado));
+                             // The memory it keeps: resident with the list loaded, then with the
+                             // window closed, and the peak so far.
+                             const auto [cerrada, pico] = residente();
+                             std::printf("    resident %.1f MB with the list loaded, %.1f MB closed, peak %.1f MB\n", abierta,
+                                         cerrada, pico);
                          }});
         filas.push_back({"refill, not printed, " + a.nombre, 1.15,
                          [&] {

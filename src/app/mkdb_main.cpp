@@ -3,6 +3,7 @@
 //
 //   vavazera-mkdb --out <program folder> --data <repository>/data [--nomenclature <csv>]
 
+#include "core/memory.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "platform/registry/Registry.h"
@@ -26,6 +27,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    core::keepFreedMemory();
     QCoreApplication app(argc, argv);
     ui::loadQtTranslations();
     QString out, data, nomenclature;

@@ -3,6 +3,7 @@
 
 #include "annual/entrypoints.h"
 #include "core/entrypoints.h"
+#include "core/memory.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "exchange/entrypoints.h"
@@ -18,6 +19,7 @@ void vzFillEntryPoints();
 #ifndef VZ_NO_MAIN
 int main(int argc, char** argv)
 {
+    core::keepFreedMemory();  // before anything is allocated in bulk
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vavazera"));
     app.setApplicationVersion(core::programVersion());

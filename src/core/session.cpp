@@ -13,8 +13,11 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 std::unique_ptr<db::Database> dbVorudiva;
@@ -28,6 +31,7 @@ const QString kCompactada = QStringLiteral("ViverevaDar.mdb");
 const QString kSettingsFile = QStringLiteral("instalacion.ini");
 
 QString g_programFolder;  // set by Set_Ruta_Aplicacion; empty = the executable's folder
+const AvisoApertura* g_aviso = nullptr;
 
 // The password of an installation without a settings file, kept out of the binary's plain text.
 QString defaultKey()
@@ -135,21 +139,56 @@ db::Database& Base()
     return *dbVorudiva;
 }
 
+void Set_AvisoApertura(const AvisoApertura* aviso) { g_aviso = aviso; }
+
 void Abrir_Base()
 {
     if (VarAccesoBase.isEmpty()) Armar_Clave(VarAccesoBase);
-    if (auto d = db::Database::open(Ruta_Aplicacion() + kBase, VarAccesoBase)) {
-        core::addMissingIndexes(*d);
+    const AvisoApertura* aviso = g_aviso;
+    db::OpenProgress progreso;
+    if (aviso) {
+        progreso.checking = [aviso] { aviso->paso(kPasoVerificando); };
+        progreso.progress = aviso->avance;
+    }
+    auto d = db::Database::open(Ruta_Aplicacion() + kBase, VarAccesoBase, progreso);
+    if (d) {
+        // A file of an earlier version gets the indexes it lacks: the one long step of such an open.
+        if (aviso && !core::missingIndexes(*d).isEmpty()) {
+            aviso->paso(kPasoIndices);
+            // Built on a thread of its own: the engine sorts each index's keys for seconds without
+            // reading or running a statement, so no hook on the connection would be called
+            // meanwhile, and the window that shows the step keeps painting from here instead. The
+            // connection is used by that thread alone until it ends.
+            std::atomic<int> porcentaje{-1};
+            auto hecho = std::async(std::launch::async, [&d, &porcentaje] {
+                const db::ProgressScope avance(*d, 0, [&porcentaje](int p) { porcentaje = p; });
+                core::addMissingIndexes(*d);
+            });
+            do
+                aviso->avance(porcentaje);
+            while (hecho.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+            hecho.get();
+        } else {
+            core::addMissingIndexes(*d);
+        }
+        if (aviso) aviso->paso(QString());
         dbVorudiva = std::move(d);
         return;
     }
+    if (aviso) aviso->paso(QString());
     // The list is copied: the repair and the restore window run their own engine operations.
     const QList<db::Error> errors = errorsOr(QStringLiteral("No se pudo abrir la base de datos."));
     for (const auto& e : errors) {
         ui::beep();
-        ui::msgBox(QStringLiteral("!Error al intentar abrir la base de datos. Si persisten estos errores Reinstale la Aplicación ! \nNro.: %1\n%2")
-                       .arg(e.number).arg(e.description),
-                   ui::Buttons::Ok, ui::Icon::Critical);
+        QString text = QStringLiteral("!Error al intentar abrir la base de datos. Si persisten estos errores Reinstale la Aplicación ! \nNro.: %1\n%2")
+                           .arg(e.number).arg(e.description);
+        // A log of another copy beside the file: both are left as they were found. A repair or a
+        // restore would replace one of them, so neither is offered; the user decides which goes.
+        if (e.number == db::err::LogMismatch)
+            text += QStringLiteral("\nVuelva a colocar en la carpeta del programa la base de datos a la que pertenece el "
+                                   "registro, o aparte el registro si desea usar esta base de datos tal como está.");
+        ui::msgBox(text, ui::Buttons::Ok, ui::Icon::Critical);
+        if (e.number == db::err::LogMismatch) break;
         if (e.number == db::err::NeedsRepair) {
             Reparar_Base();
             return;

@@ -14,6 +14,7 @@
 #include "core/entrypoints.h"
 #include "core/frmMain.h"
 #include "core/frmSplash.h"
+#include "core/session.h"
 #include "core/frmUnidades.h"
 #include "core/printerchoice.h"
 #include "exchange/frmLog.h"
@@ -533,6 +534,11 @@ TEST_F(WindowLayoutTest, MainWindowAndSplash)
         QApplication::processEvents();
         ASSERT_NE(frmSplash::Actual(), nullptr);
         expectWhole(windowProblems(frmSplash::Actual(), frmSplash::Actual()->screen()), s, QStringLiteral("frmSplash"));
+        // As the start shows it while the database opens: the longest step and its bar.
+        frmSplash::Actual()->Mostrar_Paso(kPasoIndices);
+        frmSplash::Actual()->Mostrar_Avance(50);
+        expectWhole(windowProblems(frmSplash::Actual(), frmSplash::Actual()->screen()), s, QStringLiteral("frmSplash, paso"));
+        frmSplash::Actual()->Mostrar_Paso(QString());
     }
 }
 
