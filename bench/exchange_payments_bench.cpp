@@ -3,11 +3,13 @@
 // end of the run, the print offer declined. Counters: records a second (scan and listing are timed
 // apart, outside the run).
 //
-// Beside it the bare work: BM_CommitDesnudo, one small row written and committed per record
-// (the durable commit every imported record needs), BM_ImportarDesnudo, the rows one run wrote
-// written again bare, one durable commit per record as the run commits them (commit_desnudo.h),
-// and BM_EscanearYListar, the window's scan and listing of the file. VZ_BENCH_JOURNAL=delete runs
-// them all on the rollback journal.
+// Beside it the bare work: BM_PisoDelImport, the floor: every statement the run's checks and
+// writes ran, replayed bare, one durable transaction per record (pagos_import.h);
+// BM_CommitDesnudo, one small row written and committed per record (the durable commit every
+// imported record needs), BM_ImportarDesnudo, the rows one run wrote written again bare, one
+// durable commit per record as the run commits them (commit_desnudo.h), and BM_EscanearYListar,
+// the window's scan and listing of the file. VZ_BENCH_JOURNAL=delete runs them all on the
+// rollback journal. The two sides alternating round by round: limits_saves_bench.
 
 #include "core/frmMain.h"
 #include "exchange/frmSeleccion.h"
@@ -133,6 +135,7 @@ void BM_EscanearYListar(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ImportarDesdeLaVentana)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
+BENCHMARK(BM_PisoDelImport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
 BENCHMARK(BM_EscanearYListar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitDesnudo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CommitDeLasFilas)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -34,14 +34,16 @@ void frmDJAnu::cmdAgregar_Click()
                        ui::Buttons::YesNo, ui::Icon::Question, 2) != ui::Yes)
             return;
     }
+    // The document and its grid tables made once: the CM05 and the stored rows take the same.
     const Declaracion d = Declaracion_EnPantalla();
+    const TablaTexto actividades = Tabla_Actividades(d), jurisdicciones = Tabla_Jurisdicciones(d);
     try {
         std::optional<db::Transaction> t(std::in_place, Base());
         Mostrar_Espera();
         if (cierre) {
             cmdObs->setEnabled(false);
             cmdAgregar->setEnabled(false);
-            Guardar_ReporteCM05();
+            Guardar_ReporteCM05(d, actividades, jurisdicciones);
             if (NumRepDeclaracion < 0) {
                 // No form could be staged (its message was shown): nothing is stored and the
                 // declaration stays open on screen.
@@ -53,9 +55,9 @@ void frmDJAnu::cmdAgregar_Click()
             }
         }
         // An open declaration has no form of its own: it stores 0, whatever form this window staged last.
-        annual::Guardar_ActividadesDJ(Base(), d.clave, Tabla_Actividades(d));
+        annual::Guardar_ActividadesDJ(Base(), d.clave, actividades);
         annual::Guardar_Encabezado(Base(), d.clave, Encabezado_Guardar(d, cierre, cierre ? NumRepDeclaracion : 0));
-        annual::Guardar_JurisdiccionesDJ(Base(), d.clave, Tabla_Jurisdicciones(d));
+        annual::Guardar_JurisdiccionesDJ(Base(), d.clave, jurisdicciones);
         t->commit();
     } catch (const std::exception&) {
         cmdCerrar->setEnabled(true);

@@ -22,9 +22,13 @@ using namespace annual;
 
 void frmDJAnu::Guardar_ReporteCM05()
 {
-    NumRepDeclaracion = -1;
     const Declaracion d = Declaracion_EnPantalla();
-    const TablaTexto actividades = Tabla_Actividades(d), jurisdicciones = Tabla_Jurisdicciones(d);
+    Guardar_ReporteCM05(d, Tabla_Actividades(d), Tabla_Jurisdicciones(d));
+}
+
+void frmDJAnu::Guardar_ReporteCM05(const Declaracion& d, const TablaTexto& actividades, const TablaTexto& jurisdicciones)
+{
+    NumRepDeclaracion = -1;
     FormularioCM05 f;
     f.cuit = mskCuit->rawText().trimmed();
     f.cuitMostrado = mskCuit->formattedText();

@@ -98,6 +98,11 @@ void Borrar_Formulario(db::Database& base, qint64 numRep)
 
 void Escribir_Declaracion(db::Database& base, const Declaracion& d)
 {
+    Escribir_Declaracion(base, d, liquidar(d).impuestos);
+}
+
+void Escribir_Declaracion(db::Database& base, const Declaracion& d, const Decimal& impuestos)
+{
     const ClaveDeclaracion& c = d.clave;
     Borrar_Declaracion(base, c);
     base.execute(
@@ -144,7 +149,7 @@ void Escribir_Declaracion(db::Database& base, const Declaracion& d)
          importeONulo(d.intereses),
          importeONulo(d.baseEsta04),
          importeONulo(d.impEsta04),
-         liquidar(d).impuestos.toVariant(),
+         impuestos.toVariant(),
          importe(d.totIngPais),
          importe(d.coefUnificado),
          d.cerrada ? d.numRep : 0});

@@ -90,6 +90,8 @@ int Codigo_Caracter(const Declaracion& d);
 void Guardar_Declaracion(db::Database& base, const Declaracion& d);
 // The same rows within the caller's transaction (the caller rolls back on db::Exception).
 void Escribir_Declaracion(db::Database& base, const Declaracion& d);
+// The same, the declaration's tax given (its settlement's impuestos, already made by the caller).
+void Escribir_Declaracion(db::Database& base, const Declaracion& d, const Decimal& impuestos);
 
 // Within the caller's transaction: the key's rows of both tables deleted.
 void Borrar_Declaracion(db::Database& base, const ClaveDeclaracion& clave);

@@ -43,7 +43,8 @@ qint64 frmDeclaraciones::Guardar_Cierre()
     x.momento = Ahora();
     monthly::Etapa etapa = monthly::Etapa::Formulario;
     try {
-        VarNumRep = qint32(monthly::Guardar_Cerrada(Base(), d, monthly::Armar_Formulario(d, monthly::liquidar(d), x), etapa));
+        const monthly::Liquidacion l = monthly::liquidar(d);
+        VarNumRep = qint32(monthly::Guardar_Cerrada(Base(), d, l, monthly::Armar_Formulario(d, l, x), etapa));
     } catch (const db::Exception&) {
         VarNumRep = -1;
         if (etapa == monthly::Etapa::Formulario) {

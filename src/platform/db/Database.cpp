@@ -74,24 +74,44 @@ struct Database::StatementCache {
     struct Entry {
         sqlite3_stmt* stmt = nullptr;
         quint64 used = 0;
+        // The names of a query's columns as its last record set had them, with the engine's
+        // text they were made from: reused while the engine gives the same names.
+        QList<QByteArray> names;
+        QStringList columns, lower;
     };
     QHash<QString, Entry> entries;
     quint64 tick = 0;
     std::vector<char> text;  // UTF-8 of the texts bound to the statement being run
+
+    // The read group's BEGIN and COMMIT, prepared once.
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
 
     ~StatementCache() { clear(); }
     void clear()
     {
         for (auto& e : entries) sqlite3_finalize(e.stmt);
         entries.clear();
+        sqlite3_finalize(begin);
+        sqlite3_finalize(commit);
+        begin = commit = nullptr;
     }
-    // Returns the statement or the engine's result code in rc.
-    sqlite3_stmt* get(sqlite3* db, const QString& sql, int& rc)
+    // Runs one of the read group's statements; the engine's result code (SQLITE_OK on success).
+    int run(sqlite3* db, sqlite3_stmt*& st, const char* sql)
+    {
+        if (!st && sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return sqlite3_errcode(db);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    // Returns the statement or the engine's result code in rc; with `entry`, its entry too.
+    sqlite3_stmt* get(sqlite3* db, const QString& sql, int& rc, Entry** entry = nullptr)
     {
         rc = SQLITE_OK;
         auto it = entries.find(sql);
         if (it != entries.end()) {
             it->used = ++tick;
+            if (entry) *entry = &*it;
             return it->stmt;
         }
         const QByteArray text = sql.toUtf8();
@@ -112,7 +132,8 @@ struct Database::StatementCache {
             sqlite3_finalize(oldest->stmt);
             entries.erase(oldest);
         }
-        entries.insert(sql, Entry{st, ++tick});
+        auto nuevo = entries.insert(sql, Entry{st, ++tick, {}, {}, {}});
+        if (entry) *entry = &*nuevo;
         return st;
     }
 };
@@ -763,7 +784,8 @@ void Database::executeScript(const QString& sql)
 Recordset Database::query(const QString& sql, const QList<QVariant>& params)
 {
     int rc = SQLITE_OK;
-    sqlite3_stmt* st = cache_->get(db_, sql, rc);
+    StatementCache::Entry* entry = nullptr;
+    sqlite3_stmt* st = cache_->get(db_, sql, rc, &entry);
     if (!st) {
         if (rc == NotOneStatement) raise(notOneStatement());
         fail(rc, OnError::Raise);
@@ -776,18 +798,28 @@ Recordset Database::query(const QString& sql, const QList<QVariant>& params)
     }
     if (readGroup_ && !sqlite3_stmt_readonly(st)) endReadGroup();
     Recordset rs;
+    // The first step comes before the names: a statement the engine prepares anew for a changed
+    // schema (a "*" that reads other columns now) has its new columns only from then on.
+    rc = sqlite3_step(st);
     const int n = sqlite3_column_count(st);
-    for (int c = 0; c < n; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
-        rs.columns_.append(name);
-        const QString low = name.toLower();
-        if (!rs.index_.contains(low)) rs.index_.insert(low, c);
+    // The names are made once per statement, and again when the engine gives others.
+    bool mismos = entry->names.size() == n;
+    for (int c = 0; c < n && mismos; ++c) mismos = qstrcmp(entry->names.at(c), sqlite3_column_name(st, c)) == 0;
+    if (!mismos) {
+        entry->names.clear();
+        entry->columns.clear();
+        entry->lower.clear();
+        for (int c = 0; c < n; ++c) {
+            entry->names.append(QByteArray(sqlite3_column_name(st, c)));
+            entry->columns.append(QString::fromUtf8(entry->names.last()));
+            entry->lower.append(entry->columns.last().toLower());
+        }
     }
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        QList<QVariant> row;
-        row.reserve(n);
-        for (int c = 0; c < n; ++c) row.append(columnValue(st, c));
-        rs.rows_.append(std::move(row));
+    rs.columns_ = entry->columns;
+    rs.lower_ = entry->lower;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+        for (int c = 0; c < n; ++c) rs.values_.append(columnValue(st, c));
+        ++rs.rows_;
     }
     if (rc != SQLITE_DONE) {
         sqlite3_reset(st);
@@ -808,7 +840,7 @@ quint64 Database::beginReadGroup()
 {
     if (readGroup_ || !sqlite3_get_autocommit(db_)) return 0;
     // A deferred BEGIN takes no lock: the first read takes the shared lock and keeps it.
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return 0;
+    if (cache_->run(db_, cache_->begin, "BEGIN") != SQLITE_OK) return 0;
     readGroup_ = ++lastReadGroup_;
     return readGroup_;
 }
@@ -819,7 +851,7 @@ void Database::endReadGroup(quint64 group)
     readGroup_ = 0;
     // Nothing was written in it (a write ends the group before it runs), so ending it only
     // releases the lock. The engine may have ended it already after a failed read.
-    if (!sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!sqlite3_get_autocommit(db_) && cache_->run(db_, cache_->commit, "COMMIT") != SQLITE_OK)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 

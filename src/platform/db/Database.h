@@ -112,12 +112,12 @@ QDate toDate(const QVariant& v);
 class Recordset {
 public:
     Recordset() = default;
-    bool eof() const { return pos_ >= rows_.size(); }
-    bool bof() const { return pos_ < 0 || rows_.isEmpty(); }
+    bool eof() const { return pos_ >= rows_; }
+    bool bof() const { return pos_ < 0 || rows_ == 0; }
     void moveFirst() { pos_ = 0; }
-    void moveNext() { if (pos_ < rows_.size()) ++pos_; }
-    void moveLast() { pos_ = rows_.isEmpty() ? 0 : rows_.size() - 1; }
-    int recordCount() const { return int(rows_.size()); }
+    void moveNext() { if (pos_ < rows_) ++pos_; }
+    void moveLast() { pos_ = rows_ == 0 ? 0 : rows_ - 1; }
+    int recordCount() const { return rows_; }
     int absolutePosition() const { return pos_; }
     void setAbsolutePosition(int p) { pos_ = p; }
 
@@ -137,9 +137,16 @@ public:
 private:
     friend class Database;
     int columnIndex(const QString& column) const;  // -1 when unknown
+    int findColumn(const QString& column) const;
     QStringList columns_;
-    QHash<QString, int> index_;  // lower-case column name -> index (the first of equal names)
-    QList<QList<QVariant>> rows_;
+    QStringList lower_;       // the names in lower case; a name is found as the first equal one
+    // The last names asked, held so that their characters stay where they are: a name asked again
+    // from the same text (a loop over the rows) is found by its address.
+    mutable QString asked_[4];
+    mutable int askedIndex_[4] = {-1, -1, -1, -1};
+    mutable int nextAsked_ = 0;
+    QList<QVariant> values_;  // the rows one after another, fieldCount() values each
+    int rows_ = 0;
     int pos_ = 0;
 };
 
