@@ -16,6 +16,7 @@
 // is: a backup that is not on the medium yet is not made.
 
 #include "base/schema.h"
+#include "core/memory.h"
 #include "exchange/restore.h"
 #include "lado_a_lado.h"
 #include "platform/db/Database.h"
@@ -257,6 +258,7 @@ BENCHMARK(BM_LibzipExtraccion)->Unit(benchmark::kMillisecond)->Iterations(1)->Re
 
 int main(int argc, char** argv)
 {
+    core::keepFreedMemory();  // as the program runs
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -3,11 +3,13 @@
 // end of the run, the print offer declined. Counters: records a second (scan and listing are timed
 // apart, outside the run).
 //
-// Beside it the bare work: BM_CommitDesnudo, one small row written and committed per record
-// (the durable commit every imported record needs), BM_ImportarDesnudo, the rows one run wrote
-// written again bare, one durable commit per record as the run commits them (commit_desnudo.h),
-// and BM_EscanearYListar, the window's scan and listing of the file. VZ_BENCH_JOURNAL=delete runs
-// them all on the rollback journal.
+// Beside it the bare work: BM_PisoDelImport, the floor: every statement the run's checks and
+// writes ran, replayed bare, one durable transaction per record (pagos_import.h);
+// BM_CommitDesnudo, one small row written and committed per record (the durable commit every
+// imported record needs), BM_ImportarDesnudo, the rows one run wrote written again bare, one
+// durable commit per record as the run commits them (commit_desnudo.h), and BM_EscanearYListar,
+// the window's scan and listing of the file. VZ_BENCH_JOURNAL=delete runs them all on the
+// rollback journal. The two sides alternating round by round: limits_saves_bench.
 
 #include "core/frmMain.h"
 #include "exchange/frmSeleccion.h"
@@ -25,14 +27,29 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 using namespace benchpagos;
 
-// Answers every question No (the log and the print offer) and every other box with OK.
+// A control of the window by its name, as a person finds it on screen.
+template <class T>
+T* control(const QWidget* w, const char* nombre)
+{
+    T* c = w->findChild<T*>(QLatin1String(nombre));
+    if (!c) {
+        std::fprintf(stderr, "no control %s\n", nombre);
+        std::abort();
+    }
+    return c;
+}
+
+// Answers every question No (the log and the print offer) and every other box with OK; the file
+// dialog chooses `archivo`.
 struct Respuestas : ui::Handler {
     QStringList textos;
+    QString archivo;
     int message(const ui::Message& m) override
     {
         textos << m.text;
@@ -41,7 +58,7 @@ struct Respuestas : ui::Handler {
     void beep() override {}
     QString input(const QString&, const QString&, const QString& v) override { return v; }
     int modal(QDialog*) override { return 0; }
-    QString file(const ui::FileRequest&) override { return QString(); }
+    QString file(const ui::FileRequest&) override { return archivo; }
     bool printer(QPrinter*) override { return false; }
 };
 
@@ -53,21 +70,22 @@ bool importar(Import& x, Respuestas& respuestas, benchmark::State* timed)
     borrarImportados(x);
     QDir(x.carpeta + QStringLiteral("/Logs")).removeRecursively();
     auto* v = qobject_cast<frmSeleccion*>(exchange::frmSeleccion_Ventana());
-    v->txtArchivo->setText(x.ruta);
-    v->Cargar_Filtros();
-    v->cmdBuscar->click();
-    v->cmdTodosNI->click();
+    respuestas.archivo = x.ruta;
+    control<QPushButton>(v, "cmdExaminar")->click();
+    control<QPushButton>(v, "cmdBuscar")->click();
+    control<QPushButton>(v, "cmdTodosNI")->click();
     respuestas.textos.clear();
     if (timed) timed->ResumeTiming();
 
-    v->cmdCargar->click();
+    control<QPushButton>(v, "cmdCargar")->click();
 
     if (timed) timed->PauseTiming();
-    const bool todos = v->lblIncorporados->text().toInt() == x.lineas.size();
+    const QString incorporados = control<QLabel>(v, "lblIncorporados")->text();
+    const bool todos = incorporados.toInt() == x.lineas.size();
     if (!todos)
-        std::fprintf(stderr, "%s of %d imported; boxes: %s\n", qPrintable(v->lblIncorporados->text()),
-                     int(x.lineas.size()), qPrintable(respuestas.textos.join(QStringLiteral(" | "))));
-    v->cmdCerrar->click();
+        std::fprintf(stderr, "%s of %d imported; boxes: %s\n", qPrintable(incorporados), int(x.lineas.size()),
+                     qPrintable(respuestas.textos.join(QStringLiteral(" | "))));
+    control<QPushButton>(v, "cmdCerrar")->click();
     delete v;
     if (timed) timed->ResumeTiming();
     return todos;
@@ -117,6 +135,7 @@ void BM_EscanearYListar(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ImportarDesdeLaVentana)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
+BENCHMARK(BM_PisoDelImport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
 BENCHMARK(BM_EscanearYListar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitDesnudo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CommitDeLasFilas)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -30,6 +31,8 @@ struct Fila {
     std::function<void()> nuestro, desnudo;
     std::function<void()> despuesNuestro = {};          // untimed, after each round of our side
     std::function<void(double nuestro)> despues = {};  // after the row's line, given our median
+    std::function<void()> despuesDesnudo = {};          // untimed, after each round of the bare side
+    bool cpu = false;  // also the processor time of each side (user and system), on a line of its own
 };
 
 inline double mediana(std::vector<double> v)
@@ -45,6 +48,14 @@ inline double medir(const std::function<void()>& f)
     t.start();
     f();
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Milliseconds of processor time the process has used so far (every thread, user and system).
+inline double procesador()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // Ends the program when a row's work went wrong: its numbers would mean nothing.
@@ -73,13 +84,21 @@ inline Medianas correr(Fila& f, int rondas)
     f.nuestro();
     if (f.despuesNuestro) f.despuesNuestro();
     f.desnudo();
-    std::vector<double> a, b;
+    if (f.despuesDesnudo) f.despuesDesnudo();
+    std::vector<double> a, b, ca, cb;
     for (int r = 0; r < rondas; ++r) {
         auto nuestro = [&] {
+            const double c = procesador();
             a.push_back(medir(f.nuestro));
+            ca.push_back(procesador() - c);
             if (f.despuesNuestro) f.despuesNuestro();
         };
-        auto desnudo = [&] { b.push_back(medir(f.desnudo)); };
+        auto desnudo = [&] {
+            const double c = procesador();
+            b.push_back(medir(f.desnudo));
+            cb.push_back(procesador() - c);
+            if (f.despuesDesnudo) f.despuesDesnudo();
+        };
         if (r % 2) {
             desnudo();
             nuestro();
@@ -91,6 +110,10 @@ inline Medianas correr(Fila& f, int rondas)
     const Medianas m{mediana(a), mediana(b)};
     std::printf("%-52s %12.2f %12.2f %7.2fx %5.2fx %s\n", f.nombre.c_str(), m.nuestro, m.desnudo, m.nuestro / m.desnudo,
                 f.meta, m.nuestro / m.desnudo <= f.meta ? "met" : "MISSED");
+    if (f.cpu) {
+        const double x = mediana(ca), y = mediana(cb);
+        std::printf("    processor time: ours %.2f ms, bare %.2f ms, %.2fx\n", x, y, x / y);
+    }
     std::fflush(stdout);
     if (f.despues) f.despues(m.nuestro);
     return m;

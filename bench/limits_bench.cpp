@@ -22,6 +22,7 @@
 #include "core/controls.h"
 #include "core/frmMain.h"
 #include "core/frmSplash.h"
+#include "core/memory.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"
 #include "base/schema.h"
@@ -159,6 +160,7 @@ void paginaDesnuda(const report::Template& tpl, const QString& registro, const Q
 
 int main(int argc, char** argv)
 {
+    core::keepFreedMemory();  // as the program runs
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vavazera"));

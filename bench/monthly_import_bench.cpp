@@ -6,9 +6,11 @@
 // decoded and imported (checked, staged and stored closed in one transaction). Counters: the
 // run's start and the reading of the lines in microseconds per record.
 //
-// Beside it the bare work: BM_CommitDesnudo, one small row written and committed;
-// BM_CommitDeLasFilas, the rows one imported record writes, committed bare; BM_LeerArchivoUnaVez,
-// the payments file read whole.
+// Beside it the bare work: BM_PisoDelImport, the floor: every statement the run's checks and
+// writes ran, replayed bare, one durable transaction per record (pagos_import.h);
+// BM_CommitDesnudo, one small row written and committed; BM_CommitDeLasFilas, the rows one
+// imported record writes, committed bare; BM_LeerArchivoUnaVez, the payments file read whole.
+// The two sides alternating round by round: limits_saves_bench.
 
 #include "core/session.h"
 #include "monthly/model/importacion.h"
@@ -96,6 +98,7 @@ void BM_LeerArchivoUnaVez(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Importar)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PisoDelImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_LeerArchivoUnaVez)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitDesnudo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CommitDeLasFilas)->Unit(benchmark::kMicrosecond)->UseRealTime();

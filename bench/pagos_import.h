@@ -4,12 +4,15 @@
 // one payments file in the populated database's folder, with the session open on that database;
 // the removal of what a run imported; a dialog handler that answers every box.
 
+#include "commit_desnudo.h"
 #include "core/frmMain.h"
 #include "core/session.h"
 #include "monthly/model/registro_pagos.h"
+#include "monthly/model/importacion.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "poblada.h"
+#include "sentencias_desnudas.h"
 
 #include <QApplication>
 #include <QDate>
@@ -119,6 +122,54 @@ inline void borrarImportados(const Import& x)
     d.execute(QStringLiteral("delete from CNV_PadronRptCM0304 where Prd_i_NumRep > ?"), {x.primerFormulario});
     d.execute(QStringLiteral("delete from CNV_PadronRpt2CM0304 where Prd_i_NumRep > ?"), {x.primerFormulario});
     t.commit();
+}
+
+// The import through its plain functions, as the import window runs them: the run started, each
+// line read and decoded, each record imported. Returns the records imported.
+inline int importarFunciones(const Import& x, const QString& log)
+{
+    monthly::Importacion run;
+    monthly::Iniciar_Importacion(Base(), run, log);
+    QFile archivo(x.ruta);
+    archivo.open(QIODevice::ReadOnly);
+    monthly::LineasPagos lineas(archivo);
+    qint64 numero = 0, offset = 0;
+    QByteArray linea;
+    bool larga = false;
+    int importados = 0;
+    while (lineas.siguiente(numero, offset, linea, larga))
+        importados += monthly::Importar_Registro(Base(), run, monthly::Decodificar_Registro(linea), qint32(numero)).importado;
+    return importados;
+}
+
+// The floor of the import: every statement one run's checks and writes ran, traced once and
+// replayed through the bare engine API, each text prepared once, one durable transaction per
+// record as the run commits them (sentencias_desnudas.h). Counters: the statements and the reads
+// of one record.
+inline void BM_PisoDelImport(benchmark::State& state)
+{
+    Import& x = preparar();
+    benchdb::modoDelDiario(Base());
+    borrarImportados(x);
+    const QString log = QDir(x.carpeta).filePath(QStringLiteral("Logs/piso.Log"));
+    std::vector<benchdb::GrupoTrazado> grupos;
+    {
+        benchdb::Traza t(Base().handle());
+        if (importarFunciones(x, log) != x.lineas.size()) state.SkipWithError("not every record was imported");
+        grupos = t.grupos();
+    }
+    benchdb::Replay piso(Base().handle(), std::move(grupos));
+    for (auto _ : state) {
+        state.PauseTiming();
+        borrarImportados(x);
+        state.ResumeTiming();
+        if (!piso.ejecutar()) state.SkipWithError("the bare statements failed");
+    }
+    borrarImportados(x);
+    QFile::remove(log);
+    state.SetItemsProcessed(state.iterations() * piso.grupos());
+    state.counters["sentencias"] = double(piso.sentencias()) / piso.grupos();
+    state.counters["lecturas"] = double(piso.lecturas()) / piso.grupos();
 }
 
 // The durable commit of one small row on the same file: the least work a saved record costs.

@@ -1,6 +1,7 @@
 // The whole print of one CM05 to a PDF file (stub builder, clean-up, PDF417 image, rendering of
 // the copies, printed flag) beside zint's encoding of the same record alone.
 
+#include "core/memory.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"
 #include "base/schema.h"
@@ -113,6 +114,7 @@ BENCHMARK(BM_EncoderWithImage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    core::keepFreedMemory();  // as the program runs
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!setUpFolder()) return 1;

@@ -10,7 +10,7 @@
 //   refill    the same jurisdiction chosen again: the not-printed forms listed anew | their SELECT
 //   printed   office file: the printed side of the newest printed month, every jurisdiction
 //             | its jurisdictions' seeks and its forms' SELECT
-//   register  mode 12: one taxpayer's CM01/CM02 forms | their SELECT
+//   register  mode 12: one taxpayer chosen, its CM01/CM02 forms listed | their SELECT
 //   shown     the not-printed side refilled in a window on screen, its list laid out and painted
 //             | the same refill in a window never shown: the difference is what showing the
 //               entries costs beyond their load
@@ -18,6 +18,7 @@
 // Run: cmake --build build --target print_selection_bench && build/bin/print_selection_bench
 // [rounds [row filter]]. VZ_BENCH_SMALL makes both files small.
 
+#include "core/memory.h"
 #include "core/princ.h"
 #include "base/schema.h"
 #include "core/session.h"
@@ -30,6 +31,7 @@
 #include "printing/selection.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -37,6 +39,15 @@
 #include <memory>
 
 namespace {
+
+// A control of the window by its name, as a person finds it on screen.
+template <class T>
+T* control(const QWidget& w, const char* nombre)
+{
+    T* c = w.findChild<T*>(QLatin1String(nombre));
+    ladoalado::exigir(c != nullptr, nombre);
+    return c;
+}
 
 constexpr qint64 kFirstCuit = 20000000000;
 
@@ -108,6 +119,22 @@ void correrMas(ladoalado::Fila& f, int rondas, double metaMs)
     std::fflush(stdout);
 }
 
+// The process's resident size and its peak so far, in MB, from the system's account of it (both
+// zero where there is none).
+std::pair<double, double> residente()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    double actual = 0, pico = 0;
+    if (!f.open(QIODevice::ReadOnly)) return {0, 0};
+    for (const QByteArray& l : f.readAll().split('\n')) {
+        const QList<QByteArray> p = l.simplified().split(' ');
+        if (p.size() < 2) continue;
+        if (p[0] == "VmRSS:") actual = p[1].toDouble() / 1024;
+        else if (p[0] == "VmHWM:") pico = p[1].toDouble() / 1024;
+    }
+    return {actual, pico};
+}
+
 const QString kForms = QStringLiteral(
     "SELECT Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Fecha, Prd_i_Tipo, Prd_i_Impreso, Prd_vc_AntAnioRec, Prd_vc_Juris, "
     "Prd_i_Veska FROM CNV_PadronRptCM0304 WHERE Prd_i_Impreso = ?");
@@ -116,6 +143,7 @@ const QString kForms = QStringLiteral(
 
 int main(int argc, char** argv)
 {
+    core::keepFreedMemory();  // as the program runs
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rondas = argc > 1 ? std::max(3, atoi(argv[1])) : 11;
@@ -155,13 +183,13 @@ int main(int argc, char** argv)
     };
     const auto ventana = [&](int tipoForm) {
         w = std::make_unique<frmImpForm>();
-        w->tipoForm = tipoForm;
+        w->setTipoForm(tipoForm);
     };
     // The not-printed side, period and jurisdiction "Todos".
     const auto noImpresos = [&](qint64 esperados) {
-        w->cmbAnticipoNI->setListIndex(0);
-        w->cmbJurNI->setListIndex(0);
-        ladoalado::exigir(w->lstFechaNI->listCount() == esperados, "the not-printed list");
+        control<ui::ComboBox>(*w, "cmbAnticipoNI")->setListIndex(0);
+        control<ui::ComboBox>(*w, "cmbJurNI")->setListIndex(0);
+        ladoalado::exigir(control<ui::ListBox>(*w, "lstFechaNI")->listCount() == esperados, "the not-printed list");
     };
     const auto h = [] { return dbVorudiva->handle(); };
 
@@ -188,14 +216,21 @@ int main(int argc, char** argv)
                              // Where the load's time goes: the window made, its taxpayer list and
                              // periods, then the side's jurisdictions and forms.
                              std::vector<double> hecha, inicial, lado;
+                             double abierta = 0;
                              for (int r = 0; r < rondas; ++r) {
                                  hecha.push_back(ladoalado::medir([&] { ventana(34); }));
                                  inicial.push_back(ladoalado::medir([&] { ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo"); }));
                                  lado.push_back(ladoalado::medir([&] { noImpresos(a.noImpresos); }));
+                                 abierta = residente().first;
                                  w.reset();
                              }
                              std::printf("    window made %.2f ms, taxpayers and periods %.2f ms, the side %.2f ms\n",
                                          ladoalado::mediana(hecha), ladoalado::mediana(inicial), ladoalado::mediana(lado));
+                             // The memory it keeps: resident with the list loaded, then with the
+                             // window closed, and the peak so far.
+                             const auto [cerrada, pico] = residente();
+                             std::printf("    resident %.1f MB with the list loaded, %.1f MB closed, peak %.1f MB\n", abierta,
+                                         cerrada, pico);
                          }});
         filas.push_back({"refill, not printed, " + a.nombre, 1.15,
                          [&] {
@@ -205,8 +240,9 @@ int main(int argc, char** argv)
                              noImpresos(a.noImpresos);
                          },
                          [&] {
-                             w->cmbJurNI->chooseIndex(0);
-                             ladoalado::exigir(w->lstFechaNI->listCount() == a.noImpresos, "the refilled list");
+                             control<ui::ComboBox>(*w, "cmbJurNI")->chooseIndex(0);
+                             ladoalado::exigir(control<ui::ListBox>(*w, "lstFechaNI")->listCount() == a.noImpresos,
+                                               "the refilled list");
                          },
                          [&] {
                              ladoalado::exigir(ladoalado::recorrer(h(), kForms + QStringLiteral(" ORDER BY Prd_i_NumRep DESC"), {0}) ==
@@ -218,9 +254,16 @@ int main(int argc, char** argv)
                              abrir(a);
                              ventana(12);
                              ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo");
-                             w->cmbContribuyentes->setListIndex(w->cmbContribuyentes->listCount() / 2);
                          },
-                         [&] { ladoalado::exigir(w->Cargar_Formularios() && w->cmbFechaNI->listCount() + w->cmbFechaI->listCount() == 1, "register forms"); },
+                         [&] {
+                             // The taxpayer chosen again: its forms listed anew.
+                             auto* c = control<ui::ComboBox>(*w, "cmbContribuyentes");
+                             c->chooseIndex(c->listCount() / 2);
+                             ladoalado::exigir(control<ui::ComboBox>(*w, "cmbFechaNI")->listCount() +
+                                                       control<ui::ComboBox>(*w, "cmbFechaI")->listCount() ==
+                                                   1,
+                                               "register forms");
+                         },
                          [&] {
                              ladoalado::exigir(
                                  ladoalado::recorrer(h(),
@@ -230,7 +273,7 @@ int main(int argc, char** argv)
                                                                     "FROM CNV_PadronRpt h INNER JOIN CNV_PadronRpt3 a "
                                                                     "ON h.Prp_i_NumRep = a.Prp_i_NumRep WHERE h.Prp_i_Cuit = ? "
                                                                     "ORDER BY h.Prp_i_NumRep DESC"),
-                                                     {w->mskCuit->rawText().toLongLong()}) == 1,
+                                                     {control<ui::MaskedEdit>(*w, "mskCuit")->rawText().toLongLong()}) == 1,
                                  "bare register forms");
                          }});
     }
@@ -251,21 +294,22 @@ int main(int argc, char** argv)
                                  QApplication::processEvents();
                                  noImpresos(a.noImpresos);
                                  oculta = std::make_unique<frmImpForm>();
-                                 oculta->tipoForm = 34;
+                                 oculta->setTipoForm(34);
                                  ladoalado::exigir(oculta->Inicializar_Todo(), "Inicializar_Todo, hidden");
-                                 oculta->cmbAnticipoNI->setListIndex(0);
+                                 control<ui::ComboBox>(*oculta, "cmbAnticipoNI")->setListIndex(0);
                              },
                              [&] {
-                                 w->cmbJurNI->chooseIndex(0);
+                                 control<ui::ComboBox>(*w, "cmbJurNI")->chooseIndex(0);
                                  QApplication::processEvents();
                                  // Laid out (here at the latest): the last entry lies far below the view.
-                                 ui::ListBox* l = w->lstFechaNI;
+                                 ui::ListBox* l = control<ui::ListBox>(*w, "lstFechaNI");
                                  ladoalado::exigir(l->visualRect(l->entry(l->listCount() - 1)).top() > l->viewport()->height(),
                                                    "the shown list's layout");
                              },
                              [&] {
-                                 oculta->cmbJurNI->chooseIndex(0);
-                                 ladoalado::exigir(oculta->lstFechaNI->listCount() == a.noImpresos, "the hidden list");
+                                 control<ui::ComboBox>(*oculta, "cmbJurNI")->chooseIndex(0);
+                                 ladoalado::exigir(control<ui::ListBox>(*oculta, "lstFechaNI")->listCount() == a.noImpresos,
+                                                   "the hidden list");
                              }});
     }
 
@@ -279,10 +323,13 @@ int main(int argc, char** argv)
                          ladoalado::exigir(w->Inicializar_Todo(), "Inicializar_Todo");
                      },
                      [&] {
-                         w->cmbJur_GotFocus(true);
-                         w->cmbAnticipoI->chooseIndex(w->cmbAnticipoI->findText(ultimoImpreso));
-                         w->cmbJurI->chooseIndex(0);
-                         ladoalado::exigir(w->lstFechaI->listCount() == o.noImpresos, "the printed list");
+                         // The not-printed side's filters are never chosen here: its period and
+                         // jurisdiction stay without a choice, as entering this side leaves them.
+                         auto* periodo = control<ui::ComboBox>(*w, "cmbAnticipoI");
+                         periodo->chooseIndex(periodo->findText(ultimoImpreso));
+                         control<ui::ComboBox>(*w, "cmbJurI")->chooseIndex(0);
+                         ladoalado::exigir(control<ui::ListBox>(*w, "lstFechaI")->listCount() == o.noImpresos,
+                                           "the printed list");
                      },
                      [&] {
                          qint64 filas = seeksDesnudos(h(), "Prd_vc_Juris", QStringLiteral("Prd_i_Impreso = ? AND Prd_vc_AntAnioRec = ?"),

@@ -9,9 +9,11 @@
 // tables, a total cessation and its undo, the queries of one save-time validation, and a CM02
 // change saved and then staged for printing; beside the change and the CM02 change with its
 // staging, the bare durable commits of the rows they write (commit_desnudo.h).
-// VZ_BENCH_JOURNAL=delete runs the saves on the rollback journal.
+// VZ_BENCH_JOURNAL=delete runs the saves on the rollback journal. The change beside its statements
+// replayed bare, the two sides alternating: limits_saves_bench.
 
 #include "commit_desnudo.h"
+#include "guardados.h"
 #include "poblada.h"
 #include "register/model/consultas.h"
 #include "register/model/jurisdicciones.h"
@@ -30,91 +32,16 @@ using benchdb::kContribuyentes;
 using benchdb::kMedido;
 using benchdb::kPrimera;
 
-padron::Contribuyente contribuyente(qint64 cuit)
-{
-    padron::Contribuyente c;
-    c.cuit = cuit;
-    c.inscripcion = QStringLiteral("9010000011");
-    c.razonSocial = QStringLiteral("MEDIDO SA");
-    c.personeria = 230;
-    c.igjNumero = QStringLiteral("IGJ 1");
-    c.igjFecha = QStringLiteral("15032001");
-    c.duracion = QStringLiteral("99");
-    c.cierre = QStringLiteral("31/12");
-    c.jurLocal = 903;
-    c.ingBrutos = QStringLiteral("123456");
-    c.fecLocal = QStringLiteral("01032001");
-    return c;
-}
+using guardados::contribuyente;
+using guardados::diezActividades;
+using guardados::domicilios;
+using guardados::representantes;
+using guardados::veinticuatroJurisdicciones;
 
-padron::Domicilios domicilios()
-{
-    padron::Domicilios d;
-    d[0] = {QStringLiteral("Florida"), QStringLiteral("100"), QStringLiteral("C1005AAB"), QStringLiteral("CABA"), 901,
-            QStringLiteral("3"), QStringLiteral("B"), QStringLiteral("11"), QStringLiteral("43210000")};
-    d[1] = d[0];
-    return d;
-}
-
-QList<padron::FilaActividad> diezActividades(const QList<qint64>& act)
-{
-    QList<padron::FilaActividad> filas;
-    for (int i = 0; i < 10; ++i)
-        filas << padron::FilaActividad{QStringLiteral("02"), QStringLiteral("%1/0").arg(act.at(i % act.size())),
-                                       QStringLiteral("01/03/2001"), QString()};
-    return filas;
-}
-
-// The jurisdiction grid with all 24 rows in use.
-const QList<padron::FilaJurisdiccion>& veinticuatroJurisdicciones()
-{
-    static const QList<padron::FilaJurisdiccion> filas = [] {
-        QList<padron::FilaJurisdiccion> l;
-        for (int j = 0; j < 24; ++j)
-            l << padron::FilaJurisdiccion{QString::number(901 + j), QStringLiteral("Florida 100"),
-                                          QStringLiteral("01/03/2001"), QString()};
-        return l;
-    }();
-    return filas;
-}
-
-// Three responsibles, an owner and an estate: each legal form writes the ones that apply to it.
-const padron::Representantes& representantes()
-{
-    static const padron::Representantes r = [] {
-        padron::Representantes x;
-        for (int k = 0; k < 3; ++k)
-            x.responsables[size_t(k)] = {true, QStringLiteral("RESPONSABLE %1").arg(k), QStringLiteral("Florida 100"), 1,
-                                         QStringLiteral("12.345.678"), QStringLiteral("DIRECTOR"),
-                                         QStringLiteral("TITULAR")};
-        x.titular = {QStringLiteral("PEREZ JUAN"), QStringLiteral("Florida 100"), 1, QStringLiteral("12.345.678"),
-                     QStringLiteral("01021960"), QStringLiteral("ARGENTINA"), 2, 1, QStringLiteral("PEREZ PEDRO"),
-                     QStringLiteral("GOMEZ ANA")};
-        x.sucesion = {QStringLiteral("CABA 01/01/2020"), QStringLiteral("Florida 100"), QStringLiteral("PEREZ S/ SUC"),
-                      QStringLiteral("JUZGADO CIVIL 1")};
-        return x;
-    }();
-    return r;
-}
-
-// The save as the register runs it: every writer in one transaction, the CUIT change last.
 void guardar(db::Database& d, int motivo, qint64 cuit, qint64 nueva, const QList<padron::FilaActividad>& filas,
              qint64 naturaleza = 230)
 {
-    db::Transaction t(d);
-    padron::Contribuyente c = contribuyente(cuit);
-    c.personeria = naturaleza;
-    padron::guardarContrib(d, motivo, c);
-    padron::guardarDomicilio(d, motivo, cuit, domicilios());
-    padron::guardarActividades(d, motivo, cuit, filas);
-    padron::guardarJurisdicciones(d, motivo, cuit, veinticuatroJurisdicciones());
-    const padron::Representantes& r = representantes();
-    padron::guardarResponsables(d, motivo, cuit, naturaleza, r.responsables);
-    padron::guardarUte(d, motivo, cuit, r.ute);
-    padron::guardarUnipersonal(d, motivo, cuit, naturaleza, r.titular);
-    padron::guardarIndivisas(d, motivo, cuit, naturaleza, c.razonSocial, r.sucesion);
-    padron::cambiarCuit(d, cuit, nueva);
-    t.commit();
+    guardados::guardarPadron(d, motivo, cuit, nueva, filas, naturaleza);
 }
 
 void BM_GuardarInscripcion(benchmark::State& state)

@@ -26,7 +26,8 @@
 
 #include <algorithm>
 
-frmAnexoPadron::frmAnexoPadron(QWidget* parent) : anexos::VentanaAnexo(parent)
+frmAnexoPadron::frmAnexoPadron(const anexos::DiccionarioCdp& diccionario, QWidget* parent)
+    : anexos::VentanaAnexo(parent), diccionario_(diccionario)
 {
     setObjectName(QStringLiteral("frmAnexoPadron"));
     setWindowTitle(QStringLiteral("Anexo"));
@@ -224,7 +225,67 @@ void frmAnexoPadron::buildLayout()
 
     // The three tab captions stay whole and in view: the window is at least as wide as they need.
     SSTab1->setUsesScrollButtons(false);
+    nombrarControles();
     resize(std::max(ui::twips(10470), minimumSizeHint().width()), ui::twips(6375));
+}
+
+void frmAnexoPadron::nombrarControles()
+{
+    // Each control is named as the member that holds it; element i of an array gets its index.
+    const std::pair<QWidget*, const char*> controles[] = {
+        {txtObs, "txtObs"},
+        {SSTab1, "SSTab1"},
+        {SSFrame5, "SSFrame5"},
+        {SSFrame2, "SSFrame2"},
+        {fraFA1, "fraFA1"},
+        {fraFA2, "fraFA2"},
+        {fraEE, "fraEE"},
+        {cmdLimpiar, "cmdLimpiar"},
+        {cmdAceptar, "cmdAceptar"},
+    };
+    for (const auto& [w, nombre] : controles) w->setObjectName(QLatin1String(nombre));
+    for (int i = 0; i < 2; ++i) {
+        const std::pair<QWidget*, const char*> elementos[] = {
+            {mskCRSoc[size_t(i)], "mskCRSoc"},
+            {mskCuit[size_t(i)], "mskCuit"},
+            {mskNumInsc[size_t(i)], "mskNumInsc"},
+            {mskFTP[size_t(i)], "mskFTP"},
+            {mskCCalle[size_t(i)], "mskCCalle"},
+            {mskCCallenum[size_t(i)], "mskCCallenum"},
+            {mskCPiso[size_t(i)], "mskCPiso"},
+            {mskCOficina[size_t(i)], "mskCOficina"},
+            {mskCCodZona[size_t(i)], "mskCCodZona"},
+            {mskCTel[size_t(i)], "mskCTel"},
+            {mskCCdp[size_t(i)], "mskCCdp"},
+            {mskCLocalidad[size_t(i)], "mskCLocalidad"},
+            {cmbCProv[size_t(i)], "cmbCProv"},
+            {Label0[size_t(i)], "Label0"},
+            {Label1[size_t(i)], "Label1"},
+            {Label2[size_t(i)], "Label2"},
+            {Label3[size_t(i)], "Label3"},
+            {Label4[size_t(i)], "Label4"},
+            {Label5[size_t(i)], "Label5"},
+            {Label6[size_t(i)], "Label6"},
+            {Label7[size_t(i)], "Label7"},
+            {Label8[size_t(i)], "Label8"},
+            {Label9[size_t(i)], "Label9"},
+            {Label10[size_t(i)], "Label10"},
+            {Label11[size_t(i)], "Label11"},
+        };
+        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+    }
+    for (int i = 0; i < 9; ++i) {
+        const std::pair<QWidget*, const char*> elementos[] = {
+            {mskEE[size_t(i)], "mskEE"},
+        };
+        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::pair<QWidget*, const char*> elementos[] = {
+            {lblEE[size_t(i)], "lblEE"},
+        };
+        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+    }
 }
 
 core::AddressCaptions frmAnexoPadron::rotulosDomicilio()
@@ -289,6 +350,61 @@ void frmAnexoPadron::DA_Asistente(bool Valor)
         core::enableAddressBlock(*this, rotulosDomicilio(), d, Valor);
     }
     for (auto* m : mskEE) m->setEnabled(Valor);
+}
+
+void frmAnexoPadron::Preparar_Asistente(int tab, bool vaciar)
+{
+    if (tab < 0) {
+        if (vaciar) Ini_SStab();
+        DA_Asistente(false);
+        return;
+    }
+    DA_Asistente(true);
+    // A change of option drops the counterpart typed for the former one.
+    if (vaciar) Ini_SStab();
+    SSTab1->setTab(tab);
+    SSTab1_Click();
+    DA_Solapas(true);
+}
+
+void frmAnexoPadron::Abrir(int tab)
+{
+    Mostrar();
+    DA_Asistente(false);
+    DA_Solapas(false);
+    if (tab >= 0) Preparar_Asistente(tab, false);
+    ui::setFocusIfUsable(txtObs);
+}
+
+padron::Anexo frmAnexoPadron::Datos() const
+{
+    padron::Anexo x;
+    // The box keeps its lines apart by line feeds; the form's texts end them with CR LF.
+    x.observaciones = txtObs->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    x.asistente = SSTab1->isEnabled();
+    x.tab = SSTab1->tab();
+    for (int d = 0; d < 2; ++d) {
+        padron::ContraparteAnexo& c = x.contraparte[size_t(d)];
+        c.nombre = mskCRSoc[d]->rawText();
+        c.cuit = mskCuit[d]->rawText();
+        c.numInsc = mskNumInsc[d]->rawText();
+        c.fechaPosesion = mskFTP[d]->rawText();
+        c.calle = mskCCalle[d]->rawText();
+        c.numero = mskCCallenum[d]->rawText();
+        c.piso = mskCPiso[d]->rawText();
+        c.oficina = mskCOficina[d]->rawText();
+        c.codZona = mskCCodZona[d]->formattedText();
+        c.telefono = mskCTel[d]->rawText().isEmpty() ? QString() : mskCTel[d]->formattedText();
+        c.cdp = mskCCdp[d]->rawText();
+        c.localidad = mskCLocalidad[d]->rawText();
+        c.provincia = cmbCProv[d]->text();
+        x.titulos[size_t(d)] = {Label0[d]->text(), Label1[d]->text(), Label3[d]->text(), Label6[d]->text(),
+                                Label7[d]->text(), Label8[d]->text(), Label9[d]->text(), Label10[d]->text(),
+                                Label11[d]->text(), Label5[d]->text()};
+    }
+    for (int i = 0; i < 9; ++i) x.escision[size_t(i)] = mskEE[size_t(i)]->rawText();
+    for (int i = 0; i < 3; ++i) x.titulosEscision[size_t(i)] = lblEE[size_t(i)]->text();
+    return x;
 }
 
 void frmAnexoPadron::DA_Solapas(bool Valor)

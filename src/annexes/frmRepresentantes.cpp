@@ -9,6 +9,7 @@
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/TabStrip.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
@@ -46,7 +47,8 @@ void llenar(ui::ComboBox* c, const QStringList& items)
 
 }  // namespace
 
-frmRepresentantes::frmRepresentantes(QWidget* parent) : anexos::VentanaAnexo(parent)
+frmRepresentantes::frmRepresentantes(const anexos::Registro& registro, QWidget* parent)
+    : anexos::VentanaAnexo(parent), registro_(registro)
 {
     setObjectName(QStringLiteral("frmRepresentantes"));
     setWindowTitle(QStringLiteral("Representantes de la Entidad"));
@@ -120,14 +122,122 @@ void frmRepresentantes::cmdAceptar_Click()
     if (Validacion()) hide();
 }
 
-bool frmRepresentantes::rubro10Activo() const
+void frmRepresentantes::Preparar(qint64 naturaleza)
 {
-    return fraRubro10->isEnabledTo(r10);
+    Inicializar_Todo();
+    if (naturaleza == 0) return;
+    if (naturaleza == 110) Activar_Unipersonal();
+    else if (naturaleza == 510) Activar_Otras();
+    else Activar_Sociedad();
 }
 
-bool frmRepresentantes::rubro12Activo() const
+namespace {
+
+// A list set to the entry of a code (code c sits at position c - 1).
+void elegirCodigo(ui::ComboBox* c, int codigo)
 {
-    return fraRubro12->isEnabledTo(r12);
+    c->setListIndex(codigo >= 1 && codigo <= c->listCount() ? codigo - 1 : -1);
+}
+
+// A box given a value it does not hold already (a box reads back what it shows, not every text it
+// was given, so a value it holds is left as it stands).
+void poner(ui::MaskedEdit* caja, const QString& valor)
+{
+    if (caja->rawText() != valor) caja->setText(valor);
+}
+
+// The code of a list's chosen entry; 0 when none is chosen.
+int codigoElegido(const ui::ComboBox* c)
+{
+    const int i = c->listIndex();
+    return i < 0 ? 0 : int(c->itemData(i));
+}
+
+}  // namespace
+
+void frmRepresentantes::Mostrar_Datos(const padron::Representantes& r)
+{
+    // Ticking a toggle enables its name box, and writing the name enables the rest of the column;
+    // the first column is always ticked.
+    for (int k = 0; k < 3; ++k) {
+        const padron::Responsable& x = r.responsables[size_t(k)];
+        if (k > 0) optRes[k]->setChecked(x.incluido);
+        elegirCodigo(cmbRTipoDoc[k], x.tipoDoc);
+        poner(mskRNombre[k], x.nombre);
+        poner(mskRDomicilio[k], x.domicilio);
+        poner(mskRCargo[k], x.cargo);
+        poner(mskRCaracter[k], x.caracter);
+        poner(mskRNdoc[k], x.documento);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const padron::IntegranteUte& x = r.ute[size_t(k)];
+        if (k > 0) optUte[k]->setChecked(x.incluido);
+        poner(mskUteNombre[k], x.nombre);
+        poner(mskUteDomicilio[k], x.domicilio);
+        poner(mskUteNumInsc[k], x.numInsc);
+        poner(mskUteCuit[k], x.cuit);
+    }
+    // The lists first, in this order: the document type's rule then decides the sex.
+    const padron::Unipersonal& t = r.titular;
+    elegirCodigo(cmbUTipoDoc, t.tipoDoc);
+    elegirCodigo(cmbUEstCivil, t.estadoCivil);
+    elegirCodigo(cmbUSexo, t.sexo);
+    poner(mskUNombre, t.nombre);
+    poner(mskUDomi, t.domicilio);
+    poner(mskUNacionalidad, t.nacionalidad);
+    poner(mskUNomMadre, t.nomMadre);
+    poner(mskUNomPadre, t.nomPadre);
+    poner(mskUFechaNac, t.fechaNac);
+    poner(mskUNdoc, t.documento);
+    poner(mskULugar, r.sucesion.lugar);
+    poner(mskUUltDomi, r.sucesion.ultimoDomicilio);
+    poner(mskUAutos, r.sucesion.autos);
+    poner(mskUJuzgado, r.sucesion.juzgado);
+}
+
+padron::Representantes frmRepresentantes::Datos() const
+{
+    padron::Representantes x;
+    for (int k = 0; k < 3; ++k) {
+        padron::Responsable& p = x.responsables[size_t(k)];
+        p.incluido = optRes[k]->isChecked();
+        p.nombre = mskRNombre[k]->rawText();
+        p.domicilio = mskRDomicilio[k]->rawText();
+        p.tipoDoc = codigoElegido(cmbRTipoDoc[k]);
+        p.documento = mskRNdoc[k]->rawText();
+        p.cargo = mskRCargo[k]->rawText();
+        p.caracter = mskRCaracter[k]->rawText();
+
+        padron::IntegranteUte& u = x.ute[size_t(k)];
+        u.incluido = optUte[k]->isChecked();
+        u.nombre = mskUteNombre[k]->rawText();
+        u.domicilio = mskUteDomicilio[k]->rawText();
+        u.numInsc = mskUteNumInsc[k]->rawText();
+        u.cuit = mskUteCuit[k]->rawText();
+    }
+    padron::Unipersonal& t = x.titular;
+    t.nombre = mskUNombre->rawText();
+    t.domicilio = mskUDomi->rawText();
+    t.tipoDoc = codigoElegido(cmbUTipoDoc);
+    t.documento = mskUNdoc->rawText();
+    t.fechaNac = mskUFechaNac->rawText();
+    t.nacionalidad = mskUNacionalidad->rawText();
+    t.estadoCivil = codigoElegido(cmbUEstCivil);
+    t.sexo = codigoElegido(cmbUSexo);
+    t.nomPadre = mskUNomPadre->rawText();
+    t.nomMadre = mskUNomMadre->rawText();
+    x.sucesion = {mskULugar->rawText(), mskUUltDomi->rawText(), mskUAutos->rawText(), mskUJuzgado->rawText()};
+    // The frames' own flags: the tab strip may be showing another tab.
+    x.rubro10 = fraRubro10->isEnabledTo(r10);
+    x.rubro12 = fraRubro12->isEnabledTo(r12);
+    return x;
+}
+
+void frmRepresentantes::Abrir(int tab)
+{
+    Mostrar();
+    SSTab2->setTab(tab);
+    SSTab2_Click();
 }
 
 bool frmRepresentantes::eventFilter(QObject* o, QEvent* e)
@@ -328,10 +438,63 @@ void frmRepresentantes::buildLayout()
 
     connect(SSTab2, &ui::TabStrip::click, this, [this](int prev) { SSTab2_Click(prev); });
     connect(cmdCerrar, &QPushButton::clicked, this, &QWidget::hide);
+    // Escape leaves the window as "Cerrar" does, without validating.
+    ui::cancelWithEscape(this, cmdCerrar);
     connect(cmbUTipoDoc, &ui::ComboBox::click, this, [this] { acoplarSexo(); });
     connect(cmbUSexo, &ui::ComboBox::click, this, [this] { acoplarSexo(); });
 
+    nombrarControles();
     resize(ui::twips(10125), ui::twips(5685));
+}
+
+void frmRepresentantes::nombrarControles()
+{
+    // Each control is named as the member that holds it; element i of an array gets its index.
+    const std::pair<QWidget*, const char*> controles[] = {
+        {SSTab2, "SSTab2"},
+        {r9, "r9"},
+        {r10, "r10"},
+        {r11, "r11"},
+        {r12, "r12"},
+        {fraRubro9, "fraRubro9"},
+        {fraRubro10, "fraRubro10"},
+        {fraRubro11, "fraRubro11"},
+        {fraRubro12, "fraRubro12"},
+        {mskUNombre, "mskUNombre"},
+        {mskUDomi, "mskUDomi"},
+        {cmbUTipoDoc, "cmbUTipoDoc"},
+        {mskUNdoc, "mskUNdoc"},
+        {mskUFechaNac, "mskUFechaNac"},
+        {mskUNacionalidad, "mskUNacionalidad"},
+        {cmbUEstCivil, "cmbUEstCivil"},
+        {cmbUSexo, "cmbUSexo"},
+        {mskUNomPadre, "mskUNomPadre"},
+        {mskUNomMadre, "mskUNomMadre"},
+        {mskULugar, "mskULugar"},
+        {mskUUltDomi, "mskUUltDomi"},
+        {mskUAutos, "mskUAutos"},
+        {mskUJuzgado, "mskUJuzgado"},
+        {cmdAceptar, "cmdAceptar"},
+        {cmdCerrar, "cmdCerrar"},
+    };
+    for (const auto& [w, nombre] : controles) w->setObjectName(QLatin1String(nombre));
+    for (int i = 0; i < 3; ++i) {
+        const std::pair<QWidget*, const char*> elementos[] = {
+            {optRes[size_t(i)], "optRes"},
+            {mskRNombre[size_t(i)], "mskRNombre"},
+            {mskRDomicilio[size_t(i)], "mskRDomicilio"},
+            {cmbRTipoDoc[size_t(i)], "cmbRTipoDoc"},
+            {mskRNdoc[size_t(i)], "mskRNdoc"},
+            {mskRCargo[size_t(i)], "mskRCargo"},
+            {mskRCaracter[size_t(i)], "mskRCaracter"},
+            {optUte[size_t(i)], "optUte"},
+            {mskUteNombre[size_t(i)], "mskUteNombre"},
+            {mskUteDomicilio[size_t(i)], "mskUteDomicilio"},
+            {mskUteNumInsc[size_t(i)], "mskUteNumInsc"},
+            {mskUteCuit[size_t(i)], "mskUteCuit"},
+        };
+        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+    }
 }
 
 void frmRepresentantes::Ini_Combos()

@@ -1,13 +1,18 @@
 #pragma once
 // The representatives window of the register (rubros 9 to 12): the responsibles of a company,
 // the individual owner, the members of a temporary union of companies and the undivided estate.
-// The register resets it, enables the rubros of the legal form, fills and reads its fields; the
-// window itself has no database access.
+// The window itself has no database access. The register prepares it for the chosen legal form,
+// fills it from the taxpayer's document and reads it back into one (annexes/representantes.h), opens
+// it on a tab and shows it the failures of its checks (annexes/chequeos.h); its own "    &Aceptar"
+// runs the same checks before it hides.
 //
 // Rubros 9 and 11 are three member columns k = 0, 1, 2; each field of a column is an element of
 // an array indexed by k. Each list entry's item data is its position plus 1.
 
 #include "annexes/VentanaAnexo.h"
+#include "annexes/model/falla.h"
+#include "annexes/registro.h"
+#include "annexes/model/representantes.h"
 
 #include <array>
 
@@ -15,6 +20,11 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+
+namespace testsupport {
+template <class>
+struct Internals;
+}  // namespace testsupport
 
 namespace ui {
 class ComboBox;
@@ -25,7 +35,31 @@ class TabStrip;
 class frmRepresentantes : public anexos::VentanaAnexo {
     Q_OBJECT
 public:
-    explicit frmRepresentantes(QWidget* parent = nullptr);
+    // `registro` is what the window reads of the register and asks of it.
+    explicit frmRepresentantes(const anexos::Registro& registro = {}, QWidget* parent = nullptr);
+
+    // The window reset (every field empty, every list at its first entry, the member toggles
+    // reset), and the rubros of legal form `naturaleza` enabled: 110 the owner and the estate, 510
+    // the responsibles and the members, any other the responsibles; 0 leaves the rubros as they are.
+    void Preparar(qint64 naturaleza);
+    // Every field as `r` holds it (its rubro flags aside), in the order a person would fill them.
+    void Mostrar_Datos(const padron::Representantes& r);
+    // The fields as they stand, with the state of the rubros 10 and 12.
+    padron::Representantes Datos() const;
+    // Shows the window brought to the front on `tab` (0 rubro 9, 1 rubros 10 and 12, 2 rubro 11).
+    void Abrir(int tab);
+    // A failure of its checks as the window shows it: the window and the rubro's tab, a beep, the
+    // box, a member toggle ticked, the focus on the field. A failure the register showed (one of the
+    // register's own) only brings the field into view and gives it the focus.
+    void Mostrar_Falla(const padron::Falla& f);
+
+protected:
+    // Enter on a member toggle flips it.
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // The tests' one way to the window's inner steps and state (tests/support/register_internals.h).
+    template <class> friend struct testsupport::Internals;
 
     // Tab 0 rubro 9, tab 1 rubros 10 and 12, tab 2 rubro 11.
     ui::TabStrip* SSTab2 = nullptr;
@@ -75,6 +109,15 @@ public:
     QPushButton* cmdAceptar = nullptr;
     QPushButton* cmdCerrar = nullptr;
 
+    anexos::Registro registro_;
+
+    void buildLayout();
+    // Names every control as its member (element i of an array with its index appended).
+    void nombrarControles();
+    // "Libreta Cívica" means "Femenino", "Libreta de Enrolamiento" "Masculino".
+    void acoplarSexo();
+    void connectHandlers();
+
     void Ini_Combos();
     // Empties every field, puts every list at its first entry and resets the member toggles.
     void Inicializar_Todo();
@@ -96,18 +139,9 @@ public:
     // Enables only the container of the shown tab.
     void SSTab2_Click(int previousTab = 0);
 
-    // The checks of the rubros the legal form requires, run by "    &Aceptar" and by the
-    // register before it saves. Each failure shows the window on the rubro's tab, beeps, shows its
-    // message and places the focus; only the first failure is reported.
+    // The checks of the rubros the legal form requires over the fields as they stand; the first
+    // failure is shown. Run by "    &Aceptar".
     bool Validacion();
-    bool Valida_Responsables();
-    bool Valida_Unipersonal();
-    bool Valida_Indivisas();
-    bool Valida_Ute();
-
-    // Rubros 10 and 12 are enabled (the legal form is 110); their containers play no part.
-    bool rubro10Activo() const;
-    bool rubro12Activo() const;
 
     // The member chain of rubros 9 and 11: a key or change in a name box, a toggle's change.
     void mskRNombre_Change(int k);
@@ -116,18 +150,9 @@ public:
     void optUte_Click(int k);
     void cmdAceptar_Click();
 
-protected:
-    // Enter on a member toggle flips it.
-    bool eventFilter(QObject* o, QEvent* e) override;
+    // The control a failure names.
+    QWidget* control(padron::Falla::Control c, int indice) const;
 
-private:
-    void buildLayout();
-    // "Libreta Cívica" means "Femenino", "Libreta de Enrolamiento" "Masculino".
-    void acoplarSexo();
-    void connectHandlers();
-    // The failure presentation: the window shown on `tab`, a beep, the message, the focus on
-    // `foco` when it is usable. Returns false.
-    bool fallar(int tab, const QString& mensaje, QWidget* foco);
     std::array<QLabel*, 5> lblRubro9_{};
     std::array<QLabel*, 9> lblRubro10_{};
     std::array<QLabel*, 4> lblRubro11_{};

@@ -185,8 +185,11 @@ private:
 
     // --- CM05 staging and the observation (frmDJAnu_staging.cpp) --------------------------------
     // Stages the form on screen inside the caller's transaction; NumRepDeclaracion is its number,
-    // or -1 after "No se encontraron datos sobre el contribuyente".
+    // or -1 after "No se encontraron datos sobre el contribuyente". The second form stages the
+    // document and grid tables the save has already made from the screen.
     void Guardar_ReporteCM05();
+    void Guardar_ReporteCM05(const annual::Declaracion& d, const annual::TablaTexto& actividades,
+                             const annual::TablaTexto& jurisdicciones);
     void cmdObs_Click();
 
     // --- Saving, numbering and deletion (frmDJAnu_saving.cpp) ------------------------------------

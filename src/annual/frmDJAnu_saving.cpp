@@ -34,14 +34,18 @@ void frmDJAnu::cmdAgregar_Click()
                        ui::Buttons::YesNo, ui::Icon::Question, 2) != ui::Yes)
             return;
     }
+    // The document and its grid tables made once: the CM05 and the stored rows take the same.
     const Declaracion d = Declaracion_EnPantalla();
+    const TablaTexto actividades = Tabla_Actividades(d), jurisdicciones = Tabla_Jurisdicciones(d);
+    // Each amount too long for its text is warned of as the tables are made.
+    core::avisarDesborde(actividades.desbordes() + jurisdicciones.desbordes());
     try {
         std::optional<db::Transaction> t(std::in_place, Base());
         Mostrar_Espera();
         if (cierre) {
             cmdObs->setEnabled(false);
             cmdAgregar->setEnabled(false);
-            Guardar_ReporteCM05();
+            Guardar_ReporteCM05(d, actividades, jurisdicciones);
             if (NumRepDeclaracion < 0) {
                 // No form could be staged (its message was shown): nothing is stored and the
                 // declaration stays open on screen.
@@ -53,13 +57,8 @@ void frmDJAnu::cmdAgregar_Click()
             }
         }
         // An open declaration has no form of its own: it stores 0, whatever form this window staged last.
-        // Each amount too long for its text is warned of as its table is made, before it is stored.
-        const TablaTexto actividades = Tabla_Actividades(d);
-        core::avisarDesborde(actividades.desbordes());
         annual::Guardar_ActividadesDJ(Base(), d.clave, actividades);
         annual::Guardar_Encabezado(Base(), d.clave, Encabezado_Guardar(d, cierre, cierre ? NumRepDeclaracion : 0));
-        const TablaTexto jurisdicciones = Tabla_Jurisdicciones(d);
-        core::avisarDesborde(jurisdicciones.desbordes());
         annual::Guardar_JurisdiccionesDJ(Base(), d.clave, jurisdicciones);
         t->commit();
     } catch (const std::exception&) {

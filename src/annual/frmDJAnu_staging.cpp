@@ -22,10 +22,16 @@ using namespace annual;
 
 void frmDJAnu::Guardar_ReporteCM05()
 {
-    NumRepDeclaracion = -1;
     const Declaracion d = Declaracion_EnPantalla();
     const TablaTexto actividades = Tabla_Actividades(d), jurisdicciones = Tabla_Jurisdicciones(d);
+    // Each amount too long for its text is warned of as the tables are made.
     core::avisarDesborde(actividades.desbordes() + jurisdicciones.desbordes());
+    Guardar_ReporteCM05(d, actividades, jurisdicciones);
+}
+
+void frmDJAnu::Guardar_ReporteCM05(const Declaracion& d, const TablaTexto& actividades, const TablaTexto& jurisdicciones)
+{
+    NumRepDeclaracion = -1;
     FormularioCM05 f;
     f.cuit = mskCuit->rawText().trimmed();
     f.cuitMostrado = mskCuit->formattedText();

@@ -4,6 +4,7 @@
 //   vavazera-mkdb --out <program folder> --data <repository>/data [--nomenclature <csv>]
 
 #include "base/schema.h"
+#include "core/memory.h"
 #include "core/session.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Desktop.h"
@@ -26,6 +27,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    core::keepFreedMemory();
     QCoreApplication app(argc, argv);
     ui::loadQtTranslations();
     QString out, data, nomenclature;

@@ -4,6 +4,7 @@
 #include "annual/entrypoints.h"
 #include "core/entrypoints.h"
 #include "core/inicio.h"
+#include "core/memory.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "exchange/entrypoints.h"
@@ -19,6 +20,7 @@ void vzFillEntryPoints();
 #ifndef VZ_NO_MAIN
 int main(int argc, char** argv)
 {
+    core::keepFreedMemory();  // before anything is allocated in bulk
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vavazera"));
     app.setApplicationVersion(core::programVersion());

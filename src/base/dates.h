@@ -4,6 +4,7 @@
 // Digit fields are read with the leading-number reading, so blanks read as 0.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 // "Enero" .. "Diciembre" for 1 to 12; "" for any other number.
@@ -11,6 +12,8 @@ QString Nombre_Mes(int mes);
 
 // "dd/mm/yyyy" of a date; "" for a null or invalid one (a stored Null date shows blank).
 QString Texto_Fecha(const QDate& fecha);
+// "dd/mm/yyyy hh:mm:ss" (24-hour clock) of a moment, as a staged form's date; "" for an invalid one.
+QString Texto_FechaHora(const QDateTime& momento);
 
 // The date of a "ddmmyyyy" text. Does not validate: a month or day out of range rolls into the
 // neighbouring months and years (month 13 is January of the next year, day 0 the last day of the

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -76,6 +77,25 @@ int divmod10(U256& a)
 
 u128 magnitude(i128 m) { return m < 0 ? u128(-m) : u128(m); }
 
+// The decimal digits of `mag` written backwards ending at `fin`; returns where they begin. The
+// magnitude is cut into 19-digit pieces so that most divisions are 64-bit ones.
+char* digitos(u128 mag, char* fin)
+{
+    constexpr quint64 kTrozo = 10000000000000000000ULL;  // 10^19
+    char* p = fin;
+    while (mag > u128(~quint64(0))) {
+        quint64 trozo = quint64(mag % kTrozo);
+        mag /= kTrozo;
+        for (int i = 0; i < 19; ++i, trozo /= 10) *--p = char('0' + int(trozo % 10));
+    }
+    quint64 m = quint64(mag);
+    do {
+        *--p = char('0' + int(m % 10));
+        m /= 10;
+    } while (m != 0);
+    return p;
+}
+
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // A Decimal inside a QVariant converts to double and to its plain text (toDouble(), toString()).
@@ -114,6 +134,15 @@ struct DecimalOps {
 
     static Decimal addSigned(const Decimal& a, const Decimal& b)
     {
+        // Mantissas well inside the limit, brought to the larger scale, add in place: the sum
+        // stays below 10^38 and needs no rounding.
+        constexpr i128 kHolgado = i128(1) << 100;  // below 10^31
+        if (a.m_ < kHolgado && a.m_ > -kHolgado && b.m_ < kHolgado && b.m_ > -kHolgado) {
+            const int diferencia = a.scale_ - b.scale_;
+            if (diferencia == 0) return Decimal(a.m_ + b.m_, a.scale_);
+            if (diferencia > 0 && diferencia <= 6) return Decimal(a.m_ + b.m_ * i128(pow10u(diferencia)), a.scale_);
+            if (diferencia < 0 && diferencia >= -6) return Decimal(a.m_ * i128(pow10u(-diferencia)) + b.m_, b.scale_);
+        }
         const int s = qMax(a.scale_, b.scale_);
         const U256 ma = scaledMag(a, s), mb = scaledMag(b, s);
         const bool na = a.m_ < 0, nb = b.m_ < 0;
@@ -135,6 +164,89 @@ struct DecimalOps {
         else if (mode == 1 && (r > half || (r == half && (q & 1)))) ++q;
         const i128 m = i128(q);
         return Decimal(d.m_ < 0 ? -m : m, decimals);
+    }
+
+    // The amount text of `v` with `d` decimals, made straight from the mantissa: the same text
+    // formatText gives for v.toString(). Empty when it does not apply (more than 18 decimals, a
+    // value that does not fit, more than 13 integer digits: formatText handles those).
+    static QString formato(const Decimal& v, int d)
+    {
+        if (d > 18) return QString();
+        const u128 mag = magnitude(v.m_);
+        // The usual amount fits in 64 bits, where division is cheap.
+        static constexpr quint64 kPot[19] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+                                            100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL,
+                                            1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
+                                            1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
+                                            1000000000000000000ULL};
+        if (mag < kPot[18] && v.scale_ <= 18 && (v.scale_ >= d || mag < kPot[18 - (d - v.scale_)])) {
+            quint64 q64 = quint64(mag);
+            if (v.scale_ > d) {
+                const quint64 div = kPot[v.scale_ - d];
+                const quint64 r = q64 % div;
+                q64 /= div;
+                if (r >= div / 2) ++q64;
+            } else {
+                q64 *= kPot[d - v.scale_];
+            }
+            const quint64 unit = kPot[d];
+            quint64 whole = q64 / unit, frac = q64 % unit;
+            if (whole >= kPot[13]) return QString();
+            char16_t buf[40];
+            char16_t* end = buf + sizeof buf / sizeof buf[0];
+            char16_t* p = end;
+            for (int i = 0; i < d; ++i, frac /= 10) *--p = char16_t(u'0' + int(frac % 10));
+            if (d > 0) *--p = u',';
+            int n = 0;
+            do {
+                if (n > 0 && n % 3 == 0) *--p = u'.';
+                *--p = char16_t(u'0' + int(whole % 10));
+                whole /= 10;
+                ++n;
+            } while (whole != 0);
+            if (v.m_ < 0) *--p = u'-';
+            return QString(reinterpret_cast<const QChar*>(p), end - p);
+        }
+        u128 q;
+        if (v.scale_ > d) {
+            const u128 div = pow10u(v.scale_ - d);
+            q = mag / div;
+            // Half up on the first dropped digit: the rest at or past half of the divisor.
+            if (mag % div >= div / 2) ++q;
+        } else {
+            const u128 up = pow10u(d - v.scale_);
+            if (mag > kLimit / up) return QString();
+            q = mag * up;
+        }
+        const u128 unit = pow10u(d);
+        u128 whole = q / unit, frac = q % unit;
+        if (whole >= pow10u(13)) return QString();
+        char16_t buf[40];
+        char16_t* end = buf + sizeof buf / sizeof buf[0];
+        char16_t* p = end;
+        for (int i = 0; i < d; ++i, frac /= 10) *--p = char16_t(u'0' + int(frac % 10));
+        if (d > 0) *--p = u',';
+        int n = 0;
+        do {
+            if (n > 0 && n % 3 == 0) *--p = u'.';
+            *--p = char16_t(u'0' + int(whole % 10));
+            whole /= 10;
+            ++n;
+        } while (whole != 0);
+        if (v.m_ < 0) *--p = u'-';
+        return QString(reinterpret_cast<const QChar*>(p), end - p);
+    }
+
+    // The double nearest the value. A mantissa below 2^53 with at most 22 decimals is exactly a
+    // double, and so is the power of ten: their quotient, rounded once, is the double nearest the
+    // value, as reading its text gives it.
+    static std::optional<double> doble(const Decimal& v)
+    {
+        constexpr i128 kExacto = i128(1) << 53;
+        if (v.scale_ > 22 || v.m_ >= kExacto || v.m_ <= -kExacto) return std::nullopt;
+        static constexpr double kPotencias[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        return double(static_cast<long long>(v.m_)) / kPotencias[v.scale_];
     }
 
     static std::strong_ordering compare(const Decimal& a, const Decimal& b)
@@ -199,6 +311,28 @@ Decimal Decimal::fromDouble(double v)
     // Unix the application object takes the user's locale, where printf may write ",").
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    // "[-]d.ddddddddddddddde±x": the fifteen digits as the mantissa, the point moved by the
+    // exponent, when that leaves at most 28 decimals and no integer zeros to add.
+    {
+        const char* p = buf;
+        const bool negativo = *p == '-';
+        if (negativo) ++p;
+        qint64 m = *p++ - '0';
+        if (*p == '.') ++p;
+        while (*p >= '0' && *p <= '9') m = m * 10 + (*p++ - '0');
+        int exp = 0;
+        if (*p == 'e' && std::from_chars(p + 1 + (p[1] == '+'), res.ptr, exp).ec == std::errc()) {
+            const int escala = 14 - exp;
+            if (escala >= 0 && escala <= kMaxScale) {
+                Decimal r(negativo ? -i128(m) : i128(m), escala);
+                while (r.scale_ > 0 && r.m_ % 10 == 0) {
+                    r.m_ /= 10;
+                    --r.scale_;
+                }
+                return r;
+            }
+        }
+    }
     const QString s = QString::fromLatin1(buf, res.ptr - buf);
     const qsizetype e = s.indexOf(QLatin1Char('e'));
     QString mant = s.left(e);
@@ -279,27 +413,43 @@ Decimal Decimal::fromVariant(const QVariant& v)
 
 QString Decimal::toString() const
 {
-    QString digits;
-    u128 mag = magnitude(m_);
-    do {
-        digits.prepend(QChar(char16_t('0' + int(mag % 10))));
-        mag /= 10;
-    } while (mag != 0);
-    QString out;
-    if (scale_ > 0) {
-        if (digits.size() <= scale_) digits = digits.rightJustified(scale_ + 1, QLatin1Char('0'));
-        QString frac = digits.right(scale_);
-        const QString whole = digits.left(digits.size() - scale_);
-        while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
-        out = frac.isEmpty() ? whole : whole + QLatin1Char('.') + frac;
-    } else {
-        out = digits;
+    // At most 39 digits, or the scale's 28 decimals and a zero before the point; the sign and the
+    // point.
+    char buf[48];
+    char* const fin = buf + sizeof buf;
+    char* p = digitos(magnitude(m_), fin);
+    if (scale_ <= 0) {
+        if (m_ < 0) *--p = '-';
+        return QString::fromLatin1(p, fin - p);
     }
-    if (m_ < 0) out.prepend(QLatin1Char('-'));
-    return out;
+    while (fin - p <= scale_) *--p = '0';
+    char* const punto = fin - scale_;
+    char* finFraccion = fin;
+    while (finFraccion > punto && finFraccion[-1] == '0') --finFraccion;
+    // The whole part moves one place to the left to make room for the point.
+    if (m_ < 0) *--p = '-';
+    if (finFraccion == punto) return QString::fromLatin1(p, punto - p);
+    std::memmove(p - 1, p, size_t(punto - p));
+    punto[-1] = '.';
+    --p;
+    return QString::fromLatin1(p, finFraccion - p);
 }
 
-double Decimal::toDouble() const { return toString().toDouble(); }
+double Decimal::toDouble() const
+{
+    if (const auto d = DecimalOps::doble(*this)) return *d;
+    // The digits followed by the scale as a negative exponent, read correctly rounded as the
+    // plain text of the value would be.
+    char buf[64];
+    char* const exponente = buf + 48;
+    const int n = std::snprintf(exponente, size_t(buf + sizeof buf - exponente), "e-%d", scale_);
+    char* p = digitos(magnitude(m_), exponente);
+    if (m_ < 0) *--p = '-';
+    double v = 0;
+    const auto r = std::from_chars(p, exponente + n, v);
+    if (r.ec != std::errc() || r.ptr != exponente + n) return toString().toDouble();
+    return v;
+}
 
 long long Decimal::toLongLong() const { return (long long)(m_ / i128(pow10u(scale_))); }
 
@@ -522,7 +672,12 @@ TextoNumero Formatear_Numero(const char* valor, int decimales)
     return Formatear_Numero(QString::fromUtf8(valor), decimales);
 }
 
-TextoNumero Formatear_Numero(const Decimal& valor, int decimales) { return formatText(valor.toString(), decimales, true); }
+TextoNumero Formatear_Numero(const Decimal& valor, int decimales)
+{
+    QString t = DecimalOps::formato(valor, qMax(decimales, 0));
+    if (t.isNull()) return formatText(valor.toString(), decimales, true);
+    return {t};
+}
 
 TextoNumero Formatear_Numero(double valor, int decimales)
 {

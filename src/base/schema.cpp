@@ -698,31 +698,40 @@ db::Database::RepairSchema repairSchema(const QString& nomenclatureCsv)
     return s;
 }
 
-void addMissingIndexes(db::Database& d)
+QStringList missingIndexes(db::Database& d)
 {
     // The schema's plain indexes (a unique one could fail on the rows of an older file).
     static const QRegularExpression re(QStringLiteral("CREATE INDEX (\\w+) ON (\\w+) \\([^)]*\\);"));
+    QStringList missing;
     try {
-        // Only a file that has the table and lacks the index is written to, so an open that finds
-        // them all in place costs one read of the schema and never marks the file in use.
         QSet<QString> present;
         for (db::Recordset rs = d.query(QStringLiteral("select name from sqlite_master where type in ('table', 'index')"));
              !rs.eof(); rs.moveNext())
             present.insert(rs.text(QStringLiteral("name")).toLower());
-        QStringList missing;
         for (auto it = re.globalMatch(QString::fromUtf8(kSchema)); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             if (present.contains(m.captured(2).toLower()) && !present.contains(m.captured(1).toLower()))
                 missing << m.captured(0);
         }
-        if (missing.isEmpty()) return;
+    } catch (const db::Exception&) {
+        // A file whose schema does not read fails at its first real statement, with its own message.
+    }
+    return missing;
+}
+
+void addMissingIndexes(db::Database& d)
+{
+    // Only a file that has the table and lacks the index is written to, so an open that finds
+    // them all in place costs one read of the schema and never marks the file in use.
+    const QStringList missing = missingIndexes(d);
+    if (missing.isEmpty()) return;
+    try {
         db::Transaction t(d);
         for (const QString& sql : missing)
             if (!d.execute(sql, {}, db::OnError::Ignore)) return;  // the transaction rolls back
         t.commit();
     } catch (const db::Exception&) {
-        // A file that cannot be written keeps working without them; a file whose schema does not
-        // read fails at its first real statement, with its own message.
+        // A file that cannot be written keeps working without them.
     }
 }
 

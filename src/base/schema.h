@@ -58,6 +58,8 @@ db::Database::RepairSchema repairSchema(const QString& nomenclatureCsv = QString
 // selection's indexes of the monthly staged forms. A file that cannot be written (read-only) is
 // left as it is: these indexes only make reads faster.
 void addMissingIndexes(db::Database& d);
+// The statements that create the indexes addMissingIndexes would add; empty when none is missing.
+QStringList missingIndexes(db::Database& d);
 
 // Creates a new keyed database file at `path` (which must not exist) with the schema and the
 // reference rows. It is written beside the target and renamed into place, so a failure never

@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 std::unique_ptr<db::Database> dbVorudiva;
@@ -24,6 +27,7 @@ const QString kCompactada = QStringLiteral("ViverevaDar.mdb");
 const QString kSettingsFile = QStringLiteral("instalacion.ini");
 
 QString g_programFolder;  // set by Set_Ruta_Aplicacion; empty = the executable's folder
+const AvisoApertura* g_aviso = nullptr;
 
 // The password of an installation without a settings file, kept out of the binary's plain text.
 QString defaultKey()
@@ -84,6 +88,8 @@ QString Ruta_Aplicacion()
 
 void Set_Ruta_Aplicacion(const QString& folder) { g_programFolder = folder; }
 
+void Set_AvisoApertura(const AvisoApertura* aviso) { g_aviso = aviso; }
+
 db::Database& Base()
 {
     if (!dbVorudiva) {
@@ -122,11 +128,39 @@ namespace core {
 QList<db::Error> abrirBase()
 {
     if (VarAccesoBase.isEmpty()) Armar_Clave(VarAccesoBase);
-    if (auto d = db::Database::open(Ruta_Aplicacion() + kBase, VarAccesoBase)) {
-        addMissingIndexes(*d);
+    const AvisoApertura* aviso = g_aviso;
+    db::OpenProgress progreso;
+    if (aviso) {
+        progreso.checking = [aviso] { aviso->paso(kPasoVerificando); };
+        progreso.progress = aviso->avance;
+    }
+    auto d = db::Database::open(Ruta_Aplicacion() + kBase, VarAccesoBase, progreso);
+    if (d) {
+        // A file of an earlier version gets the indexes it lacks: the one long step of such an open.
+        if (aviso && !missingIndexes(*d).isEmpty()) {
+            aviso->paso(kPasoIndices);
+            // Built on a thread of its own: the engine sorts each index's keys for seconds without
+            // reading or running a statement, so no hook on the connection would be called
+            // meanwhile, and the window that shows the step keeps painting from here instead. The
+            // connection is used by that thread alone until it ends.
+            std::atomic<int> porcentaje{-1};
+            auto hecho = std::async(std::launch::async, [&d, &porcentaje] {
+                const db::ProgressScope avance(*d, 0, [&porcentaje](int p) { porcentaje = p; });
+                addMissingIndexes(*d);
+            });
+            do
+                aviso->avance(porcentaje);
+            while (hecho.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+            hecho.get();
+        } else {
+            addMissingIndexes(*d);
+        }
+        if (aviso) aviso->paso(QString());
         dbVorudiva = std::move(d);
         return {};
     }
+    if (aviso) aviso->paso(QString());
+    // The list is copied: the repair and the restore window run their own engine operations.
     return errorsOr(QStringLiteral("No se pudo abrir la base de datos."));
 }
 

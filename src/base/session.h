@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The open connection to "Vavazera.mdb"; empty between a close and the next successful open.
@@ -22,6 +23,20 @@ void Armar_Clave(QString& clave);
 QString Ruta_Aplicacion();
 // Tests (and the database builder) point the program folder elsewhere.
 void Set_Ruta_Aplicacion(const QString& folder);
+
+// What the start shows while the database opens: the name of a step that takes long ("" once it
+// is over) and how far it has gone (percent; -1 when that cannot be measured). Both are called on
+// the calling thread, now and then while the step runs, so the window that shows them can keep
+// itself painted; they must not use the database.
+struct AvisoApertura {
+    std::function<void(const QString& paso)> paso;
+    std::function<void(int porcentaje)> avance;
+};
+// The open (core::abrirBase, Abrir_Base) tells `aviso` its long steps while it is set (nullptr:
+// nobody); the start sets it for its own open. The texts of the steps:
+void Set_AvisoApertura(const AvisoApertura* aviso);
+inline const QString kPasoVerificando = QStringLiteral("Verificando la base de datos…");
+inline const QString kPasoIndices = QStringLiteral("Actualizando los índices de la base de datos…");
 
 // Brings every committed row of "Vavazera.mdb" into the file itself while the connection is
 // closed (the log the engine keeps beside it folded in), so that a copy of the file alone holds

@@ -3,6 +3,8 @@
 #include "platform/db/Database.h"
 #include "platform/ini/Ini.h"
 
+#include <algorithm>
+
 namespace {
 
 // Trims blanks only (tabs and line ends stay).
@@ -41,6 +43,48 @@ QString Completar_Ceros(const QString& texto, int largo)
     if (s.isEmpty()) s = QStringLiteral("0");
     if (s.size() >= largo) return s.left(largo);
     return s.rightJustified(largo, QLatin1Char('0'));
+}
+
+namespace {
+
+QStringView sinBlancos(QStringView t)
+{
+    while (!t.isEmpty() && t.front() == QLatin1Char(' ')) t = t.sliced(1);
+    while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
+    return t;
+}
+
+}  // namespace
+
+namespace {
+
+// The field of `largo` characters at the end of `destino`: `t` (at most `largo` characters) and
+// `relleno` on its right or on its left.
+void agregarCampo(QString& destino, QStringView t, qsizetype largo, bool izquierda, char16_t relleno)
+{
+    const qsizetype desde = destino.size();
+    destino.resize(desde + largo);
+    char16_t* p = reinterpret_cast<char16_t*>(destino.data()) + desde;
+    const qsizetype n = largo - t.size();
+    if (!izquierda) p = std::fill_n(p, n, relleno);
+    p = std::copy(t.utf16(), t.utf16() + t.size(), p);
+    if (izquierda) std::fill_n(p, n, relleno);
+}
+
+}  // namespace
+
+void Agregar_Espacios(QString& destino, QStringView texto, int largo, bool izquierda)
+{
+    largo = qMax(largo, 0);
+    agregarCampo(destino, sinBlancos(texto).left(largo), largo, izquierda, u' ');
+}
+
+void Agregar_Ceros(QString& destino, QStringView texto, int largo)
+{
+    largo = qMax(largo, 0);
+    QStringView t = sinBlancos(texto);
+    if (t.isEmpty()) t = u"0";
+    agregarCampo(destino, t.left(largo), largo, false, u'0');
 }
 
 QString Normalizar_Importe(const QString& texto)
@@ -118,6 +162,18 @@ QString leadingNumberText(const QString& texto)
 
 double leadingNumber(const QString& texto)
 {
+    // Plain digits, the usual text (a date's day, month or year): their value at once, exactly
+    // as the reading below gives it.
+    if (const qsizetype n = texto.size(); n > 0 && n <= 15) {
+        qint64 v = 0;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t u = texto.at(i).unicode();
+            if (u < u'0' || u > u'9') break;
+            v = v * 10 + (u - u'0');
+        }
+        if (i == n) return double(v);
+    }
     const QString t = leadingNumberText(texto);
     if (t.isEmpty()) return 0.0;
     bool ok = false;

@@ -22,6 +22,11 @@ QString Completar_Espacios(const QString& texto, int largo, bool izquierda = tru
 // the left up to `largo`.
 QString Completar_Ceros(const QString& texto, int largo);
 
+// Completar_Espacios and Completar_Ceros written at the end of `destino`, for a line made of
+// fields: the same characters, without a text of their own for each field.
+void Agregar_Espacios(QString& destino, QStringView texto, int largo, bool izquierda = true);
+void Agregar_Ceros(QString& destino, QStringView texto, int largo);
+
 // An amount text made into SQL number text: exactly "" gives "0.00"; otherwise every "." is
 // removed and every "," becomes "." (not trimmed: blanks come back as they were).
 QString Normalizar_Importe(const QString& texto);

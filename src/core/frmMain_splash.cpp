@@ -5,6 +5,7 @@
 #include "core/session.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
@@ -12,8 +13,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
+#include <QProgressBar>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -25,6 +29,7 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h, 
 {
     auto* l = new QLabel(text, parent);
     l->setGeometry(x, y, w, h);
+    if (parent->isVisible()) l->show();
     if (pointSize || bold) {
         QFont f = l->font();
         if (pointSize) f.setPointSize(pointSize);
@@ -39,8 +44,9 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h, 
 frmSplash* frmSplash::Mostrar()
 {
     if (!g_splash) {
-        g_splash = new frmSplash(frmMain::Existente());
+        g_splash = new frmSplash(frmMain::Existente(), SinContenido{});
         g_splash->show();
+        g_splash->Armar();
     }
     g_splash->raise();
     g_splash->activateWindow();
@@ -49,7 +55,9 @@ frmSplash* frmSplash::Mostrar()
 
 frmSplash* frmSplash::Actual() { return g_splash; }
 
-frmSplash::frmSplash(QWidget* parent)
+frmSplash::frmSplash(QWidget* parent) : frmSplash(parent, SinContenido{}) { Armar(); }
+
+frmSplash::frmSplash(QWidget* parent, SinContenido)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -57,13 +65,23 @@ frmSplash::frmSplash(QWidget* parent)
     setFixedSize(twips(6840), twips(3795));
     setFocusPolicy(Qt::StrongFocus);
 
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void frmSplash::Armar()
+{
+    // A child shown with the window would be announced to the desktop's accessibility service
+    // before the window is mapped; added afterwards it comes after.
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setGeometry(4, 4, width() - 8, height() - 8);
     Frame1->installEventFilter(this);
+    if (isVisible()) Frame1->show();
 
     imgProducto = new QLabel(Frame1);
+    if (Frame1->isVisible()) imgProducto->show();
     imgProducto->setObjectName(QStringLiteral("imgProducto"));
     imgProducto->setGeometry(16, 24, 96, 96);
     imgProducto->setAlignment(Qt::AlignCenter);
@@ -80,12 +98,18 @@ frmSplash::frmSplash(QWidget* parent)
     lblVersion = label(Frame1, QStringLiteral("Versión 3.0.5"), 134, 196, 300, 20, 0, true);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
 
+    lblPaso = label(Frame1, QString(), 12, 220, 300, 20);
+    lblPaso->setObjectName(QStringLiteral("lblPaso"));
+    lblPaso->hide();
+    barPaso = new QProgressBar(Frame1);
+    barPaso->setObjectName(QStringLiteral("barPaso"));
+    barPaso->setGeometry(318, 223, 118, 14);
+    barPaso->setTextVisible(false);
+    barPaso->hide();
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
-
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
 
     Form_Load();
 }
@@ -115,8 +139,62 @@ void frmSplash::Timer1_Timer()
 
 void frmSplash::Frame1_Click() { Terminar(); }
 
+void frmSplash::Empezar_Apertura()
+{
+    abriendo_ = true;
+    // The window system shows it before the open starts (at most a second is waited for).
+    QElapsedTimer t;
+    t.start();
+    while (!(windowHandle() && windowHandle()->isExposed()) && t.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(2);
+    }
+    Refrescar();
+}
+
+void frmSplash::Terminar_Apertura()
+{
+    abriendo_ = false;
+    Mostrar_Paso(QString());
+    if (terminarLuego_) Terminar();
+}
+
+void frmSplash::Mostrar_Paso(const QString& texto)
+{
+    lblPaso->setText(texto);
+    lblPaso->setVisible(!texto.isEmpty());
+    barPaso->setRange(0, 100);
+    barPaso->setValue(0);
+    barPaso->setVisible(!texto.isEmpty());
+    Refrescar();
+}
+
+void frmSplash::Mostrar_Avance(int porcentaje)
+{
+    if (porcentaje < 0) {
+        barPaso->setRange(0, 0);
+    } else {
+        barPaso->setRange(0, 100);
+        barPaso->setValue(qMin(porcentaje, 100));
+    }
+    Refrescar();
+}
+
+void frmSplash::Refrescar()
+{
+    if (!isVisible()) return;
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void frmSplash::Terminar()
 {
+    if (abriendo_) {
+        // The main window comes once the database is open.
+        Timer1->stop();
+        terminarLuego_ = true;
+        return;
+    }
     Timer1->stop();
     frmMain::Mostrar();
     close();

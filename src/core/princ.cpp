@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QPrinter>
 
 #include <cerrno>
 #include <sys/stat.h>

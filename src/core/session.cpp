@@ -56,9 +56,15 @@ void Abrir_Base()
     if (errors.isEmpty()) return;
     for (const auto& e : errors) {
         ui::beep();
-        ui::msgBox(QStringLiteral("!Error al intentar abrir la base de datos. Si persisten estos errores Reinstale la Aplicación ! \nNro.: %1\n%2")
-                       .arg(e.number).arg(e.description),
-                   ui::Buttons::Ok, ui::Icon::Critical);
+        QString text = QStringLiteral("!Error al intentar abrir la base de datos. Si persisten estos errores Reinstale la Aplicación ! \nNro.: %1\n%2")
+                           .arg(e.number).arg(e.description);
+        // A log of another copy beside the file: both are left as they were found. A repair or a
+        // restore would replace one of them, so neither is offered; the user decides which goes.
+        if (e.number == db::err::LogMismatch)
+            text += QStringLiteral("\nVuelva a colocar en la carpeta del programa la base de datos a la que pertenece el "
+                                   "registro, o aparte el registro si desea usar esta base de datos tal como está.");
+        ui::msgBox(text, ui::Buttons::Ok, ui::Icon::Critical);
+        if (e.number == db::err::LogMismatch) break;
         if (e.number == db::err::NeedsRepair) {
             Reparar_Base();
             return;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -119,7 +120,12 @@ void frmBackUp::restaurar(const QString& origen, const QString& destino)
     bool ok = Descomprimir(archivo, extraidos.path(), QStringLiteral("*.mdb"));
     if (ok) {
         if (VarAccesoBase.isEmpty()) Armar_Clave(VarAccesoBase);
-        const int code = exchange::instalarRestauracion(extraidos.path(), destino, VarAccesoBase);
+        // The check reads the whole restored database: its progress shows as the unzip's did.
+        const QString base = exchange::baseExtraida(extraidos.path());
+        if (!base.isEmpty()) AddMessage(QStringLiteral("Verificando ") + QFileInfo(base).fileName());
+        const int code = exchange::instalarRestauracion(extraidos.path(), destino, VarAccesoBase, [this](int porcentaje) {
+            Mostrar_Verificacion(porcentaje);
+        });
         if (archive::isFileSystemError(code)) throw exchange::runtimeError(code);
         if (code) {
             Mostrar_ErrorZip(code, exchange::descripcionError(code));
@@ -132,6 +138,13 @@ void frmBackUp::restaurar(const QString& origen, const QString& destino)
         Mouse2Default();
         ui::msgBox(QStringLiteral("Recuperación de Datos Finalizada !"), ui::Buttons::Ok, ui::Icon::Information);
     }
+}
+
+void frmBackUp::Mostrar_Verificacion(int porcentaje)
+{
+    const int valor = qMax(porcentaje, 0);
+    barFile->setValue(valor);
+    barGlobal->setValue(valor);
 }
 
 void frmBackUp::xZip_InsertDisk(int nDiskNumber, bool& bDiskInserted)

@@ -22,6 +22,8 @@ public:
 
     void Form_Activate() override;
     void xZip_InsertDisk(int nDiskNumber, bool& bDiskInserted) override;
+    // The restore's check of the database: how far it went, on both bars.
+    void Mostrar_Verificacion(int porcentaje);
 
 protected:
     QString archivoAyuda() const override;

@@ -32,11 +32,24 @@ class ComboBox;
 class ListBox;
 }  // namespace ui
 
+namespace testsupport {
+template <class>
+struct Internals;
+}
+
 class frmSeleccion : public QWidget {
     Q_OBJECT
 public:
     explicit frmSeleccion(QWidget* parent = nullptr);
     ~frmSeleccion() override;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // The tests' one way to the window's inner state (tests/support/internals.h).
+    template <class> friend struct testsupport::Internals;
 
     // --- Controls --------------------------------------------------------------------------------
     QLineEdit* txtArchivo = nullptr;
@@ -56,14 +69,19 @@ public:
     QPushButton* cmdCargar = nullptr;
     QPushButton* cmdCerrar = nullptr;
 
+    // --- State -----------------------------------------------------------------------------------
     // The file dialog's file name: the path read at load or the last one chosen.
     QString CommonDialog1_FileName;
+    std::unique_ptr<monthly::Importacion> importacion_;
     // The data file of the run: the file last scanned or listed.
-    QString archivoDatos() const { return archivoDatos_; }
+    QString archivoDatos_;
+    std::optional<monthly::FirmaArchivo> firmaListado_;  // the data file's, when it was last listed
     // The forms the run generated, in import order (emptied when the run ends).
-    const QList<Datos_Form>& formularios() const { return formularios_; }
+    QList<Datos_Form> formularios_;
+    bool cerrando_ = false;
 
-    // --- Operations ------------------------------------------------------------------------------
+    // --- Loading, the file choice, the filters and the listing -----------------------------------
+    void buildLayout();
     void Form_Load();
     void cmdExaminar_Click();
     bool Cargar_Filtros();
@@ -73,37 +91,27 @@ public:
     void cmdTodosNI_Click();
     void cmdNingunoNI_Click();
     void cmdInvertirNI_Click();
+
+    // --- The import run --------------------------------------------------------------------------
+    class Registros;
     void cmdCargar_Click();
     void Incorporar_Declaraciones();
-    void cmdCerrar_Click();
-    void Form_Activate();
-    void Form_Deactivate();
-    void Form_Unload();
-
-    // The import log of a run started at `inicio`: the folder "Logs" of the program folder, the
-    // start as "ddmmyyyy_hhmmss" and ".Log".
-    static QString Log_Importacion(const QDateTime& inicio);
-
-protected:
-    bool event(QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-
-private:
-    void buildLayout();
-    class Registros;
     // The import's start: the taxpayers loaded, the menus locked.
     void Preparar_Importacion();
     // One ticked record read from the data file and imported; true when it was.
     bool Incorporar(int item, Registros& registros);
+    // The import log of a run started at `inicio`: the folder "Logs" of the program folder, the
+    // start as "ddmmyyyy_hhmmss" and ".Log".
+    static QString Log_Importacion(const QDateTime& inicio);
     void Mostrar_Log(const QString& archivoLog);
     void Imprimir_Formularios();
     void Habilitar_Botones(bool habilitar);
 
-    std::unique_ptr<monthly::Importacion> importacion_;
-    QString archivoDatos_;
-    std::optional<monthly::FirmaArchivo> firmaListado_;  // the data file's, when it was last listed
-    QList<Datos_Form> formularios_;
-    bool cerrando_ = false;
+    // --- Activation and closing ------------------------------------------------------------------
+    void cmdCerrar_Click();
+    void Form_Activate();
+    void Form_Deactivate();
+    void Form_Unload();
 };
 
 namespace exchange {

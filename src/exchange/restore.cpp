@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace exchange {
 namespace {
 
@@ -95,13 +97,14 @@ int revisarInicio(const QString& nombre, const QString& ruta, const QString& cla
 
 QString baseExtraida(const QString& carpeta) { return core::findFile(carpeta, kBase); }
 
-int instalarRestauracion(const QString& extraidos, const QString& programa, const QString& clave)
+int instalarRestauracion(const QString& extraidos, const QString& programa, const QString& clave,
+                         const std::function<void(int porcentaje)>& avance)
 {
     const QString base = baseExtraida(extraidos);
     if (base.isEmpty()) return kErrSinBase;
     {
-        auto copia = db::Database::open(base, clave);
-        if (!copia || !copia->checkIntegrity(false)) return kErrCopiaInvalida;
+        auto copia = db::Database::open(base, clave, {{}, avance});
+        if (!copia || !copia->checkIntegrity(false, avance)) return kErrCopiaInvalida;
     }
     // The database goes last, so an interruption between renames leaves the database either
     // whole old or whole new, beside files it does not depend on.
@@ -110,12 +113,16 @@ int instalarRestauracion(const QString& extraidos, const QString& programa, cons
         return a.compare(kBase, Qt::CaseInsensitive) != 0 && b.compare(kBase, Qt::CaseInsensitive) == 0;
     });
     QStringList destinos;
+    // With no database in the program folder, the restored files are private, as a new database is.
+    const bool sinBase = core::findFile(programa, kBase).isEmpty();
     Guardada guardada;
     for (const QString& nombre : orden) {
         QString destino = core::findFile(programa, nombre);
+        const QByteArray extraido = QFile::encodeName(QDir(extraidos).filePath(nombre));
         // A restored file is never readable by more users than the one it replaces.
         if (!destino.isEmpty() && !db::FileMode::of(destino).giveAll(QDir(extraidos).filePath(nombre)))
             return archive::fromErrno(errno);
+        if (destino.isEmpty() && sinBase && ::chmod(extraido.constData(), 0600) != 0) return archive::fromErrno(errno);
         destinos << (destino.isEmpty() ? QDir(programa).filePath(nombre) : destino);
     }
     auto esBase = [&](qsizetype i) { return orden[i].compare(kBase, Qt::CaseInsensitive) == 0; };

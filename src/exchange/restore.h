@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace exchange {
 
 // The extracted copy of the database does not open with the key or does not read clean.
@@ -40,6 +42,9 @@ inline const QString kBaseGuardada = QStringLiteral("Vavazera antes de recuperar
 // renames every file of `extraidos` over `programa`'s, the database last, keeping the database it
 // replaces as kBaseGuardada in kCarpetaGuardada (made with the database's access) right before, and
 // syncs the folder. Returns 0, kErrSinBase, kErrCopiaInvalida, or a zip layer file-system code.
-int instalarRestauracion(const QString& extraidos, const QString& programa, const QString& clave);
+// `avance` hears how far the check of the database has gone, in percent, now and then while it
+// reads the file.
+int instalarRestauracion(const QString& extraidos, const QString& programa, const QString& clave,
+                         const std::function<void(int porcentaje)>& avance = {});
 
 }  // namespace exchange

@@ -6,6 +6,7 @@
 
 #include "monthly/pantalla.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
@@ -164,6 +165,8 @@ void frmConsulta34::buildLayout()
     botones->addWidget(cmdImprimir);
     botones->addWidget(cmdCerrar);
     abajo->addLayout(botones);
+    // Escape leaves the screen as "Cerrar" does.
+    ui::cancelWithEscape(this, cmdCerrar);
     raiz->addLayout(abajo);
 
     // The header, the tab strips and the panels on their usual light face over the dark blue.

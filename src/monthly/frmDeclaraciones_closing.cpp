@@ -43,9 +43,10 @@ qint64 frmDeclaraciones::Guardar_Cierre()
     x.momento = Ahora();
     monthly::Etapa etapa = monthly::Etapa::Formulario;
     try {
-        const monthly::FormularioCM0304 f = monthly::Armar_Formulario(d, monthly::liquidar(d), x);
+        const monthly::Liquidacion l = monthly::liquidar(d);
+        const monthly::FormularioCM0304 f = monthly::Armar_Formulario(d, l, x);
         core::avisarDesborde(f.desbordes);
-        VarNumRep = qint32(monthly::Guardar_Cerrada(Base(), d, f, etapa));
+        VarNumRep = qint32(monthly::Guardar_Cerrada(Base(), d, l, f, etapa));
     } catch (const db::Exception&) {
         VarNumRep = -1;
         if (etapa == monthly::Etapa::Formulario) {

@@ -17,7 +17,7 @@ void fillEntryPoints(core::EntryPoints& ep)
     ep.DestruirRecurso = [] { FileMancha().DestruirRecurso(); };
     ep.frmImpForm = [] { return frmImpForm_Nueva(); };
     ep.frmImpForm_tipoForm = [](QWidget* w, int tipoForm) {
-        if (auto* f = qobject_cast<::frmImpForm*>(w)) f->tipoForm = tipoForm;
+        if (auto* f = qobject_cast<::frmImpForm*>(w)) f->setTipoForm(tipoForm);
     };
     ep.frmImpForm_Inicializar_Todo = [](QWidget* w) {
         auto* f = qobject_cast<::frmImpForm*>(w);

@@ -10,7 +10,6 @@
 #include "printing/mancha.h"
 
 #include <QFile>
-#include <QFrame>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -37,10 +36,6 @@ frmCristal::frmCristal(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Form1"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(tw(9555), tw(7230));
-    SSPanel1 = new QFrame(this);
-    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
-    SSPanel1->setFrameShape(QFrame::Panel);
-    SSPanel1->setGeometry(tw(30 + 4140), tw(6300), tw(5295), tw(375));
     cmdCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     cmdCerrar->setObjectName(QStringLiteral("cmdCerrar"));
     cmdCerrar->setGeometry(tw(8250), tw(6780), tw(1275), tw(435));
@@ -134,7 +129,6 @@ bool frmCristal::Mostrar_Preview()
     picCR->setZoomMode(QPrintPreviewWidget::FitToWidth);
     connect(picCR, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { CR.print(p); });
     CR.setCopies(1);  // the preview shows the form once
-    SSPanel1->raise();
     cmdCerrar->raise();
     picCR->updatePreview();
     return true;

@@ -7,7 +7,6 @@
 
 #include <QDialog>
 
-class QFrame;
 class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
@@ -34,7 +33,6 @@ public:
     report::Report CR;
 
     QPrintPreviewWidget* picCR = nullptr;
-    QFrame* SSPanel1 = nullptr;
     QPushButton* cmdCerrar = nullptr;
 
 private:

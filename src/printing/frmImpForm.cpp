@@ -153,11 +153,16 @@ void frmImpForm::buildLayout()
     Habilitar_Botones(false);
 }
 
+void frmImpForm::setTipoForm(int tipoForm)
+{
+    tipoForm_ = tipoForm;
+}
+
 bool frmImpForm::Inicializar_Todo()
 {
     bool hay = false;
     try {
-        hay = Cargar_Contribuyentes(cmbContribuyentes, colDatos, colCuit, tipoForm == 34);
+        hay = Cargar_Contribuyentes(cmbContribuyentes, colDatos, colCuit, tipoForm_ == 34);
     } catch (const db::Exception&) {
         Mostrar_Error();
     }
@@ -171,7 +176,7 @@ bool frmImpForm::Inicializar_Todo()
     cmbContribuyentes->chooseIndex(0);
     Limpiar_Fechas();
     Ajustar_Modo();
-    if (tipoForm == 34) {
+    if (tipoForm_ == 34) {
         cmbContribuyentes->chooseIndex(0);
         lstFechaNI->show();
         lstFechaI->show();
@@ -183,9 +188,9 @@ bool frmImpForm::Inicializar_Todo()
 
 void frmImpForm::Ajustar_Modo()
 {
-    const bool anticipos = tipoForm == 34;
-    help::setContext(this, tipoForm == 12 ? 4410 : anticipos ? 4420 : 4430);
-    const QString heading = tipoForm == 12 ? QStringLiteral("Fecha/Hora/Tipo/Motivo")
+    const bool anticipos = tipoForm_ == 34;
+    help::setContext(this, tipoForm_ == 12 ? 4410 : anticipos ? 4420 : 4430);
+    const QString heading = tipoForm_ == 12 ? QStringLiteral("Fecha/Hora/Tipo/Motivo")
                             : anticipos    ? QStringLiteral("CUIT/Fecha/Hora/Tipo/Jurisdicción/Anticipo/Año/Rectificativa")
                                            : QStringLiteral("Fecha/Hora/Tipo/Año/Rectificativa");
     for (QLabel* l : {lblNI, lblI}) {
@@ -209,6 +214,29 @@ void frmImpForm::Ajustar_Modo()
     }
 }
 
+printing::Eleccion frmImpForm::eleccion() const
+{
+    printing::Eleccion e;
+    e.tipoForm = tipoForm_;
+    e.contribuyente = cmbContribuyentes->listIndex();
+    e.cuit = mskCuit->rawText().toLongLong();
+    const auto lado = [](printing::LadoElegido& l, const ui::ComboBox* anticipo, const ui::ComboBox* jur,
+                         const ui::ComboBox* fecha, const ui::ListBox* lista) {
+        l.anticipo = anticipo->listIndex();
+        l.anticipoTexto = anticipo->text();
+        l.jurisdiccion = jur->listIndex();
+        l.jurisdiccionTexto = jur->text();
+        l.fecha = fecha->listIndex();
+        l.actual = lista->listIndex();
+        if (lista->selCount() > 0)
+            for (int i = 0; i < lista->listCount(); ++i)
+                if (lista->selected(i)) l.marcadas << i;
+    };
+    lado(e.noImpresos, cmbAnticipoNI, cmbJurNI, cmbFechaNI, lstFechaNI);
+    lado(e.impresos, cmbAnticipoI, cmbJurI, cmbFechaI, lstFechaI);
+    return e;
+}
+
 void frmImpForm::DA_fraNI(bool habilitar)
 {
     fraNI->setEnabled(habilitar);
@@ -229,7 +257,7 @@ void frmImpForm::Limpiar_Fechas()
 {
     cmbFechaNI->clear();
     cmbFechaI->clear();
-    if (tipoForm != 34) {
+    if (tipoForm_ != 34) {
         colFormNI.clear();
         colFormI.clear();
     }
@@ -245,7 +273,7 @@ void frmImpForm::Habilitar_Botones(bool habilitar)
 
 void frmImpForm::Form_Activate()
 {
-    help::setHelpFile(tipoForm == 34 ? kHelpAnticipos : kHelpMain);
+    help::setHelpFile(tipoForm_ == 34 ? kHelpAnticipos : kHelpMain);
     cmbFechaNI->setListIndex(-1);
     cmbFechaI->setListIndex(-1);
 }
@@ -258,7 +286,7 @@ void frmImpForm::Form_Deactivate()
 
 void frmImpForm::Form_Unload()
 {
-    Habilitar_MenuImpresion(true, tipoForm);
+    Habilitar_MenuImpresion(true, tipoForm_);
 }
 
 bool frmImpForm::event(QEvent* e)

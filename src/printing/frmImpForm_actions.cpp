@@ -26,19 +26,8 @@ struct Bandera {
 
 bool frmImpForm::imprimirUna(const printing::FormaListada& r, bool impresos, bool imprimir)
 {
-    QString tipo = printing::familyText(r.datos);
-    QString reporte;
-    bool anexo = false;
-    if (tipoForm == 34) {
-        reporte = tipo + QStringLiteral(".rpt");
-    } else if (tipoForm == 12) {
-        reporte = QStringLiteral("CM012.rpt");
-        anexo = r.datos.Anexo;
-    } else {
-        reporte = QStringLiteral("CM05.rpt");
-        tipo = QStringLiteral("CM05");
-    }
-    return printing::printRoad()(imprimir, reporte, tipo, r.datos.NumForm, impresos, r.copias, anexo);
+    const printing::PedidoImpresion p = printing::pedidoImpresion(tipoForm_, r.datos);
+    return printing::printRoad()(imprimir, p.reporte, p.tipo, r.datos.NumForm, impresos, r.copias, p.anexo);
 }
 
 void frmImpForm::imprimirLista(ui::ListBox* lista, const printing::ListaFormas& col, bool impresos,
@@ -71,20 +60,20 @@ bool frmImpForm::Imprimir_Seleccionados(bool imprimir)
     bool entregado = false;
     bool fallo = false;
     bool algunoBien = false;
-    if (tipoForm == 34) {
+    if (tipoForm_ == 34) {
         imprimirLista(lstFechaI, colFormI, true, imprimir, entregado, fallo, algunoBien);
         imprimirLista(lstFechaNI, colFormNI, false, imprimir, entregado, fallo, algunoBien);
     } else {
-        const bool impresos = cmbFechaNI->listIndex() < 0;
-        ui::ComboBox* combo = impresos ? cmbFechaI : cmbFechaNI;
-        const int i = combo->listIndex();
-        if (i < 0) {
+        const auto elegida = printing::formaAImprimir(eleccion());
+        if (!elegida) {
             Quitar_Espera();
             return false;
         }
         entregado = true;
-        if (imprimirUna((impresos ? colFormI : colFormNI).value(i), impresos, imprimir)) algunoBien = true;
-        else fallo = true;
+        if (imprimirUna((elegida->impreso ? colFormI : colFormNI).value(elegida->posicion), elegida->impreso, imprimir))
+            algunoBien = true;
+        else
+            fallo = true;
     }
     const bool resultado = entregado && !fallo;
     // Forms that went to the printer are marked printed: the lists are read again, also when
@@ -97,22 +86,6 @@ bool frmImpForm::Imprimir_Seleccionados(bool imprimir)
     }
     Quitar_Espera();
     return resultado;
-}
-
-QList<int> frmImpForm::copiasElegidas() const
-{
-    QList<int> copias;
-    if (tipoForm == 34) {
-        for (auto [lista, col] : {std::pair{lstFechaI, &colFormI}, std::pair{lstFechaNI, &colFormNI}})
-            for (int i = 0; i < lista->listCount(); ++i)
-                if (lista->selected(i)) copias << col->value(i).copias;
-    } else {
-        const bool impresos = cmbFechaNI->listIndex() < 0;
-        const int i = (impresos ? cmbFechaI : cmbFechaNI)->listIndex();
-        if (i >= 0) copias << (impresos ? colFormI : colFormNI).value(i).copias;
-    }
-    if (copias.isEmpty()) copias << VarCantCopias;
-    return copias;
 }
 
 void frmImpForm::cmdPreliminar_Click()
@@ -132,7 +105,7 @@ void frmImpForm::cmdImprimir_Click()
     cmdCerrar->setEnabled(false);
     cmdEliminar->setEnabled(false);
     cmdPreliminar->setEnabled(false);
-    if (ui::msgBox(printing::copiesQuestion(copiasElegidas()), ui::Buttons::YesNo, ui::Icon::Question) == ui::Yes) {
+    if (ui::msgBox(printing::copiesQuestion(printing::copiasElegidas(eleccion(), colFormNI, colFormI, VarCantCopias)), ui::Buttons::YesNo, ui::Icon::Question) == ui::Yes) {
         if (!Imprimir_Seleccionados(true)) {
             Habilitar_Botones(false);
             ui::beep();
@@ -146,24 +119,10 @@ void frmImpForm::cmdImprimir_Click()
 
 void frmImpForm::cmdEliminar_Click()
 {
-    bool impresos = false;
-    int posicion = -1;
-    if (tipoForm == 34) {
-        if (lstFechaI->listIndex() >= 0) {
-            impresos = true;
-            posicion = lstFechaI->listIndex();
-        } else if (lstFechaNI->listIndex() >= 0) {
-            posicion = lstFechaNI->listIndex();
-        }
-    } else {
-        if (cmbFechaI->listIndex() >= 0) {
-            impresos = true;
-            posicion = cmbFechaI->listIndex();
-        } else if (cmbFechaNI->listIndex() >= 0) {
-            posicion = cmbFechaNI->listIndex();
-        }
-    }
-    if (posicion < 0) return;
+    const auto elegida = printing::formaAEliminar(eleccion());
+    if (!elegida) return;
+    const bool impresos = elegida->impreso;
+    const int posicion = elegida->posicion;
     const QString pregunta = impresos ? QStringLiteral("¿Desea eliminar este Formulario Impreso?")
                                       : QStringLiteral("¿Desea eliminar este Formulario No Impreso?");
     if (ui::msgBox(pregunta, ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes) return;
@@ -171,7 +130,7 @@ void frmImpForm::cmdEliminar_Click()
     Bandera ocupado(ocupado_);
     printing::ListaFormas& col = impresos ? colFormI : colFormNI;
     const bool eliminado = Eliminar_Form(col.value(posicion).datos.NumForm);
-    if (tipoForm == 34) {
+    if (tipoForm_ == 34) {
         ui::ListBox* lista = impresos ? lstFechaI : lstFechaNI;
         // A form whose deletion failed keeps its entry: its rows are still there.
         if (eliminado && posicion < col.size()) {
@@ -192,19 +151,13 @@ void frmImpForm::cmdEliminar_Click()
 bool frmImpForm::Eliminar_Form(const QString& numRep)
 {
     Mostrar_Espera();
-    try {
-        const auto numero = printing::reportNumber(numRep);
-        if (!numero) throw db::Exception(db::Error{db::err::TypeMismatch, QStringLiteral("Número de formulario inválido")});
-        printing::deleteForm(Base(), tipoForm, *numero);
-    } catch (const db::Exception& e) {
-        db::setCurrentError(e.error());
-        Quitar_Espera();
-        ui::msgBox(QStringLiteral("Error. Eliminar_Form !"), ui::Buttons::Ok, ui::Icon::Critical);
-        Mostrar_Error();
-        return false;
-    }
+    const std::optional<db::Error> falla = printing::eliminarForma(Base(), tipoForm_, numRep);
     Quitar_Espera();
-    return true;
+    if (!falla) return true;
+    db::setCurrentError(*falla);
+    ui::msgBox(QStringLiteral("Error. Eliminar_Form !"), ui::Buttons::Ok, ui::Icon::Critical);
+    Mostrar_Error();
+    return false;
 }
 
 void frmImpForm::cmdCerrar_Click()

@@ -28,8 +28,8 @@ void frmImpForm::cmbContribuyentes_Click()
     const Datos_Cont d = colDatos.value(QString::number(i + 1));
     mskCuit->setText(d.Cuit);
     lblNumInsc->setText(printing::inscriptionText(d.Insc));
-    VarCantCopias = Cant_Copias(tipoForm, d.Veska == 1);
-    if (tipoForm == 34) Cargar_Anticipos();
+    VarCantCopias = Cant_Copias(tipoForm_, d.Veska == 1);
+    if (tipoForm_ == 34) Cargar_Anticipos();
     else Cargar_Formularios();
 }
 
@@ -45,14 +45,17 @@ void frmImpForm::mskCuit_GotFocus()
 
 void frmImpForm::mskCuit_LostFocus()
 {
-    const QString t = mskCuit->rawText();
-    if (Existe_EnColeccion(colCuit, t)) {
-        const int i = cmbContribuyentes->listIndex();
-        if (i >= 0 && colDatos.value(QString::number(i + 1)).Cuit == t) return;
-        const int posicion = colCuit.value(t);
-        mskCuit->setText(colDatos.value(QString::number(posicion)).Cuit);
-        cmbContribuyentes->setListIndex(posicion - 1);
+    const printing::BusquedaCuit b =
+        printing::buscarCuit(colDatos, colCuit, cmbContribuyentes->listIndex(), mskCuit->rawText());
+    switch (b.accion) {
+    case printing::BusquedaCuit::Nada:
         return;
+    case printing::BusquedaCuit::Elegir:
+        mskCuit->setText(b.cuit);
+        cmbContribuyentes->setListIndex(b.entrada);
+        return;
+    case printing::BusquedaCuit::Limpiar:
+        break;
     }
     // A CUIT of no taxpayer: no choice, both sides disabled.
     cmbContribuyentes->setListIndex(-1);
@@ -60,16 +63,10 @@ void frmImpForm::mskCuit_LostFocus()
     Habilitar_fraI(false);
     cmbFechaNI->clear();
     cmbFechaI->clear();
-    if (tipoForm != 34) {
+    if (tipoForm_ != 34) {
         colFormNI.clear();
         colFormI.clear();
     }
-}
-
-std::optional<qint64> frmImpForm::cuitElegido() const
-{
-    if (tipoForm == 34 && cmbContribuyentes->listIndex() == 0) return std::nullopt;  // "Todos"
-    return mskCuit->rawText().toLongLong();
 }
 
 void frmImpForm::cmbAnticipo_GotFocus(bool impresos)
@@ -131,7 +128,7 @@ void frmImpForm::Cargar_Anticipos()
     if (cmbContribuyentes->listIndex() < 0) return;
     QList<QPair<QString, bool>> periodos;
     try {
-        periodos = printing::periods34(Base(), cuitElegido());
+        periodos = printing::periods34(Base(), printing::cuitElegido(eleccion()));
     } catch (const db::Exception&) {
         Mostrar_Error();
         return;
@@ -149,19 +146,16 @@ void frmImpForm::Cargar_Jurisdicciones()
     lstFechaI->clear();
     colFormNI.clear();
     colFormI.clear();
-    if (cmbAnticipoNI->listIndex() < 0 && cmbAnticipoI->listIndex() < 0) return;
-    if (cmbContribuyentes->listIndex() < 0) return;
-    const bool impresos = cmbAnticipoNI->listIndex() < 0;
-    ui::ComboBox* periodo = impresos ? cmbAnticipoI : cmbAnticipoNI;
-    std::optional<QString> texto;
-    if (periodo->listIndex() > 0) texto = periodo->text();
+    const auto consulta = printing::consultaJurisdicciones(eleccion());
+    if (!consulta) return;
     QStringList jurisdicciones;
     try {
-        jurisdicciones = printing::jurisdictions34(Base(), impresos, texto, cuitElegido());
+        jurisdicciones = printing::jurisdictions34(Base(), consulta->impreso, consulta->periodo, consulta->cuit);
     } catch (const db::Exception&) {
         Mostrar_Error();
         return;
     }
+    const bool impresos = consulta->impreso;
     ui::ComboBox* jur = impresos ? cmbJurI : cmbJurNI;
     for (const QString& j : jurisdicciones) jur->addItem(j);
 }
@@ -177,23 +171,13 @@ bool frmImpForm::Cargar_Formularios()
 
     printing::ListaFormas formas;
     try {
-        if (tipoForm == 34) {
-            if (cmbJurNI->listIndex() < 0 && cmbJurI->listIndex() < 0) return true;
-            const bool impresos = cmbJurI->listIndex() >= 0;
-            ui::ComboBox* periodo = impresos ? cmbAnticipoI : cmbAnticipoNI;
-            ui::ComboBox* jur = impresos ? cmbJurI : cmbJurNI;
-            // Without a chosen period (or taxpayer) the side has nothing to show.
-            if (periodo->listIndex() >= 0 && cmbContribuyentes->listIndex() >= 0) {
-                printing::Filtro34 f;
-                f.impreso = impresos;
-                if (periodo->listIndex() > 0) f.periodo = periodo->text();
-                f.cuit = cuitElegido();
-                if (jur->listIndex() > 0) f.jurisdiccion = jur->text();
-                formas = printing::forms34(Base(), f);
-            }
+        if (tipoForm_ == 34) {
+            const printing::Carga34 carga = printing::carga34(eleccion());
+            if (!carga.cargar) return true;
+            if (carga.filtro) formas = printing::forms34(Base(), *carga.filtro);
         } else {
             for (const printing::FormaListada& f :
-                 printing::formsOfTaxpayer(Base(), tipoForm, mskCuit->rawText().toLongLong(), VarCantCopias))
+                 printing::formsOfTaxpayer(Base(), tipoForm_, mskCuit->rawText().toLongLong(), VarCantCopias))
                 formas.append(f);
         }
     } catch (const db::Exception&) {
@@ -228,7 +212,7 @@ void frmImpForm::agregarFormas(printing::ListaFormas formas)
     // Each side's new entries go into its list in one step. A check-box list makes an entry's
     // text only when its view asks for it, from its own copy of the forms.
     const auto agregar = [this](const printing::ListaFormas& col, qsizetype desde, ui::ListBox* lista, ui::ComboBox* combo) {
-        if (tipoForm == 34) {
+        if (tipoForm_ == 34) {
             lista->addItems(int(col.size() - desde), [col, desde](int i) { return col.text(desde + i); });
             return;
         }

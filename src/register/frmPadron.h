@@ -5,6 +5,11 @@
 //
 // The motive is the list position of cmbMotivo: 0..8 stand for A..I (padron::Motivo).
 //
+// What the window edits is one taxpayer document (register/legajo.h). A stored taxpayer is read
+// into one when it is chosen and the window shows it; the boxes, grids and the two annex windows
+// are read back into one in one place (Legajo_EnPantalla) for the checks (register/chequeos.h),
+// the save and the CM01/CM02 staging. A check's failure is shown by Mostrar_Falla.
+//
 // Members live in files by concern: frmPadron_layout.cpp (the controls), frmPadron_lists.cpp
 // (load, unload, lists, reset), frmPadron_motives.cpp (motive and taxpayer choice, modes,
 // loading), frmPadron_enabling.cpp (rubros per motive, help contexts), frmPadron_grids.cpp (the
@@ -14,12 +19,15 @@
 // frmPadron_annexes.cpp (legal form, the two annex windows and what the staging reads of them),
 // frmPadron_representatives.cpp (the representatives' rows).
 
+#include "annexes/model/falla.h"
 #include "annexes/registro.h"
 #include "core/addressblock.h"
 #include "core/controls.h"
 #include "register/model/lines.h"
 #include "register/model/motivo.h"
 #include "register/model/staging.h"
+#include "register/model/consultas.h"
+#include "register/model/legajo.h"
 
 #include <QList>
 #include <QString>
@@ -43,6 +51,11 @@ class TabStrip;
 class frmRepresentantes;
 class frmAnexoPadron;
 
+namespace testsupport {
+template <class>
+struct Internals;
+}  // namespace testsupport
+
 // Motives of the register: the positions of cmbMotivo. The same values as padron::Motivo
 // (register/motivo.h), under the names the window's handlers use.
 enum MotivoPadron {
@@ -57,11 +70,27 @@ enum MotivoPadron {
     MotivoI = padron::Motivo::I,  // deletion from the database
 };
 
-class frmPadron : public QWidget, public core::AddressBoxes {
+class frmPadron : public QWidget, private core::AddressBoxes {
     Q_OBJECT
 public:
     explicit frmPadron(QWidget* parent = nullptr);
     ~frmPadron() override;
+
+    // The main window's opening: the fixed and stored lists filled, the window reset, every rubro
+    // unusable.
+    void Form_Load();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    // Keeps each grid's columns at their fractions of the grid's width when the window resizes,
+    // and places each annex window over the register whenever it is shown.
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // Placed in the main window's client area, its frame gets no control box either.
+    bool event(QEvent* e) override;
+
+private:
+    // The tests' one way to the window's inner steps and state (tests/support/register_internals.h).
+    template <class> friend struct testsupport::Internals;
 
     // --- Header ------------------------------------------------------------------------------
     QFrame* fraRubro1y2 = nullptr;
@@ -166,9 +195,6 @@ public:
     ColCuit colCuit;
     // The chosen taxpayer is under the control body (its Veska is 1).
     bool veska = false;
-    // The inscription number and name as loaded ("0" and "" after a reset).
-    QString inscripcionCargada = QStringLiteral("0");
-    QString razonSocialCargada;
     // The list position of the seat province before the current edit (-1 none).
     int provinciaAnterior = -1;
     // Per address: its postal code, locality or province changed since the last look-up or
@@ -187,7 +213,6 @@ public:
     int motivo() const;
 
     // --- Load, unload, lists, reset (frmPadron_lists.cpp) ---------------------------------------
-    void Form_Load();
     void Form_Unload();
     void Cargar_Listas();
     void Inicializar_Padron();
@@ -203,8 +228,8 @@ public:
     void Habilitar_Encabezado(bool habilitar);
     void DA_fraRubro1y2(bool habilitar);
     void Habilitar_Edicion(bool edicion);
+    // The rest of the taxpayer loaded by Cargar_Contrib read into its document and shown.
     void Cargar_Datos();
-    bool Valida_NuevaCuit();
     void mskCRSoc_KeyPress(int& keyAscii);
     void mskCRSoc_Change();
 
@@ -329,37 +354,35 @@ public:
     // Connects the handlers above; run once by connectHandlers.
     void conectarDomicilios();
 
-    // --- Save-time checks (frmPadron_validation.cpp) ---------------------------------------------
-    // The chain run before a save (every motive but G): the first check that fails shows its
-    // message, brings the user to the field and answers false.
+    // --- The document on screen and the checks (frmPadron_validation.cpp) ------------------------
+    // What the window shows as the taxpayer's document: the header, the boxes, both grids, the
+    // annex windows, and the inscription number and name as loaded.
+    padron::Legajo Legajo_EnPantalla();
+    padron::Domicilio leerDomicilio(int i) const;
+    // A check's failure as the window shows it: the tab, the beep and box, the grid row, the focus
+    // on the control, in the window the control is in.
+    void Mostrar_Falla(const padron::Falla& f);
+    // The chain run before a save (every motive but G) over the document on screen: the first
+    // check that fails is shown and the answer is false. A failing query shows the error box.
     bool Validacion();
-    bool Valida_Contribuyente();
-    bool Valida_NatJur();
-    bool Valida_Actividades();
-    bool Valida_Jurisdiccion();
-    // The periods (month and year) of two "dd/mm/yyyy" texts compared by "<", "<=", ">=", ">" or "=".
-    static bool Compara_Periodo(const QString& fecha1, const QString& fecha2, const QString& operador);
 
-    // --- Taxpayer and address rows (frmPadron_persistence.cpp) -----------------------------------
+    // --- Loading a stored taxpayer (frmPadron_persistence.cpp) ---------------------------------
+    // The taxpayer row of the CUIT typed read into the loaded document (cargado_) and shown;
+    // false when there is none. A database failure raises db::Exception.
     bool Cargar_Contrib();
-    void Cargar_Domicilio();
-
-    // Persistence (frmPadron_persistence.cpp, frmPadron_save.cpp): the writers of the save, run
-    // by Guardar_Datos in one transaction, the taxpayer's deletion and the CUIT change.
-    bool Guardar_Contrib();
-    bool Guardar_Domicilio();
-    bool Guardar_Actividades();
-    bool Guardar_Datos();
-    bool Eliminar_Contrib();
-    bool Cambiar_Cuit();
-
-    // --- Reached from here, written with their own concerns --------------------------------------
+    // The parts of the loaded document shown, each as far as it was read.
+    void Cargar_Domicilio(bool conDomicilio);
     void Cargar_Actividad();
-    void Cargar_Responsables();
-    void Cargar_Ute();
-    void Cargar_Unipersonales();
-    void Cargar_Indivisas();
+    void Cargar_Representantes();
     void Cargar_Jurisdicciones();
+    // The taxpayer as loaded; reset to a new taxpayer's (inscription 0, no name) by the reset.
+    padron::Legajo cargado_;
+
+    // --- Saving, deletion (frmPadron_save.cpp) ------------------------------------------------------
+    // Saves the document `l` in one transaction; a failure rolls back and is shown.
+    bool Guardar_Datos(const padron::Legajo& l);
+    bool Eliminar_Contrib();
+
     void Cargar_ComboTabulacion();
     void grdRubro7_Click();
     void grdRubro8_RowColChange();
@@ -371,49 +394,31 @@ public:
     void cmdCRep_Click();
     void cmdAnexo_Click();
     void conectarAnexos();
-    // The representatives window, the annex window, the local taxpayer and the activity grid as
-    // the staging and the writers read them.
-    padron::Representantes leerRepresentantes();
-    padron::Anexo leerAnexo();
-    padron::ContribuyenteLocal leerLocal() const;
-    QList<padron::ActividadAnexo> actividadesAnexo() const;
-    // Rebuilds the seven annex texts VarObs from both windows.
-    void Armar_Observaciones();
-    padron::VarObs VarObs;
-    // What the annex windows read of this window and ask of it.
+    // What the representatives window reads of this window and asks of it.
     anexos::Registro registroAnexos();
-
-    // --- Representatives rows (frmPadron_representatives.cpp), run by Guardar_Datos --------------
-    bool Guardar_Responsables();
-    bool Guardar_Ute();
-    bool Guardar_Unipersonal();
-    bool Guardar_Indivisas();
 
     // --- Save flow, print staging and print offer (frmPadron_staging.cpp) ------------------------
     // The save of motives A to F and H: validation, questions, save, staging and print offer.
     void cmdAgregar_Guardar();
-    // The window's values as the staging reads them.
-    padron::FormularioPadron leerFormulario();
-    padron::Domicilio leerDomicilio(int i) const;
-    // Stages the CM01/CM02 of what the window shows and sets VarNumRep; on failure shows the
-    // database error box, keeps VarNumRep and answers false.
-    bool Guardar_ReportePadron();
-    // Offers to print the form VarNumRep through the print road.
-    void Imprimir_Padron();
+    // Stages the CM01/CM02 of the document `l` and sets VarNumRep; on failure shows the database
+    // error box, keeps VarNumRep and answers false.
+    bool Guardar_ReportePadron(const padron::Legajo& l);
+    // Offers to print the form VarNumRep through the print road; the annex page goes too when `l`
+    // has observations or a transfer, merger or split.
+    void Imprimir_Padron(const padron::Legajo& l);
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    // Keeps each grid's columns at their fractions of the grid's width when the window resizes.
-    bool eventFilter(QObject* o, QEvent* e) override;
-    // Placed in the main window's client area, its frame gets no control box either.
-    bool event(QEvent* e) override;
-
-private:
     void buildLayout();
+    // Names every control as its member (element i of an array with its index appended).
+    void nombrarControles();
     void connectHandlers();
     // Empties the boxes of both addresses.
     void vaciarDomicilios();
+    // Places an annex window at its place in the main window's client area (the representatives
+    // 800 twips from the top and 780 from the left, the annex 600 and 750).
+    void colocarAnexo(QWidget* ventana);
 
+    // The jurisdiction table as the jurisdiction grid shows it (read by Ini_Grillas).
+    QList<padron::Referencia> jurisdicciones_;
     // The column widths of the two grids as fractions of their widths.
     QList<double> anchosRubro7_;
     QList<double> anchosRubro8_;

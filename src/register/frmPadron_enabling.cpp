@@ -103,7 +103,7 @@ void frmPadron::Desactivar_Todo()
     DA_fraRubro8(false);
     DA_fraNuevaCuit(false);
     chkVeska->setEnabled(false);
-    AnexoPadron()->DA_Asistente(false);
+    AnexoPadron()->Preparar_Asistente(-1, false);
 }
 
 void frmPadron::Activar_Todo()

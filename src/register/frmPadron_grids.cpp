@@ -56,6 +56,7 @@ void frmPadron::Ini_Grillas()
     } catch (const db::Exception&) {
         jurisdicciones.clear();
     }
+    jurisdicciones_ = jurisdicciones;
     if (jurisdicciones.isEmpty()) {
         ui::beep();
         ui::msgBox(QStringLiteral("No se encontraron Jurisdicciones"), ui::Buttons::Ok, ui::Icon::Critical);

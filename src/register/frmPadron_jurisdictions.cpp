@@ -22,6 +22,7 @@
 #include "platform/ui/TabStrip.h"
 #include "register/model/jurisdicciones.h"
 #include "register/model/persistence.h"
+#include "register/model/chequeos.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -256,15 +257,13 @@ void frmPadron::Propagar_FechaCese()
 
 void frmPadron::Cargar_Jurisdicciones()
 {
-    const QList<padron::JurisdiccionCargada> filas =
-        padron::cargarJurisdicciones(Base(), padron::valorNumerico(mskCuit->rawText()));
-    for (const padron::JurisdiccionCargada& j : filas) {
-        const int r = padron::filaJurisdiccion(j.jurisdiccion);
-        if (r < 1 || r >= grdRubro8->rows()) continue;
+    for (int r = 1; r <= cargado_.jurisdicciones.size() && r < grdRubro8->rows(); ++r) {
+        const padron::JurisdiccionLegajo& j = cargado_.jurisdicciones[r - 1];
+        if (!j.marcada()) continue;
         grdRubro8->setTextMatrix(r, 2, kMarca);
         grdRubro8->setTextMatrix(r, 3, j.domicilio);
-        grdRubro8->setTextMatrix(r, 4, j.inicio);
-        grdRubro8->setTextMatrix(r, 5, j.cese);
+        grdRubro8->setTextMatrix(r, 4, Texto_Fecha(j.inicio));
+        grdRubro8->setTextMatrix(r, 5, Texto_Fecha(j.cese));
     }
 
     // The taxpayer is totally ceased when its seat row has a cessation date.
@@ -308,16 +307,6 @@ void frmPadron::Cargar_Jurisdicciones()
     reiniciar();
 }
 
-bool frmPadron::Guardar_Jurisdicciones()
-{
-    QList<padron::FilaJurisdiccion> filas;
-    for (int r = 1; r < grdRubro8->rows(); ++r)
-        filas << padron::FilaJurisdiccion{grdRubro8->textMatrix(r, 0), grdRubro8->textMatrix(r, 3),
-                                          grdRubro8->textMatrix(r, 4), grdRubro8->textMatrix(r, 5)};
-    padron::guardarJurisdicciones(Base(), motivo(), padron::valorNumerico(mskCuit->rawText()), filas);
-    return true;
-}
-
 bool frmPadron::Guardar_CeseTotal()
 {
     const int p = cmbCProv[0]->listIndex();
@@ -350,35 +339,13 @@ void frmPadron::cmdAgregar_Click()
 
 void frmPadron::cmdAgregar_CeseTotal()
 {
-    auto rechazar = [this](const QString& texto) {
-        SSTab1->setTab(2);
-        aviso(texto);
-        ui::setFocusIfUsable(mskJFecIni);
-    };
-    const int sede = filaDeProvincia(cmbCProv[0]);
-    if (sede < 1 || sede >= grdRubro8->rows() || grdRubro8->textMatrix(sede, 5).trimmed().isEmpty()) {
-        rechazar(QStringLiteral("Debe ingresar la Fecha de Baja en la Jurisdicción Sede"));
-        return;
-    }
-    const QDate fecha = Fecha_DeDigitos(mskJFecIni->rawText());
-    for (int r = 1; r < grdRubro8->rows(); ++r) {
-        const QString inicio = grdRubro8->textMatrix(r, 4).trimmed();
-        if (inicio.isEmpty()) continue;
-        const QString cese = grdRubro8->textMatrix(r, 5).trimmed();
-        if (!cese.isEmpty() && Fecha_DeTexto(cese) > fecha) {
-            rechazar(QStringLiteral("La Fecha de Cese no puede ser anterior a la Fecha de Cese de una Jurisdicción"));
-            return;
-        }
-        if (Fecha_DeTexto(inicio) >= fecha) {
-            rechazar(QStringLiteral(
-                "La Fecha de Cese no puede ser anterior o igual a la Fecha de Inicio de una Jurisdicción"));
-            return;
-        }
-    }
-    // The counterpart of a transfer or merger, or the companies of a split.
-    if (!AnexoPadron()->Validacion()) return;
+    // The cessation dates against the seat and every jurisdiction, then the annex.
+    const padron::Legajo l = Legajo_EnPantalla();
+    const padron::Falla f = padron::Validar_CeseTotal(l, Fecha_DeDigitos(mskJFecIni->rawText()));
+    Mostrar_Falla(f);
+    if (!f.ok()) return;
     if (ui::msgBox(QStringLiteral("¿Esta seguro que desea dar de baja al Contribuyente?") + QLatin1Char('\n') +
-                       QStringLiteral("' ") + mskCRSoc->rawText().trimmed() + QStringLiteral(" ' ?"),
+                       QStringLiteral("' ") + l.razonSocial.trimmed() + QStringLiteral(" ' ?"),
                    ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes)
         return;
     if (!Guardar_CeseTotal()) {
@@ -386,7 +353,7 @@ void frmPadron::cmdAgregar_CeseTotal()
         return;
     }
     // The CM02 of the cessation; a failed staging has shown its error and offers nothing.
-    if (Guardar_ReportePadron()) Imprimir_Padron();
+    if (Guardar_ReportePadron(l)) Imprimir_Padron(l);
     Inicializar_Padron();
     Desactivar_Todo();
     Habilitar_Edicion(false);

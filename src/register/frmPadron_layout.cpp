@@ -379,7 +379,119 @@ void frmPadron::buildLayout()
     cmdAnexo->setEnabled(false);
     chkVeska->setEnabled(false);
 
+    nombrarControles();
     resize(ui::twips(13800), ui::twips(9600));
+}
+
+void frmPadron::nombrarControles()
+{
+    // Each control is named as the member that holds it; element i of an array gets its index.
+    const std::pair<QWidget*, const char*> controles[] = {
+        {fraRubro1y2, "fraRubro1y2"},
+        {lblMotivo, "lblMotivo"},
+        {cmbMotivo, "cmbMotivo"},
+        {lblCuit, "lblCuit"},
+        {mskCuit, "mskCuit"},
+        {lblCont, "lblCont"},
+        {cmbContribuyentes, "cmbContribuyentes"},
+        {cmdEditar, "cmdEditar"},
+        {SSTab1, "SSTab1"},
+        {fraCont, "fraCont"},
+        {fraInsc, "fraInsc"},
+        {mskNumInsc, "mskNumInsc"},
+        {fraRubro3, "fraRubro3"},
+        {mskCRSoc, "mskCRSoc"},
+        {fraRubro4, "fraRubro4"},
+        {fraRubro5, "fraRubro5"},
+        {fraRubro6, "fraRubro6"},
+        {cmbNatJur, "cmbNatJur"},
+        {cmdCRep, "cmdCRep"},
+        {mskC6NumInsc, "mskC6NumInsc"},
+        {mskC6FecIns, "mskC6FecIns"},
+        {mskC6Anio, "mskC6Anio"},
+        {mskC6FecCierre, "mskC6FecCierre"},
+        {Label17, "Label17"},
+        {Label18, "Label18"},
+        {Label19, "Label19"},
+        {Label20, "Label20"},
+        {fraNuevaCuit, "fraNuevaCuit"},
+        {mskNuevaCuit, "mskNuevaCuit"},
+        {fraRubro7, "fraRubro7"},
+        {lblAGranD, "lblAGranD"},
+        {cmbATabulacion, "cmbATabulacion"},
+        {cmdBuscar, "cmdBuscar"},
+        {lblAGrupo, "lblAGrupo"},
+        {cmbAGrupo, "cmbAGrupo"},
+        {lblAActividad, "lblAActividad"},
+        {cmbAACtividad, "cmbAACtividad"},
+        {lblComerc, "lblComerc"},
+        {cmbComerc, "cmbComerc"},
+        {lblATObs, "lblATObs"},
+        {lblAObs, "lblAObs"},
+        {Label56, "Label56"},
+        {cmbARegimen, "cmbARegimen"},
+        {lblAFecha, "lblAFecha"},
+        {mskAFecBaja, "mskAFecBaja"},
+        {cmdAAgregar, "cmdAAgregar"},
+        {cmdAQuitar, "cmdAQuitar"},
+        {Frame1, "Frame1"},
+        {cmdASubir, "cmdASubir"},
+        {cmdABajar, "cmdABajar"},
+        {Label23, "Label23"},
+        {Label53, "Label53"},
+        {grdRubro7, "grdRubro7"},
+        {chkTrans, "chkTrans"},
+        {fraBusqueda, "fraBusqueda"},
+        {Label22, "Label22"},
+        {txtBuscar, "txtBuscar"},
+        {cmdIniBuscar, "cmdIniBuscar"},
+        {cmbBuscar, "cmbBuscar"},
+        {cmdVolver, "cmdVolver"},
+        {fraRubro8, "fraRubro8"},
+        {grdRubro8, "grdRubro8"},
+        {Label30, "Label30"},
+        {mskJDomicilio, "mskJDomicilio"},
+        {lblJFecha, "lblJFecha"},
+        {mskJFecIni, "mskJFecIni"},
+        {Label21, "Label21"},
+        {cmbCese, "cmbCese"},
+        {fraJLocal, "fraJLocal"},
+        {Label24, "Label24"},
+        {cmbJJur, "cmbJJur"},
+        {Label27, "Label27"},
+        {mskJIngBrutos, "mskJIngBrutos"},
+        {Label28, "Label28"},
+        {mskJFecLocal, "mskJFecLocal"},
+        {cmdAnexo, "cmdAnexo"},
+        {sspVeska, "sspVeska"},
+        {chkVeska, "chkVeska"},
+        {cmdAgregar, "cmdAgregar"},
+        {cmdCancelar, "cmdCancelar"},
+        {cmdCerrar, "cmdCerrar"},
+    };
+    for (const auto& [w, nombre] : controles) w->setObjectName(QLatin1String(nombre));
+    for (int i = 0; i < 2; ++i) {
+        const std::pair<QWidget*, const char*> elementos[] = {
+            {mskCCalle[size_t(i)], "mskCCalle"},
+            {mskCCallenum[size_t(i)], "mskCCallenum"},
+            {mskCPiso[size_t(i)], "mskCPiso"},
+            {mskCOficina[size_t(i)], "mskCOficina"},
+            {mskCCodZona[size_t(i)], "mskCCodZona"},
+            {mskCTel[size_t(i)], "mskCTel"},
+            {mskCCdp[size_t(i)], "mskCCdp"},
+            {mskCLocalidad[size_t(i)], "mskCLocalidad"},
+            {cmbCProv[size_t(i)], "cmbCProv"},
+            {lblCCalle[size_t(i)], "lblCCalle"},
+            {lblCCallenum[size_t(i)], "lblCCallenum"},
+            {lblCPiso[size_t(i)], "lblCPiso"},
+            {lblCOficina[size_t(i)], "lblCOficina"},
+            {lblCTel[size_t(i)], "lblCTel"},
+            {lblCCdp[size_t(i)], "lblCCdp"},
+            {lblCLocalidad[size_t(i)], "lblCLocalidad"},
+            {lblCProv[size_t(i)], "lblCProv"},
+        };
+        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+    }
 }
 
 void frmPadron::connectHandlers()
@@ -414,9 +526,10 @@ core::AddressCaptions frmPadron::rotulosDomicilio()
 frmRepresentantes* frmPadron::Representantes()
 {
     if (!representantes_) {
-        representantes_ = new frmRepresentantes(this);
-        representantes_->setRegistro(registroAnexos());
+        representantes_ = new frmRepresentantes(registroAnexos(), this);
         representantes_->hide();
+        // Shown by its button or by a check that names one of its boxes, always over the register.
+        representantes_->installEventFilter(this);
     }
     return representantes_;
 }
@@ -424,17 +537,18 @@ frmRepresentantes* frmPadron::Representantes()
 frmAnexoPadron* frmPadron::AnexoPadron()
 {
     if (!anexoPadron_) {
-        anexoPadron_ = new frmAnexoPadron(this);
-        anexoPadron_->setRegistro(registroAnexos());
         // The annex learns and looks up postal codes in the register's dictionary.
-        anexoPadron_->setDiccionario(anexos::Diccionario_Base());
+        anexoPadron_ = new frmAnexoPadron(anexos::Diccionario_Base(), this);
         anexoPadron_->hide();
+        anexoPadron_->installEventFilter(this);
     }
     return anexoPadron_;
 }
 
 bool frmPadron::eventFilter(QObject* o, QEvent* e)
 {
+    // Before the window manager maps it.
+    if (e->type() == QEvent::Show && (o == representantes_ || o == anexoPadron_)) colocarAnexo(static_cast<QWidget*>(o));
     if (e->type() == QEvent::Resize) {
         if (o == grdRubro7 && !anchosRubro7_.isEmpty()) grdRubro7->setColWidthFractions(anchosRubro7_);
         else if (o == grdRubro8 && !anchosRubro8_.isEmpty()) grdRubro8->setColWidthFractions(anchosRubro8_);

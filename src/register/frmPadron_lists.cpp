@@ -57,32 +57,10 @@ void frmPadron::Cargar_Listas()
 {
     try {
         cmbMotivo->clear();
-        for (const char* m : {"A - Inscripción", "B - Reingreso al Vavazera Zuvurudodoro",
-                              "C - Incorporación de Nueva Jurisdicción",
-                              "D - Rectificativa Fecha Alta Act./Inicio Jur", "E - Modificaciones",
-                              "F - Baja de Actividad / Cese de Jurisdicción",
-                              "G - Cese Total del Contribuyente", "H - Asignación del Nº de Inscripción",
-                              "I - Eliminar Contribuyente de la Base de Datos"})
-            cmbMotivo->addItem(QString::fromUtf8(m));
+        for (const QString& m : padron::textosMotivo()) cmbMotivo->addItem(m);
 
         cmbNatJur->clear();
-        const std::pair<const char*, int> naturalezas[] = {
-            {"110 - Unipersonal", 110},
-            {"230 - S.A.", 230},
-            {"220 - S.R.L.", 220},
-            {"250 - Comandita por Acciones", 250},
-            {"210 - Colectiva", 210},
-            {"260 - Capital e Industria", 260},
-            {"240 - Comandita Simple", 240},
-            {"290 - De hecho", 290},
-            {"330 - Asociaciones", 330},
-            {"280 - Ec. Mix.", 280},
-            {"270 - Cooperativas", 270},
-            {"410 - Empresa del Estado", 410},
-            {"300 - S.A. con part. Nac. y/o Extr.", 300},
-            {"510 - UTE y Otras", 510},
-        };
-        for (const auto& [texto, codigo] : naturalezas) cmbNatJur->addItem(QString::fromUtf8(texto), codigo);
+        for (const padron::NaturalezaJuridica& n : padron::naturalezasJuridicas()) cmbNatJur->addItem(n.texto, n.codigo);
 
         // Item data: the tab of the annex wizard (3 = no annex).
         cmbCese->clear();
@@ -161,8 +139,8 @@ void frmPadron::Inicializar_Padron()
     mskNuevaCuit->clear();
     mskNumInsc->clear();
     mskCRSoc->clear();
-    inscripcionCargada = QStringLiteral("0");
-    razonSocialCargada.clear();
+    // A new taxpayer: inscription number 0 and no name as loaded.
+    cargado_ = padron::Legajo{};
 
     vaciarDomicilios();
 
@@ -181,7 +159,7 @@ void frmPadron::Inicializar_Padron()
     cmbCProv[1]->setListIndex(-1);
 
     Ini_Grillas();
-    Representantes()->Inicializar_Todo();
+    Representantes()->Preparar(0);
     cmbCese->setListIndex(-1);
 }
 

@@ -42,22 +42,21 @@ void aviso(const QString& texto)
 }
 
 // The motive/inscription rule for the stored taxpayer of `cuit` under motive `m`: when the rule
-// refuses the motive, its notice and the motive put instead. True when the motive was changed.
-bool ajustarMotivo(frmPadron& f, const QString& cuit, int m)
+// refuses the motive, its notice is shown and the motive to put instead given.
+std::optional<int> ajustarMotivo(const QString& cuit, int m)
 {
-    if (!cuitPositiva(cuit)) return false;
+    if (!cuitPositiva(cuit)) return std::nullopt;
     std::optional<qint64> insc;
     try {
         insc = padron::inscripcionGuardada(Base(), qint64(leadingNumber(cuit)));
     } catch (const db::Exception&) {
         Mostrar_Error();
     }
-    if (!insc) return false;
+    if (!insc) return std::nullopt;
     const auto ajuste = padron::ajustePorInscripcion(m, *insc);
-    if (!ajuste) return false;
+    if (!ajuste) return std::nullopt;
     aviso(ajuste->aviso);
-    f.cmbMotivo->setListIndex(ajuste->motivo);
-    return true;
+    return ajuste->motivo;
 }
 
 }  // namespace
@@ -68,7 +67,10 @@ void frmPadron::cmbMotivo_Click()
     if (m >= 0) Asignar_Ayuda(m);
     help::setHelpFile(m == MotivoF ? QStringLiteral("RV42_ACT2014.HLP") : QStringLiteral("RV42.HLP"));
 
-    if (ajustarMotivo(*this, mskCuit->rawText(), m)) return;
+    if (const auto ajuste = ajustarMotivo(mskCuit->rawText(), m)) {
+        cmbMotivo->setListIndex(*ajuste);
+        return;
+    }
 
     if (m == MotivoA || m == MotivoB) mskCuit->clear();
     if (m == MotivoA || m == MotivoB || m < 0) {
@@ -90,7 +92,10 @@ void frmPadron::cmbContribuyentes_Click()
     veska = d.Veska == 1;
 
     const int m = motivo();
-    if (ajustarMotivo(*this, d.Cuit, m)) return;
+    if (const auto ajuste = ajustarMotivo(d.Cuit, m)) {
+        cmbMotivo->setListIndex(*ajuste);
+        return;
+    }
     // A taxpayer of the register is never inscribed again from the list.
     if (m == MotivoA || m == MotivoB || m < 0) cmbMotivo->setListIndex(MotivoE);
 }
@@ -178,7 +183,7 @@ void frmPadron::cmdCancelar_Click()
     core::Espera espera;
     Inicializar_Padron();
     Habilitar_Edicion(false);
-    AnexoPadron()->Ini_SStab();
+    AnexoPadron()->Preparar_Asistente(-1, true);
     Desactivar_Todo();
     cmbMotivo->setListIndex(MotivoA);
 }
@@ -225,42 +230,31 @@ void frmPadron::Habilitar_Edicion(bool edicion)
 void frmPadron::Cargar_Datos()
 {
     core::Espera espera;
+    // Read whole before anything is shown; what was read before a failure is shown all the same.
+    padron::Lectura lectura;
+    bool fallo = false;
     try {
-        Cargar_Domicilio();
-        Cargar_Actividad();
-        Cargar_Responsables();
-        Cargar_Ute();
-        Cargar_Unipersonales();
-        Cargar_Indivisas();
-        Cargar_Jurisdicciones();
+        padron::Completar_Legajo(Base(), cargado_, jurisdicciones_, lectura);
     } catch (const db::Exception&) {
+        fallo = true;
+    }
+    // Each stored document number too long for its text (read as "0") is warned of, as it was read.
+    if (lectura.partes >= 3) {
+        for (const padron::Responsable& x : cargado_.representantes.responsables)
+            if (x.documentoDesborda) core::avisarDesborde();
+        if (cargado_.representantes.titular.documentoDesborda) core::avisarDesborde();
+    }
+    if (lectura.partes >= 1) Cargar_Domicilio(lectura.conDomicilio);
+    if (lectura.partes >= 2) Cargar_Actividad();
+    if (lectura.partes >= 3) Cargar_Representantes();
+    if (lectura.partes >= 4) Cargar_Jurisdicciones();
+    if (fallo) {
         // What was loaded stays in the window, which stays in edit mode.
         Quitar_Espera();
         ui::beep();
         ui::msgBox(QStringLiteral("Error. Error al Cargar Datos"), ui::Buttons::Ok, ui::Icon::Critical);
         Mostrar_Error();
-        return;
     }
-}
-
-bool frmPadron::Valida_NuevaCuit()
-{
-    const QString cuit = mskNuevaCuit->rawText();
-    if (cuit.trimmed().isEmpty()) return true;
-    if (!Valida_Cuit(cuit)) {
-        SSTab1->setTab(0);
-        aviso(QStringLiteral("Ingrese un Nº de CUIT correcto !"));
-        ui::setFocusIfUsable(mskNuevaCuit);
-        return false;
-    }
-    const auto titular = padron::titularDeCuit(Base(), qint64(leadingNumber(cuit)));
-    if (titular) {
-        aviso(QStringLiteral("La nueva CUIT que ha ingresado pertenece al Contribuyente: ") +
-              QLatin1Char('\n') + QStringLiteral("' ") + *titular + QStringLiteral(" '"));
-        ui::setFocusIfUsable(mskNuevaCuit);
-        return false;
-    }
-    return true;
 }
 
 void frmPadron::mskCRSoc_KeyPress(int& keyAscii)

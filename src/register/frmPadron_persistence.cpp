@@ -1,10 +1,12 @@
-// The register window's rows: the taxpayer row (CNV_Contribuyentes), the address row
-// (CNV_Domicilio) and the current activities (CNV_ContAct) read back into the window, and the
-// three writers of the save that take their values from the boxes.
+// A stored taxpayer shown: its document read from the database (register/legajo.h) into the
+// window, part by part: the taxpayer row, the addresses, the activities and the representatives.
+// The jurisdictions and the total cessation they may reveal are in frmPadron_jurisdictions.cpp.
 
 #include "register/frmPadron.h"
 
+#include "annexes/frmRepresentantes.h"
 #include "core/busy.h"
+#include "base/dates.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
@@ -15,60 +17,32 @@
 
 #include <QCheckBox>
 
-namespace {
-
-qint64 cuitDe(const ui::MaskedEdit* caja)
-{
-    return padron::valorNumerico(caja->rawText());
-}
-
-}  // namespace
-
-// The address boxes of block i (0 fiscal, 1 main activities) as a record, the province by code.
-padron::Domicilio frmPadron::leerDomicilio(int i) const
-{
-    padron::Domicilio d;
-    d.calle = mskCCalle[i]->rawText();
-    d.numero = mskCCallenum[i]->rawText();
-    d.cdp = mskCCdp[i]->rawText();
-    d.localidad = mskCLocalidad[i]->rawText();
-    const int p = cmbCProv[i]->listIndex();
-    d.provincia = p < 0 ? 0 : cmbCProv[i]->itemData(p);
-    d.piso = mskCPiso[i]->rawText();
-    d.oficina = mskCOficina[i]->rawText();
-    d.codZona = mskCCodZona[i]->rawText();
-    d.telefono = mskCTel[i]->rawText();
-    return d;
-}
-
 bool frmPadron::Cargar_Contrib()
 {
-    const auto c = padron::cargarContrib(Base(), cuitDe(mskCuit));
-    if (!c) return false;
+    const auto l = padron::Leer_Legajo(Base(), padron::valorNumerico(mskCuit->rawText()));
+    if (!l) return false;
+    cargado_ = *l;
 
     // The legal form first: its handling empties the company-register boxes loaded after it.
-    cmbNatJur->setListIndex(Buscar_EnCombo(cmbNatJur, c->personeria));
-    mskNumInsc->setText(c->inscripcion);
-    mskNumInsc->setTag(c->inscripcion);
-    inscripcionCargada = c->inscripcion;
-    razonSocialCargada = c->razonSocial;
-    mskCRSoc->setText(c->razonSocial);
-    mskC6Anio->setText(c->duracion);
-    mskC6NumInsc->setText(c->igjNumero);
-    mskC6FecIns->setText(c->igjFecha);
-    mskC6FecCierre->setText(c->cierre);
+    cmbNatJur->setListIndex(Buscar_EnCombo(cmbNatJur, l->naturaleza));
+    mskNumInsc->setText(l->inscripcion.digitos);
+    mskNumInsc->setTag(l->inscripcion.digitos);
+    mskCRSoc->setText(l->razonSocial);
+    mskC6Anio->setText(l->duracion);
+    mskC6NumInsc->setText(l->igjNumero);
+    mskC6FecIns->setText(l->igjFecha.digitos);
+    mskC6FecCierre->setText(l->cierre.digitos);
     // The local jurisdiction before its number and date: its handling enables or clears them.
-    cmbJJur->setListIndex(c->jurLocal > 0 ? Buscar_EnCombo(cmbJJur, c->jurLocal) : -1);
-    mskJIngBrutos->setText(c->ingBrutos);
-    mskJFecLocal->setText(c->fecLocal);
-    chkVeska->setChecked(c->veska == 1);
+    cmbJJur->setListIndex(l->jurLocal > 0 ? Buscar_EnCombo(cmbJJur, l->jurLocal) : -1);
+    mskJIngBrutos->setText(l->ingBrutosLocal);
+    mskJFecLocal->setText(l->fechaLocal.digitos);
+    chkVeska->setChecked(l->veska);
     return true;
 }
 
-void frmPadron::Cargar_Domicilio()
+void frmPadron::Cargar_Domicilio(bool conDomicilio)
 {
-    const auto dom = padron::cargarDomicilio(Base(), cuitDe(mskCuit));
-    if (!dom) {
+    if (!conDomicilio) {
         // Reported here; the loading of the other rubros goes on.
         Quitar_Espera();
         ui::beep();
@@ -76,7 +50,7 @@ void frmPadron::Cargar_Domicilio()
         return;
     }
     for (int i = 0; i < 2; ++i) {
-        const padron::Domicilio& d = (*dom)[size_t(i)];
+        const padron::Domicilio& d = cargado_.domicilios[size_t(i)];
         mskCCalle[i]->setText(d.calle);
         mskCCdp[i]->setText(d.cdp);
         mskCCallenum[i]->setText(d.numero);
@@ -88,65 +62,27 @@ void frmPadron::Cargar_Domicilio()
         mskCLocalidad[i]->setText(d.localidad);
     }
     auto posicion = [](ui::ComboBox* c, qint64 codigo) { return codigo > 0 ? Buscar_EnCombo(c, codigo) : -1; };
-    cmbCProv[0]->setListIndex(posicion(cmbCProv[0], (*dom)[0].provincia));
+    cmbCProv[0]->setListIndex(posicion(cmbCProv[0], cargado_.domicilios[0].provincia));
     provinciaAnterior = cmbCProv[0]->listIndex();
-    cmbCProv[1]->setListIndex(posicion(cmbCProv[1], (*dom)[1].provincia));
+    cmbCProv[1]->setListIndex(posicion(cmbCProv[1], cargado_.domicilios[1].provincia));
 }
 
 void frmPadron::Cargar_Actividad()
 {
-    const QList<padron::ActividadCargada> lista = padron::cargarActividades(Base(), cuitDe(mskCuit));
-    if (lista.isEmpty()) return;
+    if (cargado_.actividades.isEmpty()) return;
     grdRubro7->setRows(2);
-    for (const padron::ActividadCargada& a : lista) {
+    for (const padron::ActividadLegajo& a : cargado_.actividades) {
         // The first one fills row 1 of the empty grid, each further one is appended; a repeated
         // one (same code and article) is refused with its message and not shown.
-        Agregar_Actividad(a.descripcion, a.codigo, a.articulo, a.alta, grdRubro7);
+        Agregar_Actividad(a.descripcion, padron::Texto_Codigo(a), padron::Texto_Articulo(a), Texto_Fecha(a.alta),
+                          grdRubro7);
         // "0": a stored row, not added in this edit (every row of the grid is one while loading).
         grdRubro7->setTextMatrix(grdRubro7->row(), 8, QStringLiteral("0"));
     }
 }
 
-bool frmPadron::Guardar_Contrib()
+void frmPadron::Cargar_Representantes()
 {
-    padron::Contribuyente c;
-    c.cuit = cuitDe(mskCuit);
-    c.inscripcion = mskNumInsc->rawText();
-    c.razonSocial = mskCRSoc->rawText();
-    const int natJur = cmbNatJur->listIndex();
-    const int m = motivo();
-    if (natJur < 0 && padron::guardaContribuyente(m)) {
-        // The validation requires a legal form; without one the save fails as a refused statement.
-        const db::Error e{db::err::RequiredValue, QStringLiteral("Falta un valor obligatorio (con_i_personeriaid)")};
-        db::setCurrentError(e);
-        throw db::Exception(e);
-    }
-    c.personeria = natJur < 0 ? 0 : cmbNatJur->itemData(natJur);
-    c.igjNumero = mskC6NumInsc->rawText();
-    c.igjFecha = mskC6FecIns->rawText();
-    c.duracion = mskC6Anio->rawText();
-    c.cierre = mskC6FecCierre->formattedText();
-    const int local = cmbJJur->listIndex();
-    c.jurLocal = local < 1 ? 0 : cmbJJur->itemData(local);
-    c.ingBrutos = mskJIngBrutos->rawText();
-    c.fecLocal = mskJFecLocal->rawText();
-    c.veska = chkVeska->isChecked() ? 1 : 0;
-    padron::guardarContrib(Base(), m, c);
-    return true;
-}
-
-bool frmPadron::Guardar_Domicilio()
-{
-    padron::guardarDomicilio(Base(), motivo(), cuitDe(mskCuit), {leerDomicilio(0), leerDomicilio(1)});
-    return true;
-}
-
-bool frmPadron::Guardar_Actividades()
-{
-    QList<padron::FilaActividad> filas;
-    for (int i = 1; i < grdRubro7->rows(); ++i)
-        filas << padron::FilaActividad{grdRubro7->textMatrix(i, 0), grdRubro7->textMatrix(i, 1),
-                                       grdRubro7->textMatrix(i, 5), grdRubro7->textMatrix(i, 6)};
-    padron::guardarActividades(Base(), motivo(), cuitDe(mskCuit), filas);
-    return true;
+    // The window was reset before: only the stored rows change it.
+    Representantes()->Mostrar_Datos(cargado_.representantes);
 }

@@ -1,5 +1,5 @@
-// The save of a register entry (every writer in one transaction), the deletion of a taxpayer from
-// every per-taxpayer table, and the move of a taxpayer's rows to a new CUIT.
+// The save of a register entry (its document in one transaction), and the deletion of a taxpayer
+// from every per-taxpayer table.
 
 #include "register/frmPadron.h"
 
@@ -10,6 +10,7 @@
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
 #include "register/model/persistence.h"
+#include "register/model/legajo.h"
 
 #include <exception>
 
@@ -32,22 +33,12 @@ void avisarFalla(const QString& texto)
 
 }  // namespace
 
-bool frmPadron::Guardar_Datos()
+bool frmPadron::Guardar_Datos(const padron::Legajo& l)
 {
     try {
-        db::Transaction t(Base());
         core::Espera espera;
-        // The writers in their fixed order; each one writes only what the motive asks. The
-        // jurisdictions follow the activities, then the representatives
-        // (Guardar_Responsables, Guardar_Ute, Guardar_Unipersonal, Guardar_Indivisas); the CUIT
-        // change stays last so it also moves the rows written just before it.
-        const bool ok = Guardar_Contrib() && Guardar_Domicilio() && Guardar_Actividades() &&
-                        Guardar_Jurisdicciones() && Guardar_Responsables() && Guardar_Ute() &&
-                        Guardar_Unipersonal() && Guardar_Indivisas() && Cambiar_Cuit();
-        if (ok) {
-            t.commit();
-            return true;
-        }
+        padron::Guardar_Legajo(Base(), l);
+        return true;
     } catch (const db::Exception&) {
         // Rolled back when the transaction went out of scope.
     } catch (const std::exception& e) {
@@ -71,12 +62,4 @@ bool frmPadron::Eliminar_Contrib()
     }
     avisarFalla(QStringLiteral("Error. Error al eliminar datos"));
     return false;
-}
-
-bool frmPadron::Cambiar_Cuit()
-{
-    // A blank box reads 0: no change.
-    padron::cambiarCuit(Base(), padron::valorNumerico(mskCuit->rawText()),
-                        padron::valorNumerico(mskNuevaCuit->rawText()));
-    return true;
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/TabStrip.h"
 #include "printing/mancha.h"
 #include "register/model/persistence.h"
+#include "register/model/staging.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -23,45 +24,10 @@
 
 #include <exception>
 
-padron::FormularioPadron frmPadron::leerFormulario()
-{
-    padron::FormularioPadron f;
-    f.motivo = motivo();
-    f.motivoTexto = cmbMotivo->text();
-    const int natJur = cmbNatJur->listIndex();
-    f.personeria = natJur < 0 ? 0 : cmbNatJur->itemData(natJur);
-    f.personeriaTexto = natJur < 0 ? QString() : cmbNatJur->text();
-    f.cuit = mskCuit->rawText();
-    f.nuevaCuit = mskNuevaCuit->rawText();
-    f.inscripcionCargada = inscripcionCargada;
-    f.razonSocialCargada = razonSocialCargada;
-    f.inscripcion = mskNumInsc->rawText();
-    f.razonSocial = mskCRSoc->rawText();
-    f.igjNumero = mskC6NumInsc->rawText();
-    f.igjFecha = mskC6FecIns->rawText();
-    f.duracion = mskC6Anio->rawText();
-    f.cierre = mskC6FecCierre->rawText();
-    f.domicilios = {leerDomicilio(0), leerDomicilio(1)};
-    for (int r = 1; r < grdRubro7->rows(); ++r)
-        f.actividades << padron::ActividadRpt{grdRubro7->textMatrix(r, 0), grdRubro7->textMatrix(r, 1),
-                                              grdRubro7->textMatrix(r, 3), grdRubro7->textMatrix(r, 5),
-                                              grdRubro7->textMatrix(r, 6)};
-    for (int r = 1; r < grdRubro8->rows(); ++r)
-        f.jurisdicciones << padron::JurisdiccionRpt{grdRubro8->textMatrix(r, 0), grdRubro8->textMatrix(r, 2),
-                                                    grdRubro8->textMatrix(r, 3), grdRubro8->textMatrix(r, 4),
-                                                    grdRubro8->textMatrix(r, 5)};
-    f.representantes = leerRepresentantes();
-    f.local = leerLocal();
-    Armar_Observaciones();
-    f.observaciones = VarObs;
-    f.veska = chkVeska->isChecked() ? 1 : 0;
-    return f;
-}
-
-bool frmPadron::Guardar_ReportePadron()
+bool frmPadron::Guardar_ReportePadron(const padron::Legajo& l)
 {
     try {
-        VarNumRep = padron::guardarReportePadron(Base(), leerFormulario());
+        VarNumRep = padron::Guardar_ReportePadron(Base(), l);
         return true;
     } catch (const db::Exception&) {
         // Rolled back; the engine's error is the current one.
@@ -72,18 +38,17 @@ bool frmPadron::Guardar_ReportePadron()
     return false;
 }
 
-void frmPadron::Imprimir_Padron()
+void frmPadron::Imprimir_Padron(const padron::Legajo& l)
 {
-    const QString tipo = motivo() > MotivoC ? QStringLiteral("CM02") : QStringLiteral("CM01");
+    const QString tipo = padron::familiaFormulario(l.motivo);
     const int copias = Cant_Copias(12, veska);
     // The count is written with the blank of its sign, as in "Son  3 copias.".
     const QString texto = QStringLiteral("La información ha sido guardada. ") + QLatin1Char('\n') +
                           QStringLiteral("Se ha generado un nuevo Formulario. ¿Desea imprimirlo?") + QLatin1Char('\n') +
                           QStringLiteral("Son  ") + QString::number(copias) + QStringLiteral(" copias.");
     if (ui::msgBox(texto, ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes) return;
-    frmAnexoPadron* a = AnexoPadron();
     // The annex page goes too when there is a free text or a transfer, merger or split.
-    const bool anexo = !a->txtObs->toPlainText().trimmed().isEmpty() || a->SSTab1->isEnabled();
+    const bool anexo = !l.anexo.observaciones.trimmed().isEmpty() || l.anexo.asistente;
     if (!printing::printRoad()(true, QStringLiteral("CM012.rpt"), tipo, QString::number(VarNumRep), false,
                                Cant_Copias(12, veska), anexo)) {
         ui::beep();
@@ -105,20 +70,24 @@ void frmPadron::cmdAgregar_Guardar()
         }
         const int natJur = cmbNatJur->listIndex();
         // The owner of a one-person company carries the document number inside the CUIT.
-        if (natJur >= 0 && cmbNatJur->itemData(natJur) == 110)
-            Representantes()->mskUNdoc->setText(Formato_Numero(mskNuevaCuit->rawText().mid(2, 8), 0));
+        if (natJur >= 0 && cmbNatJur->itemData(natJur) == 110) {
+            padron::Representantes r = Representantes()->Datos();
+            r.titular.documento = Formato_Numero(mskNuevaCuit->rawText().mid(2, 8), 0);
+            Representantes()->Mostrar_Datos(r);
+        }
     }
     if (m != MotivoH && ui::msgBox(QStringLiteral("Los datos se han validado correctamente. ¿Desea Guardarlos?"),
                                    ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes)
         return;
     // A failure has rolled back and shown its messages; edit mode stays.
-    if (!Guardar_Datos()) return;
+    const padron::Legajo l = Legajo_EnPantalla();
+    if (!Guardar_Datos(l)) return;
     if (m <= MotivoF) {
-        const bool staged = Guardar_ReportePadron();
+        const bool staged = Guardar_ReportePadron(l);
         for (QWidget* c : std::initializer_list<QWidget*>{cmdAgregar, cmdCerrar, cmdCancelar, cmdAnexo, chkVeska})
             c->setEnabled(false);
         // A failed staging offers nothing: VarNumRep would name an earlier form.
-        if (staged) Imprimir_Padron();
+        if (staged) Imprimir_Padron(l);
     }
     Inicializar_Padron();
     Desactivar_Todo();

@@ -2,12 +2,16 @@
 // register saves.
 
 #include "annexes/frmAnexoPadron.h"
+
+#include "annexes/model/chequeos.h"
+#include "annexes/vistas.h"
 #include "core/session.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"
+#include "support/register_internals.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -18,27 +22,27 @@
 namespace {
 
 using testsupport::DialogScript;
+using testsupport::internals;
 
+// What the annex's check reads of the register (a motive letter, as its list shows it), and the
+// failures the register is handed to present (those mended on its own pages).
 struct RegistroFalso {
     QChar motivo = QLatin1Char('F');
-    QString cuit = QStringLiteral("30700000016");
+    qint64 cuit = 30700000016LL;
     bool transferencia = true;
     int cese = -1;
-    QStringList bajas;
-    int irAActividades = 0;
-    int irATransferencia = 0;
+    QList<QDate> bajas;
+    QList<padron::Falla> presentadas;
 
-    anexos::Registro registro()
+    anexos::RegistroAnexo registro() const
     {
-        anexos::Registro r;
-        r.motivo = [this] { return motivo; };
-        r.cuit = [this] { return cuit; };
-        r.transferencia = [this] { return transferencia; };
-        r.cese = [this] { return cese; };
-        r.bajas = [this] { return bajas; };
-        r.mostrarActividades = [this] { ++irAActividades; };
-        r.enfocarTransferencia = [this] { ++irATransferencia; };
-        return r;
+        anexos::RegistroAnexo g;
+        g.motivo = motivo.toLatin1() - 'A';
+        g.transferencia = transferencia;
+        g.cese = cese;
+        g.bajas = bajas;
+        g.cuit = cuit;
+        return g;
     }
 };
 
@@ -47,14 +51,13 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        w = std::make_unique<frmAnexoPadron>();
-        w->setRegistro(reg.registro());
         // The shared dictionary, as the register hands it over.
-        w->setDiccionario(anexos::Diccionario_Base());
+        abrir(anexos::Diccionario_Base());
     }
     void TearDown() override
     {
         w.reset();
+        ventana.reset();
         QApplication::processEvents();
         ProgramFolderTest::TearDown();
     }
@@ -62,10 +65,10 @@ protected:
     // The wizard on at tab t, as the register leaves it.
     void asistente(int t)
     {
-        w->DA_Asistente(true);
+        internals(*ventana).DA_Asistente(true);
         w->SSTab1->setTab(t);
-        w->SSTab1_Click();
-        w->DA_Solapas(true);
+        internals(*ventana).SSTab1_Click();
+        internals(*ventana).DA_Solapas(true);
     }
 
     void contraparte(int k)
@@ -90,18 +93,36 @@ protected:
     void activo()
     {
         w->show();
-        QApplication::setActiveWindow(w.get());
+        QApplication::setActiveWindow(ventana.get());
+    }
+
+    void abrir(const anexos::DiccionarioCdp& diccionario)
+    {
+        w.reset();
+        ventana = std::make_unique<frmAnexoPadron>(diccionario);
+        w = std::make_unique<vistas::Anexo>(*ventana);
+    }
+
+    // The annex's check over what the window holds, its failure presented where the register
+    // presents it: in this window, or handed to the register.
+    bool Validacion()
+    {
+        const padron::Falla f = anexos::Validar_Anexo(ventana->Datos(), reg.registro());
+        if (f.ventana == padron::Falla::Anexo) ventana->Mostrar_Falla(f);
+        else if (!f.ok()) reg.presentadas << f;
+        return f.ok();
     }
 
     RegistroFalso reg;
-    std::unique_ptr<frmAnexoPadron> w;
+    std::unique_ptr<frmAnexoPadron> ventana;
+    std::unique_ptr<vistas::Anexo> w;
 };
 
 TEST_F(AnexoTest, ClearingAsksAndKeepsTabAndWizard)
 {
     DialogScript s;
-    w->DA_Asistente(false);
-    EXPECT_EQ(w->maxObs(), 460);
+    internals(*ventana).DA_Asistente(false);
+    EXPECT_EQ(internals(*ventana).maxObs, 460);
     w->txtObs->setPlainText(QString(461, QLatin1Char('x')));
     EXPECT_EQ(w->txtObs->toPlainText().size(), 460);
     asistente(1);
@@ -176,16 +197,16 @@ TEST_F(AnexoTest, MotivesThatNeedNoCounterpartPass)
     w->mskCRSoc[0]->setText(QStringLiteral("TIPEADO"));
     for (QChar m : QStringLiteral("ABCDEHI")) {
         reg.motivo = m;
-        EXPECT_TRUE(w->Validacion()) << m.toLatin1();
+        EXPECT_TRUE(Validacion()) << m.toLatin1();
     }
     reg.motivo = QLatin1Char('G');
     for (int cese : {-1, 0}) {
         reg.cese = cese;
-        EXPECT_TRUE(w->Validacion());
+        EXPECT_TRUE(Validacion());
     }
     reg.motivo = QLatin1Char('F');
     reg.transferencia = false;
-    EXPECT_TRUE(w->Validacion());
+    EXPECT_TRUE(Validacion());
     EXPECT_TRUE(s.texts().isEmpty());
     EXPECT_FALSE(w->isVisible());
 }
@@ -195,47 +216,50 @@ TEST_F(AnexoTest, ATransferNeedsACeasedSecondaryActivity)
     DialogScript s;
     asistente(0);
     contraparte(0);
-    reg.bajas = {QStringLiteral("01/03/2001"), QString()};
-    EXPECT_FALSE(w->Validacion());
-    EXPECT_EQ(s.texts(), QStringList{QStringLiteral(
-                             "Debe indicar la fecha de baja de al menos una actividad para realizar la transferencia")});
-    EXPECT_EQ(reg.irAActividades, 1);
-    EXPECT_EQ(reg.irATransferencia, 1);
+    reg.bajas = {QDate(2001, 3, 1), QDate()};
+    EXPECT_FALSE(Validacion());
+    // Mended on the register's activities page, which presents it: its box, then its transfer box.
+    EXPECT_TRUE(s.texts().isEmpty());
+    ASSERT_EQ(reg.presentadas.size(), 1);
+    EXPECT_EQ(reg.presentadas[0].mensaje,
+              QStringLiteral("Debe indicar la fecha de baja de al menos una actividad para realizar la transferencia"));
+    EXPECT_EQ(reg.presentadas[0].tab, 1);
+    EXPECT_EQ(reg.presentadas[0].control, padron::Falla::Transferencia);
     EXPECT_FALSE(w->isVisible());
 
-    reg.bajas << QStringLiteral("01/03/2001");
-    EXPECT_TRUE(w->Validacion());
+    reg.bajas << QDate(2001, 3, 1);
+    EXPECT_TRUE(Validacion());
 }
 
 TEST_F(AnexoTest, TheCounterpartOfATransfer)
 {
-    reg.bajas = {QString(), QStringLiteral("01/03/2001")};
+    reg.bajas = {QDate(), QDate(2001, 3, 1)};
     struct Caso {
         const char* nombre;
-        std::function<void(frmAnexoPadron&)> cambio;
+        std::function<void(vistas::Anexo&)> cambio;
         QString mensaje;
-        std::function<QWidget*(frmAnexoPadron&)> foco;
+        std::function<QWidget*(vistas::Anexo&)> foco;
     };
     const std::vector<Caso> casos = {
-        {"sin nombre", [](frmAnexoPadron& a) { a.mskCRSoc[0]->setText(QStringLiteral("   ")); },
+        {"sin nombre", [](vistas::Anexo& a) { a.mskCRSoc[0]->setText(QStringLiteral("   ")); },
          QStringLiteral("Ingrese el Apellido y Nombres o Razón Social"),
-         [](frmAnexoPadron& a) -> QWidget* { return a.mskCRSoc[0]; }},
-        {"CUIT con cero adelante", [](frmAnexoPadron& a) { a.mskCuit[0]->setText(QStringLiteral("01234567892")); },
-         QStringLiteral("Ingrese un Nº de CUIT"), [](frmAnexoPadron& a) -> QWidget* { return a.mskCuit[0]; }},
-        {"CUIT propio", [](frmAnexoPadron& a) { a.mskCuit[0]->setText(QStringLiteral("30700000016")); },
+         [](vistas::Anexo& a) -> QWidget* { return a.mskCRSoc[0]; }},
+        {"CUIT con cero adelante", [](vistas::Anexo& a) { a.mskCuit[0]->setText(QStringLiteral("01234567892")); },
+         QStringLiteral("Ingrese un Nº de CUIT"), [](vistas::Anexo& a) -> QWidget* { return a.mskCuit[0]; }},
+        {"CUIT propio", [](vistas::Anexo& a) { a.mskCuit[0]->setText(QStringLiteral("30700000016")); },
          QStringLiteral("Ingrese un Nº de CUIT distinto al del Contribuyente"),
-         [](frmAnexoPadron& a) -> QWidget* { return a.mskCuit[0]; }},
-        {"sin inscripción", [](frmAnexoPadron& a) { a.mskNumInsc[0]->clear(); },
+         [](vistas::Anexo& a) -> QWidget* { return a.mskCuit[0]; }},
+        {"sin inscripción", [](vistas::Anexo& a) { a.mskNumInsc[0]->clear(); },
          QStringLiteral("Ingrese un Nº de Inscripción en Ingresos Brutos"),
-         [](frmAnexoPadron& a) -> QWidget* { return a.mskNumInsc[0]; }},
-        {"31 de febrero", [](frmAnexoPadron& a) { a.mskFTP[0]->setText(QStringLiteral("31022001")); },
+         [](vistas::Anexo& a) -> QWidget* { return a.mskNumInsc[0]; }},
+        {"31 de febrero", [](vistas::Anexo& a) { a.mskFTP[0]->setText(QStringLiteral("31022001")); },
          QStringLiteral("Ingrese una Fecha de Toma de Posesión"),
-         [](frmAnexoPadron& a) -> QWidget* { return a.mskFTP[0]; }},
-        {"sin calle", [](frmAnexoPadron& a) { a.mskCCalle[0]->clear(); },
+         [](vistas::Anexo& a) -> QWidget* { return a.mskFTP[0]; }},
+        {"sin calle", [](vistas::Anexo& a) { a.mskCCalle[0]->clear(); },
          QStringLiteral("Ingrese la Calle del Domicilio Sede"),
-         [](frmAnexoPadron& a) -> QWidget* { return a.mskCCalle[0]; }},
-        {"sin provincia", [](frmAnexoPadron& a) { a.cmbCProv[0]->setListIndex(-1); },
-         QStringLiteral("Ingrese una Provincia"), [](frmAnexoPadron& a) -> QWidget* { return a.cmbCProv[0]; }},
+         [](vistas::Anexo& a) -> QWidget* { return a.mskCCalle[0]; }},
+        {"sin provincia", [](vistas::Anexo& a) { a.cmbCProv[0]->setListIndex(-1); },
+         QStringLiteral("Ingrese una Provincia"), [](vistas::Anexo& a) -> QWidget* { return a.cmbCProv[0]; }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -244,14 +268,14 @@ TEST_F(AnexoTest, TheCounterpartOfATransfer)
         asistente(0);
         contraparte(0);
         c.cambio(*w);
-        EXPECT_FALSE(w->Validacion());
+        EXPECT_FALSE(Validacion());
         EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:") + c.mensaje}));
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->focusWidget(), c.foco(*w));
     }
     DialogScript s;
     contraparte(0);
-    EXPECT_TRUE(w->Validacion());
+    EXPECT_TRUE(Validacion());
 }
 
 TEST_F(AnexoTest, TheCompaniesOfASplit)
@@ -275,7 +299,7 @@ TEST_F(AnexoTest, TheCompaniesOfASplit)
         {"1 y 3 con un CUIT", [&] { empresa(0, QStringLiteral("UNO SA"), QStringLiteral("1"), a);
                                     empresa(2, QStringLiteral("TRES SA"), QStringLiteral("3"), a); },
          QStringLiteral("Los Nº de CUIT de las Empresas deben ser distintos entre sí"), 2},
-        {"CUIT del contribuyente", [&] { empresa(1, QStringLiteral("DOS SA"), QStringLiteral("2"), reg.cuit); },
+        {"CUIT del contribuyente", [&] { empresa(1, QStringLiteral("DOS SA"), QStringLiteral("2"), QString::number(reg.cuit)); },
          QStringLiteral("El Nº de CUIT de las Empresas debe ser distinto al del Contribuyente"), 5},
         {"una sola", [&] { empresa(0, QStringLiteral("UNO SA"), QStringLiteral("1"), a); },
          QStringLiteral("Debe completar al menos los datos de dos empresas"), 0},
@@ -294,15 +318,15 @@ TEST_F(AnexoTest, TheCompaniesOfASplit)
         SCOPED_TRACE(c.nombre);
         DialogScript s;
         w->hide();
-        w->Ini_SStab();
+        internals(*ventana).Ini_SStab();
         asistente(2);
         c.preparar();
         if (c.mensaje.isEmpty()) {
-            EXPECT_TRUE(w->Validacion());
+            EXPECT_TRUE(Validacion());
             EXPECT_TRUE(s.texts().isEmpty());
             continue;
         }
-        EXPECT_FALSE(w->Validacion());
+        EXPECT_FALSE(Validacion());
         EXPECT_EQ(s.texts(), QStringList{c.mensaje});
         EXPECT_EQ(w->focusWidget(), w->mskEE[size_t(c.foco)]);
     }
@@ -317,15 +341,15 @@ TEST_F(AnexoTest, TheDictionaryLooksUpAndLearns)
     // A known code fills locality and province and shows the hidden window.
     w->mskCLocalidad[0]->setText(QStringLiteral("OTRA"));
     w->mskCCdp[0]->setText(QStringLiteral("B1708"));
-    w->Buscar_Cdp(w->mskCCdp[0]->rawText(), 0);
+    internals(*ventana).Buscar_Cdp(w->mskCCdp[0]->rawText(), 0);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->mskCLocalidad[0]->rawText(), QStringLiteral("MORON"));
     EXPECT_EQ(w->cmbCProv[0]->itemData(w->cmbCProv[0]->listIndex()), 902);
-    EXPECT_FALSE(w->CambioCdp[0]);
+    EXPECT_FALSE(internals(*ventana).CambioCdp[0]);
 
     // A new locality with any non-blank code is learned when the locality box is left; the focus
     // lands on the province list.
-    QApplication::setActiveWindow(w.get());
+    QApplication::setActiveWindow(ventana.get());
     w->mskCCdp[0]->setFocus();
     w->mskCCdp[0]->setText(QStringLiteral("12"));
     w->mskCLocalidad[0]->setFocus();
@@ -338,7 +362,7 @@ TEST_F(AnexoTest, TheDictionaryLooksUpAndLearns)
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ(rs.text(QStringLiteral("cdp_vc_localidad")), QStringLiteral("VILLA NUEVA"));
     EXPECT_EQ(rs.integer(QStringLiteral("cdp_i_jurisdiccionid")), 905);
-    EXPECT_FALSE(w->CambioCdp[0]);
+    EXPECT_FALSE(internals(*ventana).CambioCdp[0]);
     EXPECT_TRUE(s.texts().isEmpty());
 }
 
@@ -351,9 +375,9 @@ TEST_F(AnexoTest, AFailingDictionaryShowsTheErrorAndKeepsTheBoxes)
         db::setCurrentError(e);
         throw db::Exception(e);
     };
-    w->setDiccionario(roto);
+    abrir(roto);
     w->mskCLocalidad[1]->setText(QStringLiteral("MORON"));
-    w->Buscar_Cdp(QStringLiteral("B1708"), 1);
+    internals(*ventana).Buscar_Cdp(QStringLiteral("B1708"), 1);
     EXPECT_FALSE(s.texts().isEmpty());
     EXPECT_EQ(w->mskCLocalidad[1]->rawText(), QStringLiteral("MORON"));
 }
@@ -363,7 +387,8 @@ TEST_F(AnexoTest, NoJurisdictionsGiveEmptyProvinceLists)
     base().execute(QStringLiteral("delete from cnv_Cdp"));
     base().execute(QStringLiteral("delete from CNV_Jurisdiccion"));
     DialogScript s;
-    frmAnexoPadron a;
+    frmAnexoPadron ventana;
+    vistas::Anexo a(ventana);
     EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:No se encontraron Jurisdicciones")}));
     EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
     EXPECT_EQ(a.cmbCProv[0]->listCount(), 0);

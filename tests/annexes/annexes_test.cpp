@@ -2,11 +2,13 @@
 
 #include "annexes/frmAnexoPadron.h"
 #include "annexes/frmRepresentantes.h"
+#include "annexes/vistas.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"
+#include "support/register_internals.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -17,51 +19,53 @@
 namespace {
 
 using testsupport::DialogScript;
+using testsupport::internals;
 
 class AnexosTest : public testsupport::ProgramFolderTest {};
 
 TEST_F(AnexosTest, TheAnnexWizardSwitchesAndKeepsItsTab)
 {
     DialogScript s;
-    frmAnexoPadron a;
+    frmAnexoPadron ventana;
+    vistas::Anexo a(ventana);
     EXPECT_TRUE(s.messages().empty());
     ASSERT_EQ(a.cmbCProv[0]->listCount(), 24);
     EXPECT_EQ(a.cmbCProv[1]->itemData(0), 901);
     EXPECT_EQ(a.cmbCProv[0]->listIndex(), -1);
 
-    a.DA_Asistente(true);
+    internals(ventana).DA_Asistente(true);
     EXPECT_TRUE(a.SSTab1->isEnabled());
     EXPECT_TRUE(a.mskCuit[1]->isEnabled());
     EXPECT_TRUE(a.mskEE[8]->isEnabled());
-    EXPECT_EQ(a.maxObs(), 460);
+    EXPECT_EQ(internals(ventana).maxObs, 460);
     a.txtObs->setPlainText(QString(500, QLatin1Char('x')));
     EXPECT_EQ(a.txtObs->toPlainText().size(), 460);
 
     // Only the shown tab available, or none; the shown tab stays what the register set.
     a.SSTab1->setTab(2);
-    a.DA_Solapas(true);
+    internals(ventana).DA_Solapas(true);
     EXPECT_EQ(a.SSTab1->tab(), 2);
     EXPECT_TRUE(a.SSTab1->tabAvailable(2));
     EXPECT_FALSE(a.SSTab1->tabAvailable(0));
     EXPECT_FALSE(a.SSTab1->tabAvailable(1));
-    a.SSTab1_Click();
+    internals(ventana).SSTab1_Click();
     EXPECT_TRUE(a.fraEE->isEnabled());
     EXPECT_FALSE(a.SSFrame5->isEnabledTo(a.SSTab1->page(0)));
     EXPECT_FALSE(a.fraFA1->isEnabledTo(a.SSTab1->page(1)));
-    a.DA_Solapas(false);
+    internals(ventana).DA_Solapas(false);
     EXPECT_EQ(a.SSTab1->tab(), 2);
     EXPECT_FALSE(a.SSTab1->tabAvailable(2));
 
     a.mskCRSoc[0]->setText(QStringLiteral("COMPRADOR SA"));
     a.cmbCProv[1]->setListIndex(3);
     a.mskEE[4]->setText(QStringLiteral("901"));
-    a.Ini_SStab();
+    internals(ventana).Ini_SStab();
     EXPECT_TRUE(a.mskCRSoc[0]->rawText().isEmpty());
     EXPECT_EQ(a.cmbCProv[1]->listIndex(), -1);
     EXPECT_TRUE(a.mskEE[4]->rawText().isEmpty());
     EXPECT_EQ(a.txtObs->toPlainText().size(), 460);  // the observations stay
 
-    a.Inicializar_Todo();
+    ventana.Inicializar_Todo();
     EXPECT_FALSE(a.SSTab1->isEnabled());
     EXPECT_FALSE(a.mskCuit[0]->isEnabled());
     EXPECT_EQ(a.SSTab1->tab(), 0);
@@ -71,7 +75,8 @@ TEST_F(AnexosTest, TheAnnexWizardSwitchesAndKeepsItsTab)
 TEST_F(AnexosTest, TheCaptionsTheRegisterPrints)
 {
     DialogScript s;
-    frmAnexoPadron a;
+    frmAnexoPadron ventana;
+    vistas::Anexo a(ventana);
     EXPECT_EQ(a.Label0[0]->text(), QStringLiteral("Apellido y Nombres o Razón Social del Comprador o Tomador"));
     EXPECT_EQ(a.Label0[1]->text(), QStringLiteral("Apellido y Nombres o Razón Social de la Absorbente"));
     EXPECT_EQ(a.Label1[1]->text(), QStringLiteral("N° de CUIT"));
@@ -82,12 +87,13 @@ TEST_F(AnexosTest, TheCaptionsTheRegisterPrints)
 TEST_F(AnexosTest, RepresentativesRubrosFollowTheLegalForm)
 {
     DialogScript s;
-    frmRepresentantes r;
+    frmRepresentantes ventana;
+    vistas::Representantes r(ventana);
     EXPECT_EQ(r.cmbRTipoDoc[2]->listCount(), 6);
     EXPECT_EQ(r.cmbUEstCivil->itemData(5), 6);
     EXPECT_EQ(r.cmbUSexo->text(), QStringLiteral("Masculino"));
 
-    r.Activar_Unipersonal();
+    ventana.Preparar(110);
     EXPECT_TRUE(r.fraRubro10->isEnabled());
     EXPECT_TRUE(r.fraRubro12->isEnabled());
     EXPECT_TRUE(r.mskUFechaNac->isEnabled());
@@ -95,7 +101,7 @@ TEST_F(AnexosTest, RepresentativesRubrosFollowTheLegalForm)
     EXPECT_FALSE(r.fraRubro11->isEnabled());
 
     // Rubro 9: only the first name box usable, no toggle operable.
-    r.Activar_Sociedad();
+    ventana.Preparar(230);
     EXPECT_TRUE(r.fraRubro9->isEnabled());
     EXPECT_FALSE(r.fraRubro10->isEnabled());
     EXPECT_TRUE(r.mskRNombre[0]->isEnabled());
@@ -104,7 +110,7 @@ TEST_F(AnexosTest, RepresentativesRubrosFollowTheLegalForm)
     EXPECT_FALSE(r.optRes[1]->isEnabled());
     EXPECT_TRUE(r.optRes[0]->isChecked());
 
-    r.Activar_Otras();
+    ventana.Preparar(510);
     EXPECT_TRUE(r.fraRubro9->isEnabled());
     EXPECT_TRUE(r.fraRubro11->isEnabled());
     EXPECT_TRUE(r.mskUteNombre[0]->isEnabled());
@@ -112,7 +118,7 @@ TEST_F(AnexosTest, RepresentativesRubrosFollowTheLegalForm)
     EXPECT_FALSE(r.mskUteNombre[2]->isEnabled());
 
     r.SSTab2->setTab(1);
-    r.SSTab2_Click();
+    internals(ventana).SSTab2_Click();
     EXPECT_TRUE(r.r10->isEnabled());
     EXPECT_TRUE(r.r12->isEnabled());
     EXPECT_FALSE(r.r9->isEnabled());
@@ -122,8 +128,9 @@ TEST_F(AnexosTest, RepresentativesRubrosFollowTheLegalForm)
 TEST_F(AnexosTest, TheRepresentativesResetEmptiesEverything)
 {
     DialogScript s;
-    frmRepresentantes r;
-    r.Activar_Sociedad();
+    frmRepresentantes ventana;
+    vistas::Representantes r(ventana);
+    ventana.Preparar(230);
     r.optRes[1]->setChecked(true);
     r.mskRNombre[1]->setText(QStringLiteral("GOMEZ"));
     r.mskUteCuit[2]->setText(QStringLiteral("30700000016"));
@@ -134,7 +141,7 @@ TEST_F(AnexosTest, TheRepresentativesResetEmptiesEverything)
     r.cmbUTipoDoc->setListIndex(1);  // "Libreta Cívica": feminine
     EXPECT_EQ(r.cmbUSexo->text(), QStringLiteral("Femenino"));
 
-    r.Inicializar_Todo();
+    ventana.Preparar(0);
     EXPECT_FALSE(r.optRes[1]->isChecked());
     EXPECT_TRUE(r.mskRNombre[1]->rawText().isEmpty());
     EXPECT_TRUE(r.mskUteCuit[2]->rawText().isEmpty());

@@ -2,6 +2,7 @@
 
 #include "annexes/frmAnexoPadron.h"
 #include "annexes/frmRepresentantes.h"
+#include "annexes/vistas.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
@@ -28,9 +29,10 @@ QLabel* rotulo(QWidget* w, const QString& texto)
 
 TEST_F(CaptionsTest, TheRepresentativesWindow)
 {
-    frmRepresentantes f;
-    testsupport::expectCaptions(&f, {
-        {"frmRepresentantes", &f, "Representantes de la Entidad"},
+    frmRepresentantes ventana;
+    vistas::Representantes f(ventana);
+    testsupport::expectCaptions(&ventana, {
+        {"frmRepresentantes", &ventana, "Representantes de la Entidad"},
         {"SSTab2(0)", tabPage(f.SSTab2, 0), "&Responsables de Sociedades"},
         {"SSTab2(1)", tabPage(f.SSTab2, 1), "&Unipersonales"},
         {"SSTab2(2)", tabPage(f.SSTab2, 2), "Unión &Transitoria de Empresas"},
@@ -64,9 +66,9 @@ TEST_F(CaptionsTest, TheRepresentativesWindow)
         {"optUte(0)", f.optUte[0], "A&dministradora"},
         {"optUte(1)", f.optUte[1], "&2do Integrante", "Haga Click para ingresar/eliminar  el 2º Integrante"},
         {"optUte(2)", f.optUte[2], "&3er Integrante", "Haga Click para ingresar/eliminar el 3º Integrante"},
-        {"(Razón Social)", rotulo(&f, "Razón Social de la Empresa"), "Razón Social de la Empresa"},
-        {"(Domicilio Fiscal)", rotulo(&f, "Domicilio Fiscal"), "Domicilio Fiscal"},
-        {"(Nº de Inscripción)", rotulo(&f, "Nº de Inscripción en I. B."), "Nº de Inscripción en I. B.",
+        {"(Razón Social)", rotulo(&ventana, "Razón Social de la Empresa"), "Razón Social de la Empresa"},
+        {"(Domicilio Fiscal)", rotulo(&ventana, "Domicilio Fiscal"), "Domicilio Fiscal"},
+        {"(Nº de Inscripción)", rotulo(&ventana, "Nº de Inscripción en I. B."), "Nº de Inscripción en I. B.",
          "Nº de Insc. en Ing. Brutos"},
         {nullptr, nullptr, "Nº  de C.U.I.T."},
         {"mskUteNombre(1)", f.mskUteNombre[1], nullptr, "Razón Social de la Empresa"},
@@ -87,9 +89,10 @@ TEST_F(CaptionsTest, TheRepresentativesWindow)
 
 TEST_F(CaptionsTest, TheAnnexWindow)
 {
-    frmAnexoPadron f;
-    testsupport::expectCaptions(&f, {
-        {"frmAnexoPadron", &f, "Anexo"},
+    frmAnexoPadron ventana;
+    vistas::Anexo f(ventana);
+    testsupport::expectCaptions(&ventana, {
+        {"frmAnexoPadron", &ventana, "Anexo"},
         {"SSTab1(0)", tabPage(f.SSTab1, 0),
          "        C&omunicación  de Transferencia y Toma de Posesión           "},
         {"SSTab1(1)", tabPage(f.SSTab1, 1), "               &Fusión por Absorción               "},

@@ -2,11 +2,13 @@
 // and hiding, and its checks as the register runs them before a save.
 
 #include "annexes/frmRepresentantes.h"
+#include "annexes/vistas.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"
+#include "support/register_internals.h"
 
 #include <QApplication>
 #include <QDate>
@@ -17,13 +19,15 @@
 namespace {
 
 using testsupport::DialogScript;
+using testsupport::internals;
 
-// The register as the window sees it: a legal form, a CUIT, the activities' start dates.
+// The register as the window sees it: a legal form, a CUIT, the activities' start dates; the
+// failures it is handed to present.
 struct RegistroFalso {
     qint64 naturaleza = 230;
-    QString cuit = QStringLiteral("20123456786");
-    QStringList altas;
-    int irAActividades = 0;
+    qint64 cuit = 20123456786LL;
+    QList<QDate> altas;
+    QList<padron::Falla> presentadas;
 
     anexos::Registro registro()
     {
@@ -31,7 +35,7 @@ struct RegistroFalso {
         r.naturaleza = [this] { return naturaleza; };
         r.cuit = [this] { return cuit; };
         r.altas = [this] { return altas; };
-        r.mostrarActividades = [this] { ++irAActividades; };
+        r.mostrarFalla = [this](const padron::Falla& f) { presentadas << f; };
         return r;
     }
 };
@@ -41,12 +45,13 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        w = std::make_unique<frmRepresentantes>();
-        w->setRegistro(reg.registro());
+        ventana = std::make_unique<frmRepresentantes>(reg.registro());
+        w = std::make_unique<vistas::Representantes>(*ventana);
     }
     void TearDown() override
     {
         w.reset();
+        ventana.reset();
         QApplication::processEvents();
         ProgramFolderTest::TearDown();
     }
@@ -55,10 +60,7 @@ protected:
     void naturaleza(qint64 codigo)
     {
         reg.naturaleza = codigo;
-        w->Inicializar_Todo();
-        if (codigo == 110) w->Activar_Unipersonal();
-        else if (codigo == 510) w->Activar_Otras();
-        else w->Activar_Sociedad();
+        ventana->Preparar(codigo);
     }
 
     // A complete responsible in column k.
@@ -91,8 +93,11 @@ protected:
         w->mskUteCuit[k]->setText(cuit);
     }
 
+    bool Validacion() { return internals(*ventana).Validacion(); }
+
     RegistroFalso reg;
-    std::unique_ptr<frmRepresentantes> w;
+    std::unique_ptr<frmRepresentantes> ventana;
+    std::unique_ptr<vistas::Representantes> w;
 };
 
 TEST_F(RepresentantesTest, TheMemberChainOfTheResponsibles)
@@ -104,7 +109,7 @@ TEST_F(RepresentantesTest, TheMemberChainOfTheResponsibles)
     EXPECT_TRUE(w->mskUteNombre[0]->isEnabled());
 
     w->show();
-    QApplication::setActiveWindow(w.get());
+    QApplication::setActiveWindow(ventana.get());
     w->mskRNombre[0]->setFocus();
     QTest::keyClick(w->mskRNombre[0], Qt::Key_P);
     EXPECT_TRUE(w->mskRDomicilio[0]->isEnabled());
@@ -163,7 +168,7 @@ TEST_F(RepresentantesTest, DocumentBoxesDropThePointsAndTakeEightDigits)
     DialogScript s;
     naturaleza(110);
     w->show();
-    QApplication::setActiveWindow(w.get());
+    QApplication::setActiveWindow(ventana.get());
     w->SSTab2->setTab(1);
     w->mskUNdoc->setText(QStringLiteral("12.345.678"));
     w->mskUNombre->setFocus();
@@ -184,7 +189,7 @@ TEST_F(RepresentantesTest, ClosingOrLosingActivationHidesAndKeepsTheData)
     naturaleza(230);
     QWidget otra;
     w->show();
-    QApplication::setActiveWindow(w.get());
+    QApplication::setActiveWindow(ventana.get());
     w->mskRNombre[0]->setText(QStringLiteral("PEREZ"));
     otra.show();
     QApplication::setActiveWindow(&otra);
@@ -194,7 +199,7 @@ TEST_F(RepresentantesTest, ClosingOrLosingActivationHidesAndKeepsTheData)
 
     // "    &Aceptar" hides only after the checks pass.
     w->show();
-    QApplication::setActiveWindow(w.get());
+    QApplication::setActiveWindow(ventana.get());
     w->cmdAceptar->click();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(s.texts(), QStringList{QStringLiteral("Ingrese el Domicilio !")});
@@ -206,46 +211,46 @@ TEST_F(RepresentantesTest, ClosingOrLosingActivationHidesAndKeepsTheData)
 struct Caso {
     const char* nombre;
     qint64 naturaleza;
-    std::function<void(frmRepresentantes&)> preparar;
+    std::function<void(vistas::Representantes&)> preparar;
     QString mensaje;
     int tab;
-    std::function<QWidget*(frmRepresentantes&)> foco;
+    std::function<QWidget*(vistas::Representantes&)> foco;
 };
 
 TEST_F(RepresentantesTest, EachCheckReportsItsFieldOnItsTab)
 {
-    auto ningunFoco = [](frmRepresentantes&) -> QWidget* { return nullptr; };
+    auto ningunFoco = [](vistas::Representantes&) -> QWidget* { return nullptr; };
     const std::vector<Caso> casos = {
-        {"510 sin responsable", 510, [](frmRepresentantes&) {},
+        {"510 sin responsable", 510, [](vistas::Representantes&) {},
          QStringLiteral("Debe cargar al menos un Responsable."), 0,
-         [](frmRepresentantes& r) -> QWidget* { return r.mskRNombre[0]; }},
+         [](vistas::Representantes& r) -> QWidget* { return r.mskRNombre[0]; }},
         {"documento 000", 230,
-         [](frmRepresentantes& r) { r.mskRNdoc[0]->setText(QStringLiteral("000")); },
+         [](vistas::Representantes& r) { r.mskRNdoc[0]->setText(QStringLiteral("000")); },
          QStringLiteral("Ingrese el Número de Documento !"), 0,
-         [](frmRepresentantes& r) -> QWidget* { return r.mskRNdoc[0]; }},
+         [](vistas::Representantes& r) -> QWidget* { return r.mskRNdoc[0]; }},
         {"segundo sin domicilio", 230,
-         [](frmRepresentantes& r) {
+         [](vistas::Representantes& r) {
              r.optRes[1]->setChecked(true);
              r.mskRNombre[1]->setText(QStringLiteral("GOMEZ"));
          },
          QStringLiteral("Ingrese el Domicilio !"), 0,
-         [](frmRepresentantes& r) -> QWidget* { return r.mskRDomicilio[1]; }},
+         [](vistas::Representantes& r) -> QWidget* { return r.mskRDomicilio[1]; }},
         {"DNI distinto del CUIT", 110,
-         [](frmRepresentantes& r) { r.mskUNdoc->setText(QStringLiteral("1.234.568")); },
+         [](vistas::Representantes& r) { r.mskUNdoc->setText(QStringLiteral("1.234.568")); },
          QStringLiteral("El Número de Documento debe corresponder con el CUIT !"), 1,
-         [](frmRepresentantes& r) -> QWidget* { return r.mskUNdoc; }},
+         [](vistas::Representantes& r) -> QWidget* { return r.mskUNdoc; }},
         {"nacido hoy", 110,
-         [](frmRepresentantes& r) { r.mskUFechaNac->setText(QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))); },
+         [](vistas::Representantes& r) { r.mskUFechaNac->setText(QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))); },
          QStringLiteral("La fecha de Nacimiento debe ser menor a la actual !"), 1,
-         [](frmRepresentantes& r) -> QWidget* { return r.mskUFechaNac; }},
-        {"fecha imposible", 110, [](frmRepresentantes& r) { r.mskUFechaNac->setText(QStringLiteral("31022001")); },
+         [](vistas::Representantes& r) -> QWidget* { return r.mskUFechaNac; }},
+        {"fecha imposible", 110, [](vistas::Representantes& r) { r.mskUFechaNac->setText(QStringLiteral("31022001")); },
          QStringLiteral("Ingrese la Fecha de Nacimiento Válida !"), 1,
-         [](frmRepresentantes& r) -> QWidget* { return r.mskUFechaNac; }},
-        {"sucesión solo el juzgado", 110, [](frmRepresentantes& r) { r.mskUJuzgado->setText(QStringLiteral("JUZGADO 1")); },
+         [](vistas::Representantes& r) -> QWidget* { return r.mskUFechaNac; }},
+        {"sucesión solo el juzgado", 110, [](vistas::Representantes& r) { r.mskUJuzgado->setText(QStringLiteral("JUZGADO 1")); },
          QStringLiteral("Ingrese el Lugar y Fecha !"), 1,
-         [](frmRepresentantes& r) -> QWidget* { return r.mskULugar; }},
+         [](vistas::Representantes& r) -> QWidget* { return r.mskULugar; }},
         {"UTE sin integrante", 510,
-         [](frmRepresentantes& r) {
+         [](vistas::Representantes& r) {
              r.mskRNombre[0]->setText(QStringLiteral("PEREZ JUAN"));
              r.mskRDomicilio[0]->setText(QStringLiteral("SAN MARTIN 1"));
              r.mskRNdoc[0]->setText(QStringLiteral("12345678"));
@@ -257,9 +262,9 @@ TEST_F(RepresentantesTest, EachCheckReportsItsFieldOnItsTab)
              r.mskUteCuit[0]->setText(QStringLiteral("30700000016"));
          },
          QStringLiteral("Debe ingresar al menos un Integrante además de la Administradora."), 2,
-         [](frmRepresentantes& r) -> QWidget* { return r.mskUteNombre[1]; }},
+         [](vistas::Representantes& r) -> QWidget* { return r.mskUteNombre[1]; }},
         {"UTE CUIT repetido sin tildar", 510,
-         [](frmRepresentantes& r) {
+         [](vistas::Representantes& r) {
              r.mskRNombre[0]->setText(QStringLiteral("PEREZ JUAN"));
              r.mskRDomicilio[0]->setText(QStringLiteral("SAN MARTIN 1"));
              r.mskRNdoc[0]->setText(QStringLiteral("12345678"));
@@ -276,7 +281,7 @@ TEST_F(RepresentantesTest, EachCheckReportsItsFieldOnItsTab)
              r.mskUteCuit[2]->setText(QStringLiteral("30700000024"));
          },
          QStringLiteral("Los CUITs deben ser distintos para cada integrante de la UTE."), 2,
-         [](frmRepresentantes& r) -> QWidget* { return r.mskUteCuit[0]; }},
+         [](vistas::Representantes& r) -> QWidget* { return r.mskUteCuit[0]; }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -286,7 +291,7 @@ TEST_F(RepresentantesTest, EachCheckReportsItsFieldOnItsTab)
         else if (c.naturaleza != 510) responsable(0);
         c.preparar(*w);
         w->hide();
-        EXPECT_FALSE(w->Validacion());
+        EXPECT_FALSE(Validacion());
         EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:") + c.mensaje}));
         ASSERT_EQ(s.messages().size(), 1u);
         EXPECT_EQ(s.messages()[0].icon, ui::Icon::Information);
@@ -303,8 +308,8 @@ TEST_F(RepresentantesTest, ADeFactoCompanyNeedsTwoResponsibles)
     naturaleza(290);
     responsable(0);
     w->show();
-    QApplication::setActiveWindow(w.get());
-    EXPECT_FALSE(w->Validacion());
+    QApplication::setActiveWindow(ventana.get());
+    EXPECT_FALSE(Validacion());
     EXPECT_EQ(s.texts(), QStringList{QStringLiteral("Debe ingresar por lo menos dos Responsables.")});
     EXPECT_TRUE(w->optRes[1]->isChecked());
     EXPECT_EQ(w->focusWidget(), w->mskRNombre[1]);
@@ -317,27 +322,31 @@ TEST_F(RepresentantesTest, TheOwnerAgainstTheCuitAndTheActivities)
     // The D.N.I. matches the CUIT's characters 3 to 10 by value.
     {
         DialogScript s;
-        reg.cuit = QStringLiteral("20012345675");
+        reg.cuit = 20012345675LL;
         naturaleza(110);
         titular();
         w->mskUNdoc->setText(QStringLiteral("1.234.567"));
-        EXPECT_TRUE(w->Validacion());
+        EXPECT_TRUE(Validacion());
         w->cmbUTipoDoc->setListIndex(4);  // "Pasaporte": any number
         w->mskUNdoc->clear();
-        EXPECT_TRUE(w->Validacion());
+        EXPECT_TRUE(Validacion());
         EXPECT_TRUE(s.texts().isEmpty());
     }
-    // Born the day an activity started: the register shows its activities, this window stays.
+    // Born the day an activity started: the register presents it, this window stays as it is.
     DialogScript s;
-    reg.cuit = QStringLiteral("20123456786");
-    reg.altas = {QStringLiteral("01/03/1990"), QStringLiteral("  /  /    "), QStringLiteral("01/02/1960")};
+    reg.cuit = 20123456786LL;
+    reg.altas = {QDate(1990, 3, 1), QDate(), QDate(1960, 2, 1)};
     naturaleza(110);
     titular();
     w->SSTab2->setTab(0);
-    EXPECT_FALSE(w->Validacion());
-    EXPECT_EQ(s.texts(),
-              QStringList{QStringLiteral("La fecha de Nacimiento debe ser anterior a la fecha de Alta de Actividad !")});
-    EXPECT_EQ(reg.irAActividades, 1);
+    EXPECT_FALSE(Validacion());
+    // The register presents it (its box, then its activities tab).
+    EXPECT_TRUE(s.texts().isEmpty());
+    ASSERT_EQ(reg.presentadas.size(), 1);
+    EXPECT_EQ(reg.presentadas[0].mensaje,
+              QStringLiteral("La fecha de Nacimiento debe ser anterior a la fecha de Alta de Actividad !"));
+    EXPECT_EQ(reg.presentadas[0].ventana, padron::Falla::Registro);
+    EXPECT_EQ(reg.presentadas[0].tab, 1);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->SSTab2->tab(), 0);
 }
@@ -350,15 +359,15 @@ TEST_F(RepresentantesTest, CompleteRubrosPass)
     ute(0, QStringLiteral("30700000016"));
     w->optUte[1]->setChecked(true);
     ute(1, QStringLiteral("30700000024"));
-    EXPECT_TRUE(w->Validacion());
+    EXPECT_TRUE(Validacion());
     // With every member field blank the union passes, also under 510.
     naturaleza(510);
     responsable(0);
-    EXPECT_TRUE(w->Validacion());
+    EXPECT_TRUE(Validacion());
     // No legal form: nothing to check for rubros 9 and 10.
     reg.naturaleza = 0;
-    w->Inicializar_Todo();
-    EXPECT_TRUE(w->Validacion());
+    ventana->Preparar(0);
+    EXPECT_TRUE(Validacion());
     EXPECT_TRUE(s.texts().isEmpty());
 }
 

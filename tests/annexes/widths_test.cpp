@@ -4,10 +4,12 @@
 
 #include "annexes/frmAnexoPadron.h"
 #include "annexes/frmRepresentantes.h"
+#include "annexes/vistas.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"
+#include "support/register_internals.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -45,14 +47,15 @@ void sinFlechas(QTabBar* barra)
 TEST_F(AnchosTest, TheAnnexWindowShowsItsTabsAndItsAddressBoxes)
 {
     testsupport::DialogScript s;
-    frmAnexoPadron a;
-    a.DA_Asistente(true);
+    frmAnexoPadron ventana;
+    vistas::Anexo a(ventana);
+    testsupport::internals(ventana).DA_Asistente(true);
     a.show();
     QApplication::processEvents();
     sinFlechas(a.SSTab1->tabBar());
     // Still within a 1280 x 800 display.
-    EXPECT_LE(a.width(), 1280);
-    EXPECT_LE(a.height(), 800);
+    EXPECT_LE(ventana.width(), 1280);
+    EXPECT_LE(ventana.height(), 800);
     EXPECT_TRUE(a.SSTab1->tabBar()->tabRect(2).intersects(a.SSTab1->tabBar()->rect()));
 
     for (int d = 0; d < 2; ++d) {
@@ -69,7 +72,8 @@ TEST_F(AnchosTest, TheAnnexWindowShowsItsTabsAndItsAddressBoxes)
 TEST_F(AnchosTest, TheRepresentativesDocumentBoxesHoldAnEightDigitNumber)
 {
     testsupport::DialogScript s;
-    frmRepresentantes r;
+    frmRepresentantes ventana;
+    vistas::Representantes r(ventana);
     r.show();
     for (int t = 0; t < 3; ++t) {
         r.SSTab2->setTab(t);

@@ -11,9 +11,12 @@
 #include "annexes/frmAnexoPadron.h"
 #include "annexes/frmRepresentantes.h"
 #include "annual/frmDJAnu.h"
+#include "annual/frmObs.h"
 #include "core/entrypoints.h"
 #include "core/frmMain.h"
+#include "core/princ.h"
 #include "core/frmSplash.h"
+#include "core/session.h"
 #include "core/frmUnidades.h"
 #include "core/printerchoice.h"
 #include "exchange/frmLog.h"
@@ -21,17 +24,23 @@
 #include "monthly/frmDeclaraciones.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/ValueLabel.h"
 #include "printing/FormDPI.h"
 #include "printing/frmCristal.h"
+#include "printing/frmImpForm.h"
 #include "register/frmPadron.h"
+#include "register/model/staging.h"
 #include "support/DialogScript.h"
 #include "support/controls.h"
 #include "support/environment.h"
 #include "support/monthly_internals.h"
+#include "support/register_internals.h"
 #include "support/fixture.h"
 
 #include <QAbstractSpinBox>
@@ -40,6 +49,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -48,13 +58,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -192,6 +206,18 @@ QStringList clipped(QWidget* top)
             if (g->horizontalScrollBar()->isVisibleTo(top) && !g->scrollsColumns())
                 report(g, QStringLiteral("(columnas)"), g->horizontalScrollBar()->maximum() + g->viewport()->width(),
                        g->viewport()->width());
+            // Without a horizontal scroll bar every shown column, heading and all, lies inside the
+            // visible area: left of the vertical scroll bar and inside the frame.
+            if (!g->horizontalScrollBar()->isVisibleTo(top))
+                for (int c = 0; c < g->columnCount(); ++c) {
+                    if (g->isColumnHidden(c) || g->columnWidth(c) == 0) continue;
+                    const int right = g->horizontalHeader()->sectionViewportPosition(c) + g->columnWidth(c);
+                    if (right > g->viewport()->width()) {
+                        report(g, QStringLiteral("columna %1 (%2) fuera del área visible").arg(c).arg(g->textMatrix(0, c)),
+                               right, g->viewport()->width());
+                        break;
+                    }
+                }
             // The heading row and at least one data row show.
             const int rowsNeeded = g->rowHeight(0) * qMin(2, g->rowCount());
             if (g->viewport()->height() < rowsNeeded)
@@ -283,9 +309,32 @@ QStringList clippedOnEveryTab(QWidget* top)
     return out;
 }
 
+// Waits, up to five seconds, until the window manager has framed and placed the top-level window
+// `w`: its frame drawn and known whole (where the platform draws frames; a frame still of the
+// window's old size is not) and its outer rectangle unchanged over
+// three looks 50 ms apart. Under load a window manager frames, places and moves a new window a
+// good while after it is mapped, and the program may move it again once it has its frame.
+void waitUntilPlaced(QWidget* w)
+{
+    const bool frames = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                        !(w->windowFlags() & Qt::FramelessWindowHint);
+    QRect was;
+    int same = 0;
+    for (QDeadlineTimer limit(5000); !limit.hasExpired();) {
+        QTest::qWait(50);
+        const QRect now = w->frameGeometry();
+        same = now == was && (!frames || !ui::realFrame(w).isNull()) ? same + 1 : 0;
+        if (same >= 3) return;
+        was = now;
+    }
+}
+
 QStringList openAndCheck(QWidget* w)
 {
     w->show();
+    // As it shows once the window system has mapped it and its layout has sized it.
+    (void)QTest::qWaitForWindowExposed(w, 2000);
+    QTest::qWait(60);
     QApplication::processEvents();
     return clippedOnEveryTab(w);
 }
@@ -504,6 +553,13 @@ protected:
         return *register_;
     }
 
+    // The register's annex windows, as it keeps them.
+    frmRepresentantes* representatives()
+    {
+        return testsupport::control<frmRepresentantes>(registerWindow(), "frmRepresentantes");
+    }
+    frmAnexoPadron* annex() { return testsupport::control<frmAnexoPadron>(registerWindow(), "frmAnexoPadron"); }
+
     testsupport::DialogScript script_;
     std::unique_ptr<frmPadron> register_;
 };
@@ -526,6 +582,11 @@ TEST_F(WindowLayoutTest, MainWindowAndSplash)
         QApplication::processEvents();
         ASSERT_NE(frmSplash::Actual(), nullptr);
         expectWhole(windowProblems(frmSplash::Actual(), frmSplash::Actual()->screen()), s, QStringLiteral("frmSplash"));
+        // As the start shows it while the database opens: the longest step and its bar.
+        frmSplash::Actual()->Mostrar_Paso(kPasoIndices);
+        frmSplash::Actual()->Mostrar_Avance(50);
+        expectWhole(windowProblems(frmSplash::Actual(), frmSplash::Actual()->screen()), s, QStringLiteral("frmSplash, paso"));
+        frmSplash::Actual()->Mostrar_Paso(QString());
     }
 }
 
@@ -646,14 +707,15 @@ TEST_F(WindowLayoutTest, ModalWindows)
 
 TEST_F(WindowLayoutTest, RegisterOnEveryTab) { expectWhole(&registerWindow()); }
 
-TEST_F(WindowLayoutTest, Representatives) { expectWhole(registerWindow().Representantes()); }
+TEST_F(WindowLayoutTest, Representatives) { expectWhole(representatives()); }
 
 TEST_F(WindowLayoutTest, RepresentativesDocumentBoxesHoldADocumentNumber)
 {
-    frmRepresentantes* r = registerWindow().Representantes();
+    frmRepresentantes* r = representatives();
     r->show();
     QApplication::processEvents();
-    for (ui::MaskedEdit* box : r->mskRNdoc) {
+    for (const char* nombre : {"mskRNdoc0", "mskRNdoc1", "mskRNdoc2"}) {
+        ui::MaskedEdit* box = testsupport::control<ui::MaskedEdit>(*r, nombre);
         const int needs = QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("12.345.678")) + 8;
         EXPECT_GE(box->width(), needs) << name(box).toStdString();
     }
@@ -661,7 +723,7 @@ TEST_F(WindowLayoutTest, RepresentativesDocumentBoxesHoldADocumentNumber)
 
 TEST_F(WindowLayoutTest, AnnexOnEveryTab)
 {
-    expectWhole(registerWindow().AnexoPadron());
+    expectWhole(annex());
 }
 
 // The report window and the import log, which the print road and the payments import open.
@@ -672,6 +734,391 @@ TEST_F(WindowLayoutTest, ReportWindowAndImportLog)
     cristal.hide();
     std::unique_ptr<QWidget> log(exchange::frmLog_Ventana());
     expectWhole(log.get());
+}
+
+// The visible controls of the report window over its page (the preview control's area) that are
+// neither the page nor its scroll bars.
+QStringList overThePage(frmCristal* c)
+{
+    QStringList out;
+    if (!c->picCR) return {QStringLiteral("sin vista preliminar")};
+    const QRect page(c->picCR->mapTo(c, QPoint(0, 0)), c->picCR->size());
+    for (QWidget* x : c->findChildren<QWidget*>()) {
+        if (!x->isVisible() || x->isWindow() || x == c->picCR) continue;
+        if (c->picCR->isAncestorOf(x)) {
+            // Inside the preview: its view, the view's page area and scroll bars, nothing else.
+            const bool part = qobject_cast<QAbstractScrollArea*>(x) || qobject_cast<QScrollBar*>(x) ||
+                              x->objectName().startsWith(QLatin1String("qt_scrollarea")) ||
+                              qobject_cast<QAbstractScrollArea*>(x->parentWidget());
+            if (!part) out << QStringLiteral("%1 dentro de la página").arg(name(x));
+            continue;
+        }
+        const QRect r(x->mapTo(c, QPoint(0, 0)), x->size());
+        if (r.intersects(page))
+            out << QStringLiteral("%1 (%2,%3 %4x%5) sobre la página").arg(name(x)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    return out;
+}
+
+// The preview of a staged CM02 as the print selection window shows it: the page and its scroll
+// bars alone over the page's area, at the top of the page and scrolled to its foot (where the
+// barcode stands), nothing cut.
+TEST_F(WindowLayoutTest, ReportPreviewShowsOnlyThePage)
+{
+    for (const char* t : {"cm0121.rpt", "cm0122.rpt"})
+        ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("VZ_PROGRAM_DIR")).filePath(QLatin1String(t)),
+                                folder() + QLatin1String(t)))
+            << t;
+    padron::FormularioPadron f;
+    f.motivo = 4;
+    f.motivoTexto = QStringLiteral("E - Modificaciones");
+    f.personeria = 230;
+    f.personeriaTexto = QStringLiteral("230 - S.A.");
+    f.cuit = kCuit;
+    f.inscripcion = f.inscripcionCargada = QStringLiteral("9011234563");
+    f.razonSocial = f.razonSocialCargada = kNombre;
+    f.domicilios[0] = {QStringLiteral("Rivadavia"), QStringLiteral("1234"), QStringLiteral("C1043AAZ"),
+                       QStringLiteral("Buenos Aires"), 901, {}, {}, QStringLiteral("011"), QStringLiteral("43214321")};
+    f.domicilios[1] = f.domicilios[0];
+    f.actividades = {{QStringLiteral("02"), QStringLiteral("472171/0"),
+                      QStringLiteral("Venta al por menor de pan y productos de panadería"), QStringLiteral("10/01/2000"), {}}};
+    for (int c = 901; c <= 924; ++c) {
+        padron::JurisdiccionRpt j;
+        j.codigo = QString::number(c);
+        if (c == 901 || c == 902) {
+            j.marca = QStringLiteral("X");
+            j.domicilio = QStringLiteral("Rivadavia 1234");
+            j.inicio = QStringLiteral("01/01/2000");
+        }
+        f.jurisdicciones << j;
+    }
+    ASSERT_GT(padron::guardarReportePadron(base(), f), 0);
+    // The program's version, which the barcode carries, as the program sets it at start.
+    struct Version {
+        QString antes = VarVersion;
+        Version() { VarVersion = QStringLiteral("Versión 00201"); }
+        ~Version() { VarVersion = antes; }
+    } version;
+
+    for (QScreen* s : screens()) {
+        auto* imp = qobject_cast<frmImpForm*>(openFromMenu(s, "mnuImpCont"));
+        ASSERT_NE(imp, nullptr);
+        // The taxpayer chosen anew (the window may have chosen it already).
+        auto* contribuyentes = control<ui::ComboBox>(*imp, "cmbContribuyentes");
+        auto* formularios = control<ui::ComboBox>(*imp, "cmbFechaNI");
+        contribuyentes->setListIndex(-1);
+        for (int i = 0; i < contribuyentes->listCount(); ++i)
+            if (contribuyentes->list(i) == kNombre) contribuyentes->setListIndex(i);
+        ASSERT_GT(formularios->listCount(), 0) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        formularios->setListIndex(0);
+        bool seen = false;
+        script_.modal([&](QDialog* d) {
+            auto* c = qobject_cast<frmCristal*>(d);
+            if (!c) return int(QDialog::Rejected);
+            seen = true;
+            c->show();
+            (void)QTest::qWaitForWindowExposed(c);
+            QApplication::processEvents();
+            EXPECT_EQ(c->windowTitle(), QStringLiteral("Vista Preliminar del Formulario CM02 - Sin validez -"));
+            expectWhole(windowProblems(c, s) + overThePage(c), s, QStringLiteral("vista preliminar"));
+            if (auto* view = c->picCR ? c->picCR->findChild<QAbstractScrollArea*>() : nullptr) {
+                EXPECT_TRUE(view->verticalScrollBar()->maximum() > 0) << where(s, "la página entera cabe");
+                view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+                QApplication::processEvents();
+                expectWhole(overThePage(c), s, QStringLiteral("vista preliminar al pie"));
+            }
+            c->cmdCerrar->click();
+            return int(QDialog::Rejected);
+        });
+        control<QPushButton>(*imp, "cmdPreliminar")->click();
+        EXPECT_TRUE(seen) << where(s, "vista preliminar") << script_.texts().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// ---- Keys --------------------------------------------------------------------------------------
+
+namespace {
+
+class DesktopKeysTest : public WindowLayoutTest {
+protected:
+    // The main window active with the register open in it from its menu item, in edit mode for
+    // the second taxpayer (motive E) on its activities tab.
+    frmPadron* registerEditing(QScreen* s)
+    {
+        auto* f = qobject_cast<frmPadron*>(openFromMenu(s, "mnuIngCont"));
+        if (!f) return nullptr;
+        frmMain* m = frmMain::Existente();
+        m->activateWindow();
+        QApplication::setActiveWindow(m);
+        (void)QTest::qWaitForWindowActive(m, 2000);
+        control<ui::ComboBox>(*f, "cmbMotivo")->setListIndex(4);
+        control<ui::ComboBox>(*f, "cmbContribuyentes")->setListIndex(internals(*f).colCuit.value(kCuit04) - 1);
+        control<QPushButton>(*f, "cmdEditar")->click();
+        control<ui::TabStrip>(*f, "SSTab1")->setTab(1);
+        QApplication::processEvents();
+        return f;
+    }
+};
+
+}  // namespace
+
+// In the register, opened from its menu inside the main window, Alt+A presses "&Agregar" (the
+// activity chosen is added), not the main window's "&Archivo" menu; a letter the register does not
+// show still opens its menu.
+TEST_F(DesktopKeysTest, AltAAddsAnActivityInTheRegister)
+{
+    for (QScreen* s : screens()) {
+        frmPadron* f = registerEditing(s);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(control<QPushButton>(*f, "cmdAAgregar")->isEnabled()) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        auto* grilla = control<ui::FlexGrid>(*f, "grdRubro7");
+        auto* baja = control<ui::MaskedEdit>(*f, "mskAFecBaja");
+        auto* buscadas = control<ui::ComboBox>(*f, "cmbBuscar");
+        const int filas = grilla->rows();
+        control<QPushButton>(*f, "cmdBuscar")->click();
+        control<ui::MaskedEdit>(*f, "txtBuscar")->setText(QStringLiteral("472171"));
+        control<QPushButton>(*f, "cmdIniBuscar")->click();
+        ASSERT_GT(buscadas->listCount(), 0);
+        buscadas->setListIndex(0);
+        control<ui::ComboBox>(*f, "cmbComerc")->setListIndex(0);
+        control<ui::ComboBox>(*f, "cmbARegimen")->setListIndex(0);
+        baja->setFocus();
+        baja->setText(QStringLiteral("01032001"));
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), baja);
+        script_.clear();
+        QTest::keyClick(baja, Qt::Key_A, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << where(s, "Alt+A abrió un menú");
+        ASSERT_EQ(grilla->rows(), filas + 1) << where(s, "Alt+A") << script_.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(grilla->textMatrix(filas, 1), QStringLiteral("472171/0"));
+
+        // "&Herramientas": no control of the register shows an "h".
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+        QApplication::processEvents();
+        QWidget* menu = QApplication::activePopupWidget();
+        EXPECT_EQ(menu ? menu->objectName() : QString(), QStringLiteral("mnuHerramientas")) << where(s, "Alt+H");
+        if (menu) menu->close();
+        QApplication::processEvents();
+    }
+}
+
+namespace {
+
+// Letters the forms' own captions give twice in one window, accepted as they stand: by window
+// (or menu) and letter, the captions (as shown, trimmed) that may share it.
+struct GivenTwice {
+    const char* window;
+    char key;
+    QStringList captions;
+};
+const GivenTwice kGivenTwice[] = {
+    {"menú", 'p', {"Padrón", "Planilla de Datos"}},
+    {"Herramientas", 'e', {"Exportación e Importación de Contribuyentes", "Reparar Base de Datos"}},
+    {"Ayuda", 'c', {"Contenido", "Acerca de ..."}},
+    {"frmPadron", 'i', {"Ingresar", "Iniciar Búsqueda"}},
+    {"frmPadron", 'v', {"Volver", "Contribuyente controlado por el  VESKA"}},
+    {"frmPadron", 'e', {"Editar", "Eliminar", "Cerrar"}},
+    {"frmDeclaraciones", 'e', {"Exento", "Declaración Jurada en Proceso", "Editar", "Eliminar", "Cerrar"}},
+    {"frmDeclaraciones", 'i', {"Ingresar", "Cierre de Declaración Jurada"}},
+    {"frmDeclaraciones", 'r', {"Rubro 2 - Liquidación Mensual - Final", "Rectificativa", "Otros Créditos"}},
+    {"frmDeclaraciones", 'd', {"Otros Débitos", "No deposita Importe"}},
+    {"frmDJAnu", 'c', {"Cierre Declaración Jurada", "Cancelar"}},
+    {"frmDJAnu", 'e', {"Editar", "Eliminar", "Cerrar"}},
+    {"frmImpForm", 'e', {"Eliminar", "Cerrar"}},
+    {"frmConsulta34", 'r', {"Rubro 2 - Liquidación Mensual - Final", "Rectificativa", "Otros Créditos"}},
+    {"frmConsulta34", 'd', {"Otros Débitos", "No deposita Importe"}},
+};
+
+// "where "letter": caption, caption" for each letter that more than one of `captions` shows,
+// unless the window's own captions give it so.
+QStringList shownTwice(const QString& window, const QString& where, const QList<std::pair<QChar, QString>>& captions)
+{
+    QMap<QChar, QStringList> by;
+    for (const auto& [key, caption] : captions) by[key] << shown(caption).trimmed();
+    QStringList out;
+    for (auto it = by.cbegin(); it != by.cend(); ++it) {
+        if (it.value().size() < 2) continue;
+        const bool given = std::any_of(std::begin(kGivenTwice), std::end(kGivenTwice), [&](const GivenTwice& g) {
+            return window == QString::fromUtf8(g.window) && it.key() == QLatin1Char(g.key) &&
+                   std::all_of(it.value().cbegin(), it.value().cend(), [&](const QString& c) { return g.captions.contains(c); });
+        });
+        if (!given) out << QStringLiteral("%1 \"%2\": %3").arg(where, QString(it.key()), it.value().join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+// The letters shown twice in `window` as it shows now, on each page of each of its tab strips.
+QStringList lettersShownTwice(QWidget* window)
+{
+    QStringList out;
+    auto check = [&](const QString& page) {
+        QList<std::pair<QChar, QString>> captions;
+        for (const ui::AccessKey& a : ui::accessKeys(window)) captions << std::pair{a.key, a.caption};
+        for (const QString& line : shownTwice(name(window), name(window) + page, captions))
+            if (!out.contains(line)) out << line;
+    };
+    check(QString());
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(window)) continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            check(QStringLiteral(" [%1]").arg(shown(tabs->tabText(i)).trimmed()));
+        }
+        tabs->setCurrentIndex(was);
+    }
+    return out;
+}
+
+// The same for the main window's menu bar and each of its menus.
+QStringList lettersShownTwiceInMenus(frmMain* m)
+{
+    auto check = [](const QString& where, const QList<QAction*>& actions) {
+        QList<std::pair<QChar, QString>> captions;
+        for (QAction* a : actions)
+            if (a->isVisible() && !a->isSeparator() && !ui::accessKey(a->text()).isNull())
+                captions << std::pair{ui::accessKey(a->text()), a->text()};
+        return shownTwice(where, where, captions);
+    };
+    QStringList out = check(QStringLiteral("menú"), m->menuBar()->actions());
+    for (QAction* a : m->menuBar()->actions())
+        if (a->menu()) out << check(shown(a->text()), a->menu()->actions());
+    return out;
+}
+
+}  // namespace
+
+// No two controls of one window show the same access key, but where the forms' captions give it
+// so: the main window's menus and every window they open (and the windows those open), on each
+// tab.
+TEST_F(DesktopKeysTest, NoLetterIsShownTwiceInAWindow)
+{
+    QStringList found;
+    QScreen* s = screens().first();
+    found << lettersShownTwiceInMenus(mainWindowOn(s));
+    for (const char* item : {"mnuIngCont", "mnuFormCM", "mnuCm05", "mnuImport34", "mnuImpCont", "mnuImpDecJur", "mnuImpAnu"}) {
+        QWidget* w = openFromMenu(s, item);
+        ASSERT_NE(w, nullptr) << item;
+        found << lettersShownTwice(w);
+        if (auto* f = qobject_cast<frmPadron*>(w)) {
+            // The search in place of the pickers, and the two annex windows.
+            internals(*f).Mostrar_Busqueda(true);
+            found << lettersShownTwice(w);
+            internals(*f).Mostrar_Busqueda(false);
+            found << lettersShownTwice(control<frmRepresentantes>(*f, "frmRepresentantes"))
+                  << lettersShownTwice(control<frmAnexoPadron>(*f, "frmAnexoPadron"));
+        }
+    }
+    mainWindowOn(s)->Item(QStringLiteral("mnuConsAnt"))->trigger();
+    QApplication::processEvents();
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<frmConsulta34*>(t) && t->isVisible()) found << lettersShownTwice(t);
+    for (const char* item : {"mnuBakUp", "mnuRestore", "mnuExpImp", "mnuDiscos", "mnudpimancha"}) {
+        frmMain* m = mainWindowOn(s);
+        script_.modal([&](QDialog* d) {
+            d->show();
+            QApplication::processEvents();
+            found << lettersShownTwice(d);
+            d->hide();
+            return int(QDialog::Rejected);
+        });
+        m->Item(QString::fromLatin1(item))->trigger();
+        QApplication::processEvents();
+    }
+    frmCristal cristal;
+    frmObs obs;
+    std::unique_ptr<QWidget> log(exchange::frmLog_Ventana());
+    for (QWidget* w : std::initializer_list<QWidget*>{&cristal, &obs, log.get()}) {
+        w->show();
+        QApplication::processEvents();
+        found << lettersShownTwice(w);
+        w->hide();
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// Escape pressed in the window `abrir` opens (shown and made active) with the focus on each of
+// its controls that take the focus in turn; the controls whose Escape left it open, by name.
+QStringList escapeFromEveryControl(const std::function<QWidget*()>& abrir)
+{
+    QStringList open;
+    QPointer<QWidget> w = abrir();
+    if (!w) return {QStringLiteral("(no se abrió)")};
+    QStringList names;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (c->window() == w && c->isVisibleTo(w) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus))
+            names << c->objectName();
+    for (int i = 0; i < names.size(); ++i) {
+        if (!w) w = abrir();
+        if (!w) return open << QStringLiteral("(no se abrió)");
+        w->show();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        (void)QTest::qWaitForWindowActive(w, 2000);
+        // The i-th control that takes the focus (by position: many have no name).
+        QWidget* c = nullptr;
+        int k = 0;
+        for (QWidget* x : w->findChildren<QWidget*>())
+            if (x->window() == w && x->isVisibleTo(w) && x->isEnabled() && (x->focusPolicy() & Qt::TabFocus) && k++ == i) c = x;
+        if (!c) break;
+        const QString what = name(c);
+        c->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(c, Qt::Key_Escape);
+        QApplication::processEvents();
+        if (w && w->isVisible()) open << what;
+    }
+    return open;
+}
+
+}  // namespace
+
+// Escape leaves the windows whose close button ("Cerrar", "Salir") only leaves them, as the button
+// does, from wherever the focus is: the query screen, the print density window (its close box),
+// the drive chooser, the backup, restore and export windows and the representatives window.
+TEST_F(DesktopKeysTest, EscapeLeavesTheWindowsThatHaveACloseButton)
+{
+    QScreen* s = screens().first();
+    mainWindowOn(s);
+    const auto consultas = [] {
+        frmMain::Existente()->Item(QStringLiteral("mnuConsAnt"))->trigger();
+        QApplication::processEvents();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) return t;
+        return static_cast<QWidget*>(nullptr);
+    };
+    EXPECT_EQ(escapeFromEveryControl(consultas).join(QStringLiteral(", ")), QString()) << "frmConsulta34";
+
+    for (const char* item : {"mnudpimancha", "mnuDiscos", "mnuBakUp", "mnuRestore", "mnuExpImp"}) {
+        frmMain* m = mainWindowOn(s);
+        QStringList open{QStringLiteral("(no se abrió)")};
+        script_.modal([&](QDialog* d) {
+            open = escapeFromEveryControl([d] { return d; });
+            d->hide();
+            return int(QDialog::Rejected);
+        });
+        m->Item(QString::fromLatin1(item))->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(open.join(QStringLiteral(", ")), QString()) << item;
+    }
+    const int dpi = VarDPI;
+    frmMain* m = mainWindowOn(s);
+    script_.modal([&](QDialog* d) {
+        d->show();
+        if (auto* c = d->findChild<QComboBox*>()) c->setCurrentIndex(2);
+        (void)escapeFromEveryControl([d] { return d; });
+        d->hide();
+        return int(QDialog::Rejected);
+    });
+    m->Item(QStringLiteral("mnudpimancha"))->trigger();
+    EXPECT_EQ(VarDPI, dpi) << "Escape no elige densidad";
+
+    frmRepresentantes* r = representatives();
+    EXPECT_EQ(escapeFromEveryControl([r] { return r; }).join(QStringLiteral(", ")), QString()) << "frmRepresentantes";
 }
 
 namespace {
@@ -723,23 +1170,24 @@ QStringList english(const QStringList& texts)
 
 class DesktopDialogsTest : public WindowLayoutTest {
 protected:
-    // A new folder whose path is `length` characters long: in /tmp for a short one (removed at
-    // the test's end), inside `base` for a long one.
-    static QString folderOfLength(const QTemporaryDir& base, int length)
+    // A new folder whose path is `length` characters long, removed at the test's end: in /tmp,
+    // named by digits, and for a long one a folder of c's inside that. Its width as drawn is the
+    // same on every run (digits are drawn equally wide), unlike a temporary folder's random
+    // letters, which may be drawn a few pixels wider or narrower.
+    static QString folderOfLength(int length)
     {
-        if (length > base.path().size() + 1) {
-            const QString f = base.path() + "/" + QString(length - base.path().size() - 1, u'c');
-            return QDir().mkpath(f) ? f : QString();
-        }
         const QString prefix = "/tmp/";
+        const int digits = qMin(8, length - int(prefix.size()));
+        if (digits <= 0) return {};
         for (int i = 0; i < 1000; ++i) {
             const QString f = prefix + QString::number(QRandomGenerator::global()->bounded(100000000))
-                                           .rightJustified(length - int(prefix.size()), u'0')
-                                           .left(length - int(prefix.size()));
-            if (QDir().mkdir(f)) {
-                made().append(f);
-                return f;
-            }
+                                           .rightJustified(digits, u'0')
+                                           .left(digits);
+            if (!QDir().mkdir(f)) continue;
+            made().append(f);
+            if (f.size() >= length) return f;
+            const QString inside = f + "/" + QString(length - f.size() - 1, u'c');
+            return QDir().mkpath(inside) ? inside : QString();
         }
         return {};
     }
@@ -758,6 +1206,27 @@ protected:
 
 }  // namespace
 
+// Where `w` stands against `owner` (global): its frame's centre within a few pixels of the
+// owner's (the title bar makes it taller above than below), wholly inside `room`. "" when so.
+QString placement(QWidget* w, const QRect& owner, const QRect& room)
+{
+    QString out;
+    const QPoint off = w->frameGeometry().center() - owner.center();
+    if (qAbs(off.x()) > 4 || qAbs(off.y()) > 16)
+        out += QStringLiteral("%1 no está centrada: %2,%3 de más (%4,%5 %6x%7, por dentro %12,%13 %14x%15, en %8,%9 %10x%11) ")
+                   .arg(name(w)).arg(off.x()).arg(off.y())
+                   .arg(w->frameGeometry().x()).arg(w->frameGeometry().y()).arg(w->frameGeometry().width()).arg(w->frameGeometry().height())
+                   .arg(owner.x()).arg(owner.y()).arg(owner.width()).arg(owner.height())
+                   .arg(w->geometry().x()).arg(w->geometry().y()).arg(w->geometry().width()).arg(w->geometry().height());
+    if (!room.contains(w->frameGeometry()))
+        out += QStringLiteral("%1 (%2,%3 %4x%5) sale de %6,%7 %8x%9")
+                   .arg(name(w))
+                   .arg(w->frameGeometry().x()).arg(w->frameGeometry().y())
+                   .arg(w->frameGeometry().width()).arg(w->frameGeometry().height())
+                   .arg(room.x()).arg(room.y()).arg(room.width()).arg(room.height());
+    return out;
+}
+
 // A box of the maximised annual editor stands centred on the editor, wholly on the screen, its
 // title bar without minimise or maximise buttons, with the program's icon.
 TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
@@ -769,25 +1238,127 @@ TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
         for (bool maximised : {false, true}) {
             if (maximised) sub->showMaximized();
             QApplication::processEvents();
+            // The editor at its size: maximised it fills the area; else it grows to its content
+            // a moment after it shows.
+            if (maximised) (void)QTest::qWaitFor([&] { return sub->size() == sub->mdiArea()->viewport()->size(); }, 2000);
+            (void)QTest::qWaitFor([&] { return sub->widget()->width() >= sub->widget()->minimumSizeHint().width(); }, 2000);
+            for (QSize was; was != sub->size();) {
+                was = sub->size();
+                QTest::qWait(50);
+            }
             const ui::Message m{QStringLiteral("Debe ingresar el Coeficiente Unificado de la Jurisdicción para poder "
                                                "calcular el impuesto determinado de la declaración jurada !"),
                                 ui::Buttons::YesNo, ui::Icon::Question, 2, ui::kAppTitle};
             std::unique_ptr<QMessageBox> box(ui::createMessageBox(m, frmMain::Existente()));
             box->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
-            QTest::qWait(50);
+            waitUntilPlaced(box.get());
             const Qt::WindowFlags f = box->windowFlags();
             EXPECT_FALSE(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << where(s, "caja");
             EXPECT_TRUE(f & Qt::CustomizeWindowHint) << where(s, "caja");
             EXPECT_TRUE(s->availableGeometry().contains(box->frameGeometry()))
-                << where(s, "caja") << ": " << box->frameGeometry().x() << "," << box->frameGeometry().y();
+                << where(s, "caja") << ": " << box->frameGeometry().x() << "," << box->frameGeometry().y() << " "
+                << box->frameGeometry().width() << "x" << box->frameGeometry().height();
             const QRect editor(sub->mapToGlobal(QPoint(0, 0)), sub->size());
             const QPoint off = box->frameGeometry().center() - editor.center();
-            EXPECT_LE(qAbs(off.x()), 4) << where(s, maximised ? "caja del editor maximizado" : "caja del editor");
-            EXPECT_LE(qAbs(off.y()), 16) << where(s, maximised ? "caja del editor maximizado" : "caja del editor");
+            const std::string donde =
+                where(s, maximised ? "caja del editor maximizado" : "caja del editor") + ": " +
+                placement(box.get(), editor, s->availableGeometry()).toStdString();
+            EXPECT_LE(qAbs(off.x()), 4) << donde;
+            EXPECT_LE(qAbs(off.y()), 16) << donde;
             EXPECT_EQ(box->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
             shoot(s, maximised ? QStringLiteral("caja-maximizado") : QStringLiteral("caja"));
         }
+    }
+}
+
+// The same once the window manager has framed and placed `w` and its place has held a moment.
+QString settledPlacement(QWidget* w, const QRect& owner, const QRect& room)
+{
+    waitUntilPlaced(w);
+    (void)QTest::qWaitFor([&] { return placement(w, owner, room).isEmpty(); }, 1500);
+    return placement(w, owner, room);
+}
+
+QRect globalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// A modal window opens centred on its owner, inside the main window's area: the windows of the
+// menu items on the main window's area, the density window on the register when the register is
+// the active child, the drive chooser on the backup window that opens it.
+TEST_F(DesktopDialogsTest, ModalWindowsOpenCentredOnTheirOwner)
+{
+    for (QScreen* s : screens()) {
+        for (const char* item : {"mnuBakUp", "mnuRestore", "mnuExpImp", "mnuDiscos", "mnudpimancha", "mnuIngCont"}) {
+            // The last: the density window over the register.
+            const bool sobreRegistro = qstrcmp(item, "mnuIngCont") == 0;
+            QWidget* registro = sobreRegistro ? openFromMenu(s, item) : nullptr;
+            frmMain* m = sobreRegistro ? frmMain::Existente() : mainWindowOn(s);
+            ASSERT_TRUE(!sobreRegistro || registro);
+            const QRect area = globalRect(m->mdi->viewport());
+            const QRect owner = sobreRegistro ? globalRect(registro->parentWidget()).intersected(area) : area;
+            QString found = QStringLiteral("(no se abrió)");
+            script_.modal([&](QDialog* d) {
+                d->show();
+                (void)QTest::qWaitForWindowExposed(d);
+                found = settledPlacement(d, owner, area);
+                // The backup window's drive chooser, over the backup window.
+                if (qstrcmp(item, "mnuBakUp") == 0)
+                    if (auto* b = d->findChild<QPushButton*>(QStringLiteral("cmdBackUp"))) {
+                        const QRect archivo = d->frameGeometry();
+                        QString chooser = QStringLiteral("(sin selector de unidad)");
+                        script_.modal([&](QDialog* u) {
+                            u->show();
+                            (void)QTest::qWaitForWindowExposed(u);
+                            chooser = settledPlacement(u, archivo, s->availableGeometry());
+                            u->hide();
+                            return int(QDialog::Rejected);
+                        });
+                        b->click();
+                        found += chooser;
+                    }
+                d->hide();
+                return int(QDialog::Rejected);
+            });
+            m->Item(QLatin1String(sobreRegistro ? "mnudpimancha" : item))->trigger();
+            QApplication::processEvents();
+            EXPECT_EQ(found.toStdString(), "") << where(s, item);
+        }
+    }
+}
+
+// The representatives window, shown by a check of the register that names one of its boxes (not
+// by its button), stands where its button places it: 780 twips from the left and 800 from the top
+// of the main window's area, over the register.
+TEST_F(DesktopDialogsTest, RepresentativesOpenOverTheRegister)
+{
+    for (QScreen* s : screens()) {
+        auto* f = qobject_cast<frmPadron*>(openFromMenu(s, "mnuIngCont"));
+        ASSERT_NE(f, nullptr);
+        control<ui::ComboBox>(*f, "cmbMotivo")->setListIndex(4);
+        control<ui::ComboBox>(*f, "cmbContribuyentes")->setListIndex(internals(*f).colCuit.value(kCuit04) - 1);
+        control<QPushButton>(*f, "cmdEditar")->click();
+        // "510 - UTE y Otras" with no representative: its check shows the window on its first tab.
+        auto* naturaleza = control<ui::ComboBox>(*f, "cmbNatJur");
+        naturaleza->setListIndex(naturaleza->listCount() - 1);
+        auto* r = control<frmRepresentantes>(*f, "frmRepresentantes");
+        ASSERT_FALSE(r->isVisible());
+        EXPECT_FALSE(internals(*r).Validacion());
+        ASSERT_TRUE(r->isVisible()) << script_.texts().join(QLatin1Char('\n')).toStdString();
+        (void)QTest::qWaitForWindowExposed(r);
+        waitUntilPlaced(r);
+        const QRect area = globalRect(frmMain::Existente()->mdi->viewport());
+        const QPoint esperado = area.topLeft() + QPoint(ui::twips(780), ui::twips(800));
+        // There, the window's corner: its frame's, or its inside's where the window manager puts
+        // the inside where the frame was asked for.
+        const auto enSuLugar = [&] {
+            return (r->frameGeometry().topLeft() - esperado).manhattanLength() <= 2 ||
+                   (r->geometry().topLeft() - esperado).manhattanLength() <= 2;
+        };
+        (void)QTest::qWaitFor(enSuLugar, 1500);
+        EXPECT_TRUE(enSuLugar()) << where(s, "representantes") << ": " << r->frameGeometry().x() << ","
+                                 << r->frameGeometry().y();
+        EXPECT_TRUE(area.contains(r->frameGeometry())) << where(s, "representantes");
+        r->hide();
     }
 }
 
@@ -805,7 +1376,8 @@ TEST_F(DesktopDialogsTest, WindowsShowTheProgramsIcon)
 // no English word. The printer dialog as the program opens it, wherever the program lies and
 // whoever's home it is: with the working folder and the home folder at a path of 10 and of 120
 // characters, its file box shows whole the PDF the program writes there (the documents folder and
-// a form's file name) and, for a printer that names no file, the file the program offers.
+// a form's file name) and, for a printer that names no file, the file the program offers; at 220
+// characters, a path wider than the screen, the dialog still stands wholly on the screen.
 TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
 {
     QTemporaryDir dir;
@@ -825,6 +1397,7 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
             d.setViewMode(QFileDialog::Detail);
             d.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            waitUntilPlaced(&d);
             QTest::qWait(300);  // the folder is read in the background
             const QString what = QStringLiteral("diálogo de archivos %1").arg(int(mode));
             expectWhole(windowProblems(&d, s), s, what);
@@ -842,10 +1415,8 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
             ui::setPrintFileSuggestion(QString());
         }
     } volver{trabajo};
-    QTemporaryDir base;
-    ASSERT_TRUE(base.isValid());
-    for (int largo : {10, 120}) {
-        const QString carpeta = folderOfLength(base, largo);
+    for (int largo : {10, 120, 220}) {
+        const QString carpeta = folderOfLength(largo);
         ASSERT_EQ(carpeta.size(), largo) << carpeta.toStdString();
         testsupport::ScopedEnv home("HOME", QFile::encodeName(carpeta));
         testsupport::ScopedEnv config("XDG_CONFIG_HOME", QByteArray());
@@ -864,12 +1435,23 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
                 std::unique_ptr<QPrintDialog> d(ui::createPrintDialog(&printer, m));
                 d->show();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+                waitUntilPlaced(d.get());
                 const QString what = QStringLiteral("diálogo de impresión en una carpeta de %1 caracteres%2")
                                          .arg(largo)
                                          .arg(archivo.isEmpty() ? " sin archivo" : "");
                 auto* caja = d->findChild<QLineEdit*>("filename");
                 ASSERT_TRUE(caja);
                 EXPECT_EQ(caja->text().toStdString(), (archivo.isEmpty() ? ofrecido : archivo).toStdString());
+                if (largo > 120) {
+                    // Wider than the screen: the dialog stands wholly on it, its file box taking
+                    // the room the rest leaves.
+                    const QRect pantalla = s->availableGeometry();
+                    EXPECT_TRUE(pantalla.contains(d->frameGeometry()))
+                        << where(s, what) << ": " << d->frameGeometry().x() << "," << d->frameGeometry().y() << " "
+                        << d->frameGeometry().width() << "x" << d->frameGeometry().height();
+                    EXPECT_GT(caja->width(), pantalla.width() / 2) << where(s, what);
+                    continue;
+                }
                 expectWhole(windowProblems(d.get(), s), s, what);
                 EXPECT_TRUE(english(textsOf(d.get())).isEmpty())
                     << where(s, what) << ":\n" << english(textsOf(d.get())).join(QLatin1Char('\n')).toStdString();

@@ -326,10 +326,14 @@ TEST(DatabaseBuilder, CreatesTheProgramDatabaseOnceWithTheInstallationKey)
         ini.write("[Base]\nClave=otra clave de la instalación\n");
     }
     const QStringList args{QStringLiteral("--out"), dir.path(), QStringLiteral("--nomenclature"), testsupport::nomenclaturePath()};
-    ASSERT_EQ(QProcess::execute(tool, args), 0);
+    {
+        testsupport::ScopedUmask open(0);
+        ASSERT_EQ(QProcess::execute(tool, args), 0);
+    }
     const QString path = dir.filePath(QStringLiteral("Vavazera.mdb"));
     const QByteArray first = testsupport::readFile(path);
     ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(testsupport::modeOf(path), 0600);  // its owner's alone, whatever the umask
     ASSERT_EQ(QProcess::execute(tool, args), 0);
     EXPECT_EQ(testsupport::readFile(path), first);  // an existing database is never touched
 

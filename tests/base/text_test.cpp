@@ -59,6 +59,23 @@ TEST(CompletarCeros, TrimCutAndPad)
     EXPECT_EQ(Completar_Ceros(" 42 ", 5), "00042");
 }
 
+// The fields written at the end of a line are the texts Completar_Espacios and Completar_Ceros
+// give, after what the line held already.
+TEST(AgregarCampos, WriteWhatTheCompletedTextsHold)
+{
+    for (const char* t : {"", " ", "   ", " ab ", "abcdef", "7", " 42 ", "\tx\t", "Ñandú SA", "0011110"})
+        for (int largo : {0, 1, 3, 5, 8})
+            for (const bool izquierda : {true, false}) {
+                const QString texto = QString::fromUtf8(t);
+                QString l = QStringLiteral("ab");
+                Agregar_Espacios(l, texto, largo, izquierda);
+                EXPECT_EQ(l, "ab" + Completar_Espacios(texto, largo, izquierda)) << t << " " << largo;
+                QString c = QStringLiteral("x");
+                Agregar_Ceros(c, texto, largo);
+                EXPECT_EQ(c, "x" + Completar_Ceros(texto, largo)) << t << " " << largo;
+            }
+}
+
 TEST(NormalizarImporte, Cases)
 {
     EXPECT_EQ(Normalizar_Importe(""), "0.00");
@@ -105,6 +122,9 @@ TEST(LeadingNumber, Cases)
         {" 1 2", 12},   {"1.5e2", 150}, {"12abc", 12}, {"1,5", 1},   {"abc", 0},     {"", 0},
         {"-3.25", -3.25}, {"+7", 7},    {"1.2.3", 1.2}, {"\t\n5", 5}, {"1e", 1},      {"2D3", 2000},
         {".5", 0.5},    {"-", 0},       {"0012", 12},  {"1.5e-1", 0.15},
+        {"2001", 2001}, {"0", 0},       {"999999999999999", 999999999999999.0},
+        {"12345678901234567", 12345678901234567.0}, {"1234567890123456789012", 1234567890123456789012.0},
+        {"٣", 0},       {"12٣", 12},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.in), c.out) << c.in;
 }

@@ -66,6 +66,83 @@ TEST(FormatoNumero, Numbers)
     EXPECT_EQ(Formato_Numero(QVariant(true)), "0,00");
 }
 
+// A value formatted as a number gives the text its plain notation gives, and converts to the
+// double its plain notation reads as: across signs, scales, carries, rounding on the first dropped
+// digit, the thirteen-digit edge and mantissas beyond the doubles' exact range.
+TEST(FormatoNumero, ANumberGivesTheTextOfItsPlainNotation)
+{
+    testsupport::DialogScript script;
+    QList<Decimal> valores;
+    for (const char* t : {"0", "-0.004", "-0.005", "0.005", "0.0049999", "1.005", "9.995", "-9.995", "999999.995",
+                          "9999999999999.994", "12345.678901234567890123456", "-0.0000000000000000000000000001",
+                          "123456789012.34567", "9007199254740991", "9007199254740993", "-9007199254740993",
+                          "90071992547409.93", "1.5e-20", "0.1", "0.3333", "-1234567.891", "1e12",
+                          "0.6666666666666666666666666667", "-0.1428571428571428571428571429",
+                          "99999999999999999999999999999999999999", "-12345678901234567890.123456789012345678"})
+        valores << *Decimal::parse(QString::fromLatin1(t));
+    quint64 x = 88172645463325252ULL;  // a fixed sequence: the same values every run
+    const auto siguiente = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const int escala = int(siguiente() % 24);
+        const qint64 m = qint64(siguiente() % 10000000000000000ULL) / qint64(1 + siguiente() % 100000);
+        valores << Decimal(i % 2 ? -m : m).movePoint(-escala);
+    }
+    for (const Decimal& v : valores) {
+        const QString plano = v.toString();
+        for (int d : {0, 1, 2, 4, 8})
+            ASSERT_EQ(Formato_Numero(v, d), Formato_Numero(plano, d)) << plano.toStdString() << " d=" << d;
+        ASSERT_EQ(v.toDouble(), plano.toDouble()) << plano.toStdString();
+    }
+    // Beyond thirteen integer digits both show the overflow box.
+    EXPECT_EQ(script.beeps() % 2, 0);
+}
+
+// Sums and differences are exact across scales and sizes: each checked against the exact sum of
+// the mantissas brought to one scale, read back from its text.
+TEST(Decimal, SumsAcrossScalesAndSizes)
+{
+    quint64 x = 2463534242ULL;
+    const auto siguiente = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    const auto texto = [](__int128 m, int escala) {
+        const bool negativo = m < 0;
+        unsigned __int128 u = negativo ? (unsigned __int128)(-m) : (unsigned __int128)m;
+        QString digitos;
+        do {
+            digitos.prepend(QChar(char16_t(u'0' + int(u % 10))));
+            u /= 10;
+        } while (u != 0);
+        while (digitos.size() <= escala) digitos.prepend(QLatin1Char('0'));
+        if (escala > 0) digitos.insert(digitos.size() - escala, QLatin1Char('.'));
+        return (negativo ? QStringLiteral("-") : QString()) + digitos;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        const int ea = int(siguiente() % 13), eb = int(siguiente() % 13);
+        // Mantissas up to 18 digits, some grown to 24; scales up to 12 apart.
+        __int128 ma = __int128(siguiente() % 1000000000000000000ULL), mb = __int128(siguiente() % 1000000000000000000ULL);
+        if (i % 3 == 0) ma *= 1000000;
+        if (i % 5 == 0) mb *= 1000000;
+        if (i % 2) ma = -ma;
+        if (i % 7 == 0) mb = -mb;
+        const Decimal a = *Decimal::parse(texto(ma, ea)), b = *Decimal::parse(texto(mb, eb));
+        const int e = qMax(ea, eb);
+        __int128 pa = ma, pb = mb;
+        for (int k = ea; k < e; ++k) pa *= 10;
+        for (int k = eb; k < e; ++k) pb *= 10;
+        ASSERT_EQ(a + b, *Decimal::parse(texto(pa + pb, e))) << texto(ma, ea).toStdString() << " + " << texto(mb, eb).toStdString();
+        ASSERT_EQ(a - b, *Decimal::parse(texto(pa - pb, e))) << texto(ma, ea).toStdString() << " - " << texto(mb, eb).toStdString();
+    }
+}
+
 TEST(FormatoNumero, OverflowBeyondThirteenDigits)
 {
     testsupport::DialogScript script;
@@ -73,8 +150,9 @@ TEST(FormatoNumero, OverflowBeyondThirteenDigits)
     EXPECT_EQ(Formato_Numero("-12345678901234", 4), "0,0000");
     EXPECT_EQ(Formato_Numero("9999999999999,995"), "0,00");  // the carry makes it 14 digits
     EXPECT_EQ(Formato_Numero(1e14), "0,00");
-    EXPECT_EQ(script.beeps(), 4);
-    ASSERT_EQ(script.messages().size(), 4u);
+    EXPECT_EQ(Formato_Numero(D("-9999999999999.995")), "0,00");
+    EXPECT_EQ(script.beeps(), 5);
+    ASSERT_EQ(script.messages().size(), 5u);
     const ui::Message m = script.messages().front();
     EXPECT_EQ(m.text, "Overflow. Verifique longitud de los campos !");
     EXPECT_EQ(m.icon, ui::Icon::Warning);
@@ -160,6 +238,12 @@ TEST(Decimal, Arithmetic)
     EXPECT_EQ(Decimal::fromDouble(1.15 * 0.5).toString(), "0.575");
     EXPECT_EQ(Decimal::fromDouble(-1234567.891).toString(), "-1234567.891");
     EXPECT_EQ(Decimal::fromDouble(1e20).toString(), "100000000000000000000");
+    // Fifteen significant digits, whichever way the point moves.
+    for (const auto& [v, texto] : std::initializer_list<std::pair<double, const char*>>{
+             {0.1, "0.1"}, {-0.0417f, "-0.0417000018060207"}, {123456789012345.0, "123456789012345"},
+             {1234567890123456.0, "1234567890123460"}, {1.5e-14, "0.000000000000015"}, {1.5e-20, "0.000000000000000000015"},
+             {2.0 / 3.0, "0.666666666666667"}, {1e-14, "0.00000000000001"}})
+        EXPECT_EQ(Decimal::fromDouble(v).toString(), texto) << v;
     EXPECT_DOUBLE_EQ(D("1234.56").toDouble(), 1234.56);
     EXPECT_EQ(D("-12.9").toLongLong(), -12);
     EXPECT_FALSE(Decimal::parse("1,5").has_value());

@@ -224,3 +224,24 @@ TEST_F(LockFolder, AFolderOfTheWrongModeOrOwnerIsNeverTrusted)
         EXPECT_TRUE(core::claimInstance());
     }
 }
+
+// The splash is on the screen before the database opens: when the open fails and the restore
+// window comes, the splash is already there, and it ends only once the start is done.
+TEST_F(PrincTest, TheSplashShowsBeforeTheDatabaseOpens)
+{
+    closeSession();
+    {
+        QFile f(databasePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, 'x'));
+    }
+    bool splashShown = false;
+    core::entryPoints().abrirBackUp = [&](bool) { splashShown = frmSplash::Actual() && frmSplash::Actual()->isVisible(); };
+    testsupport::DialogScript s;
+    s.answer(ui::Yes);
+    ASSERT_TRUE(Main());
+    EXPECT_TRUE(splashShown);
+    EXPECT_FALSE(dbVorudiva);
+    ASSERT_TRUE(frmSplash::Actual());
+    delete frmSplash::Actual();
+}

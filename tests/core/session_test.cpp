@@ -16,6 +16,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -180,6 +182,53 @@ TEST_F(Session, OpenAddsTheLaterIndexesOnlyWhenMissing)
     EXPECT_TRUE(s.texts().isEmpty()) << str(s.texts());
 }
 
+// The open names its long steps to whoever shows the start: the indexes a file of an earlier
+// version lacks, the whole file read after damage was met; a file that needs neither is opened
+// without a step. Each step is over ("") before the open returns.
+TEST_F(Session, OpenNamesItsLongStepsWhileTheStartShowsThem)
+{
+    QStringList pasos;
+    QList<int> avances;
+    const AvisoApertura aviso{[&](const QString& p) { pasos << p; }, [&](int n) { avances << n; }};
+    Set_AvisoApertura(&aviso);
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        QStringList steps;
+    } cases[] = {
+        {"a sound file", [] {}, {QString()}},
+        {"an earlier version's file",
+         [] { Base().execute(QStringLiteral("DROP INDEX CNV_PadronRptCM0304_Juris")); },
+         {kPasoIndices, QString()}},
+        {"damage met by the last run",
+         [this] {
+             closeSession();
+             sqlite3* db = nullptr;
+             sqlite3_open_v2(QFile::encodeName(databasePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+             const QByteArray key = VarAccesoBase.toUtf8();
+             sqlite3_key(db, key.constData(), int(key.size()));
+             const QByteArray marks = "PRAGMA application_id = " + QByteArray::number(db::Database::InUseMark | db::Database::DamageMark);
+             EXPECT_EQ(sqlite3_exec(db, marks.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close_v2(db);
+         },
+         {kPasoVerificando, QString()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        closeSession();
+        pasos.clear();
+        avances.clear();
+        Abrir_Base();
+        ASSERT_TRUE(dbVorudiva);
+        EXPECT_EQ(str(pasos), str(c.steps));
+        if (c.steps.size() > 1) EXPECT_FALSE(avances.isEmpty());
+    }
+    Set_AvisoApertura(nullptr);
+    EXPECT_EQ(kPasoVerificando, QStringLiteral("Verificando la base de datos\u2026"));
+    EXPECT_EQ(kPasoIndices, QStringLiteral("Actualizando los índices de la base de datos\u2026"));
+}
+
 // Wrong password, missing file, a file that is no database: each error's box, the restore offer
 // and, declined, the warning; after the last the program ends.
 TEST_F(Session, OpenFailureDeclinedEndsTheProgram)
@@ -243,6 +292,63 @@ TEST_F(Session, OpenFailureAcceptedOpensTheRestoreWindowAndStaysClosed)
     s.clear();
     Mostrar_Error();
     EXPECT_EQ(s.texts().value(0), QStringLiteral("%1 - %2").arg(db::err::NotConnected).arg(db::currentError().description));
+}
+
+// The log a stopped session left, with another file put in the database's place by hand (an older
+// copy of the register, a file of another key): the start says they do not belong together,
+// offers neither the repair nor the restore, ends, and leaves both as they were found. The file
+// the log belongs to, put back, opens with the log's rows and no box.
+TEST_F(Session, ALogOfAnotherCopyIsLeftAsFoundAndTheStartSaysSo)
+{
+    closeSession();
+    const QByteArray older = testsupport::readFile(databasePath());
+    Abrir_Base();
+    Base().execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_razonsoc) VALUES (?, 'ULTIMO SA')"),
+                   {Q_INT64_C(20000000001)});
+    stopWithoutClosing();
+    const QString wal = databasePath() + QStringLiteral("-wal");
+    const QByteArray own = testsupport::readFile(databasePath());
+    const QByteArray log = testsupport::readFile(wal);
+    ASSERT_FALSE(log.isEmpty());
+    QTemporaryDir elsewhere;
+    const QString otherKey = elsewhere.filePath(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = db::Database::create(otherKey, QStringLiteral("la clave de otra instalación"));
+        ASSERT_TRUE(d);
+        d->executeScript(QStringLiteral("CREATE TABLE CNV_Contribuyentes (con_i_cuit INTEGER)"));
+    }
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const QString description =
+        QStringLiteral("La base de datos y su registro de transacciones no se corresponden: Vavazera.mdb-wal guarda cambios "
+                       "de otra copia de Vavazera.mdb. No se modificó ninguno de los dos archivos");
+    const QString advice = QStringLiteral("Vuelva a colocar en la carpeta del programa la base de datos a la que pertenece el "
+                                          "registro, o aparte el registro si desea usar esta base de datos tal como está.");
+    for (const QByteArray& file : {older, testsupport::readFile(otherKey)}) {
+        put(databasePath(), file);
+        put(wal, log);
+        const int before = terminations();
+        DialogScript s;
+        Abrir_Base();
+        EXPECT_FALSE(dbVorudiva);
+        EXPECT_EQ(terminations(), before + 1);
+        EXPECT_TRUE(restoreCalls().empty());
+        EXPECT_EQ(str(s.trace()), str({"beep", "msg:" + kOpenFailure + "\nNro.: 3046\n" + description + "\n" + advice}));
+        ASSERT_EQ(s.messages().size(), 1u);
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
+        EXPECT_EQ(testsupport::readFile(databasePath()), file);
+        EXPECT_EQ(testsupport::readFile(wal), log);
+    }
+
+    put(databasePath(), own);
+    DialogScript s;
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_TRUE(s.texts().isEmpty()) << str(s.texts());
+    EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 1);
 }
 
 TEST_F(Session, DamagedPageDeclinedRepairLeavesTheDatabaseClosed)

@@ -1,10 +1,13 @@
 #include "mainwindow_support.h"
 
+#include "core/session.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 
@@ -134,4 +137,52 @@ TEST_F(SplashTest, AboutTwiceWithinTwoSecondsLeavesOneSplashOnItsFirstClock)
     EXPECT_TRUE(waitFor([&] { return !first; }, 3000));
     EXPECT_LT(clock.elapsed(), 2700);  // two seconds after its first showing, not after the second
     EXPECT_TRUE(m->isVisible());
+}
+
+// While the start opens the database behind it, the splash names the long step and shows how far
+// it went; its two seconds, a key or a click end it only once the open is over, and then at once.
+TEST_F(SplashTest, DuringTheStartsOpenItNamesTheStepAndWaitsForTheOpenToEnd)
+{
+    QPointer<frmSplash> s = frmSplash::Mostrar();
+    s->Empezar_Apertura();
+    EXPECT_FALSE(s->lblPaso->isVisible());
+    EXPECT_FALSE(s->barPaso->isVisible());
+    for (const QString& paso : {kPasoIndices, kPasoVerificando}) {
+        s->Mostrar_Paso(paso);
+        EXPECT_TRUE(s->lblPaso->isVisible());
+        EXPECT_EQ(s->lblPaso->text(), paso);
+        EXPECT_LE(s->lblPaso->sizeHint().width(), s->lblPaso->width()) << paso.toStdString();
+        EXPECT_LE(s->lblPaso->geometry().right(), s->barPaso->geometry().left());
+        EXPECT_TRUE(s->Frame1->rect().contains(s->barPaso->geometry()));
+    }
+    s->Mostrar_Avance(40);
+    EXPECT_EQ(s->barPaso->value(), 40);
+    s->Mostrar_Avance(-1);
+    EXPECT_EQ(s->barPaso->maximum(), 0);  // no measure: it only shows it works
+
+    QTest::qWait(2300);  // its two seconds are over
+    QTest::keyClick(s.data(), Qt::Key_Return);
+    QTest::mouseClick(s->Frame1, Qt::LeftButton, {}, QPoint(300, 120));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(s);
+    EXPECT_EQ(frmMain::Existente(), nullptr);
+
+    s->Terminar_Apertura();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(s);
+    ASSERT_TRUE(frmMain::Existente());
+    EXPECT_TRUE(frmMain::Existente()->isVisible());
+}
+
+// After an open that took less than its two seconds, the splash keeps the rest of them.
+TEST_F(SplashTest, AfterAShortOpenItKeepsItsTwoSeconds)
+{
+    QPointer<frmSplash> s = frmSplash::Mostrar();
+    s->Empezar_Apertura();
+    s->Terminar_Apertura();
+    EXPECT_TRUE(s);
+    EXPECT_TRUE(s->Timer1->isActive());
+    EXPECT_FALSE(s->lblPaso->isVisible());
+    EXPECT_TRUE(waitFor([&] { return !s; }, 3000));
+    ASSERT_TRUE(frmMain::Existente());
 }

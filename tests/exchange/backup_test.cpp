@@ -288,6 +288,35 @@ TEST_F(BackUpTest, ClosingTheChooserChangesNothing)
     EXPECT_TRUE(dbVorudiva);
 }
 
+// After the unzip the restore reads the whole restored database: the step text names it and both
+// bars start over for it, as they do for each file of the unzip, visible while it runs.
+TEST_F(BackUpTest, TheRestoresCheckShowsItsProgressAsTheUnzipDoes)
+{
+    craft(archivo(), {{"Vavazera.mdb", databaseWithMarker("marcador")}});
+    frmBackUp w;
+    w.SetearBackup(false);
+    QList<int> file, total;
+    bool hidden = false;
+    QObject::connect(w.barFile, &QProgressBar::valueChanged, [&](int v) {
+        file << v;
+        hidden = hidden || w.barFile->isHidden();
+    });
+    QObject::connect(w.barGlobal, &QProgressBar::valueChanged, [&](int v) { total << v; });
+    testsupport::DialogScript s;
+    choose(s, chooser, R());
+    w.cmdRestore->click();
+    EXPECT_EQ(s.texts(), QStringList{kRecuperada});
+    EXPECT_EQ(marker(), "marcador");
+    ASSERT_TRUE(w.Pasos.contains("Descompactando Vavazera.mdb")) << w.Pasos.join("|").toStdString();
+    EXPECT_EQ(w.Pasos.indexOf("Verificando Vavazera.mdb"), w.Pasos.size() - 1) << w.Pasos.join("|").toStdString();
+    for (const QList<int>* bar : {&file, &total}) {
+        const qsizetype done = bar->lastIndexOf(100);
+        ASSERT_GE(done, 0);
+        EXPECT_EQ(bar->mid(done + 1).value(0, -1), 0);  // the check starts over after the unzip's end
+    }
+    EXPECT_FALSE(hidden);
+}
+
 TEST_F(BackUpTest, ARestoreWritesOnlyDatabaseFilesAndClosesTheWindow)
 {
     craft(archivo(), {{"Vavazera.mdb", databaseWithMarker("marcador")}, {"X.RPT", "r"}, {"notes.txt", "n"}});
@@ -756,7 +785,8 @@ TEST_F(BackUpTest, ARestoredFileTakesTheModeAndOwnerOfTheFileItReplaces)
         }
     }
 
-    // Without a database to replace, the restored one has the mode a new database gets.
+    // Without a database to replace, the restored one has the mode a new database gets: its
+    // owner's alone, whatever the umask.
     testsupport::ScopedUmask other(027);
     const QString nueva = scratch.filePath("nueva.mdb");
     ASSERT_TRUE(db::Database::create(nueva, VarAccesoBase));
@@ -768,7 +798,7 @@ TEST_F(BackUpTest, ARestoredFileTakesTheModeAndOwnerOfTheFileItReplaces)
     EXPECT_EQ(s.texts(), QStringList{kRecuperada});
     EXPECT_EQ(marker(), "marcador");
     EXPECT_EQ(testsupport::modeOf(databasePath()), testsupport::modeOf(nueva));
-    EXPECT_EQ(testsupport::modeOf(databasePath()), 0640);
+    EXPECT_EQ(testsupport::modeOf(databasePath()), 0600);
 }
 
 TEST_F(BackUpTest, TheArchiveItsFolderAndTheRestoresWorkingCopyAreAsPrivateAsTheDatabase)

@@ -6,6 +6,7 @@
 #include "exchange/frmLog.h"
 #include "exchange/frmSeleccion.h"
 #include "support/captions.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QLabel>
@@ -15,6 +16,8 @@
 
 namespace {
 
+using testsupport::control;
+
 class CaptionsTest : public testsupport::ProgramFolderTest {};
 
 TEST_F(CaptionsTest, ThePaymentsImportWindow)
@@ -23,27 +26,27 @@ TEST_F(CaptionsTest, ThePaymentsImportWindow)
     testsupport::expectCaptions(f.get(), {
         {"frmSeleccion", f.get(), "Importación de datos"},
         {nullptr, nullptr, "Archivo de datos"},
-        {"cmdExaminar", f->cmdExaminar, "Examinar"},
+        {"cmdExaminar", control<QPushButton>(*f, "cmdExaminar"), "Examinar"},
         {nullptr, nullptr, "Nro. CUIT"},
         {nullptr, nullptr, "Anticipo"},
         {nullptr, nullptr, "Jurisdicción"},
-        {"cmdBuscar", f->cmdBuscar, "&Buscar"},
+        {"cmdBuscar", control<QPushButton>(*f, "cmdBuscar"), "&Buscar"},
         {nullptr, nullptr, "Selección de declaraciones a incorporar"},
         {nullptr, nullptr, "CUIT"},
         {nullptr, nullptr, "Juris."},
         {nullptr, nullptr, "Fec. Venc."},
         {nullptr, nullptr, "Dep. Importe"},
-        {"cmdTodosNI", f->cmdTodosNI, "Todos"},
-        {"cmdNingunoNI", f->cmdNingunoNI, "Ninguno"},
-        {"cmdInvertirNI", f->cmdInvertirNI, "Invertir"},
+        {"cmdTodosNI", control<QPushButton>(*f, "cmdTodosNI"), "Todos"},
+        {"cmdNingunoNI", control<QPushButton>(*f, "cmdNingunoNI"), "Ninguno"},
+        {"cmdInvertirNI", control<QPushButton>(*f, "cmdInvertirNI"), "Invertir"},
         {nullptr, nullptr, "Seleccionados"},
         {nullptr, nullptr, "Incorporados"},
         {nullptr, nullptr, "No Incorporados"},
-        {"lblSeleccionados", f->lblSeleccionados, "0"},
-        {"lblIncorporados", f->lblIncorporados, "0"},
-        {"lblNoIncorporados", f->lblNoIncorporados, "0"},
-        {"cmdCargar", f->cmdCargar, "      &Importar", nullptr, true},
-        {"cmdCerrar", f->cmdCerrar, "     C&errar"},
+        {"lblSeleccionados", control<QLabel>(*f, "lblSeleccionados"), "0"},
+        {"lblIncorporados", control<QLabel>(*f, "lblIncorporados"), "0"},
+        {"lblNoIncorporados", control<QLabel>(*f, "lblNoIncorporados"), "0"},
+        {"cmdCargar", control<QPushButton>(*f, "cmdCargar"), "      &Importar", nullptr, true},
+        {"cmdCerrar", control<QPushButton>(*f, "cmdCerrar"), "     C&errar"},
     });
 }
 

@@ -17,7 +17,9 @@
 #include "monthly/monthly_fixture.h"
 #include "platform/ini/Ini.h"
 #include "printing/mancha.h"
+#include "support/controls.h"
 #include "support/environment.h"
+#include "support/exchange_internals.h"
 #include "support/files.h"
 #include "support/killed.h"
 
@@ -40,7 +42,9 @@
 namespace {
 
 using monthlytest::kCuit;
+using testsupport::control;
 using testsupport::DialogScript;
+using testsupport::internals;
 
 const QString kFormato = QStringLiteral("El archivo de datos posee un formato inválido !");
 const QString kNoRegistrado = QStringLiteral("20111111112");
@@ -137,6 +141,24 @@ protected:
                                        registro(kCuit, "042001", "00", "901", "15052001", '0')}));
     }
 
+    // The window's controls, found by name as a person finds them on screen.
+    QLineEdit* txtArchivo() const { return control<QLineEdit>(*v, "txtArchivo"); }
+    QPushButton* cmdExaminar() const { return control<QPushButton>(*v, "cmdExaminar"); }
+    ui::ComboBox* cmbCUIT() const { return control<ui::ComboBox>(*v, "cmbCUIT"); }
+    ui::ComboBox* cmbAnticipo() const { return control<ui::ComboBox>(*v, "cmbAnticipo"); }
+    ui::ComboBox* cmbJur() const { return control<ui::ComboBox>(*v, "cmbJur"); }
+    QPushButton* cmdBuscar() const { return control<QPushButton>(*v, "cmdBuscar"); }
+    ui::ListBox* lstSeleccion() const { return control<ui::ListBox>(*v, "lstSeleccion"); }
+    QPushButton* cmdTodosNI() const { return control<QPushButton>(*v, "cmdTodosNI"); }
+    QPushButton* cmdNingunoNI() const { return control<QPushButton>(*v, "cmdNingunoNI"); }
+    QPushButton* cmdInvertirNI() const { return control<QPushButton>(*v, "cmdInvertirNI"); }
+    QLabel* lblSeleccionados() const { return control<QLabel>(*v, "lblSeleccionados"); }
+    QLabel* lblIncorporados() const { return control<QLabel>(*v, "lblIncorporados"); }
+    QLabel* lblNoIncorporados() const { return control<QLabel>(*v, "lblNoIncorporados"); }
+    QProgressBar* prgImportacion() const { return control<QProgressBar>(*v, "prgImportacion"); }
+    QPushButton* cmdCargar() const { return control<QPushButton>(*v, "cmdCargar"); }
+    QPushButton* cmdCerrar() const { return control<QPushButton>(*v, "cmdCerrar"); }
+
     frmSeleccion& abrir()
     {
         v = static_cast<frmSeleccion*>(exchange::frmSeleccion_Ventana());
@@ -147,23 +169,23 @@ protected:
     {
         DialogScript s;
         s.file(ruta);
-        v->cmdExaminar->click();
+        cmdExaminar()->click();
         guion = s.trace();
     }
     // "&Buscar", "Todos" and "      &Importar" of a run that imports every record, the print offer
     // declined; the boxes shown.
     QStringList importarTodos()
     {
-        v->cmdBuscar->click();
-        v->cmdTodosNI->click();
+        cmdBuscar()->click();
+        cmdTodosNI()->click();
         DialogScript s;
         s.answer(ui::No);
-        v->cmdCargar->click();
+        cmdCargar()->click();
         return s.texts();
     }
     void marcar(std::initializer_list<int> items)
     {
-        for (int i : items) v->lstSeleccion->setSelected(i, true);
+        for (int i : items) lstSeleccion()->setSelected(i, true);
     }
     // A file of three records that import: a CM03, a CM04 of another taxpayer and a rectification,
     // with the two taxpayers stored.
@@ -198,8 +220,8 @@ protected:
     qint64 contar(const QString& sql) { return base().query(sql).integer("n"); }
     bool filtrosHabilitados() const
     {
-        return v->cmdBuscar->isEnabled() && v->cmbCUIT->isEnabled() && v->cmbAnticipo->isEnabled() &&
-               v->cmbJur->isEnabled();
+        return cmdBuscar()->isEnabled() && cmbCUIT()->isEnabled() && cmbAnticipo()->isEnabled() &&
+               cmbJur()->isEnabled();
     }
     // A monthly editor exists (the import never creates one).
     static bool editorCreado()
@@ -210,7 +232,7 @@ protected:
     }
     bool filtrosVacios() const
     {
-        return v->cmbCUIT->listCount() == 0 && v->cmbAnticipo->listCount() == 0 && v->cmbJur->listCount() == 0;
+        return cmbCUIT()->listCount() == 0 && cmbAnticipo()->listCount() == 0 && cmbJur()->listCount() == 0;
     }
 
     QPointer<frmSeleccion> v;
@@ -228,17 +250,17 @@ TEST_F(PaymentsImportTest, LoadingReadsTheRememberedPathAndKeepsTheFiltersOff)
     abrir();
     EXPECT_EQ(v->windowTitle(), "Importación de datos");
     EXPECT_EQ(help::context(v), 4250);
-    EXPECT_TRUE(v->txtArchivo->text().isEmpty());
+    EXPECT_TRUE(txtArchivo()->text().isEmpty());
     delete v.data();
 
     escribir("vorudiva.ini", "[GENERAL]\r\nArchivoDatos=" + (folder() + "p.txt").toUtf8() + "\r\n");
     abrir();
-    EXPECT_EQ(v->txtArchivo->text(), folder() + "p.txt");
-    EXPECT_EQ(v->CommonDialog1_FileName, folder() + "p.txt");
-    EXPECT_FALSE(v->cmdBuscar->isEnabled());
-    EXPECT_FALSE(v->cmbCUIT->isEnabled() || v->cmbAnticipo->isEnabled() || v->cmbJur->isEnabled());
+    EXPECT_EQ(txtArchivo()->text(), folder() + "p.txt");
+    EXPECT_EQ(internals(*v).CommonDialog1_FileName(), folder() + "p.txt");
+    EXPECT_FALSE(cmdBuscar()->isEnabled());
+    EXPECT_FALSE(cmbCUIT()->isEnabled() || cmbAnticipo()->isEnabled() || cmbJur()->isEnabled());
     EXPECT_TRUE(filtrosVacios());
-    EXPECT_TRUE(v->cmdExaminar->isEnabled() && v->cmdCargar->isEnabled() && v->cmdCerrar->isEnabled());
+    EXPECT_TRUE(cmdExaminar()->isEnabled() && cmdCargar()->isEnabled() && cmdCerrar()->isEnabled());
 }
 
 TEST_F(PaymentsImportTest, ExaminarRemembersTheFileAndFillsTheFilters)
@@ -250,25 +272,25 @@ TEST_F(PaymentsImportTest, ExaminarRemembersTheFileAndFillsTheFilters)
     abrir();
     examinar(q);
     EXPECT_EQ(guion, QStringList{"file:Archivo de Datos"});
-    EXPECT_EQ(v->txtArchivo->text(), q);
+    EXPECT_EQ(txtArchivo()->text(), q);
     const QString ini = folder() + "vorudiva.ini";
     EXPECT_EQ(ini::readString(ini, "GENERAL", "ArchivoDatos", ""), q);
     EXPECT_EQ(ini::readString(ini, "GENERAL", "Otra", ""), "1");
     EXPECT_EQ(ini::readString(ini, "OTRA", "x", ""), "2");
-    EXPECT_EQ(entradas(v->cmbCUIT), (QStringList{"Todos", kCuit, kNoRegistrado}));
-    EXPECT_EQ(entradas(v->cmbAnticipo), (QStringList{"Todos", "03/2001-00", "04/2001-00"}));
-    EXPECT_EQ(entradas(v->cmbJur), (QStringList{"Todos", "901 - Ciudad de Buenos Aires (Capital Federal)", "902 - Buenos Aires",
+    EXPECT_EQ(entradas(cmbCUIT()), (QStringList{"Todos", kCuit, kNoRegistrado}));
+    EXPECT_EQ(entradas(cmbAnticipo()), (QStringList{"Todos", "03/2001-00", "04/2001-00"}));
+    EXPECT_EQ(entradas(cmbJur()), (QStringList{"Todos", "901 - Ciudad de Buenos Aires (Capital Federal)", "902 - Buenos Aires",
                                                 "924 - Tucumán"}));
-    for (ui::ComboBox* c : {v->cmbCUIT, v->cmbAnticipo, v->cmbJur}) EXPECT_EQ(c->listIndex(), 0);
+    for (ui::ComboBox* c : {cmbCUIT(), cmbAnticipo(), cmbJur()}) EXPECT_EQ(c->listIndex(), 0);
     EXPECT_TRUE(filtrosHabilitados());
 
     // A cancelled dialog changes nothing and says nothing.
     DialogScript s;
     s.file("");
-    v->cmdExaminar->click();
+    cmdExaminar()->click();
     EXPECT_EQ(s.trace(), QStringList{"file:Archivo de Datos"});
-    EXPECT_EQ(v->txtArchivo->text(), q);
-    EXPECT_EQ(v->cmbCUIT->listCount(), 3);
+    EXPECT_EQ(txtArchivo()->text(), q);
+    EXPECT_EQ(cmbCUIT()->listCount(), 3);
     EXPECT_EQ(ini::readString(ini, "GENERAL", "ArchivoDatos", ""), q);
 }
 
@@ -310,49 +332,49 @@ TEST_F(PaymentsImportTest, FilesThatAreRefused)
     // The last line without its line end is read like the others.
     examinar(escribir("bueno.txt", unir({registro(), registro(kNoRegistrado)}, false)));
     EXPECT_EQ(guion, QStringList{"file:Archivo de Datos"});
-    EXPECT_EQ(entradas(v->cmbCUIT), (QStringList{"Todos", kCuit, kNoRegistrado}));
+    EXPECT_EQ(entradas(cmbCUIT()), (QStringList{"Todos", kCuit, kNoRegistrado}));
 }
 
 TEST_F(PaymentsImportTest, SearchListsTheRecordsThatPassTheFilters)
 {
     abrir();
     examinar(fixture());
-    v->cmdBuscar->click();
-    ASSERT_EQ(v->lstSeleccion->listCount(), 3);
-    EXPECT_EQ(v->lstSeleccion->list(0), "20123456786\t03/2001-00\t902\t15/04/2001\tCon Ingresos");
-    EXPECT_EQ(v->lstSeleccion->list(2), "20123456786\t04/2001-00\t901\t15/05/2001\tSin Ingresos");
+    cmdBuscar()->click();
+    ASSERT_EQ(lstSeleccion()->listCount(), 3);
+    EXPECT_EQ(lstSeleccion()->list(0), "20123456786\t03/2001-00\t902\t15/04/2001\tCon Ingresos");
+    EXPECT_EQ(lstSeleccion()->list(2), "20123456786\t04/2001-00\t901\t15/05/2001\tSin Ingresos");
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(v->lstSeleccion->itemData(i), i + 1);
-        EXPECT_FALSE(v->lstSeleccion->selected(i));
+        EXPECT_EQ(lstSeleccion()->itemData(i), i + 1);
+        EXPECT_FALSE(lstSeleccion()->selected(i));
     }
-    EXPECT_EQ(v->lblSeleccionados->text(), "3");
+    EXPECT_EQ(lblSeleccionados()->text(), "3");
 
     struct Caso {
-        ui::ComboBox* frmSeleccion::*filtro;
+        const char* filtro;
         QString entrada;
         QList<qint64> lineas;
     };
-    for (const Caso& c : {Caso{&frmSeleccion::cmbJur, "902 - Buenos Aires", {1, 2}},
-                          Caso{&frmSeleccion::cmbAnticipo, "04/2001-00", {3}},
-                          Caso{&frmSeleccion::cmbCUIT, kNoRegistrado, {2}}}) {
-        for (ui::ComboBox* f : {v->cmbCUIT, v->cmbAnticipo, v->cmbJur}) f->setListIndex(0);
-        ui::ComboBox* f = v.data()->*c.filtro;
+    for (const Caso& c : {Caso{"cmbJur", "902 - Buenos Aires", {1, 2}},
+                          Caso{"cmbAnticipo", "04/2001-00", {3}},
+                          Caso{"cmbCUIT", kNoRegistrado, {2}}}) {
+        for (ui::ComboBox* f : {cmbCUIT(), cmbAnticipo(), cmbJur()}) f->setListIndex(0);
+        ui::ComboBox* f = control<ui::ComboBox>(*v, c.filtro);
         f->setListIndex(f->findText(c.entrada));
-        v->cmdBuscar->click();
+        cmdBuscar()->click();
         QList<qint64> lineas;
-        for (int i = 0; i < v->lstSeleccion->listCount(); ++i) lineas << v->lstSeleccion->itemData(i);
+        for (int i = 0; i < lstSeleccion()->listCount(); ++i) lineas << lstSeleccion()->itemData(i);
         EXPECT_EQ(lineas, c.lineas) << c.entrada.toStdString();
-        EXPECT_EQ(v->lblSeleccionados->text(), QString::number(c.lineas.size()));
+        EXPECT_EQ(lblSeleccionados()->text(), QString::number(c.lineas.size()));
     }
 
     // A bad line met after good ones: those stay listed, the count stays as it was.
     escribir("q.txt", unir({registro(), registro(kNoRegistrado), QByteArray("corta")}));
-    for (ui::ComboBox* f : {v->cmbCUIT, v->cmbAnticipo, v->cmbJur}) f->setListIndex(0);
+    for (ui::ComboBox* f : {cmbCUIT(), cmbAnticipo(), cmbJur()}) f->setListIndex(0);
     DialogScript s;
-    v->cmdBuscar->click();
+    cmdBuscar()->click();
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:" + kFormato}));
-    EXPECT_EQ(v->lstSeleccion->listCount(), 2);
-    EXPECT_EQ(v->lblSeleccionados->text(), "1");
+    EXPECT_EQ(lstSeleccion()->listCount(), 2);
+    EXPECT_EQ(lblSeleccionados()->text(), "1");
     EXPECT_FALSE(filtrosHabilitados());
 }
 
@@ -360,26 +382,26 @@ TEST_F(PaymentsImportTest, TickAllNoneAndInvert)
 {
     abrir();
     examinar(fixture());
-    v->cmdBuscar->click();
+    cmdBuscar()->click();
     const auto ticks = [&] {
         QString t;
-        for (int i = 0; i < v->lstSeleccion->listCount(); ++i) t += v->lstSeleccion->selected(i) ? '1' : '0';
+        for (int i = 0; i < lstSeleccion()->listCount(); ++i) t += lstSeleccion()->selected(i) ? '1' : '0';
         return t;
     };
-    v->cmdInvertirNI->click();
+    cmdInvertirNI()->click();
     EXPECT_EQ(ticks(), "111");
-    EXPECT_EQ(v->lstSeleccion->listIndex(), 0);
-    v->cmdNingunoNI->click();
+    EXPECT_EQ(lstSeleccion()->listIndex(), 0);
+    cmdNingunoNI()->click();
     EXPECT_EQ(ticks(), "000");
-    v->lstSeleccion->setSelected(1, true);
-    v->lstSeleccion->setListIndex(2);
-    v->cmdInvertirNI->click();
+    lstSeleccion()->setSelected(1, true);
+    lstSeleccion()->setListIndex(2);
+    cmdInvertirNI()->click();
     EXPECT_EQ(ticks(), "101");
-    EXPECT_EQ(v->lstSeleccion->listIndex(), 0);
-    v->cmdTodosNI->click();
+    EXPECT_EQ(lstSeleccion()->listIndex(), 0);
+    cmdTodosNI()->click();
     EXPECT_EQ(ticks(), "111");
-    EXPECT_EQ(v->lblSeleccionados->text(), "3");
-    EXPECT_EQ(v->lblIncorporados->text(), "0");
+    EXPECT_EQ(lblSeleccionados()->text(), "3");
+    EXPECT_EQ(lblIncorporados()->text(), "0");
 }
 
 TEST_F(PaymentsImportTest, ImportWithNothingToImportLeavesNoEditor)
@@ -388,14 +410,14 @@ TEST_F(PaymentsImportTest, ImportWithNothingToImportLeavesNoEditor)
     abrir();
     {
         DialogScript s;
-        v->cmdCargar->click();
+        cmdCargar()->click();
         EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:No se encuentra ninguna declaración jurada en la selección !"}));
     }
     examinar(fixture());
-    v->cmdBuscar->click();
+    cmdBuscar()->click();
     {
         DialogScript s;
-        v->cmdCargar->click();
+        cmdCargar()->click();
         EXPECT_EQ(s.trace(), QStringList{"msg:Debe seleccionar, por lo menos, una declaración Jurada"});
     }
     // No monthly editor was loaded for it.
@@ -407,13 +429,13 @@ TEST_F(PaymentsImportTest, WithNoActiveTaxpayerEveryTickedRecordIsRefused)
 {
     abrir();
     examinar(fixture());
-    v->cmdBuscar->click();
+    cmdBuscar()->click();
     marcar({0, 2});
     DialogScript s;
     s.answer(ui::No);
-    v->cmdCargar->click();
+    cmdCargar()->click();
     EXPECT_EQ(s.texts().at(0), "No se encontraron contribuyentes Activos");
-    EXPECT_EQ(v->lblNoIncorporados->text(), "2");
+    EXPECT_EQ(lblNoIncorporados()->text(), "2");
     QFile log(folder() + kLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll().count("1000 - No se encuentra el CUIT : 20123456786"), 2);
@@ -424,15 +446,15 @@ TEST_F(PaymentsImportTest, ARunCountsLogsAndOffersTheLog)
     contribuyenteImport();
     abrir();
     examinar(fixture());
-    v->cmdBuscar->click();
+    cmdBuscar()->click();
     marcar({0, 1});
     DialogScript s;
     s.answer(ui::No).answer(ui::No);
-    v->cmdCargar->click();
-    EXPECT_EQ(v->lblIncorporados->text(), "1");
-    EXPECT_EQ(v->lblNoIncorporados->text(), "1");
-    EXPECT_EQ(v->prgImportacion->value(), 2);
-    EXPECT_EQ(v->prgImportacion->maximum(), 2);
+    cmdCargar()->click();
+    EXPECT_EQ(lblIncorporados()->text(), "1");
+    EXPECT_EQ(lblNoIncorporados()->text(), "1");
+    EXPECT_EQ(prgImportacion()->value(), 2);
+    EXPECT_EQ(prgImportacion()->maximum(), 2);
     QFile log(folder() + kLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("Error en la l\xednea : 2 del archivo de datos :\r\n1000 - No se encuentra el CUIT : "
@@ -446,10 +468,10 @@ TEST_F(PaymentsImportTest, ARunCountsLogsAndOffersTheLog)
     EXPECT_EQ(m[2].text, "Si desea aplicar criterios de selección diríjase al menú 'Impresión de Formularios'");
     EXPECT_EQ(m[2].icon, ui::Icon::None);
     EXPECT_TRUE(impresiones.empty());
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(v->lstSeleccion->selected(i));
-    for (QPushButton* b : {v->cmdCerrar, v->cmdCargar, v->cmdBuscar, v->cmdExaminar}) EXPECT_TRUE(b->isEnabled());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(lstSeleccion()->selected(i));
+    for (QPushButton* b : {cmdCerrar(), cmdCargar(), cmdBuscar(), cmdExaminar()}) EXPECT_TRUE(b->isEnabled());
     EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones where Dec_i_Cerrada = 1"), 1);
-    EXPECT_TRUE(v->formularios().isEmpty());
+    EXPECT_TRUE(internals(*v).formularios().isEmpty());
     EXPECT_FALSE(editorCreado());
 
     // A run whose every ticked record is imported: the summary alone, and no log file. The Logs
@@ -462,11 +484,11 @@ TEST_F(PaymentsImportTest, ARunCountsLogsAndOffersTheLog)
     marcar({0});
     DialogScript s2;
     s2.answer(ui::No);
-    v->cmdCargar->click();
+    cmdCargar()->click();
     EXPECT_EQ(s2.texts().at(0), "Cantidad de declaraciones incorporadas : 1\rCantidad de declaraciones No "
                                 "incorporadas : 0\rCantidad Total : 1");
     EXPECT_EQ(s2.messages().at(0).icon, ui::Icon::Information);
-    EXPECT_EQ(v->lblNoIncorporados->text(), "0");
+    EXPECT_EQ(lblNoIncorporados()->text(), "0");
     EXPECT_TRUE(QDir(folder() + "Logs").entryList(QDir::Files).isEmpty());
     EXPECT_EQ(testsupport::modeOf(folder() + "Logs"), 0700);
 }
@@ -476,7 +498,7 @@ TEST_F(PaymentsImportTest, TheLogWindowAndItsLimits)
     contribuyenteImport();
     abrir();
     examinar(fixture());
-    v->cmdBuscar->click();
+    cmdBuscar()->click();
     const QString ruta = folder() + kLog;
     // The first record is imported and its log written beforehand at a given size: the second
     // record's entry adds its 94 bytes.
@@ -493,7 +515,7 @@ TEST_F(PaymentsImportTest, TheLogWindowAndItsLimits)
         marcar({0, 1});
         DialogScript s;
         s.answer(ui::Yes).answer(ui::No);
-        v->cmdCargar->click();
+        cmdCargar()->click();
         ASSERT_EQ(QFileInfo(ruta).size(), total);
         if (total == 63000) {
             frmLog* log = exchange::frmLog_Ventana();
@@ -515,7 +537,7 @@ TEST_F(PaymentsImportTest, TheLogWindowAndItsLimits)
     marcar({0});
     DialogScript s;
     s.answer(ui::Yes);
-    v->cmdCargar->click();
+    cmdCargar()->click();
     EXPECT_EQ(s.texts(), (QStringList{monthlytest::kSinActividades, monthlytest::kSinActividades,
                                       "Cantidad de declaraciones incorporadas : 0\rCantidad de declaraciones No "
                                       "incorporadas : 1\rCantidad Total : 1\rDesea ver el Log ?",
@@ -527,15 +549,15 @@ TEST_F(PaymentsImportTest, ALogsFolderThatCannotBeMade)
     contribuyenteImport();
     abrir();
     examinar(fixture());
-    v->cmdBuscar->click();
+    cmdBuscar()->click();
     escribir("Logs", "un archivo donde iría la carpeta");
     marcar({0});
     DialogScript s;
-    v->cmdCargar->click();
+    cmdCargar()->click();
     EXPECT_EQ(s.texts(), QStringList{"No se pudo crear la carpeta " + folder() + "Logs"});
     EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 0);
-    EXPECT_EQ(v->lblIncorporados->text(), "0");
-    EXPECT_TRUE(v->lstSeleccion->selected(0));
+    EXPECT_EQ(lblIncorporados()->text(), "0");
+    EXPECT_TRUE(lstSeleccion()->selected(0));
 }
 
 TEST_F(PaymentsImportTest, PrintingEveryGeneratedForm)
@@ -552,12 +574,12 @@ TEST_F(PaymentsImportTest, PrintingEveryGeneratedForm)
         base().execute("delete from CNV_Declaraciones");
         impresiones.clear();
         imprime = !falla;
-        v->cmdBuscar->click();
+        cmdBuscar()->click();
         marcar({0, 1});
         DialogScript s;
         s.answer(ui::Yes);  // print them all
         if (falla) s.answer(ui::No);  // after the first failure: do not go on
-        v->cmdCargar->click();
+        cmdCargar()->click();
         const db::Recordset d = base().query("select Dec_i_NumRep from CNV_Declaraciones order by Dec_i_Cuit");
         const QString n1 = d.text("Dec_i_NumRep");
         ASSERT_EQ(impresiones.size(), falla ? 1u : 2u);
@@ -585,14 +607,14 @@ TEST_F(PaymentsImportTest, TheRunReadsTheFileLastListed)
     QByteArray otra = registro();
     otra.replace(331, 13, "0000000001111");  // interest 11,11 in r.txt only
     const QString r = escribir("r.txt", unir({otra}));
-    v->txtArchivo->setText(r);
-    v->cmdBuscar->click();
-    EXPECT_EQ(v->archivoDatos(), r);
+    txtArchivo()->setText(r);
+    cmdBuscar()->click();
+    EXPECT_EQ(internals(*v).archivoDatos(), r);
     marcar({0});
     DialogScript s;
     s.answer(ui::No);
-    v->cmdCargar->click();
-    EXPECT_EQ(v->lblIncorporados->text(), "1");
+    cmdCargar()->click();
+    EXPECT_EQ(lblIncorporados()->text(), "1");
     EXPECT_EQ(base().query("select Dec_f_Intereses as n from CNV_Declaraciones").text("n").toDouble(), 11.11);
 }
 
@@ -605,12 +627,12 @@ TEST_F(PaymentsImportTest, TheTickedLineItself)
     segunda.replace(331, 13, "0000000002222");
     abrir();
     examinar(escribir("q.txt", unir({primera, segunda})));
-    v->cmdBuscar->click();
+    cmdBuscar()->click();
     marcar({1});
     DialogScript s;
     s.answer(ui::No);
-    v->cmdCargar->click();
-    EXPECT_EQ(v->lblIncorporados->text(), "1");
+    cmdCargar()->click();
+    EXPECT_EQ(lblIncorporados()->text(), "1");
     EXPECT_EQ(base().query("select Dec_f_Intereses as n from CNV_Declaraciones").text("n").toDouble(), 22.22);
 
     // Both ticked: the first is imported, the second refused as the same advance.
@@ -618,8 +640,8 @@ TEST_F(PaymentsImportTest, TheTickedLineItself)
     marcar({0, 1});
     DialogScript s2;
     s2.answer(ui::No).answer(ui::No);
-    v->cmdCargar->click();
-    EXPECT_EQ(v->lblIncorporados->text(), "1");
+    cmdCargar()->click();
+    EXPECT_EQ(lblIncorporados()->text(), "1");
     EXPECT_EQ(base().query("select Dec_f_Intereses as n from CNV_Declaraciones").text("n").toDouble(), 11.11);
     QFile log(folder() + kLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -631,14 +653,14 @@ TEST_F(PaymentsImportTest, AFailedSaveIsNotImported)
     contribuyenteImport();
     abrir();
     examinar(fixture());
-    v->cmdBuscar->click();
+    cmdBuscar()->click();
     base().executeScript("create trigger falla before insert on CNV_DecAct begin select raise(abort, 'forzado'); end;");
     marcar({0});
     DialogScript s;
     s.answer(ui::No);
-    v->cmdCargar->click();
-    EXPECT_EQ(v->lblIncorporados->text(), "0");
-    EXPECT_EQ(v->lblNoIncorporados->text(), "1");
+    cmdCargar()->click();
+    EXPECT_EQ(lblIncorporados()->text(), "0");
+    EXPECT_EQ(lblNoIncorporados()->text(), "1");
     EXPECT_EQ(contar("select count(*) as n from CNV_PadronRptCM0304"), 0);
     EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), 0);
     for (const QString& t : s.texts()) EXPECT_NE(t, "¿Desea imprimir TODOS los formularios generados?");
@@ -650,14 +672,14 @@ TEST_F(PaymentsImportTest, AnImportKilledMidwayKeepsEveryRecordSavedBeforeIt)
 {
     abrir();
     examinar(tresImportables());
-    v->cmdBuscar->click();
-    v->cmdTodosNI->click();
+    cmdBuscar()->click();
+    cmdTodosNI()->click();
     const QByteArray antes = guardado();
     closeSession();
     const auto importar = [this] {
         DialogScript s;
         s.answer(ui::No);  // no printing
-        v->cmdCargar->click();
+        cmdCargar()->click();
     };
 
     // Killed at the second record's declaration: the first is whole, the second is not there.
@@ -677,7 +699,7 @@ TEST_F(PaymentsImportTest, AnImportKilledMidwayKeepsEveryRecordSavedBeforeIt)
     closeSession();
 
     const testsupport::KilledRun despues = testsupport::killedRun({}, importar, [this] {
-        return v->lblIncorporados->text() == QLatin1String("3") ? guardado() : QByteArray();
+        return lblIncorporados()->text() == QLatin1String("3") ? guardado() : QByteArray();
     });
     ASSERT_TRUE(despues.killed) << "exit " << despues.exitCode;
     ASSERT_FALSE(despues.handedOver.isEmpty()) << "not every record was imported";
@@ -705,18 +727,18 @@ TEST_F(PaymentsImportTest, OpenedFromTheMenuAndClosedWithItsButton)
 
     // A run keeps the menus locked; the editor it loaded is gone afterwards.
     examinar(fixture());
-    v->cmdBuscar->click();
+    cmdBuscar()->click();
     marcar({1});
     {
         DialogScript s;
         s.answer(ui::No);
-        v->cmdCargar->click();
+        cmdCargar()->click();
     }
     EXPECT_FALSE(m->Item("mnuFormCM")->isEnabled());
     EXPECT_EQ(m->findChildren<frmDeclaraciones*>().size(), 0);
 
     help::setHelpFile("RV42.HLP");
-    v->cmdCerrar->click();
+    cmdCerrar()->click();
     EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
     EXPECT_TRUE(m->Item("mnuFormCM")->isEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -763,8 +785,8 @@ TEST_F(PaymentsImportTest, AFileThatChangesAfterItWasListedStopsTheRun)
         };
         fechar();
         examinar(ruta);
-        v->cmdBuscar->click();
-        v->cmdTodosNI->click();
+        cmdBuscar()->click();
+        cmdTodosNI()->click();
         const auto cambiar = [&] {
             if (c.cambio == Reemplazado) {
                 const QString nuevo = escribir("q.nuevo", unir(otros));
@@ -790,13 +812,13 @@ TEST_F(PaymentsImportTest, AFileThatChangesAfterItWasListedStopsTheRun)
             }
         };
         const QMetaObject::Connection avance =
-            QObject::connect(v->prgImportacion, &QProgressBar::valueChanged, [&](int hechos) {
+            QObject::connect(prgImportacion(), &QProgressBar::valueChanged, [&](int hechos) {
                 if (c.despuesDe > 0 && hechos == c.despuesDe) cambiar();
             });
         if (c.despuesDe == 0) cambiar();
         DialogScript s;
         if (c.despuesDe > 0) s.answer(ui::No).answer(ui::No);  // the log, the printing
-        v->cmdCargar->click();
+        cmdCargar()->click();
         QObject::disconnect(avance);
 
         const int incorporados = c.despuesDe > 0 ? 1 : 0, rechazados = c.despuesDe > 0 ? 1 : 0;
@@ -813,14 +835,14 @@ TEST_F(PaymentsImportTest, AFileThatChangesAfterItWasListedStopsTheRun)
             esperado << "msg:" + resumen;
         EXPECT_EQ(s.trace(), esperado);
         EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
-        EXPECT_EQ(v->lblIncorporados->text(), QString::number(incorporados));
-        EXPECT_EQ(v->lblNoIncorporados->text(), QString::number(rechazados));
+        EXPECT_EQ(lblIncorporados()->text(), QString::number(incorporados));
+        EXPECT_EQ(lblNoIncorporados()->text(), QString::number(rechazados));
         // What was imported stays, from the file listed; nothing comes from the other file.
         EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones"), incorporados);
         EXPECT_EQ(contar("select count(*) as n from CNV_Declaraciones where Dec_f_Intereses <> 0"), 0);
         // The records the run did not reach stay ticked.
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(v->lstSeleccion->selected(i), i >= c.despuesDe) << i;
-        for (QPushButton* b : {v->cmdCerrar, v->cmdCargar, v->cmdBuscar, v->cmdExaminar}) EXPECT_TRUE(b->isEnabled());
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(lstSeleccion()->selected(i), i >= c.despuesDe) << i;
+        for (QPushButton* b : {cmdCerrar(), cmdCargar(), cmdBuscar(), cmdExaminar()}) EXPECT_TRUE(b->isEnabled());
     }
 }
 
@@ -898,7 +920,7 @@ TEST_F(PaymentsImportTest, ExportedPaymentsImportAgainIntoTheSameRows)
     abrir();
     examinar(tresImportables());
     const QStringList cajas = importarTodos();
-    ASSERT_EQ(v->lblIncorporados->text(), "3") << cajas.join("\n").toStdString();
+    ASSERT_EQ(lblIncorporados()->text(), "3") << cajas.join("\n").toStdString();
     // An open declaration is not exported.
     base().execute("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_i_AnticipoAnio, "
                    "Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada) values (20123456786, 901, 200105, 3, 0, 0)");
@@ -925,7 +947,7 @@ TEST_F(PaymentsImportTest, ExportedPaymentsImportAgainIntoTheSameRows)
     base().execute("delete from CNV_Declaraciones where Dec_i_Cerrada = 1");
     examinar(folder() + "RV42Import.txt");
     const QStringList otraVez = importarTodos();
-    ASSERT_EQ(v->lblIncorporados->text(), "3") << otraVez.join("\n").toStdString();
+    ASSERT_EQ(lblIncorporados()->text(), "3") << otraVez.join("\n").toStdString();
     EXPECT_EQ(filas(base(), declaraciones, "Dec_i_NumRep").join(u'\n').toStdString(), antes.join(u'\n').toStdString());
     EXPECT_EQ(filas(base(), actividades).join(u'\n').toStdString(), actAntes.join(u'\n').toStdString());
 }
@@ -961,12 +983,12 @@ TEST_F(PaymentsImportTest, PrintingEveryFormNamesTheFilesItWrote)
 
     abrir();
     examinar(tresImportables());
-    v->cmdBuscar->click();
-    v->cmdTodosNI->click();
+    cmdBuscar()->click();
+    cmdTodosNI()->click();
     DialogScript s;
     s.answer(ui::Yes);   // "¿Desea imprimir TODOS los formularios generados?"
     s.printer(true);     // the first form's printer set-up, as offered
-    v->cmdCargar->click();
+    cmdCargar()->click();
 
     const QString documentos = home.path() + "/Documents";
     const QStringList pdfs = QDir(documentos).entryList({"*.pdf"}, QDir::Files, QDir::Name);

@@ -178,6 +178,33 @@ TEST_F(HeaderChecksTest, NumberingAfterClosedVersions)
     EXPECT_EQ(log(), QStringList{"1003 - Ya existe este Anticipo"});
 }
 
+// Choosing the jurisdiction numbers the key anew: a number typed before it (here "01", a closed
+// version) gives way to the key's next one, "02", ready to be entered; a new number typed after
+// it stays as typed.
+TEST_F(HeaderChecksTest, ChoosingTheJurisdictionNumbersTheKeyAnew)
+{
+    contribuyenteBasico();
+    guardada(901, 0, true, QDate(2001, 4, 10));
+    guardada(901, 1, true, QDate(2001, 4, 11));
+    abrir();
+    DialogScript s;
+    periodo("03/2001");
+    auto* jur = control<ui::ComboBox>(*w, "cmbJur");
+    auto* numero = control<ui::MaskedEdit>(*w, "mskACod");
+    EXPECT_FALSE(numerar("01"));
+    ASSERT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Eliminar");
+    jur->setListIndex(1);
+    jur->setListIndex(0);
+    EXPECT_EQ(numero->rawText(), "02");
+    EXPECT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Ingresar");
+
+    EXPECT_TRUE(numerar("05"));
+    control<ui::MaskedEdit>(*w, "mskFecVenc")->setFocus();  // the focus moves on in the header
+    QApplication::processEvents();
+    EXPECT_EQ(numero->rawText(), "05");
+    EXPECT_TRUE(s.trace().isEmpty());
+}
+
 TEST_F(HeaderChecksTest, NumberingBelowTheLastClosedVersion)
 {
     contribuyenteBasico();

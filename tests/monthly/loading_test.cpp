@@ -117,6 +117,58 @@ TEST_F(LoadingTest, AnOpenRectificationKeepsItsStoredMotive)
     EXPECT_TRUE(control<ui::OptionGroup>(*w, "optMotivo")->button(1)->isEnabled());
 }
 
+// The Rubro 1 rows of a declaration saved in process load back in the order the grid had them
+// when it was saved (here the principal activity first although its code sorts after the
+// other's), and the form staged when it is closed lists them in that order.
+TEST_F(LoadingTest, RowsLoadBackInTheOrderTheyWereSaved)
+{
+    contribuyente(kCuit, "PEREZ JUAN", 9011234563LL);
+    actividad(kCuit, 1, 2, QDate(2000, 1, 10), 472171, 0);
+    actividad(kCuit, 2, 2, QDate(2000, 1, 10), 11112, 0);
+    jurisdiccion(kCuit, 901, QDate(2000, 1, 1));
+    auto grid = [&] { return control<ui::FlexGrid>(*w, "grdRubro1"); };
+    auto filas = [&] {
+        QStringList l;
+        for (int r = 1; r < grid()->rows(); ++r) l << grid()->textMatrix(r, 1) + QLatin1Char(' ') + grid()->textMatrix(r, 5);
+        return l;
+    };
+    abrirEn();
+    cargar();
+    ASSERT_EQ(grid()->rows(), 3);
+    for (int r = 1; r <= 2; ++r) {
+        grid()->setRowCol(r, 0);
+        control<ui::MaskedEdit>(*w, "txtAlicuota")->setText(r == 1 ? "3,00" : "1,50");
+        control<ui::MaskedEdit>(*w, "txtBase")->setText(r == 1 ? "10000" : "2000");
+    }
+    const QStringList enLaGrilla = filas();
+    ASSERT_EQ(enLaGrilla, (QStringList{"472171/0 300,00", "011112/0 30,00"}));
+    {
+        DialogScript s;
+        pulsar(control<QPushButton>(*w, "cmdGuardar"));
+        ASSERT_EQ(contar("CNV_Declaraciones"), 1) << s.texts().join('\n').toStdString();
+    }
+    w.reset();
+
+    abrirEn();
+    ASSERT_EQ(control<QPushButton>(*w, "cmdCargar")->text(), "  &Editar");
+    cargar();
+    EXPECT_EQ(filas(), enLaGrilla);
+
+    // Closed: the staged form lists the rows in that order.
+    for (const char* c : {"txtSaldoFavor", "txtRetenciones", "txtPercepciones", "txtIntereses"})
+        control<ui::MaskedEdit>(*w, c)->setText("0,00");
+    control<ui::MaskedEdit>(*w, "txtTotIngPais")->setText("12.000,00");
+    control<ui::MaskedEdit>(*w, "txtCoefUni")->setText("1,0000");
+    control<ui::OptionGroup>(*w, "optCierre")->setSelected(1);
+    DialogScript s;
+    s.answer(ui::Yes).answer(ui::No);
+    pulsar(control<QPushButton>(*w, "cmdGuardar"));
+    db::Recordset r = base().query("select Prd_vc_Act1, Prd_vc_Act2 from CNV_PadronRpt2CM0304");
+    ASSERT_FALSE(r.eof()) << s.texts().join('\n').toStdString();
+    EXPECT_TRUE(r.text("Prd_vc_Act1").startsWith("02  4721710")) << r.text("Prd_vc_Act1").toStdString();
+    EXPECT_TRUE(r.text("Prd_vc_Act2").startsWith("02  0111120")) << r.text("Prd_vc_Act2").toStdString();
+}
+
 TEST_F(LoadingTest, PaymentBoxAfterLoading)
 {
     contribuyenteBasico();

@@ -1,6 +1,7 @@
 // The register read for one period: jurisdictions active in it and the kind of declaration.
 
 #include "monthly/model/registro.h"
+#include "monthly/model/staging.h"
 
 #include "monthly_fixture.h"
 
@@ -47,6 +48,14 @@ TEST(PeriodoTest, ReadsMonthAndYearOfACompletePeriodOnly)
     EXPECT_EQ(monthly::Completar_Periodo(" 3/2001"), "03/2001");
     EXPECT_FALSE(monthly::Completar_Periodo("03/2001"));
     EXPECT_FALSE(monthly::Completar_Periodo("3 /20  "));
+    // The texts of any month and year, padded with "0", as their numbers' texts are.
+    for (const Periodo q : {Periodo{0, 0}, Periodo{1, 5}, Periodo{9, 999}, Periodo{12, 9999}, Periodo{99, 2025},
+                            Periodo{100, 2025}, Periodo{3, 10000}, Periodo{-1, 2025}, Periodo{3, -7}}) {
+        EXPECT_EQ(q.texto(), QStringLiteral("%1/%2").arg(q.mes, 2, 10, QLatin1Char('0')).arg(q.anio, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(q.mesIso(), QStringLiteral("%1-%2").arg(q.anio, 4, 10, QLatin1Char('0')).arg(q.mes, 2, 10, QLatin1Char('0')));
+    }
+    EXPECT_EQ(monthly::Texto_AntAnioRec({1, {3, 2001}, 901, 3, 7}), "03/2001-07");
+    EXPECT_EQ(monthly::Texto_AntAnioRec({1, {3, 2001}, 901, 3, 123}), "03/2001-123");
 }
 
 TEST_F(RegistroTest, JurisdictionsActiveInTheMonthInIdOrder)

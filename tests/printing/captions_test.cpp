@@ -7,7 +7,9 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "support/captions.h"
+#include "support/controls.h"
 #include "support/fixture.h"
+#include "support/printing_internals.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,6 +18,9 @@
 
 namespace {
 
+using testsupport::control;
+using testsupport::internals;
+
 class CaptionsTest : public testsupport::ProgramFolderTest {};
 
 TEST_F(CaptionsTest, ThePrintSelectionWindow)
@@ -23,30 +28,30 @@ TEST_F(CaptionsTest, ThePrintSelectionWindow)
     auto* f = new frmImpForm;  // deletes itself on closing
     testsupport::expectCaptions(f, {
         {nullptr, nullptr, "Contribuyente"},
-        {"cmbContribuyentes", f->cmbContribuyentes, nullptr, "Seleccione un Contribuyente"},
+        {"cmbContribuyentes", control<ui::ComboBox>(*f, "cmbContribuyentes"), nullptr, "Seleccione un Contribuyente"},
         {nullptr, nullptr, "Nº de C.U.I.T."},
-        {"mskCuit", f->mskCuit, nullptr, "##-########-#"},
+        {"mskCuit", control<ui::MaskedEdit>(*f, "mskCuit"), nullptr, "##-########-#"},
         {nullptr, nullptr, "Nº de Inscripción"},
-        {"fraNI", f->fraNI, "Formularios No Impresos del Contribuyente"},
-        {"fraI", f->fraI, "&Formularios Impresos del Contribuyente"},
-        {"lblAnticipoNI", f->lblAnticipoNI, "Anticipo"},
-        {"lblAnticipoI", f->lblAnticipoI, "Anticipo"},
-        {"lblJurNI", f->lblJurNI, "Jurisdicción"},
-        {"lblJurI", f->lblJurI, "Jurisdicción"},
-        {"lblNI", f->lblNI, "Información del Formulario."},
-        {"lblI", f->lblI, "Información del Formulario."},
-        {"cmbFechaNI", f->cmbFechaNI, nullptr, "Seleccione un Formulario no Impreso"},
-        {"cmbFechaI", f->cmbFechaI, nullptr, "Seleccione un Formulario Impreso"},
-        {"cmdTodosNI", f->cmdTodosNI, "Todos"},
-        {"cmdNingunoNI", f->cmdNingunoNI, "Ninguno"},
-        {"cmdInvertirNI", f->cmdInvertirNI, "Invertir"},
-        {"cmdTodosI", f->cmdTodosI, "Todos"},
-        {"cmdNingunoI", f->cmdNingunoI, "Ninguno"},
-        {"cmdInvertirI", f->cmdInvertirI, "Invertir"},
-        {"cmdPreliminar", f->cmdPreliminar, "&Preliminar", "Muestra una presentación del Formulario", true},
-        {"cmdImprimir", f->cmdImprimir, "&Imprimir", "Imprime el Formulario", true},
-        {"cmdEliminar", f->cmdEliminar, "&Eliminar", "Elimina el Formulario de la Base de Datos"},
-        {"cmdCerrar", f->cmdCerrar, "C&errar"},
+        {"fraNI", control<QGroupBox>(*f, "fraNI"), "Formularios No Impresos del Contribuyente"},
+        {"fraI", control<QGroupBox>(*f, "fraI"), "&Formularios Impresos del Contribuyente"},
+        {"lblAnticipoNI", internals(*f).lblAnticipoNI(), "Anticipo"},
+        {"lblAnticipoI", internals(*f).lblAnticipoI(), "Anticipo"},
+        {"lblJurNI", internals(*f).lblJurNI(), "Jurisdicción"},
+        {"lblJurI", internals(*f).lblJurI(), "Jurisdicción"},
+        {"lblNI", control<QLabel>(*f, "lblNI"), "Información del Formulario."},
+        {"lblI", control<QLabel>(*f, "lblI"), "Información del Formulario."},
+        {"cmbFechaNI", control<ui::ComboBox>(*f, "cmbFechaNI"), nullptr, "Seleccione un Formulario no Impreso"},
+        {"cmbFechaI", control<ui::ComboBox>(*f, "cmbFechaI"), nullptr, "Seleccione un Formulario Impreso"},
+        {"cmdTodosNI", control<QPushButton>(*f, "cmdTodosNI"), "Todos"},
+        {"cmdNingunoNI", control<QPushButton>(*f, "cmdNingunoNI"), "Ninguno"},
+        {"cmdInvertirNI", control<QPushButton>(*f, "cmdInvertirNI"), "Invertir"},
+        {"cmdTodosI", control<QPushButton>(*f, "cmdTodosI"), "Todos"},
+        {"cmdNingunoI", control<QPushButton>(*f, "cmdNingunoI"), "Ninguno"},
+        {"cmdInvertirI", control<QPushButton>(*f, "cmdInvertirI"), "Invertir"},
+        {"cmdPreliminar", control<QPushButton>(*f, "cmdPreliminar"), "&Preliminar", "Muestra una presentación del Formulario", true},
+        {"cmdImprimir", control<QPushButton>(*f, "cmdImprimir"), "&Imprimir", "Imprime el Formulario", true},
+        {"cmdEliminar", control<QPushButton>(*f, "cmdEliminar"), "&Eliminar", "Elimina el Formulario de la Base de Datos"},
+        {"cmdCerrar", control<QPushButton>(*f, "cmdCerrar"), "C&errar"},
     });
     delete f;
 }

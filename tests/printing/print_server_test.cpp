@@ -20,6 +20,7 @@
 #include "printing/model/records_cm0102.h"
 #include "printing/model/records_cm0304.h"
 #include "printing/model/records_cm05.h"
+#include "support/controls.h"
 #include "support/environment.h"
 #include "support/files.h"
 #include "support/staging_rows.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::control;
 using testsupport::DialogScript;
 
 namespace {
@@ -118,19 +120,18 @@ protected:
         else m->mnuImpAnu_Click();
         frmImpForm* w = nullptr;
         for (QMdiSubWindow* sub : m->mdi->subWindowList())
-            if (auto* i = qobject_cast<frmImpForm*>(sub->widget()); i && i->tipoForm == f.tipoForm) w = i;
+            if (auto* i = qobject_cast<frmImpForm*>(sub->widget()); i && i->tipoForm() == f.tipoForm) w = i;
         if (!w) return {"<sin ventana>"};
         DialogScript s;
         if (f.tipoForm == 34) {
-            w->cmbAnticipoNI->setListIndex(0);
-            w->cmbJurNI->setListIndex(0);
-            Seleccionar_Lista(w->lstFechaNI, 1);
-            w->lstFecha_Click();
+            control<ui::ComboBox>(*w, "cmbAnticipoNI")->setListIndex(0);
+            control<ui::ComboBox>(*w, "cmbJurNI")->setListIndex(0);
+            control<QPushButton>(*w, "cmdTodosNI")->click();
         } else {
-            w->cmbFecha_GotFocus(false);
+            testsupport::enfocar(control<ui::ComboBox>(*w, "cmbFechaNI"));
         }
         s.answer(ui::Yes);
-        w->cmdImprimir->click();
+        control<QPushButton>(*w, "cmdImprimir")->click();
         frmMain::Cerrar(w);
         return s.texts();
     }

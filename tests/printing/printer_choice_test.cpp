@@ -15,6 +15,7 @@
 #include "printing/frmImpForm.h"
 #include "printing/mancha.h"
 #include "platform/ui/ListControls.h"
+#include "support/controls.h"
 #include "support/environment.h"
 #include "support/files.h"
 
@@ -31,6 +32,7 @@
 
 #include <functional>
 
+using testsupport::control;
 using testsupport::DialogScript;
 
 namespace {
@@ -86,21 +88,21 @@ protected:
         frmMain* m = frmMain::Cargar();
         frmImpForm* w = nullptr;
         for (QMdiSubWindow* sub : m->mdi->subWindowList())
-            if (auto* f = qobject_cast<frmImpForm*>(sub->widget()); f && f->tipoForm == 5) w = f;
+            if (auto* f = qobject_cast<frmImpForm*>(sub->widget()); f && f->tipoForm() == 5) w = f;
         if (!w) {
             m->mnuImpAnu_Click();
             for (QMdiSubWindow* sub : m->mdi->subWindowList())
-                if (auto* f = qobject_cast<frmImpForm*>(sub->widget()); f && f->tipoForm == 5) w = f;
+                if (auto* f = qobject_cast<frmImpForm*>(sub->widget()); f && f->tipoForm() == 5) w = f;
         }
         ASSERT_TRUE(w);
-        w->cmbFecha_GotFocus(impresos);
-        ui::ComboBox* lista = impresos ? w->cmbFechaI : w->cmbFechaNI;
+        ui::ComboBox* lista = control<ui::ComboBox>(*w, impresos ? "cmbFechaI" : "cmbFechaNI");
+        testsupport::enfocar(lista);
         ASSERT_GT(lista->listCount(), 0);
-        (impresos ? w->cmbFechaNI : w->cmbFechaI)->setListIndex(-1);
+        control<ui::ComboBox>(*w, impresos ? "cmbFechaNI" : "cmbFechaI")->setListIndex(-1);
         lista->setListIndex(0);
         s.answer(ui::Yes);
         if (impresora) s.printerSetup(std::move(impresora));
-        w->cmdImprimir->click();
+        control<QPushButton>(*w, "cmdImprimir")->click();
     }
     QStringList pdfs() const { return QDir(documentos()).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
 

@@ -8,7 +8,9 @@
 #include "printing/selection.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
+#include "support/controls.h"
 #include "support/fixture.h"
+#include "support/printing_internals.h"
 #include "support/staging_rows.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -26,7 +28,10 @@
 #include <optional>
 #include <set>
 
+using testsupport::control;
 using testsupport::DialogScript;
+using testsupport::enfocar;
+using testsupport::internals;
 
 namespace {
 
@@ -91,14 +96,21 @@ protected:
         else m->mnuImpAnu_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QMdiSubWindow* s : m->mdi->subWindowList())
-            if (auto* f = qobject_cast<frmImpForm*>(s->widget()); f && f->tipoForm == tipoForm) return f;
+            if (auto* f = qobject_cast<frmImpForm*>(s->widget()); f && f->tipoForm() == tipoForm) return f;
         return nullptr;
     }
     // Mode 34: a period and a jurisdiction of one side ("Todos" both by default).
     void elegirLado(frmImpForm* w, bool impresos, int periodo = 0, int jur = 0)
     {
-        (impresos ? w->cmbAnticipoI : w->cmbAnticipoNI)->setListIndex(periodo);
-        (impresos ? w->cmbJurI : w->cmbJurNI)->setListIndex(jur);
+        control<ui::ComboBox>(*w, impresos ? "cmbAnticipoI" : "cmbAnticipoNI")->setListIndex(periodo);
+        control<ui::ComboBox>(*w, impresos ? "cmbJurI" : "cmbJurNI")->setListIndex(jur);
+    }
+    // A CUIT typed into the CUIT box, which is then left for the taxpayer list.
+    static void escribirCuit(frmImpForm* w, const QString& cuit)
+    {
+        enfocar(control<ui::MaskedEdit>(*w, "mskCuit"));
+        control<ui::MaskedEdit>(*w, "mskCuit")->setText(cuit);
+        enfocar(control<ui::ComboBox>(*w, "cmbContribuyentes"));
     }
     static QStringList entradas(const ui::ListBox* l)
     {
@@ -166,26 +178,26 @@ TEST_F(PrintSelectionTest, RegisterAndAnnualEntriesNewestFirst)
     frmImpForm* w = abrir(12);
     ASSERT_TRUE(w);
     // The forms loaded by the first choice are emptied again; entering a combo loads them.
-    EXPECT_EQ(w->cmbFechaNI->listCount(), 0);
-    EXPECT_EQ(w->lblNI->text(), QStringLiteral("Fecha/Hora/Tipo/Motivo"));
-    EXPECT_EQ(w->lblNumInsc->text(), QStringLiteral("901-123456-3"));
-    EXPECT_EQ(w->mskCuit->rawText(), QString::number(kCuitA));
-    w->cmbFecha_GotFocus(true);
-    EXPECT_EQ(entradas(w->cmbFechaI),
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbFechaNI")->listCount(), 0);
+    EXPECT_EQ(control<QLabel>(*w, "lblNI")->text(), QStringLiteral("Fecha/Hora/Tipo/Motivo"));
+    EXPECT_EQ(control<QLabel>(*w, "lblNumInsc")->text(), QStringLiteral("901-123456-3"));
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskCuit")->rawText(), QString::number(kCuitA));
+    enfocar(control<ui::ComboBox>(*w, "cmbFechaI"));
+    EXPECT_EQ(entradas(control<ui::ComboBox>(*w, "cmbFechaI")),
               QStringList{QStringLiteral("15/04/2001 10:20:30 a.m.     CM01    A - Inscripción")});
-    EXPECT_EQ(w->cmbFechaI->listIndex(), 0);
-    EXPECT_EQ(numeros(w->formsNI()), QStringList({"9", "8"}));
-    EXPECT_EQ(entradas(w->cmbFechaNI)[0], QStringLiteral("17/04/2001 09:00:00 a.m.     CM02    D - Modificación"));
-    EXPECT_TRUE(w->cmdImprimir->isEnabled());
-    EXPECT_FALSE(w->lstFechaNI->isVisibleTo(w));
-    EXPECT_FALSE(w->cmbAnticipoNI->isVisibleTo(w));
-    EXPECT_FALSE(w->cmdTodosNI->isEnabled());
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbFechaI")->listIndex(), 0);
+    EXPECT_EQ(numeros(internals(*w).formsNI()), QStringList({"9", "8"}));
+    EXPECT_EQ(entradas(control<ui::ComboBox>(*w, "cmbFechaNI"))[0], QStringLiteral("17/04/2001 09:00:00 a.m.     CM02    D - Modificación"));
+    EXPECT_TRUE(control<QPushButton>(*w, "cmdImprimir")->isEnabled());
+    EXPECT_FALSE(control<ui::ListBox>(*w, "lstFechaNI")->isVisibleTo(w));
+    EXPECT_FALSE(control<ui::ComboBox>(*w, "cmbAnticipoNI")->isVisibleTo(w));
+    EXPECT_FALSE(control<QPushButton>(*w, "cmdTodosNI")->isEnabled());
 
     frmImpForm* a = abrir(5);
     ASSERT_TRUE(a);
-    a->cmbFecha_GotFocus(false);
-    EXPECT_EQ(entradas(a->cmbFechaNI), QStringList{QStringLiteral("15/04/2002 09:00:00     CM05    2001     01    ")});
-    EXPECT_EQ(a->lblNI->text(), QStringLiteral("Fecha/Hora/Tipo/Año/Rectificativa"));
+    enfocar(control<ui::ComboBox>(*a, "cmbFechaNI"));
+    EXPECT_EQ(entradas(control<ui::ComboBox>(*a, "cmbFechaNI")), QStringList{QStringLiteral("15/04/2002 09:00:00     CM05    2001     01    ")});
+    EXPECT_EQ(control<QLabel>(*a, "lblNI")->text(), QStringLiteral("Fecha/Hora/Tipo/Año/Rectificativa"));
     EXPECT_TRUE(s.texts().isEmpty());
 }
 
@@ -202,48 +214,46 @@ TEST_F(PrintSelectionTest, MonthlyTodosListsEveryTaxpayersForms)
     DialogScript s;
     frmImpForm* w = abrir(34);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->cmbContribuyentes->list(0), QStringLiteral("Todos"));
-    EXPECT_EQ(w->cmbContribuyentes->listIndex(), 0);
-    EXPECT_TRUE(w->lblNumInsc->text().isEmpty());
-    EXPECT_FALSE(w->lstFechaNI->isEnabled());
-    EXPECT_EQ(w->lstFechaNI->listCount(), 0);
-    EXPECT_EQ(w->lblI->y(), 930 / 15);
-    EXPECT_EQ(w->cmbAnticipoNI->listCount(), 3);  // "Todos" and two periods
-    EXPECT_EQ(w->cmbAnticipoI->listCount(), 2);
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbContribuyentes")->list(0), QStringLiteral("Todos"));
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbContribuyentes")->listIndex(), 0);
+    EXPECT_TRUE(control<QLabel>(*w, "lblNumInsc")->text().isEmpty());
+    EXPECT_FALSE(control<ui::ListBox>(*w, "lstFechaNI")->isEnabled());
+    EXPECT_EQ(control<ui::ListBox>(*w, "lstFechaNI")->listCount(), 0);
+    EXPECT_EQ(control<QLabel>(*w, "lblI")->y(), 930 / 15);
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbAnticipoNI")->listCount(), 3);  // "Todos" and two periods
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbAnticipoI")->listCount(), 2);
 
     elegirLado(w, false);
-    EXPECT_EQ(entradas(w->cmbJurNI), QStringList({"Todos", "901 - Ciudad de Buenos Aires (Capital Federal)", "913 - Mendoza"}));
-    EXPECT_EQ(entradas(w->cmbJurI), QStringList{"Todos"});
-    EXPECT_TRUE(w->lstFechaNI->isEnabled());
-    EXPECT_EQ(numeros(w->formsNI()), QStringList({QString::number(b), QString::number(a)}));
-    EXPECT_EQ(w->lstFechaNI->list(1), QStringLiteral("20123456786   15/04/2001 10:20:30   CM03      901   05/2001-00"));
-    EXPECT_EQ(w->lstFechaI->listCount(), 0);
+    EXPECT_EQ(entradas(control<ui::ComboBox>(*w, "cmbJurNI")), QStringList({"Todos", "901 - Ciudad de Buenos Aires (Capital Federal)", "913 - Mendoza"}));
+    EXPECT_EQ(entradas(control<ui::ComboBox>(*w, "cmbJurI")), QStringList{"Todos"});
+    EXPECT_TRUE(control<ui::ListBox>(*w, "lstFechaNI")->isEnabled());
+    EXPECT_EQ(numeros(internals(*w).formsNI()), QStringList({QString::number(b), QString::number(a)}));
+    EXPECT_EQ(control<ui::ListBox>(*w, "lstFechaNI")->list(1), QStringLiteral("20123456786   15/04/2001 10:20:30   CM03      901   05/2001-00"));
+    EXPECT_EQ(control<ui::ListBox>(*w, "lstFechaI")->listCount(), 0);
 
     // A period narrows the jurisdictions and the forms.
-    w->cmbAnticipoNI->setListIndex(entradas(w->cmbAnticipoNI).indexOf("06/2001-01"));
-    EXPECT_EQ(entradas(w->cmbJurNI), QStringList({"Todos", "913 - Mendoza"}));
-    w->cmbJurNI->setListIndex(1);
-    EXPECT_EQ(numeros(w->formsNI()), QStringList{QString::number(b)});
+    control<ui::ComboBox>(*w, "cmbAnticipoNI")->setListIndex(entradas(control<ui::ComboBox>(*w, "cmbAnticipoNI")).indexOf("06/2001-01"));
+    EXPECT_EQ(entradas(control<ui::ComboBox>(*w, "cmbJurNI")), QStringList({"Todos", "913 - Mendoza"}));
+    control<ui::ComboBox>(*w, "cmbJurNI")->setListIndex(1);
+    EXPECT_EQ(numeros(internals(*w).formsNI()), QStringList{QString::number(b)});
 
     // The printed side empties the other list.
-    w->cmbJur_GotFocus(true);
+    enfocar(control<ui::ComboBox>(*w, "cmbJurI"));
     elegirLado(w, true);
-    EXPECT_EQ(w->lstFechaNI->listCount(), 0);
-    EXPECT_EQ(w->lstFechaI->listCount(), 1);
+    EXPECT_EQ(control<ui::ListBox>(*w, "lstFechaNI")->listCount(), 0);
+    EXPECT_EQ(control<ui::ListBox>(*w, "lstFechaI")->listCount(), 1);
 
     // One taxpayer: only its forms; an unknown CUIT clears the choice and disables both sides.
-    w->cmbContribuyentes->setListIndex(1);
-    EXPECT_EQ(w->mskCuit->rawText(), QString::number(kCuitA));
+    control<ui::ComboBox>(*w, "cmbContribuyentes")->setListIndex(1);
+    EXPECT_EQ(control<ui::MaskedEdit>(*w, "mskCuit")->rawText(), QString::number(kCuitA));
     elegirLado(w, false);
-    EXPECT_EQ(numeros(w->formsNI()), QStringList{QString::number(a)});
-    w->mskCuit->setText(QStringLiteral("30712345671"));
-    w->mskCuit_LostFocus();
-    EXPECT_EQ(w->cmbContribuyentes->listIndex(), 2);
-    w->mskCuit->setText(QStringLiteral("20000000001"));
-    w->mskCuit_LostFocus();
-    EXPECT_EQ(w->cmbContribuyentes->listIndex(), -1);
-    EXPECT_FALSE(w->fraNI->isEnabled());
-    EXPECT_FALSE(w->fraI->isEnabled());
+    EXPECT_EQ(numeros(internals(*w).formsNI()), QStringList{QString::number(a)});
+    escribirCuit(w, QStringLiteral("30712345671"));
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbContribuyentes")->listIndex(), 2);
+    escribirCuit(w, QStringLiteral("20000000001"));
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbContribuyentes")->listIndex(), -1);
+    EXPECT_FALSE(control<QGroupBox>(*w, "fraNI")->isEnabled());
+    EXPECT_FALSE(control<QGroupBox>(*w, "fraI")->isEnabled());
     EXPECT_TRUE(s.texts().isEmpty());
 }
 
@@ -275,7 +285,7 @@ TEST_F(PrintSelectionTest, AnnexFlagAndInscriptionText)
     DialogScript s;
     frmImpForm* w = abrir(12);
     ASSERT_TRUE(w);
-    EXPECT_TRUE(w->lblNumInsc->text().isEmpty());
+    EXPECT_TRUE(control<QLabel>(*w, "lblNumInsc")->text().isEmpty());
 }
 
 TEST_F(PrintSelectionTest, MonthlyCopiesFollowEachFormsTaxpayer)
@@ -293,28 +303,28 @@ TEST_F(PrintSelectionTest, MonthlyCopiesFollowEachFormsTaxpayer)
         // The controlled taxpayer: 2 copies; No changes nothing.
         DialogScript s;
         s.answer(ui::No);
-        w->cmbContribuyentes->setListIndex(1);
+        control<ui::ComboBox>(*w, "cmbContribuyentes")->setListIndex(1);
         elegirLado(w, false);
-        w->lstFechaNI->setSelected(0, true);
-        ASSERT_TRUE(w->cmdImprimir->isEnabled());
-        w->cmdImprimir->click();
+        control<ui::ListBox>(*w, "lstFechaNI")->setSelected(0, true);
+        ASSERT_TRUE(control<QPushButton>(*w, "cmdImprimir")->isEnabled());
+        control<QPushButton>(*w, "cmdImprimir")->click();
         EXPECT_EQ(s.texts(), QStringList{QStringLiteral("¿Desea imprimir el formulario?\nSon 2 copias")});
         EXPECT_EQ(s.messages()[0].icon, ui::Icon::Question);
         EXPECT_TRUE(llamadas.empty());
-        EXPECT_TRUE(w->cmdCerrar->isEnabled());
-        EXPECT_FALSE(w->cmdEliminar->isEnabled());
-        EXPECT_FALSE(w->cmdPreliminar->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(*w, "cmdCerrar")->isEnabled());
+        EXPECT_FALSE(control<QPushButton>(*w, "cmdEliminar")->isEnabled());
+        EXPECT_FALSE(control<QPushButton>(*w, "cmdPreliminar")->isEnabled());
     }
     {
         // "Todos" with forms of both kinds of taxpayer: each prints in its own copies.
         DialogScript s;
         s.answer(ui::Yes);
-        w->cmbContribuyentes->setListIndex(0);
+        control<ui::ComboBox>(*w, "cmbContribuyentes")->setListIndex(0);
         elegirLado(w, false);
-        ASSERT_EQ(numeros(w->formsNI()), QStringList({QString::number(a2), QString::number(b), QString::number(a)}));
-        w->lstFechaNI->setSelected(1, true);
-        w->lstFechaNI->setSelected(2, true);
-        w->cmdImprimir->click();
+        ASSERT_EQ(numeros(internals(*w).formsNI()), QStringList({QString::number(a2), QString::number(b), QString::number(a)}));
+        control<ui::ListBox>(*w, "lstFechaNI")->setSelected(1, true);
+        control<ui::ListBox>(*w, "lstFechaNI")->setSelected(2, true);
+        control<QPushButton>(*w, "cmdImprimir")->click();
         EXPECT_EQ(s.texts(), QStringList({QStringLiteral("¿Desea imprimir el formulario?\nSon 2 y 3 copias"), kFinalizo}));
         ASSERT_EQ(llamadas.size(), 2u);
         EXPECT_EQ(llamadas[0].numForm, QString::number(b));
@@ -330,9 +340,9 @@ TEST_F(PrintSelectionTest, MonthlyCopiesFollowEachFormsTaxpayer)
     {
         DialogScript s;
         s.answer(ui::No);
-        w->lstFechaNI->setSelected(0, true);
-        w->lstFechaNI->setSelected(2, true);
-        w->cmdImprimir->click();
+        control<ui::ListBox>(*w, "lstFechaNI")->setSelected(0, true);
+        control<ui::ListBox>(*w, "lstFechaNI")->setSelected(2, true);
+        control<QPushButton>(*w, "cmdImprimir")->click();
         EXPECT_EQ(s.texts(), QStringList{QStringLiteral("¿Desea imprimir el formulario?\nSon 2 copias")});
     }
     EXPECT_EQ(printing::copiesQuestion({3, 2, 3}), QStringLiteral("¿Desea imprimir el formulario?\nSon 2 y 3 copias"));
@@ -348,34 +358,33 @@ TEST_F(PrintSelectionTest, PreviewAsksBeforeEachNextForm)
     {
         DialogScript s;
         s.answer(ui::Yes).answer(ui::Yes);
-        Seleccionar_Lista(w->lstFechaNI, 1);
-        w->lstFecha_Click();
-        w->cmdPreliminar->click();
+        control<QPushButton>(*w, "cmdTodosNI")->click();
+        control<QPushButton>(*w, "cmdPreliminar")->click();
         EXPECT_EQ(s.texts(), QStringList({"Desea ver el siguiente ?", "Desea ver el siguiente ?"}));
         ASSERT_EQ(llamadas.size(), 3u);
         EXPECT_FALSE(llamadas[0].imprimir);
         // The checks of the forms handed over are cleared, but the last entry's.
-        EXPECT_FALSE(w->lstFechaNI->selected(0));
-        EXPECT_FALSE(w->lstFechaNI->selected(1));
-        EXPECT_TRUE(w->lstFechaNI->selected(2));
-        EXPECT_TRUE(w->cmdCerrar->isEnabled());
+        EXPECT_FALSE(control<ui::ListBox>(*w, "lstFechaNI")->selected(0));
+        EXPECT_FALSE(control<ui::ListBox>(*w, "lstFechaNI")->selected(1));
+        EXPECT_TRUE(control<ui::ListBox>(*w, "lstFechaNI")->selected(2));
+        EXPECT_TRUE(control<QPushButton>(*w, "cmdCerrar")->isEnabled());
     }
     {
         llamadas.clear();
         DialogScript s;
         s.answer(ui::No);
-        Seleccionar_Lista(w->lstFechaNI, 1);
-        w->cmdPreliminar_Click();
+        control<QPushButton>(*w, "cmdTodosNI")->click();
+        control<QPushButton>(*w, "cmdPreliminar")->click();
         EXPECT_EQ(s.texts(), QStringList{"Desea ver el siguiente ?"});
         EXPECT_EQ(llamadas.size(), 1u);
-        EXPECT_EQ(w->lstFechaNI->selCount(), 3);
+        EXPECT_EQ(control<ui::ListBox>(*w, "lstFechaNI")->selCount(), 3);
     }
     {
         // Nothing to show.
         llamadas.clear();
         DialogScript s;
-        Seleccionar_Lista(w->lstFechaNI, 3);
-        w->cmdPreliminar_Click();
+        control<QPushButton>(*w, "cmdNingunoNI")->click();
+        internals(*w).cmdPreliminar_Click();
         EXPECT_EQ(s.texts(), QStringList{"No se pudo mostrar el formulario"});
     }
 }
@@ -389,16 +398,15 @@ TEST_F(PrintSelectionTest, PrintingEveryFormThenReloads)
     elegirLado(w, false);
     DialogScript s;
     s.answer(ui::Yes);
-    Seleccionar_Lista(w->lstFechaNI, 1);
-    w->lstFecha_Click();
-    w->cmdImprimir->click();
+    control<QPushButton>(*w, "cmdTodosNI")->click();
+    control<QPushButton>(*w, "cmdImprimir")->click();
     ASSERT_EQ(llamadas.size(), 3u);
     for (const auto& l : llamadas) EXPECT_EQ(l.copias, 3);
     EXPECT_EQ(s.trace(), QStringList({QStringLiteral("msg:¿Desea imprimir el formulario?\nSon 3 copias"),
                                       QStringLiteral("msg:") + kFinalizo, QStringLiteral("beep"),
                                       QStringLiteral("msg:") + kNoForms}));
-    EXPECT_EQ(w->lstFechaNI->listCount(), 0);
-    EXPECT_TRUE(w->cmdCerrar->isEnabled());
+    EXPECT_EQ(control<ui::ListBox>(*w, "lstFechaNI")->listCount(), 0);
+    EXPECT_TRUE(control<QPushButton>(*w, "cmdCerrar")->isEnabled());
 }
 
 TEST_F(PrintSelectionTest, OneFailedFormOfSeveralIsReportedAndTheListReloaded)
@@ -413,15 +421,14 @@ TEST_F(PrintSelectionTest, OneFailedFormOfSeveralIsReportedAndTheListReloaded)
     elegirLado(w, false);
     DialogScript s;
     s.answer(ui::Yes);
-    Seleccionar_Lista(w->lstFechaNI, 1);
-    w->lstFecha_Click();
-    w->cmdImprimir->click();
+    control<QPushButton>(*w, "cmdTodosNI")->click();
+    control<QPushButton>(*w, "cmdImprimir")->click();
     EXPECT_EQ(llamadas.size(), 3u);
     EXPECT_EQ(s.trace(), QStringList({QStringLiteral("msg:¿Desea imprimir el formulario?\nSon 3 copias"),
                                       QStringLiteral("beep"), QStringLiteral("msg:No se imprimió el Formulario")}));
     // The forms printed are gone from the not-printed side; the failed one is still there.
-    EXPECT_EQ(numeros(w->formsNI()), QStringList{QString::number(f2)});
-    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_EQ(numeros(internals(*w).formsNI()), QStringList{QString::number(f2)});
+    EXPECT_FALSE(control<QPushButton>(*w, "cmdImprimir")->isEnabled());
     Q_UNUSED(f1);
     Q_UNUSED(f3);
 }
@@ -435,8 +442,8 @@ TEST_F(PrintSelectionTest, RegisterFormPrintsWithItsAnnexAndSide)
     ASSERT_TRUE(w);
     DialogScript s;
     s.answer(ui::Yes);
-    w->cmbFecha_GotFocus(true);
-    w->cmdImprimir->click();
+    enfocar(control<ui::ComboBox>(*w, "cmbFechaI"));
+    control<QPushButton>(*w, "cmdImprimir")->click();
     ASSERT_EQ(llamadas.size(), 1u);
     EXPECT_EQ(llamadas[0].reporte, QStringLiteral("CM012.rpt"));
     EXPECT_EQ(llamadas[0].tipo, QStringLiteral("CM02"));
@@ -445,7 +452,7 @@ TEST_F(PrintSelectionTest, RegisterFormPrintsWithItsAnnexAndSide)
     EXPECT_TRUE(llamadas[0].anexo);
     EXPECT_EQ(llamadas[0].copias, 3);
     EXPECT_EQ(s.texts(), QStringList({QStringLiteral("¿Desea imprimir el formulario?\nSon 3 copias"), kFinalizo}));
-    EXPECT_EQ(w->cmbFechaI->listIndex(), -1);
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbFechaI")->listIndex(), -1);
 }
 
 TEST_F(PrintSelectionTest, DeletingARegisterFormIsAllOrNothing)
@@ -460,8 +467,8 @@ TEST_F(PrintSelectionTest, DeletingARegisterFormIsAllOrNothing)
             "CREATE TRIGGER no_borrar BEFORE DELETE ON CNV_PadronRpt3 BEGIN SELECT RAISE(ABORT, 'bloqueado'); END"));
         DialogScript s;
         s.answer(ui::Yes);
-        w->cmbFecha_GotFocus(false);
-        w->cmdEliminar->click();
+        enfocar(control<ui::ComboBox>(*w, "cmbFechaNI"));
+        control<QPushButton>(*w, "cmdEliminar")->click();
         const QStringList t = s.texts();
         ASSERT_GE(t.size(), 3);
         EXPECT_EQ(t[0], QStringLiteral("¿Desea eliminar este Formulario No Impreso?"));
@@ -470,15 +477,15 @@ TEST_F(PrintSelectionTest, DeletingARegisterFormIsAllOrNothing)
         EXPECT_EQ(s.messages()[2].icon, ui::Icon::Critical);  // the database error box
         for (const QString& tabla : tablas) EXPECT_EQ(count(tabla, "Prp_i_NumRep", n), 1) << tabla.toStdString();
         EXPECT_FALSE(Base().inTransaction());
-        EXPECT_EQ(w->cmbFechaNI->listCount(), 0);
-        EXPECT_FALSE(w->cmdEliminar->isEnabled());
+        EXPECT_EQ(control<ui::ComboBox>(*w, "cmbFechaNI")->listCount(), 0);
+        EXPECT_FALSE(control<QPushButton>(*w, "cmdEliminar")->isEnabled());
         Base().execute(QStringLiteral("DROP TRIGGER no_borrar"));
     }
     {
         DialogScript s;
         s.answer(ui::Yes);
-        w->cmbFecha_GotFocus(false);
-        w->cmdEliminar->click();
+        enfocar(control<ui::ComboBox>(*w, "cmbFechaNI"));
+        control<QPushButton>(*w, "cmdEliminar")->click();
         EXPECT_EQ(s.texts(), QStringList{QStringLiteral("¿Desea eliminar este Formulario No Impreso?")});
         for (const QString& tabla : tablas) EXPECT_EQ(count(tabla, "Prp_i_NumRep", n), 0) << tabla.toStdString();
     }
@@ -505,20 +512,20 @@ TEST_F(PrintSelectionTest, MonthlyDeleteActsOnTheCurrentEntry)
     frmImpForm* w = abrir(34);
     ASSERT_TRUE(w);
     elegirLado(w, false);
-    ASSERT_EQ(numeros(w->formsNI()), QStringList({QString::number(f3), QString::number(f2), QString::number(f1)}));
+    ASSERT_EQ(numeros(internals(*w).formsNI()), QStringList({QString::number(f3), QString::number(f2), QString::number(f1)}));
     {
         DialogScript s;
         s.answer(ui::Yes);
-        w->lstFechaNI->setSelected(0, true);
-        w->lstFechaNI->setListIndex(1);
-        w->cmdEliminar->click();
+        control<ui::ListBox>(*w, "lstFechaNI")->setSelected(0, true);
+        control<ui::ListBox>(*w, "lstFechaNI")->setListIndex(1);
+        control<QPushButton>(*w, "cmdEliminar")->click();
         EXPECT_EQ(s.texts(), QStringList{QStringLiteral("¿Desea eliminar este Formulario No Impreso?")});
         EXPECT_EQ(count("CNV_PadronRptCM0304", "Prd_i_NumRep", f2), 0);
         EXPECT_EQ(count("CNV_PadronRpt2CM0304", "Prd_i_NumRep", f2), 0);
         EXPECT_EQ(count("CNV_PadronRptCM0304", "Prd_i_NumRep", f3), 1);
-        EXPECT_EQ(numeros(w->formsNI()), QStringList({QString::number(f3), QString::number(f1)}));
-        EXPECT_EQ(w->lstFechaNI->listCount(), 2);
-        EXPECT_EQ(w->lstFechaNI->selCount(), 0);
+        EXPECT_EQ(numeros(internals(*w).formsNI()), QStringList({QString::number(f3), QString::number(f1)}));
+        EXPECT_EQ(control<ui::ListBox>(*w, "lstFechaNI")->listCount(), 2);
+        EXPECT_EQ(control<ui::ListBox>(*w, "lstFechaNI")->selCount(), 0);
     }
     {
         // A failed deletion keeps the entry with its record.
@@ -526,11 +533,12 @@ TEST_F(PrintSelectionTest, MonthlyDeleteActsOnTheCurrentEntry)
             "CREATE TRIGGER no_borrar BEFORE DELETE ON CNV_PadronRpt2CM0304 BEGIN SELECT RAISE(ABORT, 'bloqueado'); END"));
         DialogScript s;
         s.answer(ui::Yes);
-        w->lstFechaNI->setListIndex(1);
-        w->cmdEliminar_Click();
+        control<ui::ListBox>(*w, "lstFechaNI")->setSelected(0, true);
+        control<ui::ListBox>(*w, "lstFechaNI")->setListIndex(1);
+        control<QPushButton>(*w, "cmdEliminar")->click();
         EXPECT_EQ(s.texts().value(1), QStringLiteral("Error. Eliminar_Form !"));
-        EXPECT_EQ(numeros(w->formsNI()), QStringList({QString::number(f3), QString::number(f1)}));
-        EXPECT_EQ(w->lstFechaNI->listCount(), 2);
+        EXPECT_EQ(numeros(internals(*w).formsNI()), QStringList({QString::number(f3), QString::number(f1)}));
+        EXPECT_EQ(control<ui::ListBox>(*w, "lstFechaNI")->listCount(), 2);
         EXPECT_EQ(count("CNV_PadronRptCM0304", "Prd_i_NumRep", f1), 1);
         Base().execute(QStringLiteral("DROP TRIGGER no_borrar"));
     }
@@ -538,18 +546,20 @@ TEST_F(PrintSelectionTest, MonthlyDeleteActsOnTheCurrentEntry)
         // The printed side asks its own question; No deletes nothing.
         DialogScript s;
         s.answer(ui::No);
-        w->cmbJur_GotFocus(true);
+        enfocar(control<ui::ComboBox>(*w, "cmbJurI"));
         elegirLado(w, true);
-        w->lstFechaI->setListIndex(0);
-        w->cmdEliminar_Click();
+        control<ui::ListBox>(*w, "lstFechaI")->setSelected(0, true);
+        control<ui::ListBox>(*w, "lstFechaI")->setListIndex(0);
+        control<QPushButton>(*w, "cmdEliminar")->click();
         EXPECT_EQ(s.texts(), QStringList{QStringLiteral("¿Desea eliminar este Formulario Impreso?")});
-        EXPECT_EQ(w->lstFechaI->listCount(), 1);
+        EXPECT_EQ(control<ui::ListBox>(*w, "lstFechaI")->listCount(), 1);
     }
     {
         // No current entry in either list: nothing happens.
         DialogScript s;
-        w->lstFechaI->setListIndex(-1);
-        w->cmdEliminar_Click();
+        control<ui::ListBox>(*w, "lstFechaI")->setListIndex(-1);
+        ASSERT_TRUE(control<QPushButton>(*w, "cmdEliminar")->isEnabled());
+        control<QPushButton>(*w, "cmdEliminar")->click();
         EXPECT_TRUE(s.texts().isEmpty());
     }
 }
@@ -568,8 +578,8 @@ TEST_F(PrintSelectionTest, OpeningWithoutFormsStillOpensPlacedAndLocked)
         EXPECT_FALSE(enabled("mnuBakUp"));
         EXPECT_FALSE(enabled("mnuRepararBase"));
         EXPECT_EQ(w->parentWidget()->y(), (modo == 12 ? 345 : 1035) / 15);
-        EXPECT_EQ(w->fraNI->height(), 1125 / 15);
-        EXPECT_EQ(w->Frame1->y(), 2160 / 15);
+        EXPECT_EQ(control<QGroupBox>(*w, "fraNI")->height(), 1125 / 15);
+        EXPECT_EQ(control<QFrame>(*w, "Frame1")->y(), 2160 / 15);
         EXPECT_EQ(w->windowTitle(), modo == 12 ? QStringLiteral("Impresión de Formularios CM01 y CM02")
                                                : QStringLiteral("Impresión de Formularios CM05"));
     }
@@ -586,15 +596,19 @@ TEST_F(PrintSelectionTest, HelpContextsFilesAndClosing)
         frmImpForm* w = abrir(modo);
         ASSERT_TRUE(w);
         EXPECT_EQ(help::context(w), contexto);
+        // The window made active again inside the main window, then no child active.
+        QMdiArea* mdi = mainWindow()->mdi;
+        auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        mdi->setActiveSubWindow(nullptr);
         help::setHelpFile(QStringLiteral("otro.hlp"));
-        w->Form_Activate();
+        mdi->setActiveSubWindow(marco);
         EXPECT_EQ(help::helpFile(), modo == 34 ? QStringLiteral("RV42_ACT2014.HLP") : QStringLiteral("RV42.HLP"));
-        w->Form_Deactivate();
+        mdi->setActiveSubWindow(nullptr);
         EXPECT_EQ(help::helpFile(), QStringLiteral("RV42.HLP"));
         const QString item = modo == 12 ? "mnuImpCont" : modo == 34 ? "mnuImpDecJur" : "mnuImpAnu";
         EXPECT_FALSE(enabled(item));
         QPointer<frmImpForm> vivo(w);
-        w->cmdCerrar->click();
+        control<QPushButton>(*w, "cmdCerrar")->click();
         EXPECT_EQ(help::helpFile(), QStringLiteral("RV42_ACT2014.HLP"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(vivo.isNull());
@@ -611,7 +625,7 @@ TEST(PrintSelectionEntryPoints, FillTheWindowEntries)
     QWidget* w = ep.frmImpForm();
     ASSERT_TRUE(qobject_cast<frmImpForm*>(w));
     ep.frmImpForm_tipoForm(w, 34);
-    EXPECT_EQ(static_cast<frmImpForm*>(w)->tipoForm, 34);
+    EXPECT_EQ(static_cast<frmImpForm*>(w)->tipoForm(), 34);
     for (const char* n : {"fraNI", "fraI", "Frame1"}) EXPECT_TRUE(w->findChild<QWidget*>(QLatin1String(n))) << n;
     EXPECT_FALSE(w->isVisible());
     delete w;
@@ -629,12 +643,12 @@ TEST_F(PrintSelectionTest, DatabaseFailureWhileListingShowsTheErrorBoxAndLeavesT
     Base().execute(QStringLiteral("ALTER TABLE CNV_PadronRpt3 RENAME TO Otra"));
     Base().execute(QStringLiteral("ALTER TABLE CNV_PadronRptCM0304 RENAME TO Otra34"));
     DialogScript s;
-    w->cmbFecha_GotFocus(false);
-    EXPECT_EQ(w->cmbFechaNI->listCount(), 0);
-    EXPECT_EQ(w->cmbFechaI->listCount(), 0);
-    EXPECT_EQ(w->cmbFechaNI->listIndex(), -1);
+    enfocar(control<ui::ComboBox>(*w, "cmbFechaNI"));
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbFechaNI")->listCount(), 0);
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbFechaI")->listCount(), 0);
+    EXPECT_EQ(control<ui::ComboBox>(*w, "cmbFechaNI")->listIndex(), -1);
     elegirLado(m, false);
-    EXPECT_EQ(m->lstFechaNI->listCount(), 0);
+    EXPECT_EQ(control<ui::ListBox>(*m, "lstFechaNI")->listCount(), 0);
     ASSERT_FALSE(s.messages().empty());
     for (const auto& msg : s.messages()) {
         EXPECT_EQ(msg.icon, ui::Icon::Critical);

@@ -31,7 +31,7 @@ static void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-using testsupport::DialogScript;
+using namespace padrontest;
 
 const QString kNueva = QStringLiteral("20012345675");  // a valid CUIT not in the register
 const QColor kAmarillo = ui::vbColor(0x0080FFFF);
@@ -42,7 +42,7 @@ constexpr int kArt2 = 0, kArt6 = 1, kArt7 = 2, kArt8 = 3;
 class ActividadesTest : public padrontest::VentanaTest {
 protected:
     // The window in edit mode for a new taxpayer under motive A, on the activities tab.
-    frmPadron& editarA()
+    Padron& editarA()
     {
         w = std::make_unique<frmPadron>();
         {
@@ -50,20 +50,21 @@ protected:
             w->Form_Load();
             w->show();
             QApplication::setActiveWindow(w.get());
-            w->mskCuit->setText(kNueva);
-            w->cmdEditar_Click();
+            p = std::make_unique<Padron>(*w);
+            p->mskCuit->setText(kNueva);
+            p->cmdEditar->click();
         }
-        w->SSTab1->setTab(1);
-        return *w;
+        p->SSTab1->setTab(1);
+        return *p;
     }
 
     // Switches the edit to motive m and enables the rubros as its edit does.
     void motivo(int m)
     {
         DialogScript s;
-        w->cmbMotivo->setListIndex(m);
-        w->Activa_Frames();
-        w->SSTab1->setTab(1);
+        p->cmbMotivo->setListIndex(m);
+        internals(*w).Activa_Frames();
+        p->SSTab1->setTab(1);
     }
 
     static int porDato(ui::ComboBox* c, qint64 dato)
@@ -77,7 +78,7 @@ protected:
     // leaving the activity list for the treatment list.
     void elegir(QChar letra, qint64 grupo, qint64 actividad)
     {
-        frmPadron& f = *w;
+        Padron& f = *p;
         f.cmbATabulacion->setFocus();
         f.cmbATabulacion->setListIndex(porDato(f.cmbATabulacion, letra.unicode()));
         f.cmbAGrupo->setFocus();
@@ -92,24 +93,24 @@ protected:
     void agregar(qint64 actividad, int tratamiento, int articulo, const QString& fecha)
     {
         elegir(QLatin1Char('A'), actividad / 1000, actividad);
-        w->cmbComerc->setListIndex(tratamiento);
-        w->cmbARegimen->setListIndex(articulo);
-        w->mskAFecBaja->setText(fecha);
-        w->cmdAAgregar_Click();
+        p->cmbComerc->setListIndex(tratamiento);
+        p->cmbARegimen->setListIndex(articulo);
+        p->mskAFecBaja->setText(fecha);
+        p->cmdAAgregar->click();
     }
 
     // Puts one row straight into the grid (as the loader does), with an optional end date.
     void fila(const QString& codigo, const QString& alta, const QString& baja = QString())
     {
-        w->Agregar_Actividad(QStringLiteral("Actividad ") + codigo, codigo + QStringLiteral("/0"),
-                             QStringLiteral("02"), alta, w->grdRubro7);
-        w->grdRubro7->setTextMatrix(w->grdRubro7->rows() - 1, 6, baja);
+        internals(*w).Agregar_Actividad(QStringLiteral("Actividad ") + codigo, codigo + QStringLiteral("/0"),
+                                        QStringLiteral("02"), alta);
+        p->grdRubro7->setTextMatrix(p->grdRubro7->rows() - 1, 6, baja);
     }
 
     QStringList filaTexto(int r) const
     {
         QStringList l;
-        for (int c = 0; c < 9; ++c) l << w->grdRubro7->textMatrix(r, c);
+        for (int c = 0; c < 9; ++c) l << p->grdRubro7->textMatrix(r, c);
         return l;
     }
 
@@ -125,13 +126,13 @@ QString unido(const DialogScript& s)
 TEST_F(ActividadesTest, IniGrillasLaysBothGridsOutAnew)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     fila(QStringLiteral("11111"), QStringLiteral("01/01/2001"));
     fila(QStringLiteral("11112"), QStringLiteral("02/01/2001"), QStringLiteral("30/06/2001"));
     f.grdRubro7->setCellBackColor(1, 4, QColor(Qt::red));
     f.grdRubro8->setTextMatrix(3, 2, QStringLiteral("X"));
-    f.cmdBuscar_Click();
-    f.Ini_Grillas();
+    f.cmdBuscar->click();
+    internals(*f.w).Ini_Grillas();
 
     EXPECT_EQ(f.SSTab1->tab(), 0);
     EXPECT_TRUE(f.fraBusqueda->isHidden());
@@ -159,12 +160,12 @@ TEST_F(ActividadesTest, IniGrillasLaysBothGridsOutAnew)
 TEST_F(ActividadesTest, IniGrillasWithoutJurisdictionsKeepsTheJurisdictionGrid)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     f.grdRubro8->setTextMatrix(3, 2, QStringLiteral("X"));
     for (const QString& sql : {QStringLiteral("delete from CNV_Jurisdiccion"), QStringLiteral("drop table CNV_Jurisdiccion")}) {
         base().execute(sql);
         s.clear();
-        f.Ini_Grillas();
+        internals(*f.w).Ini_Grillas();
         EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:No se encontraron Jurisdicciones")}));
         EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
         EXPECT_EQ(f.grdRubro8->rows(), 25);
@@ -185,16 +186,16 @@ TEST_F(ActividadesTest, TheCascadeListsGroupsAndActivitiesOfTheChosenLetterWithT
     base().execute(QStringLiteral("insert into CNV_Actividades values (11, 'Z', 'Grupo 11 de Z', null)"));
     base().execute(QStringLiteral("insert into CNV_Actividades values (11998, 'Z', 'Ajena al grupo de A', null)"));
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     ASSERT_GT(f.cmbATabulacion->listCount(), 1);
     EXPECT_EQ(f.cmbATabulacion->list(0), QStringLiteral("AGRICULTURA, GANADERÍA, CAZA, SILVICULTURA Y PESCA"));
     EXPECT_EQ(f.cmbATabulacion->itemData(0), 65);
     EXPECT_EQ(f.cmbATabulacion->itemData(f.cmbATabulacion->listCount() - 1), 'Z');
 
-    f.cmbATabulacion_GotFocus();
+    enfocar(f.cmbATabulacion);
     f.cmbATabulacion->setListIndex(0);
     EXPECT_TRUE(f.cmbAGrupo->isEnabled());
-    f.cmbATabulacion_LostFocus();
+    dejar(f.cmbATabulacion);
     ASSERT_GT(f.cmbAGrupo->listCount(), 0);
     EXPECT_EQ(f.cmbAGrupo->listIndex(), 0);
     EXPECT_EQ(f.cmbAGrupo->list(0), QStringLiteral("11 - Cultivos temporales"));
@@ -203,8 +204,8 @@ TEST_F(ActividadesTest, TheCascadeListsGroupsAndActivitiesOfTheChosenLetterWithT
         EXPECT_LT(f.cmbAGrupo->itemData(i), 1000);
     }
 
-    f.cmbAGrupo_GotFocus();
-    f.cmbAGrupo_LostFocus();
+    enfocar(f.cmbAGrupo);
+    dejar(f.cmbAGrupo);
     ASSERT_GT(f.cmbAACtividad->listCount(), 2);
     EXPECT_EQ(f.cmbAACtividad->list(0), QStringLiteral("11000 - Inicio del grupo"));
     EXPECT_EQ(f.cmbAACtividad->listIndex(), 0);
@@ -217,17 +218,17 @@ TEST_F(ActividadesTest, TheCascadeListsGroupsAndActivitiesOfTheChosenLetterWithT
             EXPECT_GT(f.cmbAACtividad->itemData(i), f.cmbAACtividad->itemData(i - 1));
         }
     }
-    f.cmbAActividad_GotFocus();
+    enfocar(f.cmbAACtividad);
     EXPECT_TRUE(f.cmbComerc->isEnabled());
     f.cmbAACtividad->setListIndex(porDato(f.cmbAACtividad, 11112));
     EXPECT_EQ(f.cmbAACtividad->text(), QStringLiteral("11112 - Cultivo de trigo"));
     EXPECT_EQ(f.lblAObs->text(), QStringLiteral("Trigo pan "));  // trimmed note and one blank
     EXPECT_EQ(f.cmbComerc->listIndex(), -1);
-    f.cmbAACtividad_LostFocus();
+    dejar(f.cmbAACtividad);
     EXPECT_EQ(f.cmbComerc->listIndex(), 0);
 
     // Back to the letter: the lower lists empty and the treatment is dropped.
-    f.cmbATabulacion_GotFocus();
+    enfocar(f.cmbATabulacion);
     EXPECT_EQ(f.cmbAGrupo->listCount(), 0);
     EXPECT_EQ(f.cmbAACtividad->listCount(), 0);
     EXPECT_EQ(f.cmbComerc->listIndex(), -1);
@@ -240,7 +241,7 @@ TEST_F(ActividadesTest, TheCascadeListsGroupsAndActivitiesOfTheChosenLetterWithT
 TEST_F(ActividadesTest, TheRealFocusRunsTheCascade)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     f.cmbATabulacion->setFocus();
     f.cmbATabulacion->setListIndex(0);
     f.cmbAGrupo->setFocus();
@@ -261,17 +262,17 @@ TEST_F(ActividadesTest, EmptyLettersAndGroupsAreReported)
     base().execute(QStringLiteral("insert into CNV_Actividades values (0, 'Z', 'ZONA CON UN GRUPO VACIO', null)"));
     base().execute(QStringLiteral("insert into CNV_Actividades values (998, 'Z', 'Grupo vacío', null)"));
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
 
-    f.cmbATabulacion_GotFocus();
+    enfocar(f.cmbATabulacion);
     f.cmbATabulacion->setListIndex(porDato(f.cmbATabulacion, 'Y'));
-    f.cmbATabulacion_LostFocus();
+    dejar(f.cmbATabulacion);
     ASSERT_EQ(s.messages().size(), 1u);
     EXPECT_EQ(s.messages()[0].text, QStringLiteral("Error. No se encontro Grupo !"));
     EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
     EXPECT_EQ(f.cmbAGrupo->listCount(), 0);
-    f.cmbAGrupo_GotFocus();
-    f.cmbAGrupo_LostFocus();  // nothing chosen: nothing loaded, nothing said
+    enfocar(f.cmbAGrupo);
+    dejar(f.cmbAGrupo);  // nothing chosen: nothing loaded, nothing said
     EXPECT_EQ(s.messages().size(), 1u);
     EXPECT_EQ(f.cmbAACtividad->listCount(), 0);
 
@@ -287,10 +288,10 @@ TEST_F(ActividadesTest, NoLetterHeadingsAreReported)
 {
     base().execute(QStringLiteral("delete from CNV_Actividades where act_i_actividadesid = 0"));
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     EXPECT_EQ(f.cmbATabulacion->listCount(), 0);
     s.clear();
-    f.Cargar_ComboTabulacion();
+    internals(*f.w).Cargar_ComboTabulacion();
     ASSERT_EQ(s.messages().size(), 1u);
     EXPECT_EQ(s.messages()[0].text, QStringLiteral("Error. No se encontraron Actividades !"));
     EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
@@ -299,14 +300,14 @@ TEST_F(ActividadesTest, NoLetterHeadingsAreReported)
 TEST_F(ActividadesTest, AFailingFillNamesTheListAndShowsTheDatabaseError)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     const QString errorSintaxis = QString::number(db::err::Syntax) + QStringLiteral(" - ");
 
     // The group list.
-    f.cmbATabulacion_GotFocus();
+    enfocar(f.cmbATabulacion);
     f.cmbATabulacion->setListIndex(0);
     base().execute(QStringLiteral("alter table CNV_Actividades rename to CNV_Actividades_x"));
-    f.cmbATabulacion_LostFocus();
+    dejar(f.cmbATabulacion);
     ASSERT_GE(s.messages().size(), 2u) << unido(s).toStdString();
     EXPECT_EQ(s.messages()[0].text, QStringLiteral("Error al Cargar Actividades"));
     EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
@@ -314,18 +315,18 @@ TEST_F(ActividadesTest, AFailingFillNamesTheListAndShowsTheDatabaseError)
 
     // The activity list.
     base().execute(QStringLiteral("alter table CNV_Actividades_x rename to CNV_Actividades"));
-    f.cmbATabulacion_LostFocus();
+    dejar(f.cmbATabulacion);
     ASSERT_GT(f.cmbAGrupo->listCount(), 0);
     base().execute(QStringLiteral("alter table CNV_Actividades rename to CNV_Actividades_x"));
     s.clear();
-    f.cmbAGrupo_LostFocus();
+    dejar(f.cmbAGrupo);
     ASSERT_GE(s.messages().size(), 2u);
     EXPECT_EQ(s.messages()[0].text, QStringLiteral("Error al Cargar Actividades"));
     EXPECT_TRUE(s.messages()[1].text.startsWith(errorSintaxis));
 
     // The letter list, spelled as the system spells it.
     s.clear();
-    f.Cargar_ComboTabulacion();
+    internals(*f.w).Cargar_ComboTabulacion();
     ASSERT_GE(s.messages().size(), 2u);
     EXPECT_EQ(s.messages()[0].text, QStringLiteral("Error al Cargar Aactividades"));
     EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
@@ -338,7 +339,7 @@ TEST_F(ActividadesTest, AFailingFillNamesTheListAndShowsTheDatabaseError)
 TEST_F(ActividadesTest, AddingFillsRowOneThenAppendsWithTheTreatment)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     agregar(11112, 0, kArt6, QStringLiteral("01032001"));
     EXPECT_TRUE(s.messages().empty()) << unido(s).toStdString();
     ASSERT_EQ(f.grdRubro7->rows(), 2);
@@ -364,11 +365,16 @@ TEST_F(ActividadesTest, AddingFillsRowOneThenAppendsWithTheTreatment)
 TEST_F(ActividadesTest, TheSameActivityTreatmentAndArticleIsRefused)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     agregar(11112, 0, kArt6, QStringLiteral("01032001"));
+    // The same row again, added while another tab is shown (the button's handler alone).
+    elegir(QLatin1Char('A'), 11112 / 1000, 11112);
+    f.cmbComerc->setListIndex(0);
+    f.cmbARegimen->setListIndex(kArt6);
+    f.mskAFecBaja->setText(QStringLiteral("02032001"));
     f.SSTab1->setTab(0);
     s.clear();
-    agregar(11112, 0, kArt6, QStringLiteral("02032001"));
+    internals(*f.w).cmdAAgregar_Click();
     EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"),
                                       QStringLiteral("msg:No puede agregar nuevamente esta Actividad")}));
     EXPECT_EQ(s.messages()[0].icon, ui::Icon::Information);
@@ -376,6 +382,8 @@ TEST_F(ActividadesTest, TheSameActivityTreatmentAndArticleIsRefused)
     EXPECT_EQ(f.grdRubro7->rows(), 2);
     EXPECT_EQ(f.SSTab1->tab(), 0);
 
+    // Another article is another row.
+    f.SSTab1->setTab(1);
     s.clear();
     agregar(11112, 0, kArt7, QStringLiteral("02032001"));
     EXPECT_TRUE(s.messages().empty());
@@ -387,7 +395,7 @@ TEST_F(ActividadesTest, TheSameActivityTreatmentAndArticleIsRefused)
 TEST_F(ActividadesTest, ArticleEightAsksFirst)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     s.answer(ui::No);
     agregar(11112, 0, kArt8, QStringLiteral("01032001"));
     const std::vector<ui::Message> mensajes = s.messages();
@@ -429,8 +437,8 @@ TEST_F(ActividadesTest, ArticleEightAsksFirst)
 
     // A stored article-8 activity is loaded without the question.
     s.clear();
-    f.Agregar_Actividad(QStringLiteral("Cultivo de arroz"), QStringLiteral("11111/0"), QStringLiteral("08"),
-                        QString(), f.grdRubro7);
+    internals(*f.w).Agregar_Actividad(QStringLiteral("Cultivo de arroz"), QStringLiteral("11111/0"),
+                                      QStringLiteral("08"), QString());
     EXPECT_TRUE(s.messages().empty());
     EXPECT_EQ(f.grdRubro7->rows(), 3);
 }
@@ -438,7 +446,7 @@ TEST_F(ActividadesTest, ArticleEightAsksFirst)
 TEST_F(ActividadesTest, TheAddButtonChecksInOrder)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     struct Paso {
         std::function<void()> preparar;
         QString mensaje;
@@ -457,7 +465,7 @@ TEST_F(ActividadesTest, TheAddButtonChecksInOrder)
     for (const Paso& p : pasos) {
         p.preparar();
         s.clear();
-        f.cmdAAgregar_Click();
+        internals(*f.w).cmdAAgregar_Click();
         EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:") + p.mensaje}));
         EXPECT_EQ(f.SSTab1->tab(), p.tab) << p.mensaje.toStdString();
         EXPECT_TRUE(f.grdRubro7->textMatrix(1, 0).isEmpty());
@@ -471,12 +479,12 @@ TEST_F(ActividadesTest, TheAddButtonChecksInOrder)
     ASSERT_EQ(f.grdRubro7->rows(), 11);
     f.SSTab1->setTab(0);
     s.clear();
-    f.cmdAAgregar_Click();  // the date box is empty: its message comes first
+    internals(*f.w).cmdAAgregar_Click();  // the date box is empty: its message comes first
     EXPECT_EQ(s.texts(), QStringList{QStringLiteral("Ingrese la Fecha de Alta")});
     f.SSTab1->setTab(0);
     f.mskAFecBaja->setText(QStringLiteral("01032001"));
     s.clear();
-    f.cmdAAgregar_Click();
+    internals(*f.w).cmdAAgregar_Click();
     EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"),
                                       QStringLiteral("msg:No puede ingresar más de diez Actividades")}));
     EXPECT_EQ(f.SSTab1->tab(), 0);
@@ -488,12 +496,12 @@ TEST_F(ActividadesTest, TheAddButtonChecksInOrder)
 TEST_F(ActividadesTest, RemovingTheOnlyActivityEmptiesRowOne)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     agregar(11112, 0, kArt6, QStringLiteral("01032001"));
     f.grdRubro7->setTextMatrix(1, 6, QStringLiteral("31/12/2001"));
     f.grdRubro7->setTextMatrix(1, 7, QStringLiteral("siete"));
     f.mskAFecBaja->setEnabled(false);
-    f.cmdAQuitar_Click();
+    f.cmdAQuitar->click();
     EXPECT_EQ(f.grdRubro7->rows(), 2);
     EXPECT_EQ(f.grdRubro7->row(), 1);
     EXPECT_EQ(filaTexto(1), (QStringList{QString(), QString(), QString(), QString(), QString(), QString(),
@@ -506,13 +514,13 @@ TEST_F(ActividadesTest, RemovingTheOnlyActivityEmptiesRowOne)
 TEST_F(ActividadesTest, RemovingRowOneMakesTheNextOnePrincipal)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     fila(QStringLiteral("11111"), QStringLiteral("01/01/2001"));
     fila(QStringLiteral("11112"), QStringLiteral("02/01/2001"));
     fila(QStringLiteral("11121"), QStringLiteral("03/01/2001"));
     const QStringList segunda = filaTexto(2);
     f.grdRubro7->setRow(1);
-    f.cmdAQuitar_Click();
+    f.cmdAQuitar->click();
     ASSERT_EQ(f.grdRubro7->rows(), 3);
     EXPECT_EQ(filaTexto(1), segunda);
     EXPECT_EQ(f.grdRubro7->row(), 1);
@@ -520,7 +528,7 @@ TEST_F(ActividadesTest, RemovingRowOneMakesTheNextOnePrincipal)
     EXPECT_NE(f.grdRubro7->cellBackColor(2, 0), kAmarillo);
     // A middle row goes the same way.
     f.grdRubro7->setRow(2);
-    f.cmdAQuitar_Click();
+    f.cmdAQuitar->click();
     EXPECT_EQ(f.grdRubro7->rows(), 2);
     EXPECT_EQ(f.grdRubro7->textMatrix(1, 1), QStringLiteral("011112/0"));
 }
@@ -528,7 +536,7 @@ TEST_F(ActividadesTest, RemovingRowOneMakesTheNextOnePrincipal)
 TEST_F(ActividadesTest, MovingSwapsRowsAndKeepsCeasedActivitiesOutOfRowOne)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     fila(QStringLiteral("11111"), QStringLiteral("01/01/2001"));
     fila(QStringLiteral("11112"), QStringLiteral("02/01/2001"), QStringLiteral("30/06/2001"));
     fila(QStringLiteral("11121"), QStringLiteral("03/01/2001"), QStringLiteral("31/07/2001"));
@@ -542,7 +550,7 @@ TEST_F(ActividadesTest, MovingSwapsRowsAndKeepsCeasedActivitiesOutOfRowOne)
     for (const Caso& c : {Caso{1, true}, Caso{2, true}, Caso{3, false}, Caso{1, false}}) {
         f.grdRubro7->setRow(c.fila);
         s.clear();
-        c.subir ? f.cmdASubir_Click() : f.cmdABajar_Click();
+        c.subir ? f.cmdASubir->click() : f.cmdABajar->click();
         EXPECT_EQ(s.trace(), QStringList{QStringLiteral("beep")}) << c.fila << c.subir;
         EXPECT_EQ(filaTexto(1), uno);
         EXPECT_EQ(filaTexto(2), dos);
@@ -553,7 +561,7 @@ TEST_F(ActividadesTest, MovingSwapsRowsAndKeepsCeasedActivitiesOutOfRowOne)
     // A lower row with an end date moves up.
     f.grdRubro7->setRow(3);
     s.clear();
-    f.cmdASubir_Click();
+    f.cmdASubir->click();
     EXPECT_EQ(s.beeps(), 0);
     EXPECT_EQ(filaTexto(2), tres);
     EXPECT_EQ(filaTexto(3), dos);
@@ -564,7 +572,7 @@ TEST_F(ActividadesTest, MovingSwapsRowsAndKeepsCeasedActivitiesOutOfRowOne)
     f.grdRubro7->setTextMatrix(2, 6, QString());
     QStringList nuevaDos = filaTexto(2);
     f.grdRubro7->setRow(1);
-    f.cmdABajar_Click();
+    f.cmdABajar->click();
     EXPECT_EQ(filaTexto(1), nuevaDos);
     EXPECT_EQ(filaTexto(2), uno);
     EXPECT_EQ(f.grdRubro7->row(), 2);
@@ -584,7 +592,7 @@ TEST_F(ActividadesTest, MovingSwapsRowsAndKeepsCeasedActivitiesOutOfRowOne)
 TEST_F(ActividadesTest, MotiveDCorrectsTheStartDateOfTheCurrentRow)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     fila(QStringLiteral("11111"), QStringLiteral("01/01/2001"));
     fila(QStringLiteral("11112"), QStringLiteral("02/01/2001"));
     fila(QStringLiteral("11121"), QStringLiteral("03/01/2001"));
@@ -621,7 +629,7 @@ TEST_F(ActividadesTest, MotiveDCorrectsTheStartDateOfTheCurrentRow)
 TEST_F(ActividadesTest, MotiveFTakesEndDatesExceptForThePrincipalRow)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     fila(QStringLiteral("11111"), QStringLiteral("01/01/2001"));
     fila(QStringLiteral("11112"), QStringLiteral("02/01/2001"), QStringLiteral("30/06/2001"));
     motivo(MotivoF);
@@ -651,7 +659,7 @@ TEST_F(ActividadesTest, MotiveFTakesEndDatesExceptForThePrincipalRow)
 TEST_F(ActividadesTest, MotiveERemovesOnlyRowsAddedInThisEdit)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     fila(QStringLiteral("11111"), QStringLiteral("01/01/2001"));
     fila(QStringLiteral("11112"), QStringLiteral("02/01/2001"));
     f.grdRubro7->setTextMatrix(1, 8, QStringLiteral("0"));  // as loaded from the database
@@ -675,8 +683,8 @@ TEST_F(ActividadesTest, SearchingByCodeListsFromTheTypedPrefixOn)
     const db::Recordset esperado = base().query(QStringLiteral(
         "select act_i_actividadesid from CNV_Actividades where act_i_actividadesid >= 120000 order by 1"));
     DialogScript s;
-    frmPadron& f = editarA();
-    f.cmdBuscar_Click();
+    Padron& f = editarA();
+    f.cmdBuscar->click();
     EXPECT_FALSE(f.fraBusqueda->isHidden());
     EXPECT_TRUE(f.fraBusqueda->isEnabled());
     EXPECT_FALSE(f.cmbAGrupo->isEnabled());
@@ -685,7 +693,7 @@ TEST_F(ActividadesTest, SearchingByCodeListsFromTheTypedPrefixOn)
 
     for (const QString& texto : {QStringLiteral("12"), QStringLiteral("120000")}) {
         f.txtBuscar->setText(texto);
-        f.cmdIniBuscar_Click();
+        f.cmdIniBuscar->click();
         ASSERT_EQ(f.cmbBuscar->listCount(), esperado.recordCount()) << texto.toStdString();
         db::Recordset r = esperado;
         for (int i = 0; !r.eof(); r.moveNext(), ++i) {
@@ -698,13 +706,13 @@ TEST_F(ActividadesTest, SearchingByCodeListsFromTheTypedPrefixOn)
     }
     // Six digits stand for themselves; a five-digit code shows with a leading zero.
     f.txtBuscar->setText(QStringLiteral("011112"));
-    f.cmdIniBuscar_Click();
+    f.cmdIniBuscar->click();
     EXPECT_EQ(f.cmbBuscar->list(0), QStringLiteral("011112 - Cultivo de trigo"));
     EXPECT_EQ(f.lblAObs->text(), QString());
 
     // One character starts nothing.
     f.txtBuscar->setText(QStringLiteral(" 9 "));
-    f.cmdIniBuscar_Click();
+    f.cmdIniBuscar->click();
     EXPECT_EQ(f.cmbBuscar->list(0), QStringLiteral("011112 - Cultivo de trigo"));
     EXPECT_TRUE(s.messages().empty());
 }
@@ -722,8 +730,8 @@ TEST_F(ActividadesTest, SearchingByTextMatchesAnywhereIgnoringCaseAndTakesPatter
     for (const auto& [codigo, texto] : propias)
         base().execute(QStringLiteral("insert into CNV_Actividades values (?, 'Z', ?, null)"), {codigo, texto});
     DialogScript s;
-    frmPadron& f = editarA();
-    f.cmdBuscar_Click();
+    Padron& f = editarA();
+    f.cmdBuscar->click();
 
     f.txtBuscar->setFocus();
     QTest::keyClicks(f.txtBuscar, QStringLiteral("TRIGO"));
@@ -750,7 +758,7 @@ TEST_F(ActividadesTest, SearchingByTextMatchesAnywhereIgnoringCaseAndTakesPatter
     for (const Caso& c : {Caso{QStringLiteral("100%"), {990001}}, Caso{QStringLiteral("o_a"), {990004}},
                           Caso{QStringLiteral("d'it"), {990003}}, Caso{QStringLiteral("%%"), {}}}) {
         f.txtBuscar->setText(c.texto);
-        f.cmdIniBuscar_Click();
+        f.cmdIniBuscar->click();
         QList<qint64> codigos;
         for (int i = 0; i < f.cmbBuscar->listCount(); ++i) codigos << f.cmbBuscar->itemData(i);
         EXPECT_EQ(codigos, c.codigos) << c.texto.toStdString();
@@ -768,15 +776,15 @@ TEST_F(ActividadesTest, SearchingByTextMatchesAnywhereIgnoringCaseAndTakesPatter
 TEST_F(ActividadesTest, AnActivityFoundIsAddedAndVolverGoesBackToThePickers)
 {
     DialogScript s;
-    frmPadron& f = editarA();
-    f.cmdBuscar_Click();
+    Padron& f = editarA();
+    f.cmdBuscar->click();
     f.txtBuscar->setText(QStringLiteral("Cultivo de trigo"));
-    f.cmdIniBuscar_Click();
+    f.cmdIniBuscar->click();
     ASSERT_EQ(f.cmbBuscar->listCount(), 1);
     f.cmbComerc->setListIndex(2);
     f.cmbARegimen->setListIndex(kArt2);
     f.mskAFecBaja->setText(QStringLiteral("01032001"));
-    f.cmdAAgregar_Click();
+    f.cmdAAgregar->click();
     EXPECT_TRUE(s.messages().empty()) << unido(s).toStdString();
     EXPECT_EQ(filaTexto(1).mid(0, 6), (QStringList{QStringLiteral("02"), QStringLiteral("011112/2"), QString(),
                                                    QStringLiteral("Alícuota Reducida - Cultivo de trigo"), QString(),
@@ -785,11 +793,11 @@ TEST_F(ActividadesTest, AnActivityFoundIsAddedAndVolverGoesBackToThePickers)
     // Nothing chosen in the results: the search's own refusal.
     f.cmbBuscar->setListIndex(-1);
     f.SSTab1->setTab(0);
-    f.cmdAAgregar_Click();
+    internals(*f.w).cmdAAgregar_Click();
     EXPECT_EQ(s.texts(), QStringList{QStringLiteral("Seleccione una Actividad")});
     EXPECT_EQ(f.SSTab1->tab(), 1);
 
-    f.cmdVolver_Click();
+    f.cmdVolver->click();
     EXPECT_TRUE(f.fraBusqueda->isHidden());
     EXPECT_FALSE(f.fraBusqueda->isEnabled());
     EXPECT_EQ(f.cmbBuscar->listCount(), 0);
@@ -813,7 +821,7 @@ static QWidget* tab()
 
 // From the treatment list, by keyboard: Tab to the article (the first one), Tab to the date
 // (1 March 2001), Tab to "Agregar" and press it.
-static void tabHastaAgregar(frmPadron& f)
+static void tabHastaAgregar(Padron& f)
 {
     ASSERT_EQ(tab(), f.cmbARegimen);
     QTest::keyClick(f.cmbARegimen, Qt::Key_Down);
@@ -826,7 +834,7 @@ static void tabHastaAgregar(frmPadron& f)
 TEST_F(ActividadesTest, AnActivityFoundIsAddedWithTheKeyboardOnly)
 {
     DialogScript s;
-    frmPadron& f = editarA();
+    Padron& f = editarA();
     f.cmbATabulacion->setFocus();
     ASSERT_EQ(tab(), f.cmdBuscar);
     QTest::keyClick(f.cmdBuscar, Qt::Key_Space);
@@ -838,13 +846,13 @@ TEST_F(ActividadesTest, AnActivityFoundIsAddedWithTheKeyboardOnly)
 
     // Everything "Agregar" needs is in view beside the search, none of it under the panel.
     QApplication::processEvents();
-    const QRect panel(f.fraBusqueda->mapTo(&f, QPoint()), f.fraBusqueda->size());
+    const QRect panel(f.fraBusqueda->mapTo(f.w, QPoint()), f.fraBusqueda->size());
     const std::pair<const char*, QWidget*> necesarios[] = {{"cmbComerc", f.cmbComerc}, {"lblComerc", f.lblComerc},
                                                            {"cmbARegimen", f.cmbARegimen}, {"mskAFecBaja", f.mskAFecBaja},
                                                            {"cmdAAgregar", f.cmdAAgregar}};
     for (const auto& [nombre, c] : necesarios) {
         EXPECT_TRUE(c->isVisible()) << nombre;
-        EXPECT_FALSE(panel.intersects(QRect(c->mapTo(&f, QPoint()), c->size()))) << nombre;
+        EXPECT_FALSE(panel.intersects(QRect(c->mapTo(f.w, QPoint()), c->size()))) << nombre;
     }
     // The lists the search stands in for are out of sight and out of the Tab order.
     EXPECT_FALSE(f.cmbATabulacion->isVisible());
@@ -869,8 +877,8 @@ TEST_F(ActividadesTest, AnActivityFoundIsAddedWithTheKeyboardOnly)
 TEST_F(ActividadesTest, VolverKeepsTheActivityFoundChosenInTheLists)
 {
     DialogScript s;
-    frmPadron& f = editarA();
-    f.cmdBuscar_Click();
+    Padron& f = editarA();
+    f.cmdBuscar->click();
     QTest::keyClicks(f.txtBuscar, QStringLiteral("472171"));
     QTest::keyClick(f.txtBuscar, Qt::Key_Return);
     // The second result, with a treatment of its own, then back to the lists by group.

@@ -15,17 +15,17 @@ class DomiciliosTest : public frmPadronTest {
 protected:
     // A new taxpayer in edit mode under A (its boxes take keys), or the window loaded under another
     // motive; the boxes shown so far are forgotten.
-    frmPadron& ventana(int motivo = MotivoA)
+    Padron& ventana(int motivo = MotivoA)
     {
         if (motivo == MotivoA) {
             abrir();
-            w->mskCuit->setText(kNueva);
-            w->cmdEditar_Click();
+            p->mskCuit->setText(kNueva);
+            p->cmdEditar->click();
         } else {
             conMotivo(motivo, kNueva);
         }
         if (script_) script_->clear();
-        return *w;
+        return *p;
     }
     // The script of the test, cleared by ventana().
     void seguir(DialogScript& s) { script_ = &s; }
@@ -44,7 +44,7 @@ protected:
 
     QString fila(int r) const
     {
-        return w->grdRubro8->textMatrix(r, 2) + QLatin1Char('|') + w->grdRubro8->textMatrix(r, 3);
+        return p->grdRubro8->textMatrix(r, 2) + QLatin1Char('|') + p->grdRubro8->textMatrix(r, 3);
     }
 };
 
@@ -52,13 +52,13 @@ TEST_F(DomiciliosTest, PostalCodeIsUpperCasedAndClearingRaisesNoFlag)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = ventana();
+    Padron& f = ventana();
     QTest::keyClicks(f.mskCCdp[0], QStringLiteral("c1234abc"));
     EXPECT_EQ(f.mskCCdp[0]->rawText(), QStringLiteral("C1234ABC"));
-    EXPECT_TRUE(f.CambioCdp[0]);
-    f.CambioCdp[0] = false;
+    EXPECT_TRUE(internals(*f.w).CambioCdp[0]);
+    internals(*f.w).CambioCdp[0] = false;
     f.mskCCdp[0]->clear();
-    EXPECT_FALSE(f.CambioCdp[0]);
+    EXPECT_FALSE(internals(*f.w).CambioCdp[0]);
     f.mskCCdp[1]->setText(QStringLiteral("b1636abc"));  // pasted or set: upper case as well
     EXPECT_EQ(f.mskCCdp[1]->rawText(), QStringLiteral("B1636ABC"));
 }
@@ -73,27 +73,27 @@ TEST_F(DomiciliosTest, LeavingTheLocalityLearnsOnlyWellFormedCodes)
                           {"999", false},     {"10000", false}, {"B999ABC", false}};
     DialogScript s;
     seguir(s);
-    frmPadron& f = ventana();
+    Padron& f = ventana();
     provincia(f.cmbCProv[0], 902);
     f.mskCCalle[0]->setText(QStringLiteral("Rivadavia"));
     for (const Caso& k : casos) {
         f.grdRubro8->setTextMatrix(2, 2, QString());
         f.grdRubro8->setTextMatrix(2, 3, QString());
         f.mskCCdp[0]->setText(QString::fromLatin1(k.codigo));
-        f.mskCLocalidad_GotFocus(0);
+        enfocar(f.mskCLocalidad[0]);
         f.mskCLocalidad[0]->setText(QStringLiteral("Morón ") + QString::fromLatin1(k.codigo));
-        f.mskCLocalidad_LostFocus(0);
+        dejar(f.mskCLocalidad[0]);
         const bool hay = core::buscarCdp(base(), QString::fromLatin1(k.codigo)).has_value();
         EXPECT_EQ(hay, k.aprendido) << k.codigo;
-        EXPECT_EQ(f.CambioCdp[0], !k.aprendido) << k.codigo;
+        EXPECT_EQ(internals(*f.w).CambioCdp[0], !k.aprendido) << k.codigo;
         EXPECT_EQ(fila(2).isEmpty() || fila(2) == QStringLiteral("|"), !k.aprendido) << k.codigo;
     }
     EXPECT_EQ(diccionario().size(), 3);
 
     // Entering and leaving the locality without typing learns nothing.
     f.mskCCdp[0]->setText(QStringLiteral("B1636"));
-    f.mskCLocalidad_GotFocus(0);
-    f.mskCLocalidad_LostFocus(0);
+    enfocar(f.mskCLocalidad[0]);
+    dejar(f.mskCLocalidad[0]);
     EXPECT_EQ(diccionario().size(), 3);
     EXPECT_TRUE(s.texts().isEmpty()) << s.texts().join(QLatin1Char('|')).toStdString();
 }
@@ -102,24 +102,24 @@ TEST_F(DomiciliosTest, TheFiscalAddressFollowsIntoTheSeatRow)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = ventana();
+    Padron& f = ventana();
     f.mskCCalle[0]->setText(QStringLiteral("San Martín"));
     f.mskCCallenum[0]->setText(QStringLiteral("1234"));
     f.mskCOficina[0]->setText(QStringLiteral("B"));
     f.mskCLocalidad[0]->setText(QStringLiteral("Córdoba"));
-    f.mskCDomicilio_LostFocus(0);
+    dejar(f.mskCCalle[0]);
     for (int r = 1; r <= 24; ++r) EXPECT_EQ(fila(r), QStringLiteral("|")) << r;
 
     provincia(f.cmbCProv[0], 904);
     f.mskJDomicilio->setEnabled(true);
-    f.mskCDomicilio_LostFocus(0);
+    dejar(f.mskCCalle[0]);
     EXPECT_EQ(fila(4), QStringLiteral("X|San Martín 1234 B Córdoba"));
     EXPECT_TRUE(f.mskJDomicilio->testAttribute(Qt::WA_ForceDisabled));
     // Block 1 never touches the grid; a longer text is cut to 30 characters.
     f.mskCCalle[1]->setText(QStringLiteral("Otra"));
-    f.mskCDomicilio_LostFocus(1);
+    dejar(f.mskCCalle[1]);
     f.mskCCalle[0]->setText(QStringLiteral("Avenida del Libertador General"));
-    f.mskCDomicilio_LostFocus(0);
+    dejar(f.mskCCalle[0]);
     EXPECT_EQ(f.grdRubro8->textMatrix(4, 3), QStringLiteral("Avenida del Libertador General"));
 }
 
@@ -128,12 +128,12 @@ TEST_F(DomiciliosTest, AKnownCodeFillsItsOwnBlockOnly)
     core::guardarCdp(base(), QStringLiteral("X5000"), QStringLiteral("Córdoba"), 904);
     DialogScript s;
     seguir(s);
-    frmPadron& f = ventana();
+    Padron& f = ventana();
     f.mskCCdp[1]->setText(QStringLiteral("x5000"));
-    f.mskCCdp_LostFocus(1);
+    dejar(f.mskCCdp[1]);
     EXPECT_EQ(f.mskCLocalidad[1]->rawText(), QStringLiteral("Córdoba"));
     EXPECT_EQ(f.cmbCProv[1]->itemData(f.cmbCProv[1]->listIndex()), 904);
-    EXPECT_FALSE(f.CambioCdp[1]);
+    EXPECT_FALSE(internals(*f.w).CambioCdp[1]);
     EXPECT_EQ(f.cmbCProv[0]->listIndex(), -1);
     EXPECT_TRUE(f.mskCLocalidad[0]->rawText().isEmpty());
     EXPECT_EQ(fila(4), QStringLiteral("|"));
@@ -143,12 +143,12 @@ TEST_F(DomiciliosTest, TelephoneAndAreaCodeEndRightAligned)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = ventana();
+    Padron& f = ventana();
     f.mskCTel[0]->setText(QStringLiteral("1234"));
-    f.mskCTel_LostFocus(0);
+    dejar(f.mskCTel[0]);
     EXPECT_EQ(f.mskCTel[0]->rawText(), QStringLiteral("    1234"));
     f.mskCCodZona[0]->setText(QStringLiteral("12"));
-    f.mskCCodZona_LostFocus(0);
+    dejar(f.mskCCodZona[0]);
     EXPECT_EQ(f.mskCCodZona[0]->rawText(), QStringLiteral("   12"));
 }
 
@@ -156,11 +156,11 @@ TEST_F(DomiciliosTest, UnderMotiveETheSeatMovesOnlyToAStoredActiveJurisdiction)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = ventana(MotivoE);
+    Padron& f = ventana(MotivoE);
     provincia(f.cmbCProv[0], 901);
     f.grdRubro8->setTextMatrix(1, 2, QStringLiteral("X"));
-    f.cmbCProv_GotFocus(0);
-    ASSERT_EQ(f.provinciaAnterior, f.cmbCProv[0]->listIndex());
+    internals(*f.w).cmbCProv_GotFocus(0);
+    ASSERT_EQ(internals(*f.w).provinciaAnterior, f.cmbCProv[0]->listIndex());
     s.clear();
 
     provincia(f.cmbCProv[0], 905);
@@ -193,12 +193,12 @@ TEST_F(DomiciliosTest, ARefusedLookUpKeepsTheLookedUpLocality)
     core::guardarCdp(base(), QStringLiteral("W3400"), QStringLiteral("Corrientes"), 905);
     DialogScript s;
     seguir(s);
-    frmPadron& f = ventana(MotivoE);
+    Padron& f = ventana(MotivoE);
     provincia(f.cmbCProv[0], 901);
     f.grdRubro8->setTextMatrix(1, 2, QStringLiteral("X"));
-    f.cmbCProv_GotFocus(0);
+    internals(*f.w).cmbCProv_GotFocus(0);
     f.mskCCdp[0]->setText(QStringLiteral("W3400"));
-    f.mskCCdp_LostFocus(0);
+    internals(*f.w).mskCCdp_LostFocus(0);
     EXPECT_EQ(s.texts().size(), 1);
     EXPECT_EQ(f.mskCLocalidad[0]->rawText(), QStringLiteral("Corrientes"));
     EXPECT_EQ(f.cmbCProv[0]->itemData(f.cmbCProv[0]->listIndex()), 901);
@@ -208,7 +208,7 @@ TEST_F(DomiciliosTest, TheInscriptionPrefixFollowsTheSeat)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = ventana();
+    Padron& f = ventana();
     for (const char* numero : {"9011234563", "0", "22"}) {
         provincia(f.cmbCProv[0], 901);
         f.mskNumInsc->setText(QString::fromLatin1(numero));
@@ -221,7 +221,7 @@ TEST_F(DomiciliosTest, DeleteBackspaceOrSpaceClearTheLocalJurisdiction)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = ventana();
+    Padron& f = ventana();
     f.SSTab1->setTab(2);
     for (Qt::Key tecla : {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Space}) {
         f.cmbJJur->setListIndex(3);
@@ -241,21 +241,21 @@ TEST_F(DomiciliosTest, AChangeOfProvinceRaisesItsAddressFlag)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = ventana();
+    Padron& f = ventana();
     for (int i : {0, 1}) {
-        f.CambioCdp = {false, false};
+        internals(*f.w).CambioCdp = {false, false};
         emit f.cmbCProv[size_t(i)]->change();
-        EXPECT_TRUE(f.CambioCdp[size_t(i)]) << i;
-        EXPECT_FALSE(f.CambioCdp[size_t(1 - i)]) << i;
+        EXPECT_TRUE(internals(*f.w).CambioCdp[size_t(i)]) << i;
+        EXPECT_FALSE(internals(*f.w).CambioCdp[size_t(1 - i)]) << i;
     }
     // The user's own choice, with the keyboard, after the locality box cleared the flag.
     provincia(f.cmbCProv[1], 903);
-    f.mskCLocalidad_GotFocus(1);
-    ASSERT_FALSE(f.CambioCdp[1]);
+    enfocar(f.mskCLocalidad[1]);
+    ASSERT_FALSE(internals(*f.w).CambioCdp[1]);
     f.cmbCProv[1]->setFocus();
     QTest::keyClick(f.cmbCProv[1], Qt::Key_Down);
     EXPECT_EQ(f.cmbCProv[1]->itemData(f.cmbCProv[1]->listIndex()), 904);
-    EXPECT_TRUE(f.CambioCdp[1]);
+    EXPECT_TRUE(internals(*f.w).CambioCdp[1]);
 }
 
 TEST_F(DomiciliosTest, DatabaseFailuresShowTheErrorAndKeepWhatWasThere)
@@ -263,16 +263,16 @@ TEST_F(DomiciliosTest, DatabaseFailuresShowTheErrorAndKeepWhatWasThere)
     core::guardarCdp(base(), QStringLiteral("B1636"), QStringLiteral("Olivos"), 902);
     DialogScript s;
     seguir(s);
-    frmPadron& f = ventana();
+    Padron& f = ventana();
     provincia(f.cmbCProv[0], 902);
     base().execute(QStringLiteral("create trigger falla before insert on cnv_Cdp begin select raise(abort, 'falla'); end"));
     f.mskCCdp[0]->setText(QStringLiteral("B1636"));
     f.mskCLocalidad[0]->setText(QStringLiteral("Vicente López"));
     s.clear();
-    f.mskCLocalidad_LostFocus(0);
+    internals(*f.w).mskCLocalidad_LostFocus(0);
     EXPECT_FALSE(s.texts().isEmpty());
     EXPECT_EQ(diccionario(), QStringList{QStringLiteral("B1636|Olivos")});
-    EXPECT_TRUE(f.CambioCdp[0]);
+    EXPECT_TRUE(internals(*f.w).CambioCdp[0]);
     base().execute(QStringLiteral("drop trigger falla"));
 
     base().execute(QStringLiteral("alter table cnv_Cdp rename to cnv_Cdp_oculta"));
@@ -280,7 +280,7 @@ TEST_F(DomiciliosTest, DatabaseFailuresShowTheErrorAndKeepWhatWasThere)
     provincia(f.cmbCProv[1], 903);
     f.mskCCdp[1]->setText(QStringLiteral("B1636"));
     s.clear();
-    f.mskCCdp_LostFocus(1);
+    dejar(f.mskCCdp[1]);
     EXPECT_FALSE(s.texts().isEmpty());
     EXPECT_EQ(f.mskCLocalidad[1]->rawText(), QStringLiteral("Nada"));
     EXPECT_EQ(f.cmbCProv[1]->itemData(f.cmbCProv[1]->listIndex()), 903);
@@ -291,17 +291,17 @@ TEST_F(DomiciliosTest, LeavingTheProvinceListLearnsAndUpdatesTheSeatRow)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = ventana();
+    Padron& f = ventana();
     f.mskCCalle[0]->setText(QStringLiteral("Mitre"));
     f.mskCLocalidad[0]->setText(QStringLiteral("Rosario"));
     f.mskCCdp[0]->setText(QStringLiteral("S2000"));
     provincia(f.cmbCProv[0], 902);  // wrong letter for S
-    f.cmbCProv_LostFocus(0);
+    dejar(f.cmbCProv[0]);
     EXPECT_TRUE(diccionario().isEmpty());
     EXPECT_EQ(fila(2), QStringLiteral("|"));
 
     provincia(f.cmbCProv[0], 921);
-    f.cmbCProv_LostFocus(0);
+    dejar(f.cmbCProv[0]);
     EXPECT_EQ(diccionario(), QStringList{QStringLiteral("S2000|Rosario")});
     EXPECT_EQ(fila(21).left(8), QStringLiteral("X|Mitre "));
 }

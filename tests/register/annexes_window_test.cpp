@@ -7,12 +7,15 @@
 #include "register/model/persistence_representatives.h"
 
 #include "core/controls.h"
+#include "register/model/legajo.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Twips.h"
 
 namespace {
 
+using padrontest::Padron;
 using testsupport::DialogScript;
+using testsupport::internals;
 
 // Enabled by its own flag (the register's tab strip is disabled outside edit mode).
 bool habilitado(const QWidget* w)
@@ -23,9 +26,9 @@ bool habilitado(const QWidget* w)
 class AnexosVentanaTest : public padrontest::VentanaTest {
 protected:
     // The window under `motivo` with `cuit` typed and the legal form of `codigo` chosen.
-    frmPadron& conNaturaleza(int motivo, const QString& cuit, qint64 codigo)
+    Padron& conNaturaleza(int motivo, const QString& cuit, qint64 codigo)
     {
-        frmPadron& f = conMotivo(motivo, cuit);
+        Padron& f = conMotivo(motivo, cuit);
         f.mskCRSoc->setText(QStringLiteral("PEREZ JUAN"));
         f.mskCCalle[0]->setText(QStringLiteral("AVENIDA DEL LIBERTADOR"));
         f.mskCCallenum[0]->setText(QStringLiteral("12345"));
@@ -35,16 +38,16 @@ protected:
         return f;
     }
 
-    void elegir(qint64 codigo) { w->cmbNatJur->setListIndex(Buscar_EnCombo(w->cmbNatJur, codigo)); }
+    void elegir(qint64 codigo) { p->cmbNatJur->setListIndex(Buscar_EnCombo(p->cmbNatJur, codigo)); }
 
-    frmRepresentantes& rep() { return *w->Representantes(); }
-    frmAnexoPadron& anexo() { return *w->AnexoPadron(); }
+    vistas::Representantes& rep() { return *p->Representantes(); }
+    vistas::Anexo& anexo() { return *p->AnexoPadron(); }
 };
 
 TEST_F(AnexosVentanaTest, TheOwnerIsPrefilledFromTheTaxpayer)
 {
     DialogScript s;
-    frmPadron& f = conNaturaleza(MotivoA, QStringLiteral("20123456786"), 110);
+    Padron& f = conNaturaleza(MotivoA, QStringLiteral("20123456786"), 110);
     EXPECT_EQ(rep().mskUNombre->rawText(), QStringLiteral("PEREZ JUAN"));
     EXPECT_EQ(rep().mskUNdoc->rawText(), QStringLiteral("12.345.678"));
     EXPECT_EQ(rep().mskUDomi->rawText(), QStringLiteral("AVENIDA DEL LIBERTADOR 12345 V"));
@@ -62,7 +65,7 @@ TEST_F(AnexosVentanaTest, TheOwnerIsPrefilledFromTheTaxpayer)
 TEST_F(AnexosVentanaTest, ALegalFormResetsRubroSixAndTheRepresentatives)
 {
     DialogScript s;
-    frmPadron& f = conNaturaleza(MotivoA, QStringLiteral("30700000016"), 230);
+    Padron& f = conNaturaleza(MotivoA, QStringLiteral("30700000016"), 230);
     EXPECT_TRUE(habilitado(f.cmdCRep));
     EXPECT_EQ(f.cmdCRep->text(), QStringLiteral("&Representantes/Responsables"));
     f.mskC6NumInsc->setText(QStringLiteral("IGJ 1"));
@@ -92,26 +95,26 @@ TEST_F(AnexosVentanaTest, ALegalFormResetsRubroSixAndTheRepresentatives)
 TEST_F(AnexosVentanaTest, TheRepresentativesButton)
 {
     DialogScript s;
-    frmPadron& f = conNaturaleza(MotivoA, QStringLiteral("30700000017"), 110);
+    Padron& f = conNaturaleza(MotivoA, QStringLiteral("30700000017"), 110);
     f.show();
     s.clear();
-    f.cmdCRep_Click();
+    internals(*f.w).cmdCRep_Click();
     EXPECT_EQ(f.SSTab1->tab(), 0);
     EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:Ingrese un Nº de CUIT correcto")}));
     EXPECT_FALSE(rep().isVisible());
 
     f.mskCuit->setText(QStringLiteral("20123456786"));
     elegir(110);
-    f.cmdCRep_Click();
+    internals(*f.w).cmdCRep_Click();
     EXPECT_TRUE(rep().isVisible());
-    EXPECT_EQ(rep().pos(), f.mapToGlobal(QPoint(ui::twips(780), ui::twips(800))));
+    EXPECT_EQ(rep().w->pos(), f.w->mapToGlobal(QPoint(ui::twips(780), ui::twips(800))));
     EXPECT_EQ(rep().SSTab2->tab(), 1);
     EXPECT_TRUE(rep().r10->isEnabled());
     EXPECT_FALSE(rep().r9->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     elegir(510);
-    f.cmdCRep_Click();
+    internals(*f.w).cmdCRep_Click();
     EXPECT_EQ(rep().SSTab2->tab(), 0);
     EXPECT_TRUE(rep().r9->isEnabled());
 }
@@ -119,8 +122,8 @@ TEST_F(AnexosVentanaTest, TheRepresentativesButton)
 TEST_F(AnexosVentanaTest, CessationOptionsSwitchTheWizard)
 {
     DialogScript s;
-    frmPadron& f = conNaturaleza(MotivoG, QStringLiteral("20123456786"), 110);
-    f.Activa_Frames();
+    Padron& f = conNaturaleza(MotivoG, QStringLiteral("20123456786"), 110);
+    internals(*f.w).Activa_Frames();
     s.clear();
     f.cmbCese->setListIndex(3);  // "Escisión de Empresas"
     EXPECT_EQ(f.SSTab1->tab(), 2);
@@ -146,16 +149,16 @@ TEST_F(AnexosVentanaTest, CessationOptionsSwitchTheWizard)
 TEST_F(AnexosVentanaTest, TheAnnexButtonAndTheTransferBox)
 {
     DialogScript s;
-    frmPadron& f = conNaturaleza(MotivoF, QStringLiteral("30700000016"), 230);
-    f.Activa_Frames();
+    Padron& f = conNaturaleza(MotivoF, QStringLiteral("30700000016"), 230);
+    internals(*f.w).Activa_Frames();
     f.show();
     anexo().txtObs->setPlainText(QStringLiteral("NOTA"));
     f.chkTrans->setChecked(true);
     EXPECT_TRUE(anexo().SSTab1->isEnabled());
     EXPECT_EQ(anexo().SSTab1->tab(), 0);
-    f.cmdAnexo_Click();
+    internals(*f.w).cmdAnexo_Click();
     EXPECT_TRUE(anexo().isVisible());
-    EXPECT_EQ(anexo().pos(), f.mapToGlobal(QPoint(ui::twips(750), ui::twips(600))));
+    EXPECT_EQ(anexo().w->pos(), f.w->mapToGlobal(QPoint(ui::twips(750), ui::twips(600))));
     EXPECT_TRUE(anexo().SSTab1->isEnabled());
     EXPECT_TRUE(anexo().SSTab1->tabAvailable(0));
     EXPECT_TRUE(ui::usable(anexo().mskCRSoc[0]));
@@ -171,26 +174,26 @@ TEST_F(AnexosVentanaTest, TheAnnexButtonAndTheTransferBox)
 TEST_F(AnexosVentanaTest, TheAnnexTextsReadBothWindows)
 {
     DialogScript s;
-    frmPadron& f = conNaturaleza(MotivoF, QStringLiteral("30700000016"), 230);
-    f.Activa_Frames();
+    Padron& f = conNaturaleza(MotivoF, QStringLiteral("30700000016"), 230);
+    internals(*f.w).Activa_Frames();
     anexo().txtObs->setPlainText(QStringLiteral("UNO\nDOS"));
     f.chkTrans->setChecked(true);
     anexo().mskCRSoc[0]->setText(QStringLiteral("COMPRADOR SA"));
     anexo().mskCuit[0]->setText(QStringLiteral("30700000024"));
-    f.Armar_Observaciones();
-    EXPECT_EQ(f.VarObs[0], QStringLiteral("UNO\r\nDOS"));
-    EXPECT_TRUE(f.VarObs[2].contains(QStringLiteral(
+    const auto obs = padron::Observaciones(internals(*f.w).Legajo_EnPantalla());
+    EXPECT_EQ(obs[0], QStringLiteral("UNO\r\nDOS"));
+    EXPECT_TRUE(obs[2].contains(QStringLiteral(
         " - Apellido y Nombres o Razón Social del Comprador o Tomador : COMPRADOR SA\r\n - N° de CUIT : 30-70000002-4\r\n")));
 }
 
 TEST_F(AnexosVentanaTest, RepresentativesAreSavedAndLoadedBack)
 {
     DialogScript s;
-    frmPadron& f = conNaturaleza(MotivoA, QStringLiteral("20123456786"), 110);
+    Padron& f = conNaturaleza(MotivoA, QStringLiteral("20123456786"), 110);
     rep().cmbUTipoDoc->setListIndex(1);  // "Libreta Cívica"
     rep().mskUFechaNac->setText(QStringLiteral("01021960"));
     rep().mskULugar->setText(QStringLiteral("CORDOBA 1/1/2000"));
-    ASSERT_TRUE(f.Guardar_Datos());
+    ASSERT_TRUE(internals(*f.w).Guardar_Datos());
     const db::Recordset rs = base().query(
         QStringLiteral("select res_i_tipo, res_i_documento, res_i_tipodoc, res_i_sexo, res_vc_responsable "
                        "from CNV_Responsables order by res_i_tipo"));
@@ -207,9 +210,8 @@ TEST_F(AnexosVentanaTest, RepresentativesAreSavedAndLoadedBack)
 
     // Stored type 2 with sex 1 loads as "Libreta Cívica" and "Femenino".
     base().execute(QStringLiteral("update CNV_Responsables set res_i_sexo = 1 where res_i_tipo = 10"));
-    rep().Inicializar_Todo();
-    f.Cargar_Unipersonales();
-    f.Cargar_Indivisas();
+    rep().w->Preparar(0);
+    rep().w->Mostrar_Datos(padron::representantesCargados(base(), 20123456786LL));
     EXPECT_EQ(rep().cmbUTipoDoc->text(), QStringLiteral("Libreta Cívica"));
     EXPECT_EQ(rep().cmbUSexo->text(), QStringLiteral("Femenino"));
     EXPECT_EQ(rep().mskUNdoc->rawText(), QStringLiteral("12.345.678"));
@@ -220,13 +222,13 @@ TEST_F(AnexosVentanaTest, RepresentativesAreSavedAndLoadedBack)
 TEST_F(AnexosVentanaTest, AFailingRepresentativesWriterFailsTheWholeSave)
 {
     DialogScript s;
-    frmPadron& f = conNaturaleza(MotivoA, QStringLiteral("20123456786"), 110);
+    Padron& f = conNaturaleza(MotivoA, QStringLiteral("20123456786"), 110);
     rep().mskULugar->setText(QStringLiteral("CORDOBA 1/1/2000"));
     // The estate, the last representatives writer, is refused.
     base().executeScript(QStringLiteral("create trigger falla before insert on CNV_Responsables when new.res_i_tipo = 12 "
                                         "begin select raise(abort, 'forzado'); end;"));
     s.clear();
-    EXPECT_FALSE(f.Guardar_Datos());
+    EXPECT_FALSE(internals(*f.w).Guardar_Datos());
     EXPECT_EQ(s.texts().value(0), QStringLiteral("Error. Error al guardar datos !"));
     for (const char* tabla : {"CNV_Contribuyentes", "CNV_Domicilio", "CNV_Responsables"})
         EXPECT_EQ(base().query(QStringLiteral("select count(*) from ") + QLatin1String(tabla)).value(0).toLongLong(), 0)
@@ -238,7 +240,7 @@ TEST_F(AnexosVentanaTest, AFailingRepresentativesWriterFailsTheWholeSave)
 TEST_F(AnexosVentanaTest, ResponsiblesLoadIntoTheirColumns)
 {
     DialogScript s;
-    frmPadron& f = conNaturaleza(MotivoA, QStringLiteral("30700000016"), 230);
+    Padron& f = conNaturaleza(MotivoA, QStringLiteral("30700000016"), 230);
     rep().mskRNombre[0]->setText(QStringLiteral("PEREZ"));
     rep().mskRNdoc[0]->setText(QStringLiteral("12345678"));
     rep().optRes[1]->setChecked(true);
@@ -246,10 +248,10 @@ TEST_F(AnexosVentanaTest, ResponsiblesLoadIntoTheirColumns)
     rep().optRes[2]->setChecked(true);
     rep().mskRNombre[2]->setText(QStringLiteral("DIAZ"));
     rep().optRes[1]->setChecked(false);
-    ASSERT_TRUE(f.Guardar_Datos());
+    ASSERT_TRUE(internals(*f.w).Guardar_Datos());
 
     elegir(220);
-    f.Cargar_Responsables();
+    rep().w->Mostrar_Datos(padron::representantesCargados(base(), 30700000016LL));
     EXPECT_EQ(rep().mskRNombre[0]->rawText(), QStringLiteral("PEREZ"));
     EXPECT_EQ(rep().mskRNdoc[0]->rawText(), QStringLiteral("12.345.678"));
     EXPECT_FALSE(rep().optRes[1]->isChecked());
@@ -259,14 +261,14 @@ TEST_F(AnexosVentanaTest, ResponsiblesLoadIntoTheirColumns)
 }
 
 // A stored document number too long for its text: the loader gives "0" and reports it, and the
-// window warns of it (a beep and the overflow box) as it fills the columns.
+// window warns of it (a beep and the overflow box) as it reads the taxpayer.
 TEST_F(AnexosVentanaTest, ADocumentNumberTooLongForItsTextIsWarnedOfAsItLoads)
 {
     DialogScript s;
-    frmPadron& f = conNaturaleza(MotivoA, QStringLiteral("30700000016"), 230);
+    Padron& f = conNaturaleza(MotivoA, QStringLiteral("30700000016"), 230);
     rep().mskRNombre[0]->setText(QStringLiteral("PEREZ"));
     rep().mskRNdoc[0]->setText(QStringLiteral("12345678"));
-    ASSERT_TRUE(f.Guardar_Datos());
+    ASSERT_TRUE(internals(*f.w).Guardar_Datos());
     base().execute(QStringLiteral("update CNV_Responsables set res_i_documento = 123456789012345"));
     s.clear();
     const auto cargados = padron::cargarResponsables(base(), 30700000016LL);
@@ -275,9 +277,10 @@ TEST_F(AnexosVentanaTest, ADocumentNumberTooLongForItsTextIsWarnedOfAsItLoads)
     EXPECT_TRUE(cargados[0]->documentoDesborda);
     EXPECT_TRUE(s.trace().isEmpty());
 
-    elegir(220);
+    ASSERT_TRUE(internals(*f.w).Cargar_Contrib());
+    internals(*f.w).Ini_Grillas();
     s.clear();
-    f.Cargar_Responsables();
+    internals(*f.w).Cargar_Datos();
     EXPECT_EQ(s.trace(), QStringList({QStringLiteral("beep"), QStringLiteral("msg:Overflow. Verifique longitud de los campos !")}));
     EXPECT_EQ(rep().mskRNdoc[0]->rawText(), QStringLiteral("0"));
     EXPECT_EQ(rep().mskRNombre[0]->rawText(), QStringLiteral("PEREZ"));

@@ -15,9 +15,9 @@ class CaptionsTest : public frmPadronTest {};
 TEST_F(CaptionsTest, TheRegisterWindow)
 {
     DialogScript s;
-    frmPadron& f = abrir();
-    testsupport::expectCaptions(&f, {
-        {"frmPadron", &f, " Inscripción y Comunicación de Novedades"},
+    Padron& f = abrir();
+    testsupport::expectCaptions(f.w, {
+        {"frmPadron", f.w, " Inscripción y Comunicación de Novedades"},
         {"lblMotivo", f.lblMotivo, "Motivo de la Solicitud"},
         {"lblCuit", f.lblCuit, " (1)  Nº de CUIT"},
         {"mskCuit", f.mskCuit, nullptr, "##-########-#"},
@@ -98,7 +98,7 @@ TEST_F(CaptionsTest, TheRegisterWindow)
     });
     // The header button as the window is created, before the motive handling sets its mode.
     frmPadron nueva;
-    EXPECT_EQ(nueva.cmdEditar->text(), "    E&ditar");
+    EXPECT_EQ(Padron(nueva).cmdEditar->text(), "    E&ditar");
 }
 
 }  // namespace

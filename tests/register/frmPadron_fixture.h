@@ -1,11 +1,12 @@
 #pragma once
 // The register window driven offscreen: a fresh program folder and database per test, three
-// stored taxpayers on request, and the window loaded and shown as the main menu leaves it.
+// stored taxpayers on request, and the window loaded and shown as the main menu leaves it. The
+// tests reach its controls by name (Padron, and the annex windows' views of annexes/vistas.h) and
+// its few inner steps through its internals (support/register_internals.h).
 
 #include "register/frmPadron.h"
 
-#include "annexes/frmAnexoPadron.h"
-#include "annexes/frmRepresentantes.h"
+#include "annexes/vistas.h"
 #include "core/entrypoints.h"
 #include "core/frmMain.h"
 #include "core/menu.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/TabStrip.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"
+#include "support/register_internals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,8 +35,9 @@
 
 namespace padrontest {
 
-
 using testsupport::DialogScript;
+using testsupport::internals;
+using vistas::enfocar;
 
 inline const QString kSinNumero = QStringLiteral("El Contribuyente no posee Nº de Inscripción");
 inline const QString kConNumero = QStringLiteral("El Contribuyente ya posee Nº de Inscripción");
@@ -45,12 +48,176 @@ inline const QString kSinInsc = QStringLiteral("30700000024");  // SIN NUMERO SA
 inline const QString kPlace = QStringLiteral("30700000032");    // PLACEHOLDER SA, inscription 22
 inline const QString kNueva = QStringLiteral("20012345675");    // not stored
 
+// The register window as a person finds it on screen: its controls by name, and its two annex
+// windows.
+struct Padron {
+    explicit Padron(frmPadron& f) : w(&f) {}
+    template <class T>
+    T* c(const char* nombre) const
+    {
+        return vistas::control<T>(*w, QLatin1String(nombre));
+    }
+    template <class T, size_t N>
+    std::array<T*, N> cs(const char* nombre) const
+    {
+        return vistas::controles<T, N>(*w, nombre);
+    }
+
+    frmPadron* w;
+    // Header.
+    QFrame* fraRubro1y2 = c<QFrame>("fraRubro1y2");
+    QLabel* lblMotivo = c<QLabel>("lblMotivo");
+    ui::ComboBox* cmbMotivo = c<ui::ComboBox>("cmbMotivo");
+    QLabel* lblCuit = c<QLabel>("lblCuit");
+    ui::MaskedEdit* mskCuit = c<ui::MaskedEdit>("mskCuit");
+    QLabel* lblCont = c<QLabel>("lblCont");
+    ui::ComboBox* cmbContribuyentes = c<ui::ComboBox>("cmbContribuyentes");
+    QPushButton* cmdEditar = c<QPushButton>("cmdEditar");
+    ui::TabStrip* SSTab1 = c<ui::TabStrip>("SSTab1");
+    // Tab 0.
+    QFrame* fraCont = c<QFrame>("fraCont");
+    QGroupBox* fraInsc = c<QGroupBox>("fraInsc");
+    ui::MaskedEdit* mskNumInsc = c<ui::MaskedEdit>("mskNumInsc");
+    QGroupBox* fraRubro3 = c<QGroupBox>("fraRubro3");
+    ui::MaskedEdit* mskCRSoc = c<ui::MaskedEdit>("mskCRSoc");
+    QGroupBox* fraRubro4 = c<QGroupBox>("fraRubro4");
+    QGroupBox* fraRubro5 = c<QGroupBox>("fraRubro5");
+    std::array<ui::MaskedEdit*, 2> mskCCalle = cs<ui::MaskedEdit, 2>("mskCCalle");
+    std::array<ui::MaskedEdit*, 2> mskCCallenum = cs<ui::MaskedEdit, 2>("mskCCallenum");
+    std::array<ui::MaskedEdit*, 2> mskCPiso = cs<ui::MaskedEdit, 2>("mskCPiso");
+    std::array<ui::MaskedEdit*, 2> mskCOficina = cs<ui::MaskedEdit, 2>("mskCOficina");
+    std::array<ui::MaskedEdit*, 2> mskCCodZona = cs<ui::MaskedEdit, 2>("mskCCodZona");
+    std::array<ui::MaskedEdit*, 2> mskCTel = cs<ui::MaskedEdit, 2>("mskCTel");
+    std::array<ui::MaskedEdit*, 2> mskCCdp = cs<ui::MaskedEdit, 2>("mskCCdp");
+    std::array<ui::MaskedEdit*, 2> mskCLocalidad = cs<ui::MaskedEdit, 2>("mskCLocalidad");
+    std::array<ui::ComboBox*, 2> cmbCProv = cs<ui::ComboBox, 2>("cmbCProv");
+    std::array<QLabel*, 2> lblCCalle = cs<QLabel, 2>("lblCCalle"), lblCCallenum = cs<QLabel, 2>("lblCCallenum"),
+                          lblCPiso = cs<QLabel, 2>("lblCPiso"), lblCOficina = cs<QLabel, 2>("lblCOficina"),
+                          lblCTel = cs<QLabel, 2>("lblCTel"), lblCCdp = cs<QLabel, 2>("lblCCdp"),
+                          lblCLocalidad = cs<QLabel, 2>("lblCLocalidad"), lblCProv = cs<QLabel, 2>("lblCProv");
+    QGroupBox* fraRubro6 = c<QGroupBox>("fraRubro6");
+    ui::ComboBox* cmbNatJur = c<ui::ComboBox>("cmbNatJur");
+    QPushButton* cmdCRep = c<QPushButton>("cmdCRep");
+    ui::MaskedEdit* mskC6NumInsc = c<ui::MaskedEdit>("mskC6NumInsc");
+    ui::MaskedEdit* mskC6FecIns = c<ui::MaskedEdit>("mskC6FecIns");
+    ui::MaskedEdit* mskC6Anio = c<ui::MaskedEdit>("mskC6Anio");
+    ui::MaskedEdit* mskC6FecCierre = c<ui::MaskedEdit>("mskC6FecCierre");
+    QLabel* Label17 = c<QLabel>("Label17");
+    QLabel* Label18 = c<QLabel>("Label18");
+    QLabel* Label19 = c<QLabel>("Label19");
+    QLabel* Label20 = c<QLabel>("Label20");
+    QGroupBox* fraNuevaCuit = c<QGroupBox>("fraNuevaCuit");
+    ui::MaskedEdit* mskNuevaCuit = c<ui::MaskedEdit>("mskNuevaCuit");
+    // Tab 1.
+    QGroupBox* fraRubro7 = c<QGroupBox>("fraRubro7");
+    QLabel* lblAGranD = c<QLabel>("lblAGranD");
+    ui::ComboBox* cmbATabulacion = c<ui::ComboBox>("cmbATabulacion");
+    QPushButton* cmdBuscar = c<QPushButton>("cmdBuscar");
+    QLabel* lblAGrupo = c<QLabel>("lblAGrupo");
+    ui::ComboBox* cmbAGrupo = c<ui::ComboBox>("cmbAGrupo");
+    QLabel* lblAActividad = c<QLabel>("lblAActividad");
+    ui::ComboBox* cmbAACtividad = c<ui::ComboBox>("cmbAACtividad");
+    QLabel* lblComerc = c<QLabel>("lblComerc");
+    ui::ComboBox* cmbComerc = c<ui::ComboBox>("cmbComerc");
+    QLabel* lblATObs = c<QLabel>("lblATObs");
+    QLabel* lblAObs = c<QLabel>("lblAObs");
+    QLabel* Label56 = c<QLabel>("Label56");
+    ui::ComboBox* cmbARegimen = c<ui::ComboBox>("cmbARegimen");
+    QLabel* lblAFecha = c<QLabel>("lblAFecha");
+    ui::MaskedEdit* mskAFecBaja = c<ui::MaskedEdit>("mskAFecBaja");
+    QPushButton* cmdAAgregar = c<QPushButton>("cmdAAgregar");
+    QPushButton* cmdAQuitar = c<QPushButton>("cmdAQuitar");
+    QFrame* Frame1 = c<QFrame>("Frame1");
+    QPushButton* cmdASubir = c<QPushButton>("cmdASubir");
+    QPushButton* cmdABajar = c<QPushButton>("cmdABajar");
+    QLabel* Label23 = c<QLabel>("Label23");
+    QLabel* Label53 = c<QLabel>("Label53");
+    ui::FlexGrid* grdRubro7 = c<ui::FlexGrid>("grdRubro7");
+    QCheckBox* chkTrans = c<QCheckBox>("chkTrans");
+    QGroupBox* fraBusqueda = c<QGroupBox>("fraBusqueda");
+    QLabel* Label22 = c<QLabel>("Label22");
+    ui::MaskedEdit* txtBuscar = c<ui::MaskedEdit>("txtBuscar");
+    QPushButton* cmdIniBuscar = c<QPushButton>("cmdIniBuscar");
+    ui::ComboBox* cmbBuscar = c<ui::ComboBox>("cmbBuscar");
+    QPushButton* cmdVolver = c<QPushButton>("cmdVolver");
+    // Tab 2.
+    QGroupBox* fraRubro8 = c<QGroupBox>("fraRubro8");
+    ui::FlexGrid* grdRubro8 = c<ui::FlexGrid>("grdRubro8");
+    QLabel* Label30 = c<QLabel>("Label30");
+    ui::MaskedEdit* mskJDomicilio = c<ui::MaskedEdit>("mskJDomicilio");
+    QLabel* lblJFecha = c<QLabel>("lblJFecha");
+    ui::MaskedEdit* mskJFecIni = c<ui::MaskedEdit>("mskJFecIni");
+    QLabel* Label21 = c<QLabel>("Label21");
+    ui::ComboBox* cmbCese = c<ui::ComboBox>("cmbCese");
+    QGroupBox* fraJLocal = c<QGroupBox>("fraJLocal");
+    QLabel* Label24 = c<QLabel>("Label24");
+    ui::ComboBox* cmbJJur = c<ui::ComboBox>("cmbJJur");
+    QLabel* Label27 = c<QLabel>("Label27");
+    ui::MaskedEdit* mskJIngBrutos = c<ui::MaskedEdit>("mskJIngBrutos");
+    QLabel* Label28 = c<QLabel>("Label28");
+    ui::MaskedEdit* mskJFecLocal = c<ui::MaskedEdit>("mskJFecLocal");
+    // Bottom row.
+    QPushButton* cmdAnexo = c<QPushButton>("cmdAnexo");
+    QFrame* sspVeska = c<QFrame>("sspVeska");
+    QCheckBox* chkVeska = c<QCheckBox>("chkVeska");
+    QPushButton* cmdAgregar = c<QPushButton>("cmdAgregar");
+    QPushButton* cmdCancelar = c<QPushButton>("cmdCancelar");
+    QPushButton* cmdCerrar = c<QPushButton>("cmdCerrar");
+
+    // The annex windows, as long as the register keeps them.
+    vistas::Representantes* Representantes()
+    {
+        auto* r = w->findChild<frmRepresentantes*>(QStringLiteral("frmRepresentantes"), Qt::FindDirectChildrenOnly);
+        if (!r) return nullptr;
+        if (!rep_ || rep_->w != r) rep_ = std::make_unique<vistas::Representantes>(*r);
+        return rep_.get();
+    }
+    vistas::Anexo* AnexoPadron()
+    {
+        auto* a = w->findChild<frmAnexoPadron*>(QStringLiteral("frmAnexoPadron"), Qt::FindDirectChildrenOnly);
+        if (!a) return nullptr;
+        if (!anx_ || anx_->w != a) anx_ = std::make_unique<vistas::Anexo>(*a);
+        return anx_.get();
+    }
+
+    // The motive chosen (-1 none).
+    int motivo() const { return cmbMotivo->listIndex(); }
+    QWidget* focusWidget() const { return w->focusWidget(); }
+    void show() { w->show(); }
+    void hide() { w->hide(); }
+    bool isVisible() const { return w->isVisible(); }
+
+private:
+    std::unique_ptr<vistas::Representantes> rep_;
+    std::unique_ptr<vistas::Anexo> anx_;
+};
+
+// The focus leaves `caja` as when a person clicks away from its window's controls: the box holds it
+// first (it is given it when it does not).
+inline void dejar(QWidget* caja)
+{
+    if (QApplication::focusWidget() != caja) enfocar(caja);
+    caja->clearFocus();
+    QApplication::processEvents();
+}
+
+// A double click on a grid's row as the mouse gives it: the row becomes current, then the double
+// click.
+inline void dobleClic(ui::FlexGrid* g, int fila, int columna = 0)
+{
+    g->scrollTo(g->model()->index(fila - 1, columna));
+    const QPoint p = g->visualRect(g->model()->index(fila - 1, columna)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+}
+
 // A fresh program folder and database per test, and the register window the test creates in `w`,
 // closed at the end.
 class VentanaTest : public testsupport::ProgramFolderTest {
 protected:
     void TearDown() override
     {
+        p.reset();
         if (w) {
             w->hide();
             w.reset();
@@ -60,16 +227,18 @@ protected:
     }
 
     // The window loaded, with a motive chosen and a CUIT typed.
-    frmPadron& conMotivo(int motivo, const QString& cuit)
+    Padron& conMotivo(int motivo, const QString& cuit)
     {
         w = std::make_unique<frmPadron>();
         w->Form_Load();
-        w->cmbMotivo->setListIndex(motivo);
-        w->mskCuit->setText(cuit);
-        return *w;
+        p = std::make_unique<Padron>(*w);
+        p->cmbMotivo->setListIndex(motivo);
+        p->mskCuit->setText(cuit);
+        return *p;
     }
 
     std::unique_ptr<frmPadron> w;
+    std::unique_ptr<Padron> p;
 };
 
 class frmPadronTest : public VentanaTest {
@@ -103,26 +272,22 @@ protected:
     }
 
     // Creates, loads and shows the window, active, as the main menu leaves it.
-    frmPadron& abrir()
+    Padron& abrir()
     {
         w = std::make_unique<frmPadron>();
         w->Form_Load();
         w->show();
         QApplication::setActiveWindow(w.get());
-        return *w;
+        p = std::make_unique<Padron>(*w);
+        return *p;
     }
 
     // The list position of a stored taxpayer.
-    int posicion(const QString& cuit) const { return w->colCuit.value(cuit) - 1; }
+    int posicion(const QString& cuit) const { return internals(*w).colCuit.value(cuit) - 1; }
 
-    void elegir(const QString& cuit) { w->cmbContribuyentes->setListIndex(posicion(cuit)); }
+    void elegir(const QString& cuit) { p->cmbContribuyentes->setListIndex(posicion(cuit)); }
 
     static bool ocupado() { return QApplication::overrideCursor() != nullptr; }
-
-    static void elegir2(frmPadron* f, const QString& cuit)
-    {
-        f->cmbContribuyentes->setListIndex(f->colCuit.value(cuit) - 1);
-    }
 };
 
 }  // namespace padrontest

@@ -3,6 +3,8 @@
 
 #include "register/frmPadron_fixture.h"
 
+#include "register/model/chequeos.h"
+
 namespace padrontest {
 namespace {
 
@@ -12,7 +14,7 @@ TEST_F(frmPadronTest, TheStoredInscriptionNumberAdjustsTheMotive)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     ASSERT_EQ(f.cmbContribuyentes->list(0), QStringLiteral("ACME SRL"));
 
     // Number 0 chosen under E: only H (assignment) is allowed.
@@ -54,7 +56,7 @@ TEST_F(frmPadronTest, ChoosingATaxpayerUnderAOrBGivesEOrH)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     struct Caso {
         int motivo;
         QString cuit;
@@ -85,7 +87,7 @@ TEST_F(frmPadronTest, ChoosingATaxpayerUnderAOrBGivesEOrH)
     elegir(kAcme);
     f.cmbMotivo->setListIndex(MotivoA);
     f.cmbContribuyentes->setListIndex(-1);
-    f.cmbMotivo_LostFocus();
+    dejar(f.cmbMotivo);
     EXPECT_EQ(f.motivo(), int(MotivoA));
 }
 
@@ -93,11 +95,11 @@ TEST_F(frmPadronTest, VeskaFlagFollowsTheChosenTaxpayer)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     elegir(kAcme);
-    EXPECT_TRUE(f.veska);
+    EXPECT_TRUE(internals(*f.w).veska);
     elegir(kPlace);
-    EXPECT_FALSE(f.veska);
+    EXPECT_FALSE(internals(*f.w).veska);
 }
 
 // ---- The CUIT box ---------------------------------------------------------------------------------
@@ -106,24 +108,24 @@ TEST_F(frmPadronTest, LeavingTheCuitBoxKeepsItInStepWithTheList)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
 
     // Blank, or with a gap that makes it no number: "0" and no taxpayer.
     elegir(kAcme);
     f.mskCuit->clear();
-    f.mskCuit_LostFocus();
+    dejar(f.mskCuit);
     EXPECT_EQ(f.mskCuit->rawText(), QStringLiteral("0"));
     EXPECT_EQ(f.cmbContribuyentes->listIndex(), -1);
     f.mskCuit->setText(QStringLiteral("1  - 2        -  "));
     ASSERT_EQ(f.mskCuit->rawText(), QStringLiteral("1 2"));
-    f.mskCuit_LostFocus();
+    dejar(f.mskCuit);
     EXPECT_EQ(f.mskCuit->rawText(), QStringLiteral("0"));
     EXPECT_EQ(f.cmbContribuyentes->listIndex(), -1);
 
     // A stored CUIT chooses its taxpayer, and the motive follows it.
     f.cmbMotivo->setListIndex(MotivoA);
     f.mskCuit->setText(kPlace);
-    f.mskCuit_LostFocus();
+    dejar(f.mskCuit);
     EXPECT_EQ(f.cmbContribuyentes->text(), QStringLiteral("PLACEHOLDER SA"));
     EXPECT_EQ(f.motivo(), int(MotivoE));
 
@@ -132,7 +134,7 @@ TEST_F(frmPadronTest, LeavingTheCuitBoxKeepsItInStepWithTheList)
     f.cmbMotivo->setListIndex(MotivoH);
     s.clear();
     f.mskCuit->setText(kPlace);
-    f.mskCuit_LostFocus();
+    dejar(f.mskCuit);
     EXPECT_TRUE(s.trace().isEmpty());
     EXPECT_EQ(f.motivo(), int(MotivoE));  // set by the motive handler when H was chosen
 }
@@ -141,12 +143,12 @@ TEST_F(frmPadronTest, AnUnknownCuitMovesTheFocusToTheButton)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     f.cmbMotivo->setListIndex(MotivoC);
     f.mskCuit->setFocus();
     QTest::keyClicks(f.mskCuit, kNueva);
     ASSERT_EQ(f.mskCuit->rawText(), kNueva);
-    f.mskCuit_LostFocus();
+    dejar(f.mskCuit);
     EXPECT_EQ(f.cmbContribuyentes->listIndex(), -1);
     EXPECT_EQ(f.motivo(), int(MotivoC));
     EXPECT_EQ(f.focusWidget(), f.cmdEditar);
@@ -156,7 +158,7 @@ TEST_F(frmPadronTest, FocusLeavingTheCuitBoxRunsItsHandler)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     f.mskCuit->setFocus();
     QTest::keyClicks(f.mskCuit, kAcme);
     f.cmbContribuyentes->setFocus();
@@ -168,16 +170,16 @@ TEST_F(frmPadronTest, EditRefusesAMissingOrWrongCuit)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
 
-    f.cmdEditar_Click();
+    f.cmdEditar->click();
     EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"),
                                       QStringLiteral("msg:Debe ingresar un Nº CUIT o seleccionar un Contribuyente")}));
 
     s.clear();
     f.SSTab1->setTab(2);
     f.mskCuit->setText(QStringLiteral("30500010913"));
-    f.cmdEditar_Click();
+    f.cmdEditar->click();
     EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:Ingrese un Nº de CUIT correcto !")}));
     EXPECT_EQ(f.SSTab1->tab(), 0);
     EXPECT_EQ(f.focusWidget(), f.mskCuit);
@@ -186,7 +188,7 @@ TEST_F(frmPadronTest, EditRefusesAMissingOrWrongCuit)
     s.clear();
     f.cmbMotivo->setListIndex(MotivoE);
     f.mskCuit->setText(kNueva);
-    f.cmdEditar_Click();
+    f.cmdEditar->click();
     EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:Contribuyente Inexistente !")}));
     EXPECT_EQ(f.motivo(), int(MotivoA));
     EXPECT_TRUE(f.mskCuit->rawText().isEmpty());
@@ -200,17 +202,21 @@ TEST_F(frmPadronTest, ANewCuitMustBeValidAndFree)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     elegir(kPlace);
-    f.cmdEditar_Click();
+    f.cmdEditar->click();
     s.clear();
+    const auto nuevaCuit = [&] {
+        return internals(*f.w).Validar(
+            [](const padron::Legajo& l) { return padron::Validar_NuevaCuit(Base(), l); });
+    };
 
-    EXPECT_TRUE(f.Valida_NuevaCuit());
+    EXPECT_TRUE(nuevaCuit());
     EXPECT_TRUE(s.trace().isEmpty());
 
     f.SSTab1->setTab(2);
     f.mskNuevaCuit->setText(QStringLiteral("20123456785"));
-    EXPECT_FALSE(f.Valida_NuevaCuit());
+    EXPECT_FALSE(nuevaCuit());
     EXPECT_EQ(f.SSTab1->tab(), 0);
     EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:Ingrese un Nº de CUIT correcto !")}));
     EXPECT_EQ(f.focusWidget(), f.mskNuevaCuit);
@@ -218,7 +224,7 @@ TEST_F(frmPadronTest, ANewCuitMustBeValidAndFree)
     s.clear();
     f.SSTab1->setTab(2);
     f.mskNuevaCuit->setText(kAcme);
-    EXPECT_FALSE(f.Valida_NuevaCuit());
+    EXPECT_FALSE(nuevaCuit());
     ASSERT_EQ(s.messages().size(), 1u);
     EXPECT_EQ(s.messages()[0].text,
               QStringLiteral("La nueva CUIT que ha ingresado pertenece al Contribuyente: \n' ACME SRL '"));
@@ -229,18 +235,18 @@ TEST_F(frmPadronTest, ANewCuitMustBeValidAndFree)
     // The edited taxpayer's own CUIT is refused too.
     s.clear();
     f.mskNuevaCuit->setText(kPlace);
-    EXPECT_FALSE(f.Valida_NuevaCuit());
+    EXPECT_FALSE(nuevaCuit());
 
     f.mskNuevaCuit->setText(kNueva);
-    EXPECT_TRUE(f.Valida_NuevaCuit());
+    EXPECT_TRUE(nuevaCuit());
 }
 
 TEST_F(frmPadronTest, TheNameBoxKeepsUpperCase)
 {
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     f.mskCuit->setText(kNueva);
-    f.cmdEditar_Click();
+    f.cmdEditar->click();
     ASSERT_TRUE(f.mskCRSoc->isEnabled());
     QTest::keyClicks(f.mskCRSoc, QStringLiteral("acme"));
     EXPECT_EQ(f.mskCRSoc->rawText(), QStringLiteral("ACME"));

@@ -40,7 +40,7 @@ TEST_F(frmPadronMenuTest, TheMenuItemOpensTheWindowAtTheTopLeftAndLocksTheMenus)
     frmMain* m = frmMain::Existente();
     EXPECT_EQ(f->parentWidget()->pos(), QPoint(0, 0));
     EXPECT_FALSE(ocupado());
-    EXPECT_EQ(f->motivo(), int(MotivoA));
+    EXPECT_EQ(Padron(*f).motivo(), int(MotivoA));
     for (const char* item : {"mnuIngCont", "mnuCm05", "mnuFormCM", "mnuBakUp", "mnuRestore", "mnuCompactarBase",
                              "mnuRepararBase", "mnuImport34"})
         EXPECT_FALSE(m->Item(QString::fromLatin1(item))->isEnabled()) << item;
@@ -61,18 +61,19 @@ TEST_F(frmPadronMenuTest, Screenshot)
     m->resize(1100, 820);
     m->show();
     f->parentWidget()->resize(1000, 720);
-    elegir2(f, kAcme);
-    f->cmdEditar_Click();
+    Padron p(*f);
+    p.cmbContribuyentes->setListIndex(internals(*f).colCuit.value(kAcme) - 1);
+    p.cmdEditar->click();
     QApplication::processEvents();
     const QString carpeta = qEnvironmentVariable("VZ_SCREENSHOT_DIR");
     for (int t = 0; t < 3; ++t) {
-        f->SSTab1->setTab(t);
+        p.SSTab1->setTab(t);
         QApplication::processEvents();
         const QImage img = f->grab().toImage();
         ASSERT_FALSE(img.isNull());
         if (!carpeta.isEmpty()) img.save(carpeta + QStringLiteral("/frmPadron%1.png").arg(t));
     }
-    f->SSTab1->setTab(0);
+    p.SSTab1->setTab(0);
     QApplication::processEvents();
     const QImage todo = m->grab().toImage();
     ASSERT_FALSE(todo.isNull());

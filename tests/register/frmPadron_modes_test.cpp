@@ -10,9 +10,9 @@ TEST_F(frmPadronTest, MotiveAWithANewCuitEntersEditMode)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     f.mskCuit->setText(kNueva);
-    f.cmdEditar_Click();
+    f.cmdEditar->click();
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
     for (QWidget* c : std::initializer_list<QWidget*>{f.SSTab1, f.cmdAnexo, f.chkVeska, f.cmdCancelar, f.cmdAgregar})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
@@ -30,7 +30,7 @@ TEST_F(frmPadronTest, MotiveAWithANewCuitEntersEditMode)
     EXPECT_FALSE(f.mskC6FecCierre->isEnabled());  // no legal form chosen yet
     EXPECT_EQ(f.cmbJJur->listIndex(), 0);
     EXPECT_GT(f.cmbATabulacion->listCount(), 0);
-    EXPECT_EQ(f.windowTitle(), QStringLiteral(" Inscripción y Comunicación de Novedades"));
+    EXPECT_EQ(f.w->windowTitle(), QStringLiteral(" Inscripción y Comunicación de Novedades"));
 
     // Only the shown tab's containers are usable.
     EXPECT_TRUE(f.fraCont->isEnabled());
@@ -49,18 +49,18 @@ TEST_F(frmPadronTest, EditingAStoredTaxpayerLoadsItsRows)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     elegir(kAcme);
     ASSERT_EQ(f.motivo(), int(MotivoE));
-    f.cmdEditar_Click();
+    f.cmdEditar->click();
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(ocupado());
     EXPECT_EQ(f.mskCRSoc->rawText(), QStringLiteral("ACME SRL"));
-    EXPECT_EQ(f.razonSocialCargada, QStringLiteral("ACME SRL"));
+    EXPECT_EQ(internals(*f.w).cargado.razonSocialCargada, QStringLiteral("ACME SRL"));
     // The number's prefix follows the stored seat (902); the number as loaded stays in the tag.
     EXPECT_EQ(f.mskNumInsc->rawText(), QStringLiteral("9020000011"));
     EXPECT_EQ(f.mskNumInsc->tag(), QStringLiteral("9010000011"));
-    EXPECT_EQ(f.inscripcionCargada, QStringLiteral("9010000011"));
+    EXPECT_EQ(internals(*f.w).cargado.inscripcionCargada, 9010000011LL);
     EXPECT_EQ(f.cmbNatJur->itemData(f.cmbNatJur->listIndex()), 230);
     EXPECT_EQ(f.mskC6FecCierre->formattedText(), QStringLiteral("31/12"));
     EXPECT_EQ(f.cmbJJur->listIndex(), 1);  // stored 902: the first jurisdiction
@@ -68,7 +68,7 @@ TEST_F(frmPadronTest, EditingAStoredTaxpayerLoadsItsRows)
     EXPECT_EQ(f.mskCCalle[0]->rawText(), QStringLiteral("Rivadavia"));
     EXPECT_EQ(f.mskCTel[0]->formattedText(), QStringLiteral(" 123 - 4567"));
     EXPECT_EQ(f.cmbCProv[0]->listIndex(), 1);
-    EXPECT_EQ(f.provinciaAnterior, 1);
+    EXPECT_EQ(internals(*f.w).provinciaAnterior, 1);
     EXPECT_EQ(f.cmbCProv[1]->listIndex(), -1);
 }
 
@@ -76,17 +76,17 @@ TEST_F(frmPadronTest, EachMotiveOpensItsRubros)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     auto editar = [&](int m, const QString& cuit = kAcme) {
         if (f.cmdCancelar->isEnabled()) {
             s.answer(ui::Yes);
-            f.cmdCancelar_Click();
+            f.cmdCancelar->click();
         }
         elegir(cuit);
         f.cmbMotivo->setListIndex(m);
         ASSERT_EQ(f.motivo(), m);
         s.clear();
-        f.cmdEditar_Click();
+        f.cmdEditar->click();
         ASSERT_TRUE(s.messages().empty()) << s.texts().join(QLatin1Char('|')).toStdString();
         ASSERT_TRUE(f.cmdCancelar->isEnabled());
     };
@@ -166,12 +166,11 @@ TEST_F(frmPadronTest, LegalFormsWithoutCompanyRegisterKeepOnlyTheClosingDate)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     f.mskCuit->setText(kNueva);
-    f.cmdEditar_Click();
+    f.cmdEditar->click();
     for (qint64 codigo : {110, 290, 230}) {
         f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, codigo));
-        f.Activar_fraRubro6();
         const bool igj = codigo == 230;
         EXPECT_EQ(f.mskC6NumInsc->isEnabled(), igj) << codigo;
         EXPECT_EQ(f.mskC6Anio->isEnabled(), igj) << codigo;
@@ -185,13 +184,13 @@ TEST_F(frmPadronTest, MotiveIAsksAndResets)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     for (int respuesta : {ui::No, ui::Yes}) {
         elegir(kAcme);
         f.cmbMotivo->setListIndex(MotivoI);
         s.clear();
         s.answer(respuesta);
-        f.cmdEditar_Click();
+        f.cmdEditar->click();
         ASSERT_EQ(s.messages().size(), 1u);
         EXPECT_EQ(s.messages()[0].text,
                   QStringLiteral("Está seguro que desea eliminar de la Base de Datos al Contribuyente\r"
@@ -219,11 +218,11 @@ TEST_F(frmPadronTest, ALoaderFailureKeepsTheWindowInEditMode)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     elegir(kAcme);
     base().execute(QStringLiteral("drop table CNV_Domicilio"));
     s.clear();
-    f.cmdEditar_Click();
+    f.cmdEditar->click();
     const auto m = s.messages();
     ASSERT_GE(m.size(), 2u) << s.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(s.trace().first(), QStringLiteral("beep"));
@@ -242,10 +241,10 @@ TEST_F(frmPadronTest, AMissingAddressRowIsReportedAndLoadingGoesOn)
 {
     contribuyente(kAcme, QStringLiteral("ACME SRL"), 9010000011LL, 0, 230, false);
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     elegir(kAcme);
     s.clear();
-    f.cmdEditar_Click();
+    f.cmdEditar->click();
     EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:Error. Cotribuyente no encontrado")}));
     EXPECT_TRUE(f.cmdCancelar->isEnabled());
     EXPECT_FALSE(ocupado());
@@ -256,7 +255,7 @@ TEST_F(frmPadronTest, EnterPressesTheButtonThatHasTheFocus)
     // Real key events, as the program's start-up leaves the application (Enter on buttons).
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     elegir(kAcme);
     f.cmdEditar->setFocus();
     QTest::keyClick(f.cmdEditar, Qt::Key_Return);
@@ -286,13 +285,13 @@ TEST_F(frmPadronTest, CancelAsksAndReturnsToHeaderMode)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     elegir(kAcme);
-    f.cmdEditar_Click();
+    f.cmdEditar->click();
     s.clear();
 
     s.answer(ui::No);
-    f.cmdCancelar_Click();
+    f.cmdCancelar->click();
     ASSERT_EQ(s.messages().size(), 1u);
     EXPECT_EQ(s.messages()[0].text, QStringLiteral("¿Desea perder las Modificaciones?"));
     EXPECT_EQ(s.messages()[0].buttons, ui::Buttons::YesNo);
@@ -302,7 +301,7 @@ TEST_F(frmPadronTest, CancelAsksAndReturnsToHeaderMode)
     EXPECT_EQ(f.mskCRSoc->rawText(), QStringLiteral("ACME SRL"));
 
     s.answer(ui::Yes);
-    f.cmdCancelar_Click();
+    f.cmdCancelar->click();
     EXPECT_EQ(f.motivo(), int(MotivoA));
     EXPECT_TRUE(f.cmbMotivo->isEnabled());
     EXPECT_TRUE(f.cmdEditar->isEnabled());
@@ -311,7 +310,7 @@ TEST_F(frmPadronTest, CancelAsksAndReturnsToHeaderMode)
     EXPECT_FALSE(f.mskCRSoc->isEnabled());
     EXPECT_TRUE(f.mskCRSoc->rawText().isEmpty());
     EXPECT_EQ(f.cmbContribuyentes->listIndex(), -1);
-    EXPECT_EQ(f.inscripcionCargada, QStringLiteral("0"));
+    EXPECT_EQ(internals(*f.w).cargado.inscripcionCargada, 0);
     EXPECT_FALSE(ocupado());
 }
 
@@ -327,12 +326,13 @@ TEST_F(frmPadronTest, CloseAsksThenClosesWithItsAnnexesAndUnlocksTheMenus)
     main->Colocar(f, 0, 0);
     Habilitar_Menues(false);
     ASSERT_FALSE(main->Item(QStringLiteral("mnuIngCont"))->isEnabled());
-    QPointer<frmRepresentantes> rep = f->Representantes();
-    QPointer<frmAnexoPadron> anexo = f->AnexoPadron();
+    Padron p(*f);
+    QPointer<frmRepresentantes> rep = p.Representantes()->w;
+    QPointer<frmAnexoPadron> anexo = p.AnexoPadron()->w;
 
     s.clear();
     s.answer(ui::No);
-    f->cmdCerrar_Click();
+    p.cmdCerrar->click();
     ASSERT_EQ(s.messages().size(), 1u);
     EXPECT_EQ(s.messages()[0].text, QStringLiteral("¿Desea Salir?"));
     EXPECT_EQ(s.messages()[0].defaultButton, 2);
@@ -341,7 +341,7 @@ TEST_F(frmPadronTest, CloseAsksThenClosesWithItsAnnexesAndUnlocksTheMenus)
     EXPECT_FALSE(main->Item(QStringLiteral("mnuIngCont"))->isEnabled());
 
     s.answer(ui::Yes);
-    f->cmdCerrar_Click();
+    p.cmdCerrar->click();
     EXPECT_FALSE(rep);
     EXPECT_FALSE(anexo);
     EXPECT_TRUE(main->Item(QStringLiteral("mnuIngCont"))->isEnabled());
@@ -362,9 +362,9 @@ TEST_F(frmPadronTest, ClosingTheWindowAnyWayUnlocksTheMenus)
 {
     DialogScript s;
     frmMain* main = frmMain::Cargar();
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     Habilitar_Menues(false);
-    f.close();
+    f.w->close();
     EXPECT_TRUE(main->Item(QStringLiteral("mnuCm05"))->isEnabled());
     EXPECT_TRUE(s.pending() == false);
 }

@@ -10,7 +10,7 @@ namespace {
 TEST_F(frmPadronTest, OpeningOnAnEmptyRegisterWarnsAndDisablesTheList)
 {
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     EXPECT_FALSE(ocupado());
     EXPECT_TRUE(frmMain::Cargar()->PanelText(0).isEmpty());
     ASSERT_EQ(s.messages().size(), 1u);
@@ -27,7 +27,7 @@ TEST_F(frmPadronTest, AFailedTaxpayerListShowsOnlyTheErrorBox)
     contribuyente(kAcme, QStringLiteral("ACME SRL"), 9010000011LL);
     base().execute(QStringLiteral("alter table CNV_Contribuyentes rename to CNV_Apartada"));
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     const db::Error e = db::currentError();
     EXPECT_EQ(e.number, db::err::Syntax);
     EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:%1 - %2").arg(e.number).arg(e.description),
@@ -49,7 +49,7 @@ TEST_F(frmPadronTest, ACuitBeyondPosition32767SelectsItsTaxpayer)
         t.commit();
     }
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     ASSERT_EQ(f.cmbContribuyentes->listCount(), kTotal);
     f.cmbMotivo->setListIndex(MotivoE);
     for (const int posicion : {1, 32767, 32768, 40000}) {
@@ -57,7 +57,7 @@ TEST_F(frmPadronTest, ACuitBeyondPosition32767SelectsItsTaxpayer)
         const QString cuit = QString::number(Q_INT64_C(20000000000) + posicion);
         f.cmbContribuyentes->setListIndex(-1);
         f.mskCuit->setText(cuit);
-        f.mskCuit_LostFocus();
+        dejar(f.mskCuit);
         EXPECT_EQ(f.cmbContribuyentes->listIndex(), posicion - 1);
         EXPECT_EQ(f.cmbContribuyentes->text(), QStringLiteral("C%1").arg(posicion, 6, 10, QLatin1Char('0')));
         EXPECT_EQ(f.mskCuit->rawText(), cuit);
@@ -69,7 +69,7 @@ TEST_F(frmPadronTest, OpeningWithoutJurisdictionsReportsThem)
     contribuyente(kAcme, QStringLiteral("ACME SRL"), 9010000011LL);
     base().execute(QStringLiteral("delete from CNV_Jurisdiccion"));
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     bool critico = false;
     for (const auto& m : s.messages())
         if (m.text == QStringLiteral("No se encontraron Jurisdicciones") && m.icon == ui::Icon::Critical)
@@ -83,7 +83,7 @@ TEST_F(frmPadronTest, OpeningLeavesMotiveAWithTheFixedListsAndEveryRubroDisabled
 {
     contribuyente(kAcme, QStringLiteral("ACME SRL"), 9010000011LL);
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     EXPECT_TRUE(s.messages().empty()) << s.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(ocupado());
 
@@ -143,7 +143,7 @@ TEST_F(frmPadronTest, TheGridsAreLaidOutAnew)
 {
     contribuyente(kAcme, QStringLiteral("ACME SRL"), 9010000011LL);
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     EXPECT_EQ(f.grdRubro7->rows(), 2);
     EXPECT_EQ(f.grdRubro7->cols(), 9);
     EXPECT_EQ(f.grdRubro7->textMatrix(0, 1), QStringLiteral("CUAVZ"));
@@ -168,22 +168,22 @@ TEST_F(frmPadronTest, HelpContextsFollowTheMotive)
 {
     tresContribuyentes();
     DialogScript s;
-    frmPadron& f = abrir();
+    Padron& f = abrir();
     auto contextos = [&](int esperado) {
-        EXPECT_EQ(help::context(&f), esperado);
-        EXPECT_EQ(help::context(f.Representantes()), esperado);
-        EXPECT_EQ(help::context(f.AnexoPadron()), esperado);
+        EXPECT_EQ(help::context(f.w), esperado);
+        EXPECT_EQ(help::context(f.Representantes()->w), esperado);
+        EXPECT_EQ(help::context(f.AnexoPadron()->w), esperado);
     };
     contextos(4110);
     EXPECT_EQ(help::helpFile(), QStringLiteral("RV42.HLP"));
 
-    f.Asignar_Ayuda(-1);
+    internals(*f.w).Asignar_Ayuda(-1);
     contextos(4100);
-    f.Asignar_Ayuda(9);
+    internals(*f.w).Asignar_Ayuda(9);
     contextos(4100);
 
     // The reset ends with motive A's context, also when A was already chosen.
-    f.Inicializar_Padron();
+    internals(*f.w).Inicializar_Padron();
     contextos(4110);
 
     const int esperados[] = {4110, 4120, 4130, 4140, 4150, 4160, 4170, 4180, 4190};
@@ -200,22 +200,22 @@ TEST_F(frmPadronTest, HelpContextsFollowTheMotive)
 TEST_F(frmPadronTest, TheResetAndDisablingReachTheAnnexWindows)
 {
     DialogScript s;
-    frmPadron& f = abrir();
-    frmAnexoPadron* a = f.AnexoPadron();
-    frmRepresentantes* r = f.Representantes();
+    Padron& f = abrir();
+    auto* a = f.AnexoPadron();
+    auto* r = f.Representantes();
     EXPECT_FALSE(a->SSTab1->isEnabled());
     EXPECT_EQ(a->SSTab1->tab(), 0);
-    EXPECT_EQ(a->maxObs(), 460);
+    EXPECT_EQ(internals(*a->w).maxObs, 460);
     EXPECT_EQ(a->cmbCProv[1]->listCount(), 24);
 
-    a->DA_Asistente(true);
+    internals(*a->w).DA_Asistente(true);
     a->mskCRSoc[0]->setText(QStringLiteral("COMPRADOR"));
     a->txtObs->setPlainText(QStringLiteral("nota"));
     r->mskUNombre->setText(QStringLiteral("PEREZ"));
     r->cmbUTipoDoc->setListIndex(1);
     EXPECT_EQ(r->cmbUSexo->text(), QStringLiteral("Femenino"));
-    f.Inicializar_Padron();
-    f.Desactivar_Todo();
+    internals(*f.w).Inicializar_Padron();
+    internals(*f.w).Desactivar_Todo();
     EXPECT_TRUE(a->mskCRSoc[0]->rawText().isEmpty());
     EXPECT_TRUE(a->txtObs->toPlainText().isEmpty());
     EXPECT_FALSE(a->SSTab1->isEnabled());

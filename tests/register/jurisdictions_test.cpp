@@ -58,27 +58,27 @@ protected:
     QString fila(int r) const
     {
         QStringList c;
-        for (int i = 2; i <= 6; ++i) c << w->grdRubro8->textMatrix(r, i);
+        for (int i = 2; i <= 6; ++i) c << p->grdRubro8->textMatrix(r, i);
         return c.join(QLatin1Char('|'));
     }
 
     // A new taxpayer under motive A in edit mode, on the jurisdictions page.
-    frmPadron& nuevoBajoA()
+    Padron& nuevoBajoA()
     {
-        frmPadron& f = abrir();
+        Padron& f = abrir();
         f.mskCuit->setText(kNueva);
-        f.cmdEditar_Click();
+        f.cmdEditar->click();
         f.SSTab1->setTab(2);
         return f;
     }
 
     // kAcme opened under a motive, on the jurisdictions page.
-    frmPadron& editar(int motivo)
+    Padron& editar(int motivo)
     {
-        frmPadron& f = abrir();
+        Padron& f = abrir();
         elegir(kAcme);
         f.cmbMotivo->setListIndex(motivo);
-        f.cmdEditar_Click();
+        f.cmdEditar->click();
         f.SSTab1->setTab(2);
         return f;
     }
@@ -89,14 +89,14 @@ protected:
 TEST_F(JurisdiccionesTest, MotiveADoubleClickTogglesARowButNotTheSeat)
 {
     DialogScript s;
-    frmPadron& f = nuevoBajoA();
+    Padron& f = nuevoBajoA();
     s.clear();
     f.grdRubro8->setRow(5);
-    f.grdRubro8_DblClick();
+    dobleClic(f.grdRubro8, f.grdRubro8->row());
     EXPECT_EQ(fila(5), QStringLiteral("X|No Posee|||1"));
     EXPECT_EQ(f.mskJDomicilio->rawText(), QStringLiteral("No Posee"));
     EXPECT_TRUE(f.grdRubro8->tag().isEmpty());
-    f.grdRubro8_DblClick();
+    dobleClic(f.grdRubro8, f.grdRubro8->row());
     EXPECT_EQ(fila(5), QStringLiteral("||||1"));
 
     f.cmbCProv[0]->setListIndex(Buscar_EnCombo(f.cmbCProv[0], 902));
@@ -104,7 +104,7 @@ TEST_F(JurisdiccionesTest, MotiveADoubleClickTogglesARowButNotTheSeat)
     f.grdRubro8->setTextMatrix(2, 3, QStringLiteral("Rivadavia 1234 Morón"));
     f.grdRubro8->setRow(2);
     const QString antes = fila(2);
-    f.grdRubro8_DblClick();
+    dobleClic(f.grdRubro8, f.grdRubro8->row());
     EXPECT_EQ(fila(2), antes);
     EXPECT_FALSE(f.mskJDomicilio->isEnabled());
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
@@ -117,12 +117,12 @@ TEST_F(JurisdiccionesTest, MotiveCAsksToReincorporateACeasedStoredRowOnDoubleCli
     jurisdiccion(905, "2000-01-01", "2000-06-30");
     jurisdiccion(906, "2000-01-01", "2000-06-30");
     DialogScript s;
-    frmPadron& f = editar(MotivoC);
+    Padron& f = editar(MotivoC);
     s.clear();
     f.grdRubro8->setRow(5);
     EXPECT_TRUE(s.trace().isEmpty());
     s.answer(ui::Yes);
-    f.grdRubro8_DblClick();
+    dobleClic(f.grdRubro8, f.grdRubro8->row());
     ASSERT_EQ(s.texts(), QStringList{QStringLiteral("¿Desea Reincorporarse a esta Jurisdicción?")});
     EXPECT_EQ(fila(5), QStringLiteral("x|Calle 1|01/01/2000||1"));
     EXPECT_TRUE(f.mskJDomicilio->isEnabled());
@@ -131,7 +131,7 @@ TEST_F(JurisdiccionesTest, MotiveCAsksToReincorporateACeasedStoredRowOnDoubleCli
     s.clear();
     f.grdRubro8->setRow(6);
     s.answer(ui::No);
-    f.grdRubro8_DblClick();
+    dobleClic(f.grdRubro8, f.grdRubro8->row());
     EXPECT_EQ(s.texts().size(), 1);
     EXPECT_EQ(fila(6).left(2), QStringLiteral("X|"));
     EXPECT_FALSE(f.mskJDomicilio->isEnabled());
@@ -147,14 +147,14 @@ TEST_F(JurisdiccionesTest, TypingAStartDateMarksTheRow)
     tresContribuyentes();
     for (const Caso& k : {Caso{MotivoA, QStringLiteral("X")}, Caso{MotivoC, QStringLiteral("x")}}) {
         DialogScript s;
-        frmPadron& f = abrir();
+        Padron& f = abrir();
         if (k.motivo == MotivoC) {
             elegir(kAcme);
             f.cmbMotivo->setListIndex(MotivoC);
         } else {
             f.mskCuit->setText(kNueva);
         }
-        f.cmdEditar_Click();
+        f.cmdEditar->click();
         f.SSTab1->setTab(2);
         f.grdRubro8->setRow(7);
         f.mskJFecIni->setText(QStringLiteral("01032001"));
@@ -172,7 +172,7 @@ TEST_F(JurisdiccionesTest, MotiveGSpreadsTheCessationDate)
     jurisdiccion(903, "1999-01-01", "2000-01-10");
     jurisdiccion(905, "2000-01-01");
     DialogScript s;
-    frmPadron& f = editar(MotivoG);
+    Padron& f = editar(MotivoG);
     f.mskJFecIni->setText(QStringLiteral("3006"));
     EXPECT_EQ(f.grdRubro8->textMatrix(2, 5), QString());
     EXPECT_EQ(f.grdRubro8->textMatrix(2, 2), QStringLiteral("X"));
@@ -189,17 +189,16 @@ TEST_F(JurisdiccionesTest, MotiveGSpreadsTheCessationDate)
     EXPECT_EQ(f.grdRubro8->textMatrix(2, 5), QStringLiteral("31/07/2002"));
     EXPECT_EQ(f.grdRubro8->textMatrix(5, 5), QStringLiteral("31/07/2002"));
     EXPECT_EQ(f.grdRubro8->textMatrix(3, 5), QStringLiteral("10/01/2000"));
-    EXPECT_EQ(f.VarFechaCese, QStringLiteral("31/07/2002"));
+    EXPECT_EQ(internals(*f.w).VarFechaCese, QStringLiteral("31/07/2002"));
 }
 
 TEST_F(JurisdiccionesTest, ACharacterTypedOnTheGridGoesToTheAddressBox)
 {
     DialogScript s;
-    frmPadron& f = nuevoBajoA();
+    Padron& f = nuevoBajoA();
     f.grdRubro8->setRow(5);
     f.grdRubro8->setFocus();
-    int k = 'Q';
-    f.grdRubro8_KeyPress(k);
+    QTest::keyClick(f.grdRubro8, 'Q');
     EXPECT_EQ(QApplication::focusWidget(), f.mskJDomicilio);
     EXPECT_EQ(f.mskJDomicilio->rawText(), QStringLiteral("Q"));
     EXPECT_EQ(f.grdRubro8->textMatrix(5, 3), QStringLiteral("Q"));
@@ -234,12 +233,12 @@ TEST_F(JurisdiccionesTest, AFailingInsertFailsTheWholeSave)
     tresContribuyentes();
     jurisdiccion(902, "2000-01-01");
     DialogScript s;
-    frmPadron& f = editar(MotivoE);
+    Padron& f = editar(MotivoE);
     base().execute(QStringLiteral("create trigger falla before insert on CNV_ContJur begin "
                                   "select raise(abort, 'falla'); end"));
     f.mskCRSoc->setText(QStringLiteral("OTRO NOMBRE"));
     s.clear();
-    EXPECT_FALSE(f.Guardar_Datos());
+    EXPECT_FALSE(internals(*f.w).Guardar_Datos());
     EXPECT_TRUE(s.texts().contains(QStringLiteral("Error. Error al guardar datos !")));
     EXPECT_EQ(jurisdicciones(), QStringList{QStringLiteral("902|Calle 1|2000-01-01|")});
     EXPECT_EQ(base().query(QStringLiteral("select con_vc_razonsoc from CNV_Contribuyentes where con_i_cuit = ?"), {kCuit})
@@ -267,17 +266,17 @@ protected:
         "Este Contribuyente tiene Cese Total en sus Actividades. ¿Desea deshacer el Cese Total?");
     const QString kEliminar = QStringLiteral("¿Eliminar a este Contribuyente de la Base de Datos?");
 
-    frmPadron& abrirCesado()
+    Padron& abrirCesado()
     {
-        frmPadron& f = abrir();
+        Padron& f = abrir();
         elegir(kAcme);
-        f.cmdEditar_Click();
+        f.cmdEditar->click();
         return f;
     }
 
-    void reiniciada(frmPadron& f)
+    void reiniciada(Padron& f)
     {
-        EXPECT_FALSE(f.continuar);
+        EXPECT_FALSE(internals(*f.w).continuar);
         EXPECT_TRUE(f.cmdEditar->isEnabled());
         EXPECT_EQ(f.motivo(), int(MotivoA));
         EXPECT_TRUE(f.grdRubro8->textMatrix(2, 2).isEmpty());
@@ -288,7 +287,7 @@ TEST_F(CeseTotalCargado, YesReopensTheRowsCeasedThatDayAndDropsTheStagedForm)
 {
     DialogScript s;
     s.answer(ui::Yes);
-    frmPadron& f = abrirCesado();
+    Padron& f = abrirCesado();
     ASSERT_EQ(s.messages().size(), 1u);
     EXPECT_EQ(s.messages()[0].text, kPregunta);
     EXPECT_EQ(s.messages()[0].buttons, ui::Buttons::YesNoCancel);
@@ -307,7 +306,7 @@ TEST_F(CeseTotalCargado, CancelResetsAndChangesNothing)
 {
     DialogScript s;
     s.answer(ui::Cancel);
-    frmPadron& f = abrirCesado();
+    Padron& f = abrirCesado();
     EXPECT_EQ(s.texts(), QStringList{kPregunta});
     EXPECT_EQ(jurisdicciones().size(), 3);
     EXPECT_TRUE(jurisdicciones().at(0).endsWith(QStringLiteral("2001-05-31")));
@@ -319,7 +318,7 @@ TEST_F(CeseTotalCargado, NoThenNoResets)
 {
     DialogScript s;
     s.answer(ui::No).answer(ui::No);
-    frmPadron& f = abrirCesado();
+    Padron& f = abrirCesado();
     ASSERT_EQ(s.texts(), (QStringList{kPregunta, kEliminar}));
     EXPECT_EQ(s.messages()[1].defaultButton, 2);
     EXPECT_EQ(filas(QStringLiteral("CNV_Contribuyentes")), 3);
@@ -330,7 +329,7 @@ TEST_F(CeseTotalCargado, NoThenYesDeletesTheTaxpayer)
 {
     DialogScript s;
     s.answer(ui::No).answer(ui::Yes);
-    frmPadron& f = abrirCesado();
+    Padron& f = abrirCesado();
     EXPECT_EQ(s.texts(), (QStringList{kPregunta, kEliminar,
                                       QStringLiteral("El Contribuyente ha sido eliminado de la Base de Datos")}));
     EXPECT_EQ(filas(QStringLiteral("CNV_Contribuyentes")), 2);
@@ -344,12 +343,12 @@ TEST_F(CeseTotalCargado, AFailedDeletionGoesOnUnderGWithTheWholeGrid)
                                   "select raise(abort, 'falla'); end"));
     DialogScript s;
     s.answer(ui::No).answer(ui::Yes);
-    frmPadron& f = abrirCesado();
+    Padron& f = abrirCesado();
     const QStringList t = s.texts();
     ASSERT_GE(t.size(), 4);
     EXPECT_EQ(t.at(2), QStringLiteral("Error. Error al eliminar datos"));
     EXPECT_EQ(t.last(), QStringLiteral("El Contribuyente NO ha sido eliminado de la Base de Datos"));
-    EXPECT_TRUE(f.continuar);
+    EXPECT_TRUE(internals(*f.w).continuar);
     EXPECT_EQ(f.motivo(), int(MotivoG));
     EXPECT_FALSE(f.cmdEditar->isEnabled());
     EXPECT_EQ(f.grdRubro8->textMatrix(2, 5), QString());
@@ -366,7 +365,7 @@ TEST_F(CeseTotalCargado, AFailureInTheUndoChangesNothing)
     const QStringList antes = jurisdicciones();
     DialogScript s;
     s.answer(ui::Yes);
-    frmPadron& f = abrirCesado();
+    Padron& f = abrirCesado();
     EXPECT_EQ(jurisdicciones(), antes);
     EXPECT_EQ(filas(QStringLiteral("CNV_PadronRpt")), 2);
     EXPECT_EQ(filas(QStringLiteral("CNV_PadronRpt3")), 2);
@@ -404,11 +403,11 @@ TEST_F(CeseTotalGuardado, RefusalsKeepEditMode)
     };
     for (const Caso& k : casos) {
         DialogScript s;
-        frmPadron& f = editar(MotivoG);
+        Padron& f = editar(MotivoG);
         f.mskJFecIni->setText(k.fecha);
         f.SSTab1->setTab(0);
         s.clear();
-        f.cmdAgregar_Click();
+        f.cmdAgregar->click();
         EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:") + k.mensaje}));
         EXPECT_EQ(f.SSTab1->tab(), 2);
         EXPECT_FALSE(f.cmdEditar->isEnabled());
@@ -423,16 +422,16 @@ TEST_F(CeseTotalGuardado, ClosesTheOpenJurisdictionsOnly)
     const auto cuenta = [this](const char* t) { return filas(QLatin1String(t)); };
     const int contrib = cuenta("CNV_Contribuyentes"), dom = cuenta("CNV_Domicilio");
     DialogScript s;
-    frmPadron& f = editar(MotivoG);
+    Padron& f = editar(MotivoG);
     f.mskJFecIni->setText(QStringLiteral("31052001"));
     s.clear();
     s.answer(ui::No);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_EQ(s.texts(), QStringList{QStringLiteral("¿Esta seguro que desea dar de baja al Contribuyente?\n' ACME SRL ' ?")});
     EXPECT_EQ(jurisdicciones().at(0), QStringLiteral("902|Calle 1|2000-01-01|"));
 
     s.answer(ui::Yes).answer(ui::No);  // the cessation, then the print offer of its CM02
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_EQ(base().query(QStringLiteral("select Prp_i_Tipo, Prp_i_Impreso from CNV_PadronRpt")).value(0).toInt(), 21);
     EXPECT_EQ(jurisdicciones(), (QStringList{QStringLiteral("902|Calle 1|2000-01-01|2001-05-31"),
                                              QStringLiteral("903|Calle 1|1999-01-01|2000-01-10"),
@@ -447,11 +446,11 @@ TEST_F(CeseTotalGuardado, AFailedClosingShowsTheErrorAndKeepsEditMode)
     base().execute(QStringLiteral("create trigger falla before update on CNV_ContJur begin "
                                   "select raise(abort, 'falla'); end"));
     DialogScript s;
-    frmPadron& f = editar(MotivoG);
+    Padron& f = editar(MotivoG);
     f.mskJFecIni->setText(QStringLiteral("31052001"));
     s.clear();
     s.answer(ui::Yes);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_GE(s.texts().size(), 2);  // the confirmation, then the database error box
     EXPECT_FALSE(f.cmdEditar->isEnabled());
     EXPECT_EQ(f.motivo(), int(MotivoG));

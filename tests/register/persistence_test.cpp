@@ -4,6 +4,7 @@
 #include "register/model/persistence.h"
 
 #include "register/frmPadron.h"
+#include "register/model/legajo.h"
 #include "register/frmPadron_fixture.h"
 
 #include "core/session.h"
@@ -21,7 +22,9 @@
 
 namespace {
 
+using padrontest::Padron;
 using testsupport::DialogScript;
+using testsupport::internals;
 
 constexpr qint64 kCuit = 30700000016LL;  // valid
 const QString kCuitTexto = QStringLiteral("30700000016");
@@ -89,7 +92,7 @@ protected:
     }
 
     // The register window loaded, with the taxpayer's CUIT typed under motive E.
-    frmPadron& ventana() { return conMotivo(MotivoE, kCuitTexto); }
+    Padron& ventana() { return conMotivo(MotivoE, kCuitTexto); }
 
 };
 
@@ -250,13 +253,13 @@ TEST_F(PersistenceTest, LoadingFillsTheTaxpayerBoxes)
     padron::guardarContrib(base(), MotivoA, c);
 
     DialogScript s;
-    frmPadron& f = ventana();
-    ASSERT_TRUE(f.Cargar_Contrib());
+    Padron& f = ventana();
+    ASSERT_TRUE(internals(*f.w).Cargar_Contrib());
     EXPECT_EQ(f.cmbNatJur->listIndex(), 1);
     EXPECT_EQ(f.mskNumInsc->rawText(), QStringLiteral("9010000011"));
     EXPECT_EQ(f.mskNumInsc->tag(), QStringLiteral("9010000011"));
-    EXPECT_EQ(f.inscripcionCargada, QStringLiteral("9010000011"));
-    EXPECT_EQ(f.razonSocialCargada, QStringLiteral("ACME SA"));
+    EXPECT_EQ(internals(*f.w).cargado.inscripcionCargada, 9010000011LL);
+    EXPECT_EQ(internals(*f.w).cargado.razonSocialCargada, QStringLiteral("ACME SA"));
     EXPECT_EQ(f.mskC6Anio->rawText(), QStringLiteral("99"));
     EXPECT_EQ(f.mskC6NumInsc->rawText(), QStringLiteral("IGJ 123"));
     EXPECT_EQ(f.mskC6FecIns->formattedText(), QStringLiteral("15/03/2001"));
@@ -269,16 +272,16 @@ TEST_F(PersistenceTest, LoadingFillsTheTaxpayerBoxes)
 
     // 925 (jurisdiction 924) loads at the last position; Null selects nothing.
     base().execute(QStringLiteral("update CNV_Contribuyentes set con_i_jurLocal = 925"));
-    ASSERT_TRUE(f.Cargar_Contrib());
+    ASSERT_TRUE(internals(*f.w).Cargar_Contrib());
     EXPECT_EQ(f.cmbJJur->listIndex(), 24);
     base().execute(QStringLiteral("update CNV_Contribuyentes set con_i_jurLocal = null, con_i_veska = null"));
-    ASSERT_TRUE(f.Cargar_Contrib());
+    ASSERT_TRUE(internals(*f.w).Cargar_Contrib());
     EXPECT_EQ(f.cmbJJur->listIndex(), -1);
     EXPECT_FALSE(f.chkVeska->isChecked());
 
     // No row: false.
     f.mskCuit->setText(QStringLiteral("20012345675"));
-    EXPECT_FALSE(f.Cargar_Contrib());
+    EXPECT_FALSE(internals(*f.w).Cargar_Contrib());
 }
 
 TEST_F(PersistenceTest, LoadingFillsBothAddresses)
@@ -288,9 +291,9 @@ TEST_F(PersistenceTest, LoadingFillsBothAddresses)
     base().execute(QStringLiteral("update CNV_Domicilio set dom_vc_telefono = '4567890'"));
 
     DialogScript s;
-    frmPadron& f = ventana();
+    Padron& f = ventana();
     s.clear();
-    f.Cargar_Domicilio();
+    internals(*f.w).Cargar_Domicilio();
     EXPECT_TRUE(s.texts().isEmpty()) << s.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(f.mskCCalle[0]->rawText(), QStringLiteral("Rivadavia"));
     EXPECT_EQ(f.mskCCallenum[0]->rawText(), QStringLiteral("1234"));
@@ -303,7 +306,7 @@ TEST_F(PersistenceTest, LoadingFillsBothAddresses)
     EXPECT_EQ(f.mskCTel[0]->rawText(), QStringLiteral(" 4567890"));
     EXPECT_EQ(f.mskCTel[0]->formattedText(), QStringLiteral(" 456 - 7890"));
     EXPECT_EQ(f.cmbCProv[0]->listIndex(), 0);
-    EXPECT_EQ(f.provinciaAnterior, 0);
+    EXPECT_EQ(internals(*f.w).provinciaAnterior, 0);
     // The second address: 900 selects no province; Null columns give empty boxes.
     EXPECT_EQ(f.cmbCProv[1]->listIndex(), -1);
     EXPECT_EQ(f.mskCCalle[1]->rawText(), QStringLiteral("San Martín"));
@@ -312,7 +315,7 @@ TEST_F(PersistenceTest, LoadingFillsBothAddresses)
 
     // Saved back from the window, the address row comes out the same.
     const db::Recordset antes = domicilio();
-    ASSERT_TRUE(f.Guardar_Domicilio());
+    ASSERT_NO_THROW(padron::guardarDomicilio(base(), MotivoE, kCuit, internals(*f.w).Legajo_EnPantalla().domicilios));
     const db::Recordset despues = domicilio();
     for (int i = 0; i < antes.fieldCount(); ++i)
         EXPECT_EQ(despues.value(i), antes.value(i)) << antes.fieldName(i).toStdString();
@@ -325,11 +328,11 @@ TEST_F(PersistenceTest, MotiveEWithoutAddressRowReportsAndGoesOn)
     base().execute(QStringLiteral("insert into CNV_ContAct values (?, 1, ?, 2, 0, '2001-03-15')"), {kCuit, act});
 
     DialogScript s;
-    frmPadron& f = ventana();
-    ASSERT_TRUE(f.Cargar_Contrib());
-    f.Ini_Grillas();
+    Padron& f = ventana();
+    ASSERT_TRUE(internals(*f.w).Cargar_Contrib());
+    internals(*f.w).Ini_Grillas();
     s.clear();
-    f.Cargar_Datos();
+    internals(*f.w).Cargar_Datos();
     ASSERT_EQ(s.messages().size(), 1u);
     EXPECT_EQ(s.messages()[0].text, QStringLiteral("Error. Cotribuyente no encontrado"));
     EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
@@ -401,10 +404,10 @@ TEST_F(PersistenceTest, ActivitiesLoadInOrderWithTheirTreatment)
     base().execute(QStringLiteral("insert into CNV_ContAct values (?, 4, ?, 2, 9, null)"), {kCuit, a3});
 
     DialogScript s;
-    frmPadron& f = ventana();
-    f.Ini_Grillas();
+    Padron& f = ventana();
+    internals(*f.w).Ini_Grillas();
     s.clear();
-    f.Cargar_Actividad();
+    internals(*f.w).Cargar_Actividad();
     ASSERT_EQ(f.grdRubro7->rows(), 3);
     EXPECT_EQ(f.grdRubro7->textMatrix(1, 0), QStringLiteral("02"));
     EXPECT_EQ(f.grdRubro7->textMatrix(1, 1), codigo(a1, 0));
@@ -419,7 +422,8 @@ TEST_F(PersistenceTest, ActivitiesLoadInOrderWithTheirTreatment)
     EXPECT_TRUE(s.texts().isEmpty()) << s.texts().join(QLatin1Char('|')).toStdString();
 
     // Saved back under E, the rows come out renumbered in grid order with the same values.
-    ASSERT_TRUE(f.Guardar_Actividades());
+    ASSERT_NO_THROW(
+        padron::guardarActividades(base(), MotivoE, kCuit, padron::Filas_Actividad(internals(*f.w).Legajo_EnPantalla())));
     db::Recordset rs = base().query(QStringLiteral("select * from CNV_ContAct order by coa_i_tipo"));
     ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs.integer(QStringLiteral("coa_i_actividadesid")), a1);
@@ -434,13 +438,14 @@ TEST_F(PersistenceTest, ActivitiesLoadInOrderWithTheirTreatment)
 TEST_F(PersistenceTest, NoStoredActivitiesLeaveTheEmptyGrid)
 {
     DialogScript s;
-    frmPadron& f = ventana();
-    f.Ini_Grillas();
-    f.Cargar_Actividad();
+    Padron& f = ventana();
+    internals(*f.w).Ini_Grillas();
+    internals(*f.w).Cargar_Actividad();
     EXPECT_EQ(f.grdRubro7->rows(), 2);
     EXPECT_TRUE(f.grdRubro7->textMatrix(1, 1).isEmpty());
     // Saving the empty grid writes no activity.
-    ASSERT_TRUE(f.Guardar_Actividades());
+    ASSERT_NO_THROW(
+        padron::guardarActividades(base(), MotivoE, kCuit, padron::Filas_Actividad(internals(*f.w).Legajo_EnPantalla())));
     EXPECT_EQ(cuenta(QStringLiteral("CNV_ContAct")), 0);
 }
 

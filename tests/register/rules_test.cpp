@@ -3,13 +3,16 @@
 #include "register/model/consultas.h"
 #include "register/frmPadron_fixture.h"
 #include "register/model/persistence.h"
+#include "register/model/legajo.h"
 
 #include "core/session.h"
 #include "platform/db/Database.h"
 
 namespace {
 
+using padrontest::Padron;
 using padrontest::VentanaTest;
+using testsupport::internals;
 using testsupport::DialogScript;
 namespace Motivo = padron::Motivo;
 
@@ -73,7 +76,7 @@ class RulesWindowTest : public VentanaTest {};
 TEST_F(RulesWindowTest, ReversedListsKeepTheRulesByCode)
 {
     DialogScript s;
-    frmPadron& f = conMotivo(MotivoA, QStringLiteral("30700000016"));
+    Padron& f = conMotivo(MotivoA, QStringLiteral("30700000016"));
 
     QList<std::pair<QString, qint64>> formas;
     for (int i = f.cmbNatJur->listCount() - 1; i >= 0; --i)
@@ -90,16 +93,14 @@ TEST_F(RulesWindowTest, ReversedListsKeepTheRulesByCode)
 
     f.mskCRSoc->setText(QStringLiteral("ACME"));
     for (qint64 codigo : {110, 290, 230}) {
-        base().execute(QStringLiteral("delete from CNV_Contribuyentes"));
+        padron::eliminarContrib(base(), 30700000016LL);
         f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, codigo));
         // Choosing a legal form empties the IGJ boxes: typed after it.
         f.mskC6NumInsc->setText(QStringLiteral("IGJ 1"));
         f.mskC6FecIns->setText(QStringLiteral("15/03/2001"));
-        f.DA_fraRubro6(true);
-        f.Activar_fraRubro6();
         // Enabled by its own flag (the tab strip around it is disabled in header mode).
         EXPECT_EQ(!f.mskC6NumInsc->testAttribute(Qt::WA_ForceDisabled), codigo == 230) << codigo;
-        ASSERT_TRUE(f.Guardar_Contrib());
+        ASSERT_NO_THROW(padron::Guardar_Legajo(base(), internals(*f.w).Legajo_EnPantalla()));
         const db::Recordset rs = base().query(QStringLiteral("select * from CNV_Contribuyentes"));
         EXPECT_EQ(rs.integer(QStringLiteral("con_i_personeriaid")), codigo);
         EXPECT_EQ(rs.isNull(QStringLiteral("con_vc_inscripcionper")), codigo != 230) << codigo;
@@ -107,14 +108,16 @@ TEST_F(RulesWindowTest, ReversedListsKeepTheRulesByCode)
 
     f.cmbCProv[0]->setListIndex(Buscar_EnCombo(f.cmbCProv[0], 905));
     f.cmbCProv[1]->setListIndex(Buscar_EnCombo(f.cmbCProv[1], 924));
-    ASSERT_TRUE(f.Guardar_Domicilio());
+    padron::eliminarContrib(base(), 30700000016LL);
+    ASSERT_NO_THROW(padron::Guardar_Legajo(base(), internals(*f.w).Legajo_EnPantalla()));
     const db::Recordset dom = base().query(QStringLiteral("select * from CNV_Domicilio"));
     EXPECT_EQ(dom.integer(QStringLiteral("Dom_i_Provincia")), 905);
     EXPECT_EQ(dom.integer(QStringLiteral("Dom_i_Provincia2")), 924);
 
     f.cmbCProv[0]->setListIndex(-1);
     f.cmbCProv[1]->setListIndex(-1);
-    f.Cargar_Domicilio();
+    ASSERT_TRUE(internals(*f.w).Cargar_Contrib());
+    internals(*f.w).Cargar_Datos();
     EXPECT_EQ(f.cmbCProv[0]->itemData(f.cmbCProv[0]->listIndex()), 905);
     EXPECT_EQ(f.cmbCProv[1]->itemData(f.cmbCProv[1]->listIndex()), 924);
 }

@@ -24,7 +24,9 @@
 
 namespace {
 
+using padrontest::Padron;
 using testsupport::DialogScript;
+using testsupport::internals;
 
 constexpr qint64 kCuit = 30700000016LL;
 constexpr qint64 kOtra = 30700000024LL;   // another taxpayer, never touched
@@ -121,21 +123,21 @@ protected:
 
     // The window with a motive and the CUIT typed; for a stored taxpayer, its rows loaded as the
     // header button loads them.
-    frmPadron& ventana(int motivo, bool cargar)
+    Padron& ventana(int motivo, bool cargar)
     {
         conMotivo(motivo, kCuitTexto);
         if (cargar) {
-            EXPECT_TRUE(w->Cargar_Contrib());
-            w->Ini_Grillas();
-            w->Cargar_Datos();
+            EXPECT_TRUE(internals(*w).Cargar_Contrib());
+            internals(*w).Ini_Grillas();
+            internals(*w).Cargar_Datos();
         }
-        return *w;
+        return *p;
     }
 
     // A new taxpayer typed in the window under motive A.
-    frmPadron& inscripcion()
+    Padron& inscripcion()
     {
-        frmPadron& f = ventana(MotivoA, false);
+        Padron& f = ventana(MotivoA, false);
         f.mskCRSoc->setText(QStringLiteral("Nuevo SA"));
         f.cmbNatJur->setListIndex(1);
         f.mskC6NumInsc->setText(QStringLiteral("IGJ 9"));
@@ -156,12 +158,12 @@ protected:
 
     // The stored taxpayer with a row in each of the 22 tables (and another taxpayer likewise),
     // loaded for a change: a new name and street, its second activity ended, and a new CUIT.
-    frmPadron& cambioANuevaCuit()
+    Padron& cambioANuevaCuit()
     {
         contribuyenteGuardado();
         filasEnLas22(kCuit, 1);
         filasEnLas22(kOtra, 2);
-        frmPadron& f = ventana(MotivoE, true);
+        Padron& f = ventana(MotivoE, true);
         f.mskCRSoc->setText(QStringLiteral("OTRO NOMBRE"));
         f.mskCCalle[0]->setText(QStringLiteral("Corrientes"));
         f.grdRubro7->setTextMatrix(2, 6, QStringLiteral("30/06/2010"));  // the second activity ends
@@ -177,9 +179,9 @@ protected:
 TEST_F(SaveTest, InscriptionWritesTheTaxpayerAddressAndActivities)
 {
     DialogScript s;
-    frmPadron& f = inscripcion();
+    Padron& f = inscripcion();
     s.clear();
-    ASSERT_TRUE(f.Guardar_Datos());
+    ASSERT_TRUE(internals(*f.w).Guardar_Datos());
     EXPECT_TRUE(s.texts().isEmpty()) << s.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -203,13 +205,13 @@ TEST_F(SaveTest, MotiveHWritesTheTaxpayerRowOnly)
 {
     contribuyenteGuardado();
     DialogScript s;
-    frmPadron& f = ventana(MotivoH, true);
+    Padron& f = ventana(MotivoH, true);
     f.mskNumInsc->setText(QStringLiteral("9020000017"));
     f.mskCCalle[0]->setText(QStringLiteral("Corrientes"));
     f.grdRubro7->setRows(2);
     const Volcado antes = volcado();
     s.clear();
-    ASSERT_TRUE(f.Guardar_Datos());
+    ASSERT_TRUE(internals(*f.w).Guardar_Datos());
     const Volcado despues = volcado();
     for (const QString& t : antes.keys())
         if (t != QLatin1String("CNV_Contribuyentes")) {
@@ -223,7 +225,7 @@ TEST_F(SaveTest, MotiveHWritesTheTaxpayerRowOnly)
 TEST_F(SaveTest, AFailureInTheLastWriterLeavesEveryTableAsItWas)
 {
     DialogScript s;
-    frmPadron& f = cambioANuevaCuit();
+    Padron& f = cambioANuevaCuit();
     // The CUIT change fails at the taxpayer row, once the address written by this save was
     // already moved to the new CUIT (so the writers before it did run).
     disparador(QStringLiteral(
@@ -233,7 +235,7 @@ TEST_F(SaveTest, AFailureInTheLastWriterLeavesEveryTableAsItWas)
         "begin select raise(abort, 'forzado'); end;"));
     const Volcado antes = volcado();
     s.clear();
-    EXPECT_FALSE(f.Guardar_Datos());
+    EXPECT_FALSE(internals(*f.w).Guardar_Datos());
     EXPECT_EQ(volcado(), antes);
 
     const QStringList traza = s.trace();
@@ -248,7 +250,7 @@ TEST_F(SaveTest, AFailureInTheLastWriterLeavesEveryTableAsItWas)
     // The window keeps what was typed, and the same save goes through once the cause is gone.
     EXPECT_EQ(f.mskCRSoc->rawText(), QStringLiteral("OTRO NOMBRE"));
     base().execute(QStringLiteral("drop trigger falla"));
-    EXPECT_TRUE(f.Guardar_Datos());
+    EXPECT_TRUE(internals(*f.w).Guardar_Datos());
 }
 
 // A save killed while it writes leaves nothing of itself, and one killed right after it returned
@@ -256,7 +258,7 @@ TEST_F(SaveTest, AFailureInTheLastWriterLeavesEveryTableAsItWas)
 TEST_F(SaveTest, ASaveKilledMidwayLeavesNothingAndOneKilledAfterKeepsEverything)
 {
     DialogScript s;
-    frmPadron& f = cambioANuevaCuit();
+    Padron& f = cambioANuevaCuit();
     const Volcado antes = volcado();
     const auto comoTexto = [this] {
         QByteArray out;
@@ -268,14 +270,14 @@ TEST_F(SaveTest, ASaveKilledMidwayLeavesNothingAndOneKilledAfterKeepsEverything)
 
     // Killed by the CUIT change of the taxpayer row: its second write there, the save's last.
     const testsupport::KilledRun durante =
-        testsupport::killedRun({QStringLiteral("CNV_Contribuyentes"), 2}, [&] { f.Guardar_Datos(); });
+        testsupport::killedRun({QStringLiteral("CNV_Contribuyentes"), 2}, [&] { internals(*f.w).Guardar_Datos(); });
     ASSERT_TRUE(durante.killed) << "exit " << durante.exitCode;
     Abrir_Base();
     ASSERT_TRUE(dbVorudiva);
     EXPECT_EQ(volcado(), antes);
     closeSession();
 
-    const testsupport::KilledRun despues = testsupport::killedRun({}, [&] { f.Guardar_Datos(); }, comoTexto);
+    const testsupport::KilledRun despues = testsupport::killedRun({}, [&] { internals(*f.w).Guardar_Datos(); }, comoTexto);
     ASSERT_TRUE(despues.killed) << "exit " << despues.exitCode;
     Abrir_Base();
     ASSERT_TRUE(dbVorudiva);
@@ -288,10 +290,10 @@ TEST_F(SaveTest, InscribingAStoredCuitFailsAsADuplicateKey)
 {
     contribuyenteGuardado();
     DialogScript s;
-    frmPadron& f = inscripcion();
+    Padron& f = inscripcion();
     const Volcado antes = volcado();
     s.clear();
-    EXPECT_FALSE(f.Guardar_Datos());
+    EXPECT_FALSE(internals(*f.w).Guardar_Datos());
     EXPECT_EQ(volcado(), antes);
     const QStringList textos = s.texts();
     ASSERT_EQ(textos.size(), 3) << textos.join(QLatin1Char('|')).toStdString();
@@ -312,13 +314,13 @@ TEST_F(SaveTest, ANewCuitMovesEveryRowIncludingTheOnesJustWritten)
                                   "coj_dt_fecinic = '2001-03-01' where coj_i_cuit = ?"),
                    {kCuit});
     DialogScript s;
-    frmPadron& f = ventana(MotivoE, true);
+    Padron& f = ventana(MotivoE, true);
     f.grdRubro7->setTextMatrix(2, 6, QStringLiteral("30/06/2010"));  // appends a CNV_ContActBajas row
     const QMap<QString, int> antes = filasDe(kCuit);
     const QMap<QString, int> otra = filasDe(kOtra);
 
     // A blank new-CUIT box moves nothing.
-    ASSERT_TRUE(f.Guardar_Datos());
+    ASSERT_TRUE(internals(*f.w).Guardar_Datos());
     QMap<QString, int> esperadas = antes;
     esperadas[QStringLiteral("CNV_ContAct")] = 1;  // the second activity ended
     esperadas[QStringLiteral("CNV_ContActBajas")] += 1;
@@ -327,7 +329,7 @@ TEST_F(SaveTest, ANewCuitMovesEveryRowIncludingTheOnesJustWritten)
 
     f.mskNuevaCuit->setText(QStringLiteral("20012345675"));
     f.grdRubro7->setTextMatrix(2, 6, QString());
-    ASSERT_TRUE(f.Guardar_Datos());
+    ASSERT_TRUE(internals(*f.w).Guardar_Datos());
     esperadas[QStringLiteral("CNV_ContAct")] = 2;
     for (int n : filasDe(kCuit)) EXPECT_EQ(n, 0);
     EXPECT_EQ(filasDe(kNueva), esperadas);
@@ -350,13 +352,13 @@ TEST_F(SaveTest, ACuitChangeToAnInvalidOrTheSameCuitMovesNothing)
         {"30700000016", QStringLiteral("La nueva CUIT es igual a la actual: no se cambió la CUIT del contribuyente")},
     };
     DialogScript s;
-    frmPadron& f = ventana(MotivoE, true);
+    Padron& f = ventana(MotivoE, true);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nueva);
         f.mskNuevaCuit->setText(QString::fromLatin1(c.nueva));
         const Volcado antes = volcado();
         s.clear();
-        EXPECT_FALSE(f.Guardar_Datos());
+        EXPECT_FALSE(internals(*f.w).Guardar_Datos());
         EXPECT_EQ(volcado(), antes);
         EXPECT_EQ(s.texts(), QStringList({QStringLiteral("Error. Error al guardar datos !"),
                                           QStringLiteral("3317 - ") + c.motivo,
@@ -391,13 +393,13 @@ TEST_F(SaveTest, DeletionRemovesTheRowsOfAll22Tables)
     for (int n : filasDe(kCuit)) ASSERT_EQ(n, 1);
 
     DialogScript s;
-    frmPadron& f = ventana(MotivoI, false);
+    Padron& f = ventana(MotivoI, false);
     s.clear();
-    EXPECT_TRUE(f.Eliminar_Contrib());
+    EXPECT_TRUE(internals(*f.w).Eliminar_Contrib());
     for (int n : filasDe(kCuit)) EXPECT_EQ(n, 0);
     EXPECT_EQ(filasDe(kOtra), otra);
     // A CUIT without rows: nothing to delete, still a success.
-    EXPECT_TRUE(f.Eliminar_Contrib());
+    EXPECT_TRUE(internals(*f.w).Eliminar_Contrib());
     EXPECT_TRUE(s.texts().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -410,9 +412,9 @@ TEST_F(SaveTest, AFailedDeletionKeepsEveryRowAndShowsOneMessage)
                               "begin select raise(abort, 'forzado'); end;"));
     const Volcado antes = volcado();
     DialogScript s;
-    frmPadron& f = ventana(MotivoI, false);
+    Padron& f = ventana(MotivoI, false);
     s.clear();
-    EXPECT_FALSE(f.Eliminar_Contrib());
+    EXPECT_FALSE(internals(*f.w).Eliminar_Contrib());
     EXPECT_EQ(volcado(), antes);
     EXPECT_EQ(s.trace(), (QStringList{QStringLiteral("beep"), QStringLiteral("msg:Error. Error al eliminar datos")}));
     EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
@@ -425,9 +427,9 @@ TEST_F(SaveTest, MotiveIDeletesOnlyWhenConfirmed)
     filasEnLas22(kOtra, 2);
     for (int respuesta : {ui::No, ui::Yes}) {
         DialogScript s;
-        frmPadron& f = ventana(MotivoI, false);
+        Padron& f = ventana(MotivoI, false);
         s.answer(respuesta);
-        f.Activa_Frames();
+        internals(*f.w).Activa_Frames();
         const int quedan = filasDe(kCuit).value(QStringLiteral("CNV_Contribuyentes"));
         EXPECT_EQ(quedan, respuesta == ui::Yes ? 0 : 1) << respuesta;
         EXPECT_EQ(filasDe(kOtra).value(QStringLiteral("CNV_Contribuyentes")), 1);

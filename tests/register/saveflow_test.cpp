@@ -66,19 +66,19 @@ protected:
 
     // Every rubro filled so that the checks pass: a new taxpayer under A, or the stored `cuit`
     // under another motive.
-    frmPadron& completo(int motivo = MotivoA, const QString& cuit = kNueva, qint64 personeria = 230)
+    Padron& completo(int motivo = MotivoA, const QString& cuit = kNueva, qint64 personeria = 230)
     {
         abrir();
-        frmPadron& f = *w;
+        Padron& f = *p;
         if (motivo == MotivoA) {
             f.mskCuit->setText(cuit);
         } else {
             elegir(cuit);
             f.cmbMotivo->setListIndex(motivo);
         }
-        f.cmdEditar_Click();
+        f.cmdEditar->click();
         f.mskCRSoc->setText(QStringLiteral("NUEVO SA"));
-        f.provinciaAnterior = -1;
+        internals(*f.w).provinciaAnterior = -1;
         for (int i = 0; i < 2; ++i) {
             f.mskCCalle[i]->setText(QStringLiteral("Florida"));
             f.mskCCallenum[i]->setText(QStringLiteral("100"));
@@ -87,7 +87,7 @@ protected:
             provincia(f.cmbCProv[i], 901);
         }
         f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, personeria));
-        f.Activar_fraRubro6();
+
         if (personeria != 110) {
             f.mskC6NumInsc->setText(QStringLiteral("IGJ 1"));
             f.mskC6FecIns->setText(QStringLiteral("15032001"));
@@ -95,7 +95,7 @@ protected:
         }
         f.mskC6FecCierre->setText(QStringLiteral("3112"));
         // The representatives the legal form asks for, complete.
-        frmRepresentantes* r = f.Representantes();
+        auto* r = f.Representantes();
         r->mskRNombre[0]->setText(QStringLiteral("PEREZ JUAN"));
         r->mskRDomicilio[0]->setText(QStringLiteral("FLORIDA 1"));
         r->mskRNdoc[0]->setText(QStringLiteral("12345678"));
@@ -133,7 +133,7 @@ protected:
         return int(base().query(sql).value(0).toLongLong());
     }
 
-    static bool enEncabezado(const frmPadron& f) { return f.cmdEditar->isEnabled(); }
+    static bool enEncabezado(const Padron& f) { return f.cmdEditar->isEnabled(); }
 
     std::vector<Impresion> impresiones;
     bool impresionOk = true;
@@ -142,11 +142,11 @@ protected:
 TEST_F(GuardarTest, MotiveHSavesWithoutQuestionStagingOrOffer)
 {
     Observador s;
-    frmPadron& f = completo(MotivoH, kSinInsc);
+    Padron& f = completo(MotivoH, kSinInsc);
     f.mskNumInsc->setText(QStringLiteral("9011234563"));
     s.clear();
     s.answer(ui::Yes);  // the taxpayer's data with the new number are right
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     for (const QString& t : s.texts()) {
         EXPECT_NE(t, kGuardar);
         EXPECT_NE(t, kOferta);
@@ -163,10 +163,10 @@ TEST_F(GuardarTest, MotiveHSavesWithoutQuestionStagingOrOffer)
 TEST_F(GuardarTest, NoToTheSaveQuestionWritesNothingAndKeepsTheValues)
 {
     Observador s;
-    frmPadron& f = completo();
+    Padron& f = completo();
     s.clear();
     s.answer(ui::No);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_EQ(s.texts(), QStringList{kGuardar});
     EXPECT_EQ(cuenta(QStringLiteral("CNV_Contribuyentes"), kNueva.toLongLong()), 0);
     EXPECT_EQ(cuenta(QStringLiteral("CNV_PadronRpt")), 0);
@@ -179,11 +179,11 @@ TEST_F(GuardarTest, NoToTheSaveQuestionWritesNothingAndKeepsTheValues)
 TEST_F(GuardarTest, NoToTheNewCuitEmptiesAndFocusesItsBox)
 {
     Observador s;
-    frmPadron& f = completo(MotivoE, kAcme);
+    Padron& f = completo(MotivoE, kAcme);
     f.mskNuevaCuit->setText(QString::number(kNuevaCuit));
     s.clear();
     s.answer(ui::No);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_EQ(s.texts(), QStringList{kCambioCuit});
     EXPECT_EQ(f.SSTab1->tab(), 0);
     EXPECT_TRUE(f.mskNuevaCuit->rawText().trimmed().isEmpty());
@@ -195,11 +195,11 @@ TEST_F(GuardarTest, NoToTheNewCuitEmptiesAndFocusesItsBox)
 TEST_F(GuardarTest, YesToTheNewCuitOfAOnePersonCompanyRenumbersTheOwner)
 {
     Observador s;
-    frmPadron& f = completo(MotivoE, kAcme, 110);
+    Padron& f = completo(MotivoE, kAcme, 110);
     f.mskNuevaCuit->setText(QString::number(kNuevaCuit));
     s.clear();
     s.answer(ui::Yes).answer(ui::No);  // the CUIT question, then No to the save
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_EQ(s.texts(), (QStringList{kCambioCuit, kGuardar}));
     EXPECT_EQ(f.Representantes()->mskUNdoc->text(), QStringLiteral("1.234.567"));
     EXPECT_EQ(cuenta(QStringLiteral("CNV_Contribuyentes"), kNuevaCuit), 0);
@@ -208,11 +208,11 @@ TEST_F(GuardarTest, YesToTheNewCuitOfAOnePersonCompanyRenumbersTheOwner)
 TEST_F(GuardarTest, ANewCuitStagesTheCm02UnderTheNewCuit)
 {
     Observador s;
-    frmPadron& f = completo(MotivoE, kAcme);
+    Padron& f = completo(MotivoE, kAcme);
     f.mskNuevaCuit->setText(QString::number(kNuevaCuit));
     s.clear();
     s.answer(ui::Yes).answer(ui::Yes).answer(ui::Yes);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_EQ(cuenta(QStringLiteral("CNV_Contribuyentes"), kNuevaCuit), 1);
     db::Recordset h = base().query(QStringLiteral("select * from CNV_PadronRpt"));
     EXPECT_EQ(h.integer(QStringLiteral("Prp_i_Cuit")), kNuevaCuit);
@@ -240,7 +240,7 @@ TEST_F(GuardarTest, TheOfferWhileTheButtonsAreDisabledThenThePrintRoad)
     for (const Caso& c : casos) {
         impresiones.clear();
         Observador s;
-        frmPadron& f = completo(c.motivo, c.cuit);
+        Padron& f = completo(c.motivo, c.cuit);
         s.clear();
         QStringList habilitados;
         s.alVer = [&](const ui::Message& m) {
@@ -250,7 +250,7 @@ TEST_F(GuardarTest, TheOfferWhileTheButtonsAreDisabledThenThePrintRoad)
                 if (b->isEnabled()) habilitados << b->objectName();
         };
         s.answer(ui::Yes).answer(ui::Yes);
-        f.cmdAgregar_Click();
+        f.cmdAgregar->click();
         EXPECT_EQ(s.texts().last(), kOferta) << c.motivo;
         EXPECT_EQ(habilitados, QStringList{});
         ASSERT_EQ(impresiones.size(), 1u) << c.motivo;
@@ -258,7 +258,7 @@ TEST_F(GuardarTest, TheOfferWhileTheButtonsAreDisabledThenThePrintRoad)
         EXPECT_TRUE(i.imprimir);
         EXPECT_EQ(i.reporte, QStringLiteral("CM012.rpt"));
         EXPECT_EQ(i.tipo, c.tipo);
-        EXPECT_EQ(i.numForm, QString::number(f.VarNumRep));
+        EXPECT_EQ(i.numForm, QString::number(internals(*f.w).VarNumRep));
         EXPECT_FALSE(i.impreso);
         EXPECT_EQ(i.copias, 3);
         EXPECT_FALSE(i.anexo);
@@ -273,10 +273,10 @@ TEST_F(GuardarTest, NoToTheOfferLeavesTheFormUnprintedAndAFailedPrintSaysSo)
 {
     {
         Observador s;
-        frmPadron& f = completo();
+        Padron& f = completo();
         s.clear();
         s.answer(ui::Yes).answer(ui::No);
-        f.cmdAgregar_Click();
+        f.cmdAgregar->click();
         EXPECT_TRUE(impresiones.empty());
         EXPECT_EQ(base().query(QStringLiteral("select Prp_i_Impreso from CNV_PadronRpt")).value(0).toInt(), 0);
         EXPECT_EQ(cuenta(QStringLiteral("CNV_Contribuyentes"), kNueva.toLongLong()), 1);
@@ -284,12 +284,12 @@ TEST_F(GuardarTest, NoToTheOfferLeavesTheFormUnprintedAndAFailedPrintSaysSo)
     }
     impresionOk = false;
     Observador s;
-    frmPadron& f = completo(MotivoE, kAcme);
+    Padron& f = completo(MotivoE, kAcme);
     // An annex free text adds the annex page.
     f.AnexoPadron()->txtObs->setPlainText(QStringLiteral("Nota"));
     s.clear();
     s.answer(ui::Yes).answer(ui::Yes);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     ASSERT_EQ(impresiones.size(), 1u);
     EXPECT_TRUE(impresiones[0].anexo);
     EXPECT_EQ(s.trace().mid(s.trace().size() - 2),
@@ -299,17 +299,17 @@ TEST_F(GuardarTest, NoToTheOfferLeavesTheFormUnprintedAndAFailedPrintSaysSo)
 TEST_F(GuardarTest, AFailedStagingRollsBackShowsTheErrorAndOffersNothing)
 {
     Observador s;
-    frmPadron& f = completo();
-    f.VarNumRep = 7;
+    Padron& f = completo();
+    internals(*f.w).VarNumRep = 7;
     base().execute(QStringLiteral("create trigger falla before insert on CNV_PadronRpt3 begin "
                                   "select raise(abort, 'falla'); end"));
     s.clear();
     s.answer(ui::Yes);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_GE(s.texts().size(), 2);  // the save question, then the database error box
     for (const QString& t : s.texts()) EXPECT_NE(t, kOferta);
     EXPECT_TRUE(impresiones.empty());
-    EXPECT_EQ(f.VarNumRep, 7);
+    EXPECT_EQ(internals(*f.w).VarNumRep, 7);
     EXPECT_EQ(cuenta(QStringLiteral("CNV_PadronRpt")), 0);
     EXPECT_EQ(cuenta(QStringLiteral("CNV_PadronRpt2")), 0);
     // The entry itself stays saved and the window is reset.
@@ -322,12 +322,12 @@ TEST_F(GuardarTest, AFailedStagingRollsBackShowsTheErrorAndOffersNothing)
 TEST_F(GuardarTest, AFailedSaveKeepsEditMode)
 {
     Observador s;
-    frmPadron& f = completo();
+    Padron& f = completo();
     base().execute(QStringLiteral("create trigger falla before insert on CNV_Domicilio begin "
                                   "select raise(abort, 'falla'); end"));
     s.clear();
     s.answer(ui::Yes);
-    f.cmdAgregar_Click();
+    f.cmdAgregar->click();
     EXPECT_TRUE(s.texts().contains(QStringLiteral("Error. Error al guardar datos !")));
     EXPECT_EQ(cuenta(QStringLiteral("CNV_Contribuyentes"), kNueva.toLongLong()), 0);
     EXPECT_EQ(cuenta(QStringLiteral("CNV_PadronRpt")), 0);
@@ -353,13 +353,13 @@ TEST_F(GuardarTest, TheOfferPrintsTheAnnexPageForAFreeTextOrTheWizard)
     for (const Caso& c : casos) {
         impresiones.clear();
         DialogScript s;
-        frmPadron& f = abrir();
+        Padron& f = abrir();
         f.cmbMotivo->setListIndex(c.motivo);
-        f.VarNumRep = 41;
+        internals(*f.w).VarNumRep = 41;
         f.AnexoPadron()->txtObs->setPlainText(c.texto);
         f.AnexoPadron()->SSTab1->setEnabled(c.asistente);
         s.answer(ui::Yes);
-        f.Imprimir_Padron();
+        internals(*f.w).Imprimir_Padron();
         ASSERT_EQ(impresiones.size(), 1u);
         EXPECT_EQ(impresiones[0].tipo, c.tipo) << c.motivo;
         EXPECT_EQ(impresiones[0].numForm, QStringLiteral("41"));

@@ -17,20 +17,20 @@ protected:
 
     // A new taxpayer under A (or another motive for a stored one), every rubro filled so that the
     // chain passes; the boxes shown so far are forgotten.
-    frmPadron& completo(int motivo = MotivoA, const QString& cuit = kNueva)
+    Padron& completo(int motivo = MotivoA, const QString& cuit = kNueva)
     {
         abrir();
-        frmPadron& f = *w;
+        Padron& f = *p;
         if (motivo == MotivoA) {
             f.mskCuit->setText(cuit);
         } else {
             elegir(cuit);
             f.cmbMotivo->setListIndex(motivo);
         }
-        f.cmdEditar_Click();
+        f.cmdEditar->click();
         f.mskCRSoc->setText(QStringLiteral("NUEVO SA"));
         // No seat remembered: the seat rule of motive E lets the test choose the seat.
-        f.provinciaAnterior = -1;
+        internals(*f.w).provinciaAnterior = -1;
         for (int i = 0; i < 2; ++i) {
             f.mskCCalle[i]->setText(QStringLiteral("Florida"));
             f.mskCCdp[i]->setText(QStringLiteral("1043"));
@@ -38,13 +38,13 @@ protected:
             provincia(f.cmbCProv[i], 901);
         }
         f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, 230));
-        f.Activar_fraRubro6();
+
         f.mskC6NumInsc->setText(QStringLiteral("IGJ 1"));
         f.mskC6FecIns->setText(QStringLiteral("15032001"));
         f.mskC6Anio->setText(QStringLiteral("99"));
         f.mskC6FecCierre->setText(QStringLiteral("3112"));
         // The first responsible, complete (the representatives' check follows the register's).
-        frmRepresentantes* r = f.Representantes();
+        auto* r = f.Representantes();
         r->mskRNombre[0]->setText(QStringLiteral("PEREZ JUAN"));
         r->mskRDomicilio[0]->setText(QStringLiteral("FLORIDA 1"));
         r->mskRNdoc[0]->setText(QStringLiteral("12345678"));
@@ -65,7 +65,7 @@ protected:
     // representatives' check follows the register's).
     void titular(const QString& nacimiento = QStringLiteral("10051970"))
     {
-        frmRepresentantes* r = w->Representantes();
+        auto* r = p->Representantes();
         r->mskUFechaNac->setText(nacimiento);
         r->mskUNacionalidad->setText(QStringLiteral("ARGENTINA"));
         r->mskUNomPadre->setText(QStringLiteral("PEREZ PEDRO"));
@@ -74,26 +74,26 @@ protected:
 
     void actividad(int fila, const QString& alta, const QString& baja = QString(), int codigo = 11111)
     {
-        if (w->grdRubro7->rows() <= fila) w->grdRubro7->setRows(fila + 1);
-        w->grdRubro7->setTextMatrix(fila, 0, QStringLiteral("02"));
-        w->grdRubro7->setTextMatrix(fila, 1, QStringLiteral("%1/0").arg(codigo, 6, 10, QLatin1Char('0')));
-        w->grdRubro7->setTextMatrix(fila, 5, alta);
-        w->grdRubro7->setTextMatrix(fila, 6, baja);
+        if (p->grdRubro7->rows() <= fila) p->grdRubro7->setRows(fila + 1);
+        p->grdRubro7->setTextMatrix(fila, 0, QStringLiteral("02"));
+        p->grdRubro7->setTextMatrix(fila, 1, QStringLiteral("%1/0").arg(codigo, 6, 10, QLatin1Char('0')));
+        p->grdRubro7->setTextMatrix(fila, 5, alta);
+        p->grdRubro7->setTextMatrix(fila, 6, baja);
     }
 
     void jurisdiccion(int fila, const QString& domicilio, const QString& inicio, const QString& cese = QString())
     {
-        w->grdRubro8->setTextMatrix(fila, 2, QStringLiteral("X"));
-        w->grdRubro8->setTextMatrix(fila, 3, domicilio);
-        w->grdRubro8->setTextMatrix(fila, 4, inicio);
-        w->grdRubro8->setTextMatrix(fila, 5, cese);
+        p->grdRubro8->setTextMatrix(fila, 2, QStringLiteral("X"));
+        p->grdRubro8->setTextMatrix(fila, 3, domicilio);
+        p->grdRubro8->setTextMatrix(fila, 4, inicio);
+        p->grdRubro8->setTextMatrix(fila, 5, cese);
     }
 
     // Runs the chain and gives the boxes it showed.
     QStringList validar(bool esperado = false)
     {
         script_->clear();
-        EXPECT_EQ(w->Validacion(), esperado);
+        EXPECT_EQ(internals(*w).Validacion(), esperado);
         return script_->texts();
     }
 
@@ -107,7 +107,7 @@ TEST_F(ValidacionTest, ACompleteEntryPassesAndTheFirstFailureIsTheOnlyMessage)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = completo();
+    Padron& f = completo();
     EXPECT_TRUE(validar(true).isEmpty());
 
     f.mskCRSoc->clear();
@@ -121,7 +121,7 @@ TEST_F(ValidacionTest, Addresses)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = completo();
+    Padron& f = completo();
     const QString cdpMal = QStringLiteral("Ingrese el Código Postal Correcto (Ej1: C9999ABC o Ej2: 9999)\r"
                                           "Verifique que corresponda a la provincia seleccionada.");
     f.mskCCalle[1]->clear();
@@ -144,7 +144,7 @@ TEST_F(ValidacionTest, LegalFormData)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = completo();
+    Padron& f = completo();
     f.mskC6NumInsc->clear();
     EXPECT_EQ(validar(), QStringList{QStringLiteral("Ingrese el Nº de Inscripción en IGJ")});
     f.mskC6NumInsc->setText(QStringLiteral("IGJ 1"));
@@ -178,7 +178,7 @@ TEST_F(ValidacionTest, ActivitiesPrincipalDeclaredRemovalAndTenPerPeriod)
     tresContribuyentes();
     DialogScript s;
     seguir(s);
-    frmPadron& f = completo(MotivoA, kNueva);
+    Padron& f = completo(MotivoA, kNueva);
     f.grdRubro7->setTextMatrix(1, 0, QString());
     EXPECT_EQ(validar(), QStringList{QStringLiteral("Ingrese la Actividad Principal")});
     EXPECT_EQ(f.SSTab1->tab(), 1);
@@ -212,7 +212,7 @@ TEST_F(ValidacionTest, Jurisdictions)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = completo();
+    Padron& f = completo();
     f.grdRubro8->setTextMatrix(1, 2, QString());
     EXPECT_EQ(validar(), QStringList{QStringLiteral("Debe seleccionar la Jurisdicción Sede")});
     EXPECT_EQ(f.SSTab1->tab(), 2);
@@ -265,18 +265,18 @@ TEST_F(ValidacionTest, DatesJurisdictionsAndLocalData)
         {MotivoE, [&] { jurisdiccion(3, QStringLiteral("C"), inicio, cese); }, QString(), 2},
         {MotivoA,
          [this] {
-             w->cmbJJur->setListIndex(0);
-             w->mskJIngBrutos->setEnabled(true);
-             w->mskJIngBrutos->setText(QStringLiteral("123"));
+             p->cmbJJur->setListIndex(0);
+             p->mskJIngBrutos->setEnabled(true);
+             p->mskJIngBrutos->setText(QStringLiteral("123"));
          },
          QStringLiteral("Seleccione una Jurisdicción"), 2},
-        {MotivoA, [this] { w->cmbJJur->setListIndex(3); },
+        {MotivoA, [this] { p->cmbJJur->setListIndex(3); },
          QStringLiteral("Ingrese el Nº de Inscripción en Ingresos Brutos Local"), 2},
         {MotivoA,
          [this] {
-             w->cmbJJur->setListIndex(3);
-             w->mskJIngBrutos->setText(QStringLiteral("123"));
-             w->mskJFecLocal->setText(QStringLiteral("31022001"));
+             p->cmbJJur->setListIndex(3);
+             p->mskJIngBrutos->setText(QStringLiteral("123"));
+             p->mskJFecLocal->setText(QStringLiteral("31022001"));
          },
          QStringLiteral("Ingrese la Fecha de Alta de Contribuyente Local"), 2},
     };
@@ -287,7 +287,7 @@ TEST_F(ValidacionTest, DatesJurisdictionsAndLocalData)
         DialogScript s;
         seguir(s);
         // Motives other than A work on a stored taxpayer.
-        frmPadron& f = k.motivo == MotivoA ? completo() : completo(k.motivo, kAcme);
+        Padron& f = k.motivo == MotivoA ? completo() : completo(k.motivo, kAcme);
         k.preparar();
         f.SSTab1->setTab(0);
         const QStringList t = validar();
@@ -302,7 +302,7 @@ TEST_F(ValidacionTest, OwnerBornOnTheStartOfAJurisdiction)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = completo();
+    Padron& f = completo();
     f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, 110));
     titular(QStringLiteral("10051970"));
     f.grdRubro8->setTextMatrix(2, 4, QStringLiteral("10/05/1970"));
@@ -322,9 +322,9 @@ TEST_F(ValidacionTest, UnderEAnOwnerBornTooLateShowsTheRepresentatives)
                    {kAcme.toLongLong()});
     DialogScript s;
     seguir(s);
-    frmPadron& f = completo(MotivoE, kAcme);
+    Padron& f = completo(MotivoE, kAcme);
     f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, 110));
-    frmRepresentantes* r = f.Representantes();
+    auto* r = f.Representantes();
     r->mskUFechaNac->setText(QStringLiteral("10051970"));
     f.grdRubro8->setTextMatrix(2, 4, QStringLiteral("10/05/1970"));
     EXPECT_EQ(validar(), QStringList{QStringLiteral(
@@ -337,7 +337,7 @@ TEST_F(ValidacionTest, DeclaredJurisdictionRemovalAsksWithoutBeep)
 {
     DialogScript s;
     seguir(s);
-    frmPadron& f = completo();
+    Padron& f = completo();
     jurisdiccion(2, QStringLiteral("No Posee"), QStringLiteral("01/03/2001"), QStringLiteral("01/03/2001"));
     jurisdiccion(3, QStringLiteral("No Posee"), QStringLiteral("01/03/2001"));
     base().execute(QStringLiteral("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_i_AnticipoAnio, "
@@ -362,7 +362,7 @@ TEST_F(ValidacionTest, InscriptionNumberUnderH)
     tresContribuyentes();
     DialogScript s;
     seguir(s);
-    frmPadron& f = completo(MotivoH, kSinInsc);
+    Padron& f = completo(MotivoH, kSinInsc);
     ASSERT_EQ(f.motivo(), int(MotivoH));
     const struct {
         const char* numero;
@@ -411,9 +411,9 @@ TEST_F(ValidacionTest, AnInscriptionNumberHeldByAnotherTaxpayerIsRefused)
 
     // A failing query shows the database error box and refuses the save.
     base().execute(QStringLiteral("alter table CNV_Contribuyentes rename to CNV_Contribuyentes_oculta"));
-    EXPECT_FALSE(w->Validacion());
+    EXPECT_FALSE(internals(*w).Validacion());
     EXPECT_FALSE(s.texts().isEmpty());
-    EXPECT_FALSE(w->cmdEditar->isEnabled());
+    EXPECT_FALSE(p->cmdEditar->isEnabled());
     base().execute(QStringLiteral("alter table CNV_Contribuyentes_oculta rename to CNV_Contribuyentes"));
 }
 

@@ -6,8 +6,10 @@
 //
 // A name the window does not hold, or a control of another kind, fails the test at once.
 
+#include <QApplication>
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <stdexcept>
 #include <string>
@@ -22,6 +24,20 @@ T* control(const QObject& ventana, const char* nombre)
         throw std::logic_error(ventana.objectName().toStdString() + " no tiene el control " + std::string(nombre) +
                                " del tipo pedido");
     return c;
+}
+
+// A person entering `c` with the mouse: its window made active first when it is not, then the
+// focus given, and what the focus change runs run.
+inline void enfocar(QWidget* c)
+{
+    QWidget* ventana = c->window();
+    if (!ventana->isActiveWindow()) {
+        ventana->show();
+        ventana->activateWindow();
+        QApplication::processEvents();
+    }
+    c->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
 }
 
 }  // namespace testsupport

@@ -9,7 +9,9 @@ TablaTexto::TablaTexto(int cols, int rows) : cols_(cols)
 
 QString TablaTexto::text(int row, int col) const
 {
-    return cells_.value(row).value(col);
+    if (row < 0 || row >= cells_.size()) return QString();
+    const QStringList& r = cells_.at(row);
+    return col >= 0 && col < r.size() ? r.at(col) : QString();
 }
 
 void TablaTexto::setText(int row, int col, const QString& text)
@@ -35,8 +37,9 @@ void TablaTexto::insertRow(const QStringList& cells, int index)
     if (index < 0 || index > rows()) index = rows();
     if (index < 1) index = 1;
     QStringList r;
+    r.reserve(cols_);
     for (int c = 0; c < cols_; ++c) r << cells.value(c);
-    cells_.insert(index, r);
+    cells_.insert(index, std::move(r));
     for (int& t : totales_)
         if (t >= index) ++t;
 }

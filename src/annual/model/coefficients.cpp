@@ -86,6 +86,7 @@ Coeficientes Calcular_Coeficientes(const QList<JurisdiccionDJ>& j, int* desborde
     const Decimal gastos = Total_Jurisdicciones(j, colJur::Gastos);
     const Decimal ingresos = Total_Jurisdicciones(j, colJur::Ingresos);
     Coeficientes c;
+    c.filas.reserve(j.size());
     Coeficiente suma;
     for (const JurisdiccionDJ& r : j) {
         Coeficiente k;

@@ -34,6 +34,19 @@ qint64 entero(const QString& texto)
 QVariant fecha(const QString& celda)
 {
     const QString t = celda.trimmed();
+    // "dd/mm/yyyy" in digits, the usual cell: its day, month and year checked and made at once.
+    if (t.size() == 10 && t.at(2) == QLatin1Char('/') && t.at(5) == QLatin1Char('/')) {
+        int v[3] = {0, 0, 0};
+        bool digitos = true;
+        for (int i = 0; i < 10 && digitos; ++i) {
+            if (i == 2 || i == 5) continue;
+            const char16_t u = t.at(i).unicode();
+            digitos = u >= u'0' && u <= u'9';
+            int& parte = v[i < 2 ? 0 : i < 5 ? 1 : 2];
+            parte = parte * 10 + (u - u'0');
+        }
+        if (digitos) return Valida_DiaMesAnio(v[0], v[1], v[2]) ? QVariant(QDate(v[2], v[1], v[0])) : QVariant();
+    }
     const QString digitos = Quitar_Barras(t);
     if (!Valida_FechaDigitos(digitos)) return QVariant();
     return Fecha_DeTexto(t);
@@ -43,6 +56,34 @@ QVariant fecha(const QString& celda)
 
 QVariant Importe_Guardado(const QString& texto)
 {
+    // The usual text, digits with "." between thousands and "," before the decimals (a sign in
+    // front, blanks around), read at once: the value the reading below gives it.
+    {
+        QStringView t(texto);
+        while (!t.isEmpty() && t.front() == QLatin1Char(' ')) t = t.sliced(1);
+        while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
+        const bool negativo = !t.isEmpty() && t.front() == QLatin1Char('-');
+        if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+'))) t = t.sliced(1);
+        qint64 mantisa = 0;
+        int cifras = 0, decimales = 0;
+        bool coma = false, simple = true;
+        for (QChar c : t) {
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+                mantisa = mantisa * 10 + (c.unicode() - u'0');
+                decimales += coma;
+                simple = ++cifras <= 18;
+            } else if (c == QLatin1Char(',') && !coma) {
+                coma = true;
+            } else if (c != QLatin1Char('.')) {
+                simple = false;
+            }
+            if (!simple) break;
+        }
+        if (simple && cifras > 0) {
+            const Decimal v = Decimal(negativo ? -mantisa : mantisa).movePoint(-decimales);
+            return v.toVariant();
+        }
+    }
     const auto v = Decimal::parse(Normalizar_Importe(texto).trimmed());
     return v ? v->toVariant() : QVariant(0.0);
 }
@@ -55,6 +96,7 @@ void Guardar_ActividadesDJ(db::Database& d, const ClaveDJ& k, const Celdas& g)
     for (int r = 1; r < g.rows() - 1; ++r) {
         const QString cuavz = g.text(r, colAct::Codigo).trimmed();
         QList<QVariant> v = clave(k);
+        v.reserve(9);
         v << entero(cuavz.left(cuavz.size() - 2)) << entero(g.text(r, colAct::Articulo)) << entero(cuavz.right(1))
           << Importe_Guardado(g.text(r, colAct::IBD)) << Importe_Guardado(g.text(r, colAct::ING))
           << Importe_Guardado(g.text(r, colAct::BING));
@@ -88,6 +130,7 @@ void Guardar_JurisdiccionesDJ(db::Database& d, const ClaveDJ& k, const Celdas& g
               clave(k), db::OnError::Ignore);
     for (int r = 1; r < g.rows() - 1; ++r) {
         QList<QVariant> v = clave(k);
+        v.reserve(14);
         v << Importe_Guardado(g.text(r, colJur::Codigo));
         for (int c : {colJur::CoefUnico, colJur::BaseImponible, colJur::Depositado, colJur::Retenciones,
                       colJur::Percepciones, colJur::SaldoFinal, colJur::Gastos, colJur::Ingresos})

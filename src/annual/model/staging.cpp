@@ -4,6 +4,7 @@
 #include "annual/model/cells.h"
 #include "annual/model/coefficients.h"
 #include "base/text.h"
+#include "base/dates.h"
 #include "platform/db/Database.h"
 
 namespace annual {
@@ -20,13 +21,20 @@ QString der(const QString& t, int n)
     return Completar_Espacios(t, n, false);
 }
 
-const QString kSep = QStringLiteral("  ");
+const QLatin1String kSep("  ");
 
 QStringList fila(const Celdas& g, int r)
 {
     QStringList out;
+    out.reserve(g.cols());
     for (int c = 0; c < g.cols(); ++c) out << g.text(r, c);
     return out;
+}
+
+// The cell of a row's texts, empty past its end.
+QStringView celda(const QStringList& c, int col)
+{
+    return col >= 0 && col < c.size() ? QStringView(c.at(col)) : QStringView();
 }
 
 QString placeholders(int n)
@@ -58,9 +66,18 @@ QString Linea_Actividad(const QStringList& c)
 {
     QString codigo = c.value(colAct::Codigo);
     codigo.remove(QLatin1Char('/'));
-    return izq(c.value(colAct::Articulo), 2) + kSep + Completar_Ceros(codigo, 7) + QLatin1Char(' ') +
-           izq(c.value(colAct::Descripcion), 90) + kSep + der(c.value(colAct::IBD), 20) + kSep +
-           der(c.value(colAct::ING), 20) + kSep + der(c.value(colAct::BING), 20);
+    QString l;
+    l.reserve(2 + 2 + 7 + 1 + 90 + 3 * (2 + 20));
+    Agregar_Espacios(l, celda(c, colAct::Articulo), 2);
+    l.append(kSep);
+    Agregar_Ceros(l, codigo, 7);
+    l.append(QLatin1Char(' '));
+    Agregar_Espacios(l, celda(c, colAct::Descripcion), 90);
+    for (int col : {colAct::IBD, colAct::ING, colAct::BING}) {
+        l.append(kSep);
+        Agregar_Espacios(l, celda(c, col), 20, false);
+    }
+    return l;
 }
 
 QString Linea_TotalActividades(const QString& i, const QString& ii, const QString& iii)
@@ -75,9 +92,13 @@ QString Linea_Jurisdiccion(const QStringList& c)
                                           {colJur::FecInicio, 10},   {colJur::FecCese, 10},       {colJur::Gastos, 20},
                                           {colJur::CoefGastos, 6},   {colJur::Ingresos, 20},      {colJur::CoefIngresos, 6},
                                           {colJur::CoefUnificado, 6}};
-    QStringList partes;
-    for (const auto& [col, ancho] : campos) partes << der(c.value(col), ancho);
-    return partes.join(kSep);
+    QString l;
+    l.reserve(13 * 2 + 6 * 4 + 20 * 7 + 10 * 2);
+    for (const auto& [col, ancho] : campos) {
+        if (col != campos[0].first) l.append(kSep);
+        Agregar_Espacios(l, celda(c, col), ancho, false);
+    }
+    return l;
 }
 
 QString Linea_Domicilio(const QString& calle, const QString& numero, const QString& piso, const QString& oficina,
@@ -131,11 +152,14 @@ qint64 Guardar_ReporteCM05(db::Database& d, const FormularioCM05& f, const QDate
                                               rs.text(QStringLiteral("Dom_vc_Oficina")), rs.text(QStringLiteral("Dom_vc_Cdp")),
                                               rs.text(QStringLiteral("Dom_vc_Localidad")), rs.text(QStringLiteral("Abreviatura")));
 
-    d.execute(QStringLiteral("insert into CNV_Padron1CM05 (Prd_i_Cuit, Prd_i_Tipo, Prd_i_Impreso, Prd_vc_Fecha, "
-                             "Prd_vc_ApeNom, Prd_vc_Domicilio, Prd_vc_NroIns, Prd_vc_Cuit, Prd_vc_AñoRec, Prd_vc_LinDIBNG, "
-                             "Prd_vc_LinTot, Prd_vc_LinExe1, Prd_vc_LinExe2, Prd_vc_LinExe3, Prd_vc_FecUltBalance, "
-                             "Prd_i_Veska) values (") + placeholders(16) + QLatin1Char(')'),
-              {cuit, 5, 0, momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+    static const QString insertarCabecera =
+        QStringLiteral("insert into CNV_Padron1CM05 (Prd_i_Cuit, Prd_i_Tipo, Prd_i_Impreso, Prd_vc_Fecha, "
+                       "Prd_vc_ApeNom, Prd_vc_Domicilio, Prd_vc_NroIns, Prd_vc_Cuit, Prd_vc_AñoRec, Prd_vc_LinDIBNG, "
+                       "Prd_vc_LinTot, Prd_vc_LinExe1, Prd_vc_LinExe2, Prd_vc_LinExe3, Prd_vc_FecUltBalance, "
+                       "Prd_i_Veska) values (") +
+        placeholders(16) + QLatin1Char(')');
+    d.execute(insertarCabecera,
+              {cuit, 5, 0, Texto_FechaHora(momento),
                Sql_Texto(rs.text(QStringLiteral("con_vc_RazonSoc"))), Sql_Texto(domicilio), Sql_Texto(f.inscripcion),
                f.cuitMostrado, f.anio + QLatin1Char('/') + f.numero,
                Linea_DIBNG(f.nai, f.montoDesgrab, f.alicuota, f.totalR3), Linea_Tot(f.montoDeduc, f.montoIva), exe[0],
@@ -143,50 +167,47 @@ qint64 Guardar_ReporteCM05(db::Database& d, const FormularioCM05& f, const QDate
     const qint64 k = d.lastInsertId();
 
     // Detail rows left at or above the new number by earlier forms cannot collide with it.
-    for (const char* t : {"CNV_Padron2CM05", "CNV_Padron3CM05", "CNV_Padron4CM05", "CNV_Padron5CM05"})
-        d.execute(QStringLiteral("delete from %1 where Prd_i_NumRep >= ?").arg(QLatin1String(t)), {k}, db::OnError::Ignore);
+    static const QString borrar[] = {
+        QStringLiteral("delete from CNV_Padron2CM05 where Prd_i_NumRep >= ?"),
+        QStringLiteral("delete from CNV_Padron3CM05 where Prd_i_NumRep >= ?"),
+        QStringLiteral("delete from CNV_Padron4CM05 where Prd_i_NumRep >= ?"),
+        QStringLiteral("delete from CNV_Padron5CM05 where Prd_i_NumRep >= ?"),
+    };
+    for (const QString& sql : borrar) d.execute(sql, {k}, db::OnError::Ignore);
 
-    auto insertar = [&](const QString& tabla, const QStringList& columnas, const QList<QVariant>& valores) {
-        QList<QVariant> todo{k, cuit};
-        todo += valores;
-        d.execute(QStringLiteral("insert into %1 (Prd_i_NumRep, Prd_i_Cuit, %2) values (%3)")
-                      .arg(tabla, columnas.join(QStringLiteral(", ")), placeholders(int(todo.size()))),
-                  todo);
+    // The four detail rows: their statements made once, their values in the columns' order.
+    const auto sentencia = [](const QString& tabla, const QStringList& columnas) {
+        return QStringLiteral("insert into %1 (Prd_i_NumRep, Prd_i_Cuit, %2) values (%3)")
+            .arg(tabla, columnas.join(QStringLiteral(", ")), placeholders(int(columnas.size()) + 2));
     };
-    auto lineasJur = [&](int desde, int hasta, QStringList& cols, QList<QVariant>& vals) {
-        for (int n = desde; n <= hasta; ++n) {
-            cols << QStringLiteral("Prd_vc_LinJur%1").arg(n);
-            vals << jur[n];
-        }
+    const auto lineasJur = [](int desde, int hasta) {
+        QStringList cols;
+        for (int n = desde; n <= hasta; ++n) cols << QStringLiteral("Prd_vc_LinJur%1").arg(n);
+        return cols;
     };
-    {
-        QStringList cols;
-        QList<QVariant> vals;
-        lineasJur(1, 8, cols, vals);
-        insertar(QStringLiteral("CNV_Padron2CM05"), cols, vals);
-    }
-    {
-        QStringList cols;
-        QList<QVariant> vals;
-        lineasJur(9, 17, cols, vals);
-        insertar(QStringLiteral("CNV_Padron3CM05"), cols, vals);
-    }
-    {
-        QStringList cols;
-        QList<QVariant> vals;
-        lineasJur(18, 24, cols, vals);
-        cols << QStringLiteral("Prd_vc_TotJur");
-        vals << jur[0];
-        insertar(QStringLiteral("CNV_Padron4CM05"), cols, vals);
-    }
-    {
+    static const QString insertar2 = sentencia(QStringLiteral("CNV_Padron2CM05"), lineasJur(1, 8));
+    static const QString insertar3 = sentencia(QStringLiteral("CNV_Padron3CM05"), lineasJur(9, 17));
+    static const QString insertar4 =
+        sentencia(QStringLiteral("CNV_Padron4CM05"), lineasJur(18, 24) << QStringLiteral("Prd_vc_TotJur"));
+    static const QString insertar5 = [&] {
         QStringList cols;
         for (int n = 1; n <= 11; ++n) cols << QStringLiteral("Prd_vc_LinAct%1").arg(n);
         cols << QStringLiteral("Prd_vc_Obs");
-        QList<QVariant> vals = act;
-        vals << Sql_Texto(f.observacion);
-        insertar(QStringLiteral("CNV_Padron5CM05"), cols, vals);
-    }
+        return sentencia(QStringLiteral("CNV_Padron5CM05"), cols);
+    }();
+    const auto insertar = [&](const QString& sql, int desde, int hasta, const QList<QVariant>& mas) {
+        QList<QVariant> todo{k, cuit};
+        todo.reserve(2 + hasta - desde + 1 + mas.size());
+        for (int n = desde; n <= hasta; ++n) todo << jur[n];
+        todo += mas;
+        d.execute(sql, todo);
+    };
+    insertar(insertar2, 1, 8, {});
+    insertar(insertar3, 9, 17, {});
+    insertar(insertar4, 18, 24, {jur[0]});
+    QList<QVariant> actividades = act;
+    actividades << Sql_Texto(f.observacion);
+    insertar(insertar5, 1, 0, actividades);
     return k;
 }
 

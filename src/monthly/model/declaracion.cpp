@@ -103,6 +103,11 @@ void Borrar_Formulario(db::Database& base, qint64 numRep)
 
 void Escribir_Declaracion(db::Database& base, const Declaracion& d)
 {
+    Escribir_Declaracion(base, d, liquidar(d).impuestos);
+}
+
+void Escribir_Declaracion(db::Database& base, const Declaracion& d, const Decimal& impuestos)
+{
     const ClaveDeclaracion& c = d.clave;
     Borrar_Declaracion(base, c);
     base.execute(
@@ -149,7 +154,7 @@ void Escribir_Declaracion(db::Database& base, const Declaracion& d)
          importeONulo(d.intereses),
          importeONulo(d.baseEsta04),
          importeONulo(d.impEsta04),
-         liquidar(d).impuestos.toVariant(),
+         impuestos.toVariant(),
          importe(d.totIngPais),
          importe(d.coefUnificado),
          d.cerrada ? d.numRep : 0});
@@ -246,7 +251,10 @@ QList<FilaRubro1> Actividades_Guardadas(db::Database& base, const ClaveDeclaraci
                        "inner join CNV_Actividades B on B.act_i_actividadesID = D.Dac_i_ActividadesID "
                        "inner join CNV_Comercializacion C on C.COM_i_ComercializacionID = D.Dac_i_ComercializacionID "
                        "where D.Dac_i_Cuit = ? and D.Dac_i_AnticipoAnio = ? and D.Dac_i_JurisdiccionID = ? and "
-                       "D.Dac_i_TipoDeclaracion = ? and D.Dac_i_NroRectifica = ?"),
+                       "D.Dac_i_TipoDeclaracion = ? and D.Dac_i_NroRectifica = ? "
+                       // The order the rows were written in, the grid's when it was saved: the key's
+                       // index would list them by article and code instead.
+                       "order by D.rowid"),
         {c.cuit, c.periodo.clave(), c.jurisdiccion, c.tipo, c.rectifica});
     QList<FilaRubro1> filas;
     for (; !rs.eof(); rs.moveNext()) {

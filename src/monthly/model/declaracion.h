@@ -92,6 +92,8 @@ int Codigo_Caracter(const Declaracion& d);
 void Guardar_Declaracion(db::Database& base, const Declaracion& d);
 // The same rows within the caller's transaction (the caller rolls back on db::Exception).
 void Escribir_Declaracion(db::Database& base, const Declaracion& d);
+// The same, the declaration's tax given (its settlement's impuestos, already made by the caller).
+void Escribir_Declaracion(db::Database& base, const Declaracion& d, const Decimal& impuestos);
 
 // Within the caller's transaction: the key's rows of both tables deleted.
 void Borrar_Declaracion(db::Database& base, const ClaveDeclaracion& clave);
@@ -118,9 +120,9 @@ void Importes_Guardados(const db::Recordset& r, Declaracion& d);
 // motive (21 and 22 a rectification by self-assessment or by inspection, anything else the
 // original), payment flag, amounts and report number. Its Rubro 1 rows are read apart.
 Declaracion Declaracion_Guardada(const db::Recordset& r);
-// The stored Rubro 1 rows of a key, as stored: the activity's cells, the base, the rate and the tax
-// (base × rate / 100 to the cent); a base with a Null rate is exempt, a Null base leaves the row
-// blank. Failures raise db::Exception.
+// The stored Rubro 1 rows of a key, as stored and in the order they were written (the grid's):
+// the activity's cells, the base, the rate and the tax (base × rate / 100 to the cent); a base
+// with a Null rate is exempt, a Null base leaves the row blank. Failures raise db::Exception.
 QList<FilaRubro1> Actividades_Guardadas(db::Database& base, const ClaveDeclaracion& clave);
 // The highest rectification number stored for the key's taxpayer, period, jurisdiction and kind
 // (0 when none). Failures raise db::Exception.

@@ -307,7 +307,8 @@ Importado Importar_Guardar(db::Database& base, Importacion& run, Declaracion& d)
         x.momento = Ahora();
         Etapa etapa = Etapa::Formulario;
         try {
-            res.numRep = Guardar_Cerrada(base, d, Armar_Formulario(d, liquidar(d), x), etapa);
+            const Liquidacion l = liquidar(d);
+            res.numRep = Guardar_Cerrada(base, d, l, Armar_Formulario(d, l, x), etapa);
             res.importado = true;
         } catch (const db::Exception&) {
             avisar(run, etapa == Etapa::Formulario ? Aviso::Tipo::ErrorReporte : Aviso::Tipo::ErrorInfo);

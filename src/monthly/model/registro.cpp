@@ -5,13 +5,31 @@
 
 namespace monthly {
 
+namespace {
+
+// The month and the year as their texts show them, at `p` and `q`: two and four digits.
+bool cifras(const Periodo& p, char16_t* m, char16_t* a)
+{
+    if (p.mes < 0 || p.mes > 99 || p.anio < 0 || p.anio > 9999) return false;
+    m[0] = char16_t(u'0' + p.mes / 10);
+    m[1] = char16_t(u'0' + p.mes % 10);
+    for (int i = 3, n = p.anio; i >= 0; --i, n /= 10) a[i] = char16_t(u'0' + n % 10);
+    return true;
+}
+
+}  // namespace
+
 QString Periodo::mesIso() const
 {
+    char16_t t[7] = {0, 0, 0, 0, u'-', 0, 0};
+    if (cifras(*this, t + 5, t)) return QString(reinterpret_cast<const QChar*>(t), 7);
     return QStringLiteral("%1-%2").arg(anio, 4, 10, QLatin1Char('0')).arg(mes, 2, 10, QLatin1Char('0'));
 }
 
 QString Periodo::texto() const
 {
+    char16_t t[7] = {0, 0, u'/', 0, 0, 0, 0};
+    if (cifras(*this, t, t + 3)) return QString(reinterpret_cast<const QChar*>(t), 7);
     return QStringLiteral("%1/%2").arg(mes, 2, 10, QLatin1Char('0')).arg(anio, 4, 10, QLatin1Char('0'));
 }
 
@@ -42,7 +60,7 @@ QList<JurisdiccionPeriodo> Jurisdicciones_DelPeriodo(db::Database& base, qint64 
     // Dates are stored "yyyy-mm-dd": their first seven characters compare as year and month.
     const QString mes = periodo.mesIso();
     db::Recordset rs = base.query(
-        QStringLiteral("select B.jur_vc_descripcion, A.* from cnv_contjur A inner join cnv_jurisdiccion B "
+        QStringLiteral("select A.coj_i_JurisdiccionID, B.jur_vc_descripcion from cnv_contjur A inner join cnv_jurisdiccion B "
                        "on B.JUR_i_JurisdiccionID = A.coj_i_JurisdiccionID "
                        "where A.coj_i_cuit = ? "
                        "and (A.Coj_dt_FecBaja is null or A.Coj_dt_FecBaja = '' or substr(A.Coj_dt_FecBaja, 1, 7) >= ?) "
@@ -50,11 +68,12 @@ QList<JurisdiccionPeriodo> Jurisdicciones_DelPeriodo(db::Database& base, qint64 
                        "order by A.coj_i_jurisdiccionid"),
         {cuit, mes, mes});
     QList<JurisdiccionPeriodo> lista;
+    lista.reserve(rs.recordCount());
     for (; !rs.eof(); rs.moveNext()) {
         JurisdiccionPeriodo j;
         j.id = int(rs.integer(QStringLiteral("coj_i_JurisdiccionID")));
         j.descripcion = rs.text(QStringLiteral("jur_vc_descripcion")).trimmed();
-        lista.append(j);
+        lista.append(std::move(j));
     }
     return lista;
 }

@@ -14,7 +14,9 @@ namespace monthly {
 
 namespace {
 
-bool soloDigitos(const QByteArray& c)
+// The readers work on views of the line: a record's fields are read without copies.
+
+bool soloDigitos(QByteArrayView c)
 {
     if (c.isEmpty()) return false;
     for (char ch : c)
@@ -22,60 +24,87 @@ bool soloDigitos(const QByteArray& c)
     return true;
 }
 
-// The digits as a whole number; 0 when any character is not a digit. Thirteen digits at most are
-// read by the record's fields, well inside 64 bits.
-Decimal digitos(const QByteArray& c)
+// The digits as a whole number; nothing when any character is not a digit. Eighteen digits at
+// most, well inside 64 bits.
+std::optional<qint64> numero(QByteArrayView c)
 {
-    if (!soloDigitos(c) || c.size() > 18) return Decimal(0);
-    return Decimal(c.toLongLong());
+    if (!soloDigitos(c) || c.size() > 18) return std::nullopt;
+    qint64 n = 0;
+    for (char ch : c) n = n * 10 + (ch - '0');
+    return n;
+}
+
+// The digits as a whole number; 0 when any character is not a digit.
+Decimal digitos(QByteArrayView c)
+{
+    return Decimal(numero(c).value_or(0));
+}
+
+QByteArrayView campo(QByteArrayView linea, const CampoPagos& c)
+{
+    const int inicio = c.posicion - 1;
+    if (inicio < 0 || inicio + c.ancho > linea.size()) return QByteArrayView();
+    return linea.sliced(inicio, c.ancho);
+}
+
+Decimal importe(QByteArrayView c)
+{
+    return digitos(c).movePoint(-2);
+}
+
+Decimal importeSigno(QByteArrayView c)
+{
+    if (c.isEmpty()) return Decimal(0);
+    const Decimal v = digitos(c.sliced(1)).movePoint(-2);
+    return c.front() == '1' ? -v : v;
+}
+
+QString texto(QByteArrayView c)
+{
+    QString t(c.size(), Qt::Uninitialized);
+    QChar* o = t.data();
+    for (char ch : c) {
+        const auto u = static_cast<unsigned char>(ch);
+        *o++ = (u >= 0x20 && u < 0x7f) ? QChar(u) : QChar(u'?');
+    }
+    return t;
 }
 
 }  // namespace
 
-QByteArray Campo(const QByteArray& linea, const CampoPagos& campo)
+QByteArray Campo(const QByteArray& linea, const CampoPagos& c)
 {
-    const int inicio = campo.posicion - 1;
-    if (inicio < 0 || inicio + campo.ancho > linea.size()) return QByteArray();
-    return linea.mid(inicio, campo.ancho);
+    return campo(linea, c).toByteArray();
 }
 
-Decimal Leer_Importe(const QByteArray& campo)
+Decimal Leer_Importe(const QByteArray& c)
 {
-    return digitos(campo).movePoint(-2);
+    return importe(c);
 }
 
-Decimal Leer_ImporteSigno(const QByteArray& campo)
+Decimal Leer_ImporteSigno(const QByteArray& c)
 {
-    if (campo.isEmpty()) return Decimal(0);
-    const Decimal v = digitos(campo.mid(1)).movePoint(-2);
-    return campo.at(0) == '1' ? -v : v;
+    return importeSigno(c);
 }
 
-Decimal Leer_Alicuota(const QByteArray& campo)
+Decimal Leer_Alicuota(const QByteArray& c)
 {
-    return digitos(campo).movePoint(-2);
+    return digitos(c).movePoint(-2);
 }
 
-Decimal Leer_Coeficiente(const QByteArray& campo)
+Decimal Leer_Coeficiente(const QByteArray& c)
 {
-    return digitos(campo).movePoint(-4);
+    return digitos(c).movePoint(-4);
 }
 
-std::optional<qint64> Leer_Numero(const QByteArray& campo)
+std::optional<qint64> Leer_Numero(const QByteArray& c)
 {
-    if (!soloDigitos(campo) || campo.size() > 18) return std::nullopt;
-    return campo.toLongLong();
+    return numero(c);
 }
 
-QString Leer_Texto(const QByteArray& campo)
+QString Leer_Texto(const QByteArray& c)
 {
-    QString t;
-    t.reserve(campo.size());
-    for (char ch : campo) {
-        const auto u = static_cast<unsigned char>(ch);
-        t += (u >= 0x20 && u < 0x7f) ? QChar(u) : QChar(u'?');
-    }
-    return t;
+    return texto(c);
 }
 
 bool ActividadPagos::vacia() const
@@ -86,41 +115,46 @@ bool ActividadPagos::vacia() const
     return ok && id == 0;
 }
 
-RegistroPagos Decodificar_Registro(const QByteArray& l)
+RegistroPagos Decodificar_Registro(const QByteArray& linea)
 {
     using namespace pagos;
+    const QByteArrayView l(linea);
     RegistroPagos r;
-    r.cuit = Leer_Texto(Campo(l, Cuit));
-    r.periodo.mes = int(Leer_Numero(Campo(l, Mes)).value_or(0));
-    r.periodo.anio = int(Leer_Numero(Campo(l, Anio)).value_or(0));
-    r.rectifica = int(Leer_Numero(Campo(l, Rectifica)).value_or(0));
-    r.jurisdiccion = int(Leer_Numero(Campo(l, Jurisdiccion)).value_or(0));
-    const QString vencimiento = Leer_Texto(Campo(l, Vencimiento));
+    r.cuit = texto(campo(l, Cuit));
+    r.periodo.mes = int(numero(campo(l, Mes)).value_or(0));
+    r.periodo.anio = int(numero(campo(l, Anio)).value_or(0));
+    r.rectifica = int(numero(campo(l, Rectifica)).value_or(0));
+    r.jurisdiccion = int(numero(campo(l, Jurisdiccion)).value_or(0));
+    const QString vencimiento = texto(campo(l, Vencimiento));
     if (Valida_FechaDigitos(vencimiento)) r.vencimiento = Fecha_DeDigitos(vencimiento);
-    r.caracter = Leer_Texto(Campo(l, Caracter));
-    r.noDeposita = Campo(l, Paga) == "0";
-    r.anticipo04 = Leer_Importe(Campo(l, Anticipo04));
-    r.retYPers04 = Leer_Importe(Campo(l, RetYPers04));
-    r.otros04 = Leer_Importe(Campo(l, Otros04));
-    r.suma04 = Leer_ImporteSigno(Campo(l, Suma04));
-    r.base04 = Leer_ImporteSigno(Campo(l, Base04));
-    r.impuesto04 = Leer_ImporteSigno(Campo(l, Impuesto04));
-    r.sumaTodas04 = Leer_ImporteSigno(Campo(l, SumaTodas04));
-    r.baseTodas04 = Leer_ImporteSigno(Campo(l, BaseTodas04));
-    r.impuestoTodas04 = Leer_ImporteSigno(Campo(l, ImpuestoTodas04));
-    r.totIngPais = Leer_ImporteSigno(Campo(l, TotIngPais));
-    r.coefUni = Leer_Coeficiente(Campo(l, CoefUni));
-    for (int i = 0; i < kCantRubro2; ++i) r.rubro2[size_t(i)] = Leer_Importe(Campo(l, Rubro2(i)));
+    r.caracter = texto(campo(l, Caracter));
+    r.noDeposita = campo(l, Paga) == "0";
+    r.anticipo04 = importe(campo(l, Anticipo04));
+    r.retYPers04 = importe(campo(l, RetYPers04));
+    r.otros04 = importe(campo(l, Otros04));
+    r.suma04 = importeSigno(campo(l, Suma04));
+    r.base04 = importeSigno(campo(l, Base04));
+    r.impuesto04 = importeSigno(campo(l, Impuesto04));
+    r.sumaTodas04 = importeSigno(campo(l, SumaTodas04));
+    r.baseTodas04 = importeSigno(campo(l, BaseTodas04));
+    r.impuestoTodas04 = importeSigno(campo(l, ImpuestoTodas04));
+    r.totIngPais = importeSigno(campo(l, TotIngPais));
+    r.coefUni = digitos(campo(l, CoefUni)).movePoint(-4);
+    for (int i = 0; i < kCantRubro2; ++i) r.rubro2[size_t(i)] = importe(campo(l, Rubro2(i)));
     for (int k = 0; k < kCantBloques; ++k) {
         const int p = kPrimerBloque - 1 + kLargoBloque * k;
         ActividadPagos& a = r.actividades[size_t(k)];
-        const auto campo = [&](const CampoPagos& c) { return l.mid(p + c.posicion, c.ancho); };
-        a.actividad = Leer_Texto(campo(bloque::Actividad));
-        a.articulo = Leer_Texto(campo(bloque::Articulo));
-        a.tratamiento = Leer_Texto(campo(bloque::Tratamiento));
-        a.alicuota = Leer_Alicuota(campo(bloque::Alicuota));
-        a.base = Leer_ImporteSigno(campo(bloque::Base));
-        a.exento = campo(bloque::Exento) == "1";
+        // A block's fields as far as the line holds them.
+        const auto del = [&](const CampoPagos& c) {
+            const qsizetype desde = qMin<qsizetype>(p + c.posicion, l.size());
+            return l.sliced(desde, qMin<qsizetype>(c.ancho, l.size() - desde));
+        };
+        a.actividad = texto(del(bloque::Actividad));
+        a.articulo = texto(del(bloque::Articulo));
+        a.tratamiento = texto(del(bloque::Tratamiento));
+        a.alicuota = digitos(del(bloque::Alicuota)).movePoint(-2);
+        a.base = importeSigno(del(bloque::Base));
+        a.exento = del(bloque::Exento) == "1";
     }
     return r;
 }

@@ -4,21 +4,45 @@
 #include "base/text.h"
 #include "monthly/model/consulta34.h"
 #include "monthly/model/liquidacion.h"
+#include "base/dates.h"
+#include "monthly/model/rubro1.h"
 
 namespace monthly {
 
 QString Texto_AntAnioRec(const ClaveDeclaracion& c)
 {
-    return c.periodo.texto() + QLatin1Char('-') + QStringLiteral("%1").arg(c.rectifica, 2, 10, QLatin1Char('0'));
+    if (c.rectifica < 0 || c.rectifica > 99)
+        return c.periodo.texto() + QLatin1Char('-') + QStringLiteral("%1").arg(c.rectifica, 2, 10, QLatin1Char('0'));
+    QString t = c.periodo.texto();
+    t.reserve(t.size() + 3);
+    t.append(QLatin1Char('-'));
+    t.append(QChar(char16_t(u'0' + c.rectifica / 10)));
+    t.append(QChar(char16_t(u'0' + c.rectifica % 10)));
+    return t;
 }
 
 QString Linea_Actividad(const FilaRubro1& fila, int* desbordes)
 {
-    const QStringList c = Celdas_DeFila(fila, desbordes);
-    const QString blancos2 = QStringLiteral("  ");
-    return Completar_Espacios(c[0], 2) + blancos2 + Completar_Ceros(QString(c[1]).remove(QLatin1Char('/')), 7) +
-           QLatin1Char(' ') + Completar_Espacios(c[2], 90) + blancos2 + Completar_Espacios(c[3], 20, false) + blancos2 +
-           Completar_Espacios(c[4], 5) + blancos2 + Completar_Espacios(c[5], 20, false);
+    // The cells as the grid shows them (Celdas_DeFila), each in its place.
+    const QString base = Texto_Contado(Formatear_Importe(fila.base), desbordes);
+    const QString alicuota = fila.exento ? kExentoAlicuota : Texto_Contado(Formatear_Importe(fila.alicuota), desbordes);
+    const QString impuesto = fila.exento ? kExentoImpuesto : Texto_Contado(Formatear_Importe(fila.impuesto), desbordes);
+    QString codigo = fila.actividad.codigo;
+    codigo.remove(QLatin1Char('/'));
+    QString l;
+    l.reserve(153);
+    Agregar_Espacios(l, fila.actividad.articulo, 2);
+    l.append(QLatin1String("  "));
+    Agregar_Ceros(l, codigo, 7);
+    l.append(QLatin1Char(' '));
+    Agregar_Espacios(l, fila.actividad.descripcion, 90);
+    l.append(QLatin1String("  "));
+    Agregar_Espacios(l, base, 20, false);
+    l.append(QLatin1String("  "));
+    Agregar_Espacios(l, alicuota, 5);
+    l.append(QLatin1String("  "));
+    Agregar_Espacios(l, impuesto, 20, false);
+    return l;
 }
 
 qint64 Binario_Jurisdicciones(const QList<int>& jurisdicciones)
@@ -44,11 +68,11 @@ FormularioCM0304 Armar_Formulario(const Declaracion& d, const Liquidacion& l, co
 
     r.cuit = c.cuit;
     r.tipo = c.tipo;
-    r.fecha = x.momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    r.fecha = Texto_FechaHora(x.momento);
     r.razSoc = Sql_Texto(x.razonSocial);
     r.jurSede = x.jurSede;
     r.antAnioRec = Texto_AntAnioRec(c);
-    r.fecVto = d.vencimiento.isValid() ? d.vencimiento.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("  /  /    ");
+    r.fecVto = d.vencimiento.isValid() ? Texto_Fecha(d.vencimiento) : QStringLiteral("  /  /    ");
     r.nroInsc = Inscripcion_Mostrada(x.inscripcion);
     r.totRubro1 = f(l.totalRubro1);
     r.sdoFav = t(d.saldoFavor);
@@ -109,54 +133,72 @@ std::optional<qint64> Jurisdiccion_Sede(db::Database& base, qint64 cuit)
     return rs.integer(QStringLiteral("Dom_i_Provincia"));
 }
 
+namespace {
+
+// The header's columns in the order they are written; the ten CM04 ones sit before the last three.
+const char* const kColumnasCabecera[] = {
+    "Prd_i_Cuit",         "Prd_i_Tipo",       "Prd_i_Impreso",     "Prd_vc_Fecha",       "Prd_vc_RazSoc",
+    "Prd_vc_JurSede",     "Prd_vc_AntAnioRec", "Prd_vc_FecVto",    "Prd_vc_NroInsc",     "Prd_vc_TotRubro1",
+    "Prd_vc_SdoFav",      "Prd_vc_Ret",       "Prd_vc_Percep",     "Prd_vc_PagNB",       "Prd_vc_OtrosCred",
+    "Prd_vc_SubFDGR",     "Prd_vc_SubFCon",   "Prd_vc_OtrosDeb",   "Prd_vc_Intereses",   "Prd_vc_SubTot2",
+    "Prd_vc_Creditos",    "Prd_vc_Monto",     "Prd_vc_Total2",     "Prd_vc_CoefUni",     "Prd_vc_TotPais",
+    "Prd_vc_Juris",       "Prd_i_Presentacion", "Prd_i_Motivo",    "Prd_vc_Cuitfmt",     "Prd_vc_BonosPNB",
+    "Prd_vc_CompenPNB",   "Prd_vc_OtrosPNB",  "Prd_vc_AdicOC",     "Prd_vc_SaldoOC",     "Prd_vc_OtrosOC",
+    "Prd_vc_AdicOD",      "Prd_vc_RecOD",     "Prd_vc_OtrosOD",
+};
+const char* const kColumnasCM04[] = {
+    "Prd_vc_Anticipo04", "Prd_vc_Reten04",  "Prd_vc_Otros04",     "Prd_vc_Suma104",     "Prd_vc_Suma204",
+    "Prd_vc_Base104",    "Prd_vc_Base204",  "Prd_vc_Impuesto104", "Prd_vc_Impuesto204", "Prd_vc_Subtotal04",
+};
+const char* const kColumnasFinales[] = {"Prd_vc_Pagado", "Prd_i_BinarioDeJur", "Prd_i_Veska"};
+
+// The header's insert, with or without the CM04 columns; made once.
+QString insertarCabecera(bool cm04)
+{
+    QStringList nombres, marcas;
+    const auto agregar = [&](const auto& columnas) {
+        for (const char* c : columnas) {
+            nombres << QLatin1String(c);
+            marcas << QStringLiteral("?");
+        }
+    };
+    agregar(kColumnasCabecera);
+    if (cm04) agregar(kColumnasCM04);
+    agregar(kColumnasFinales);
+    return QStringLiteral("insert into CNV_PadronRptCM0304 (%1) values (%2)")
+        .arg(nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
 qint64 Escribir_Formulario(db::Database& base, const FormularioCM0304& f)
 {
-    struct Columna {
-        const char* nombre;
-        QVariant valor;
-    };
-    QList<Columna> columnas{
-        {"Prd_i_Cuit", f.cuit},          {"Prd_i_Tipo", f.tipo},          {"Prd_i_Impreso", 0},
-        {"Prd_vc_Fecha", f.fecha},       {"Prd_vc_RazSoc", f.razSoc},     {"Prd_vc_JurSede", f.jurSede},
-        {"Prd_vc_AntAnioRec", f.antAnioRec}, {"Prd_vc_FecVto", f.fecVto}, {"Prd_vc_NroInsc", f.nroInsc},
-        {"Prd_vc_TotRubro1", f.totRubro1}, {"Prd_vc_SdoFav", f.sdoFav},   {"Prd_vc_Ret", f.ret},
-        {"Prd_vc_Percep", f.percep},     {"Prd_vc_PagNB", f.pagNB},       {"Prd_vc_OtrosCred", f.otrosCred},
-        {"Prd_vc_SubFDGR", f.subFDGR},   {"Prd_vc_SubFCon", f.subFCon},   {"Prd_vc_OtrosDeb", f.otrosDeb},
-        {"Prd_vc_Intereses", f.intereses}, {"Prd_vc_SubTot2", f.subTot2}, {"Prd_vc_Creditos", f.creditos},
-        {"Prd_vc_Monto", f.monto},       {"Prd_vc_Total2", f.total2},     {"Prd_vc_CoefUni", f.coefUni},
-        {"Prd_vc_TotPais", f.totPais},   {"Prd_vc_Juris", f.juris},       {"Prd_i_Presentacion", f.presentacion},
-        {"Prd_i_Motivo", f.motivo},      {"Prd_vc_Cuitfmt", f.cuitFmt},   {"Prd_vc_BonosPNB", f.bonosPNB},
-        {"Prd_vc_CompenPNB", f.compenPNB}, {"Prd_vc_OtrosPNB", f.otrosPNB}, {"Prd_vc_AdicOC", f.adicOC},
-        {"Prd_vc_SaldoOC", f.saldoOC},   {"Prd_vc_OtrosOC", f.otrosOC},   {"Prd_vc_AdicOD", f.adicOD},
-        {"Prd_vc_RecOD", f.recOD},       {"Prd_vc_OtrosOD", f.otrosOD},
-    };
-    if (f.tipo == 4)
-        columnas += {{"Prd_vc_Anticipo04", f.anticipo04}, {"Prd_vc_Reten04", f.reten04},
-                     {"Prd_vc_Otros04", f.otros04},       {"Prd_vc_Suma104", f.suma104},
-                     {"Prd_vc_Suma204", f.suma204},       {"Prd_vc_Base104", f.base104},
-                     {"Prd_vc_Base204", f.base204},       {"Prd_vc_Impuesto104", f.impuesto104},
-                     {"Prd_vc_Impuesto204", f.impuesto204}, {"Prd_vc_Subtotal04", f.subtotal04}};
-    columnas += {{"Prd_vc_Pagado", f.pagado}, {"Prd_i_BinarioDeJur", f.binarioDeJur}, {"Prd_i_Veska", f.veska}};
     if (f.lineas.size() > 10) {
         const db::Error e{db::err::Other, QStringLiteral("Formulario incompleto")};
         db::setCurrentError(e);
         throw db::Exception(e);
     }
-    QStringList nombres, marcas;
-    QList<QVariant> valores;
-    for (const Columna& c : columnas) {
-        nombres << QLatin1String(c.nombre);
-        marcas << QStringLiteral("?");
-        valores << c.valor;
-    }
-    base.execute(QStringLiteral("insert into CNV_PadronRptCM0304 (%1) values (%2)")
-                     .arg(nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                 valores);
+    static const QString sqlCM03 = insertarCabecera(false), sqlCM04 = insertarCabecera(true);
+    const bool cm04 = f.tipo == 4;
+    // The values in the columns' order.
+    QList<QVariant> valores{
+        f.cuit,     f.tipo,      0,          f.fecha,     f.razSoc,     f.jurSede,   f.antAnioRec,   f.fecVto,
+        f.nroInsc,  f.totRubro1, f.sdoFav,   f.ret,       f.percep,     f.pagNB,     f.otrosCred,    f.subFDGR,
+        f.subFCon,  f.otrosDeb,  f.intereses, f.subTot2,  f.creditos,   f.monto,     f.total2,       f.coefUni,
+        f.totPais,  f.juris,     f.presentacion, f.motivo, f.cuitFmt,   f.bonosPNB,  f.compenPNB,    f.otrosPNB,
+        f.adicOC,   f.saldoOC,   f.otrosOC,  f.adicOD,    f.recOD,      f.otrosOD,
+    };
+    if (cm04)
+        valores += {f.anticipo04, f.reten04, f.otros04, f.suma104, f.suma204, f.base104, f.base204, f.impuesto104,
+                    f.impuesto204, f.subtotal04};
+    valores += {f.pagado, f.binarioDeJur, f.veska};
+    base.execute(cm04 ? sqlCM04 : sqlCM03, valores);
     const qint64 numero = base.lastInsertId();
     // Detail rows left at or above the new number by forms whose headers are gone.
     base.execute(QStringLiteral("delete from CNV_PadronRpt2CM0304 where Prd_i_NumRep >= ?"), {numero},
                  db::OnError::Ignore);
     QList<QVariant> detalle{numero, f.cuit};
+    detalle.reserve(12);
     for (int k = 0; k < 10; ++k) detalle << (k < f.lineas.size() ? Sql_Texto(f.lineas.at(k)) : QVariant());
     base.execute(QStringLiteral("insert into CNV_PadronRpt2CM0304 (Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Act1, Prd_vc_Act2, "
                                 "Prd_vc_Act3, Prd_vc_Act4, Prd_vc_Act5, Prd_vc_Act6, Prd_vc_Act7, Prd_vc_Act8, "
@@ -175,14 +217,22 @@ qint64 Guardar_Formulario(db::Database& base, const FormularioCM0304& f)
 
 qint64 Guardar_Cerrada(db::Database& base, const Declaracion& d, const FormularioCM0304& f, Etapa& etapa)
 {
+    return Guardar_Cerrada(base, d, liquidar(d), f, etapa);
+}
+
+qint64 Guardar_Cerrada(db::Database& base, const Declaracion& d, const Liquidacion& l, const FormularioCM0304& f,
+                       Etapa& etapa)
+{
     db::Transaction t(base);
     etapa = Etapa::Formulario;
     Declaracion cerrada = d;
     cerrada.cerrada = true;
-    cerrada.noDeposita = No_Deposita(d);
+    // No_Deposita, with the settlement in hand.
+    cerrada.noDeposita = d.noDeposita || Sin_Deposito(l);
     cerrada.numRep = Escribir_Formulario(base, f);
     etapa = Etapa::Declaracion;
-    Escribir_Declaracion(base, cerrada);
+    // Closing changes neither the rows nor the amounts: the settlement's tax is the stored one.
+    Escribir_Declaracion(base, cerrada, l.impuestos);
     t.commit();
     return cerrada.numRep;
 }

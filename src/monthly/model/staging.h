@@ -89,5 +89,8 @@ qint64 Escribir_Formulario(db::Database& base, const FormularioCM0304& f);
 // write that failed and db::Exception is raised.
 enum class Etapa { Formulario, Declaracion };
 qint64 Guardar_Cerrada(db::Database& base, const Declaracion& d, const FormularioCM0304& f, Etapa& etapa);
+// The same with the declaration's settlement the caller made for its form.
+qint64 Guardar_Cerrada(db::Database& base, const Declaracion& d, const Liquidacion& l, const FormularioCM0304& f,
+                       Etapa& etapa);
 
 }  // namespace monthly

@@ -7,6 +7,11 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -69,24 +74,44 @@ struct Database::StatementCache {
     struct Entry {
         sqlite3_stmt* stmt = nullptr;
         quint64 used = 0;
+        // The names of a query's columns as its last record set had them, with the engine's
+        // text they were made from: reused while the engine gives the same names.
+        QList<QByteArray> names;
+        QStringList columns, lower;
     };
     QHash<QString, Entry> entries;
     quint64 tick = 0;
     std::vector<char> text;  // UTF-8 of the texts bound to the statement being run
+
+    // The read group's BEGIN and COMMIT, prepared once.
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
 
     ~StatementCache() { clear(); }
     void clear()
     {
         for (auto& e : entries) sqlite3_finalize(e.stmt);
         entries.clear();
+        sqlite3_finalize(begin);
+        sqlite3_finalize(commit);
+        begin = commit = nullptr;
     }
-    // Returns the statement or the engine's result code in rc.
-    sqlite3_stmt* get(sqlite3* db, const QString& sql, int& rc)
+    // Runs one of the read group's statements; the engine's result code (SQLITE_OK on success).
+    int run(sqlite3* db, sqlite3_stmt*& st, const char* sql)
+    {
+        if (!st && sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return sqlite3_errcode(db);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    // Returns the statement or the engine's result code in rc; with `entry`, its entry too.
+    sqlite3_stmt* get(sqlite3* db, const QString& sql, int& rc, Entry** entry = nullptr)
     {
         rc = SQLITE_OK;
         auto it = entries.find(sql);
         if (it != entries.end()) {
             it->used = ++tick;
+            if (entry) *entry = &*it;
             return it->stmt;
         }
         const QByteArray text = sql.toUtf8();
@@ -107,7 +132,8 @@ struct Database::StatementCache {
             sqlite3_finalize(oldest->stmt);
             entries.erase(oldest);
         }
-        entries.insert(sql, Entry{st, ++tick});
+        auto nuevo = entries.insert(sql, Entry{st, ++tick, {}, {}, {}});
+        if (entry) *entry = &*nuevo;
         return st;
     }
 };
@@ -237,24 +263,33 @@ int attachKeyed(sqlite3* db, const QString& path, const QString& alias, const QS
     return rc;
 }
 
+bool openable(const QString& path, const QString& key, bool mustExist, Error* why)
+{
+    auto failed = [&](const Error& e) {
+        if (why) *why = e;
+        return false;
+    };
+    if (key.isEmpty())
+        return failed(makeError(err::NotADatabase, QStringLiteral("Falta la contraseña de la base de datos")));
+    if (!mustExist) return true;
+    const QFileInfo fi(path);
+    if (!fi.exists() || fi.isDir())
+        return failed(makeError(err::CannotOpen, QStringLiteral("No se encuentra el archivo de la base de datos")));
+    if (fi.size() == 0)
+        return failed(makeError(err::CannotOpen, QStringLiteral("El archivo de la base de datos está vacío")));
+    if (hasPlainHeader(path))
+        return failed(makeError(err::NotADatabase,
+                                QStringLiteral("El archivo es una base de datos sin contraseña; no es una base de datos del sistema")));
+    return true;
+}
+
 sqlite3* openKeyed(const QString& path, const QString& key, bool mustExist, Error* why, bool salvage)
 {
     auto failed = [&](const Error& e) -> sqlite3* {
         if (why) *why = e;
         return nullptr;
     };
-    if (key.isEmpty())
-        return failed(makeError(err::NotADatabase, QStringLiteral("Falta la contraseña de la base de datos")));
-    const QFileInfo fi(path);
-    if (mustExist) {
-        if (!fi.exists() || fi.isDir())
-            return failed(makeError(err::CannotOpen, QStringLiteral("No se encuentra el archivo de la base de datos")));
-        if (fi.size() == 0)
-            return failed(makeError(err::CannotOpen, QStringLiteral("El archivo de la base de datos está vacío")));
-        if (hasPlainHeader(path))
-            return failed(makeError(err::NotADatabase,
-                                    QStringLiteral("El archivo es una base de datos sin contraseña; no es una base de datos del sistema")));
-    }
+    if (!openable(path, key, mustExist, why)) return nullptr;
 
     sqlite3* db = nullptr;
     // CREATE also lets an ATTACH on this connection make a new file (compaction's target); a
@@ -343,6 +378,8 @@ std::set<Database*>& openConnections()
 Database::Database(sqlite3* db, QString path)
     : db_(db), path_(std::move(path)), cache_(std::make_unique<StatementCache>())
 {
+    // In place of the engine's own periodic checkpoint (see open).
+    sqlite3_wal_hook(db_, &Database::walHook, this);
     // The set first, so that it is torn down after the handler has run.
     static const bool registered = [] {
         openConnections();
@@ -351,6 +388,15 @@ Database::Database(sqlite3* db, QString path)
     (void)registered;
     const std::lock_guard<std::mutex> lock(g_openMutex);
     openConnections().insert(this);
+}
+
+bool Database::openHere(const QString& path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const std::lock_guard<std::mutex> lock(g_openMutex);
+    for (const Database* d : openConnections())
+        if (d->db_ && QFileInfo(d->path_).canonicalFilePath() == file) return true;
+    return false;
 }
 
 void Database::closeAllAtExit()
@@ -396,12 +442,15 @@ void Database::close()
 {
     cache_.reset();
     if (!db_) return;
-    if (marked_ != damaged_) {
-        // A clean close clears the mark; a connection that met damage leaves it set.
+    if (marked_ || damageMarked_ || damaged_) {
+        // A clean close clears the marks; a connection that met damage leaves them set.
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         int rc = SQLITE_OK;
         const int id = applicationId(db_, rc);
-        if (rc == SQLITE_OK) setApplicationId(db_, damaged_ ? (id | InUseMark) : (id & ~InUseMark));
+        const int marks = InUseMark | DamageMark;
+        const int want = damaged_ ? (id | marks) : (id & ~marks);
+        folding_ = true;  // the close brings the log in anyway
+        if (rc == SQLITE_OK && want != id) setApplicationId(db_, want);
     }
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -415,7 +464,8 @@ void markInUse(sqlite3* db)
 {
     int rc = SQLITE_OK;
     const int id = applicationId(db, rc);
-    if (rc == SQLITE_OK && !(id & Database::InUseMark)) setApplicationId(db, id | Database::InUseMark);
+    const int marks = Database::InUseMark | Database::DamageMark;
+    if (rc == SQLITE_OK && (id & marks) != marks) setApplicationId(db, id | marks);
 }
 
 void useWriteAheadLog(sqlite3* db)
@@ -428,45 +478,196 @@ void useWriteAheadLog(sqlite3* db)
 
 }  // namespace detail
 
-std::unique_ptr<Database> Database::open(const QString& path, const QString& key)
+namespace {
+
+// Sets the main file's journal mode; returns the mode it has afterwards ("wal", "delete").
+QByteArray setJournalMode(sqlite3* db, const char* mode)
 {
+    const QByteArray sql = QByteArray("PRAGMA main.journal_mode = ") + mode;
+    sqlite3_stmt* st = nullptr;
+    QByteArray now;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        now = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+    sqlite3_finalize(st);
+    return now;
+}
+
+// The message of a log that is not the file's own.
+Error logMismatch(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return makeError(err::LogMismatch,
+                     QStringLiteral("La base de datos y su registro de transacciones no se corresponden: %1 guarda "
+                                    "cambios de otra copia de %2. No se modificó ninguno de los dos archivos")
+                         .arg(name + QStringLiteral("-wal"), name));
+}
+
+}  // namespace
+
+std::unique_ptr<Database> Database::open(const QString& path, const QString& key, const OpenProgress& progress)
+{
+    // A run stopped while it tried a log over copies kept aside: the file and the log go back
+    // first to what that run found.
+    if (!putBackInterrupted(path)) {
+        record(makeError(err::Io, QStringLiteral("No se pudo volver a poner la base de datos y su registro de transacciones "
+                                                 "tal como estaban antes de la última revisión")));
+        return nullptr;
+    }
     Error why;
-    sqlite3* db = openKeyed(path, key, true, &why);
-    if (!db) {
+    if (!openable(path, key, true, &why)) {
         record(why);
         return nullptr;
     }
-    // openKeyed has read the first page and the whole schema. The whole file is read only when the
-    // last run did not close it.
+    // Before the engine sees the log beside the file: whose log is it?
+    LogOwner owner = logOwner(path, key);
+    // A connection of this program has the file open: the log is the one it writes now.
+    if (owner == LogOwner::Unknown && openHere(path)) owner = LogOwner::None;
+    if (owner == LogOwner::Other) {
+        record(logMismatch(path));
+        return nullptr;
+    }
+    if (owner == LogOwner::NotOurs) {
+        record(engineError(SQLITE_NOTADB, nullptr));
+        return nullptr;
+    }
+    // A log that cannot be vouched for is applied only over copies kept aside, and undone when
+    // the file does not then read whole.
+    const bool onTrial = owner == LogOwner::Unknown;
+    if (onTrial && progress.checking) progress.checking();
+    if (onTrial && !keepAsFound(path, why, progress.progress)) {
+        record(why);
+        return nullptr;
+    }
+    auto refuse = [&](sqlite3* db, Error e) -> std::unique_ptr<Database> {
+        sqlite3_close_v2(db);
+        if (onTrial) {
+            if (!putBackAsFound(path))
+                e = makeError(err::Io, QStringLiteral("No se pudo volver a poner la base de datos y su registro de "
+                                                      "transacciones tal como estaban"));
+            else if (e.number == err::NeedsRepair || e.number == err::NotADatabase)
+                e = logMismatch(path);
+        }
+        record(e);
+        return nullptr;
+    };
+
+    sqlite3* db = openKeyed(path, key, true, &why);
+    if (!db) return refuse(nullptr, why);
+    // openKeyed has read the first page and the whole schema. The whole file is read when damage
+    // was met, or when the file was left in use without a log of its own beside it.
     int check = SQLITE_OK;
     const int id = applicationId(db, check);
-    if (check == SQLITE_OK && (id & InUseMark)) {
+    const bool whole = onTrial || (id & DamageMark) || ((id & InUseMark) && owner != LogOwner::Own);
+    if (check == SQLITE_OK && whole) {
         ++g_wholeChecks;
+        if (progress.checking && !onTrial) progress.checking();
+        const ProgressScope scope(db, QFileInfo(path).size(), progress.progress);
         check = runCheck(db, true);
     }
     if (check != SQLITE_OK) {
         // The key has read the first page: a page that does not decrypt now is a damaged one.
         const int kind = check & 0xff;
-        const Error e = (kind == SQLITE_CORRUPT || kind == SQLITE_NOTADB) ? engineError(SQLITE_CORRUPT, nullptr)
-                                                                          : engineError(db, check);
-        sqlite3_close_v2(db);
-        record(e);
-        return nullptr;
+        return refuse(db, (kind == SQLITE_CORRUPT || kind == SQLITE_NOTADB) ? engineError(SQLITE_CORRUPT, nullptr)
+                                                                             : engineError(db, check));
     }
+    if (onTrial) dropAsFound(path);
     useWriteAheadLog(db);
     auto d = std::unique_ptr<Database>(new Database(db, path));
-    d->marked_ = id & InUseMark;  // checked whole and found sound: still in use from now on
+    d->marked_ = id & InUseMark;  // checked whole and found sound, or its own log: still in use
+    d->damageMarked_ = id & DamageMark;
+    d->bound_ = owner == LogOwner::Own;  // the log goes on over the same file
     return d;
+}
+
+bool Database::fold()
+{
+    if (folding_ || !db_ || !sqlite3_get_autocommit(db_)) return false;
+    folding_ = true;
+    // Leaving the log needs the file to itself; another connection holding it open is not waited for.
+    sqlite3_busy_timeout(db_, 0);
+    bool ok = false;
+    if (setJournalMode(db_, "DELETE") == "delete") {
+        // The log is in the file and gone. The new binding number goes straight into the file,
+        // under the rollback journal.
+        int rc = SQLITE_OK;
+        const int id = applicationId(db_, rc);
+        quint32 binding = 0;
+        while (!binding) {
+            sqlite3_randomness(int(sizeof binding), &binding);
+            binding >>= BindingShift;
+        }
+        const int bound = int(binding << BindingShift | (quint32(id) & DamageMark) | InUseMark);
+        if (rc == SQLITE_OK && setApplicationId(db_, bound)) {
+            marked_ = true;
+            damageMarked_ = id & DamageMark;
+            // The new log begins with page 1 and its number; a file left on the rollback journal
+            // (the mode could not be changed back) has no log to bind.
+            ok = setJournalMode(db_, "WAL") != "wal" || setApplicationId(db_, bound);
+        } else {
+            setJournalMode(db_, "WAL");
+        }
+    }
+    sqlite3_busy_timeout(db_, BusyTimeoutMs);
+    bound_ = ok;
+    if (ok) logFrames_ = 1;
+    folding_ = false;
+    return ok;
+}
+
+int Database::walHook(void* self, sqlite3* db, const char* name, int frames)
+{
+    if (std::strcmp(name, "main") != 0) {
+        // An attached file brings its log in as the engine does by itself.
+        if (frames >= 1000) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    auto* d = static_cast<Database*>(self);
+    if (d->folding_) return SQLITE_OK;
+    // A log shorter than after this connection's last commit was brought in and started over by
+    // someone else: it no longer begins with the file's page 1.
+    const bool restarted = frames < d->logFrames_;
+    d->logFrames_ = frames;
+    // A file another connection has open cannot be folded: its log is brought in as the engine
+    // does by itself, so it never grows without end (a log left then is checked the long way).
+    if ((restarted || frames >= kFoldFrames) && !d->fold() && frames >= kFoldFrames) {
+        d->bound_ = false;
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    return SQLITE_OK;
 }
 
 void Database::markBeforeWriting()
 {
-    // Only a connection that writes can leave the file half-written: the mark goes in with the
-    // first write (its own small transaction, before it), so an open that only reads costs nothing.
-    if (marked_ || !sqlite3_get_autocommit(db_)) return;
+    // Only a connection that writes can leave the file half-written: the mark goes in before the
+    // first write, with a fold that starts the log under a binding number of its own, so an open
+    // that only reads costs nothing.
+    if ((marked_ && (bound_ || foldTried_)) || !sqlite3_get_autocommit(db_)) return;
+    foldTried_ = true;
+    // A file kept on its rollback journal has no log to bind: it is only marked.
+    sqlite3_stmt* st = nullptr;
+    bool logged = true;
+    if (sqlite3_prepare_v2(db_, "PRAGMA main.journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        logged = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
+    sqlite3_finalize(st);
+    if (!logged) bound_ = true;
+    else if (fold() || marked_) return;
+    // Another connection has the file open, so it cannot be folded now: the mark goes through the log.
     int rc = SQLITE_OK;
     const int id = applicationId(db_, rc);
     marked_ = rc == SQLITE_OK && ((id & InUseMark) || setApplicationId(db_, id | InUseMark));
+}
+
+void Database::markDamaged()
+{
+    // Set at once when no transaction is open, so a stop before the close still leaves it.
+    damaged_ = true;
+    if (damageMarked_ || !sqlite3_get_autocommit(db_)) return;
+    int rc = SQLITE_OK;
+    const int id = applicationId(db_, rc);
+    if (rc != SQLITE_OK) return;
+    folding_ = true;
+    damageMarked_ = setApplicationId(db_, id | InUseMark | DamageMark);
+    folding_ = false;
 }
 
 std::unique_ptr<Database> Database::create(const QString& path, const QString& key)
@@ -476,6 +677,25 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& k
         return nullptr;
     }
     Error why;
+    if (!openable(path, key, false, &why)) {
+        record(why);
+        return nullptr;
+    }
+    // The file is made by us, readable and writable by its owner only whatever the umask, before
+    // anything is written into it; the engine's log and journal beside it take its mode.
+    const QByteArray file = QFile::encodeName(path);
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        record(engineError(errno == EACCES || errno == EPERM || errno == EROFS ? SQLITE_READONLY : SQLITE_CANTOPEN, nullptr));
+        return nullptr;
+    }
+    const bool privateMode = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!privateMode) {
+        record(engineError(SQLITE_CANTOPEN, nullptr));
+        QFile::remove(path);
+        return nullptr;
+    }
     sqlite3* db = openKeyed(path, key, false, &why);
     if (!db) {
         record(why);
@@ -497,8 +717,8 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& k
 Error Database::fail(int rc, OnError mode)
 {
     Error e = engineError(db_, rc);
-    // A page that does not read back: the mark stays, so the next open reads the whole file.
-    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) damaged_ = true;
+    // A page that does not read back: the next open reads the whole file.
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) markDamaged();
     if (inTrans_ && sqlite3_get_autocommit(db_)) {
         // The engine rolled the whole transaction back: the caller must learn it whatever the mode.
         inTrans_ = false;
@@ -539,7 +759,7 @@ bool Database::execute(const QString& sql, const QList<QVariant>& params, OnErro
     }
     if (!sqlite3_stmt_readonly(st)) {
         if (readGroup_) endReadGroup();
-        if (!marked_) markBeforeWriting();
+        if (!marked_ || (!bound_ && !foldTried_)) markBeforeWriting();
     }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) {
@@ -564,7 +784,8 @@ void Database::executeScript(const QString& sql)
 Recordset Database::query(const QString& sql, const QList<QVariant>& params)
 {
     int rc = SQLITE_OK;
-    sqlite3_stmt* st = cache_->get(db_, sql, rc);
+    StatementCache::Entry* entry = nullptr;
+    sqlite3_stmt* st = cache_->get(db_, sql, rc, &entry);
     if (!st) {
         if (rc == NotOneStatement) raise(notOneStatement());
         fail(rc, OnError::Raise);
@@ -577,18 +798,28 @@ Recordset Database::query(const QString& sql, const QList<QVariant>& params)
     }
     if (readGroup_ && !sqlite3_stmt_readonly(st)) endReadGroup();
     Recordset rs;
+    // The first step comes before the names: a statement the engine prepares anew for a changed
+    // schema (a "*" that reads other columns now) has its new columns only from then on.
+    rc = sqlite3_step(st);
     const int n = sqlite3_column_count(st);
-    for (int c = 0; c < n; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
-        rs.columns_.append(name);
-        const QString low = name.toLower();
-        if (!rs.index_.contains(low)) rs.index_.insert(low, c);
+    // The names are made once per statement, and again when the engine gives others.
+    bool mismos = entry->names.size() == n;
+    for (int c = 0; c < n && mismos; ++c) mismos = qstrcmp(entry->names.at(c), sqlite3_column_name(st, c)) == 0;
+    if (!mismos) {
+        entry->names.clear();
+        entry->columns.clear();
+        entry->lower.clear();
+        for (int c = 0; c < n; ++c) {
+            entry->names.append(QByteArray(sqlite3_column_name(st, c)));
+            entry->columns.append(QString::fromUtf8(entry->names.last()));
+            entry->lower.append(entry->columns.last().toLower());
+        }
     }
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        QList<QVariant> row;
-        row.reserve(n);
-        for (int c = 0; c < n; ++c) row.append(columnValue(st, c));
-        rs.rows_.append(std::move(row));
+    rs.columns_ = entry->columns;
+    rs.lower_ = entry->lower;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+        for (int c = 0; c < n; ++c) rs.values_.append(columnValue(st, c));
+        ++rs.rows_;
     }
     if (rc != SQLITE_DONE) {
         sqlite3_reset(st);
@@ -609,7 +840,7 @@ quint64 Database::beginReadGroup()
 {
     if (readGroup_ || !sqlite3_get_autocommit(db_)) return 0;
     // A deferred BEGIN takes no lock: the first read takes the shared lock and keeps it.
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return 0;
+    if (cache_->run(db_, cache_->begin, "BEGIN") != SQLITE_OK) return 0;
     readGroup_ = ++lastReadGroup_;
     return readGroup_;
 }
@@ -620,7 +851,7 @@ void Database::endReadGroup(quint64 group)
     readGroup_ = 0;
     // Nothing was written in it (a write ends the group before it runs), so ending it only
     // releases the lock. The engine may have ended it already after a failed read.
-    if (!sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!sqlite3_get_autocommit(db_) && cache_->run(db_, cache_->commit, "COMMIT") != SQLITE_OK)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
@@ -707,13 +938,29 @@ void Database::detach(const QString& alias)
     if (rc != SQLITE_OK) fail(rc, OnError::Raise);
 }
 
-bool Database::checkIntegrity(bool quick)
+bool Database::checkIntegrity(bool quick, const Progress& progress)
 {
     endReadGroup();
-    const int rc = runCheck(db_, quick);
+    int rc = SQLITE_OK;
+    if (quick) {
+        const ProgressScope scope(db_, QFileInfo(path_).size(), progress);
+        rc = runCheck(db_, true);
+    } else {
+        // Holding every index against its table reads the index pages again for each row: a
+        // cache of 128 MB keeps most of them, so a large file is read about twice, not three times.
+        int pages = 0;
+        readPragmaInt(db_, "PRAGMA main.cache_size", pages);
+        sqlite3_exec(db_, "PRAGMA main.cache_size = -131072", nullptr, nullptr, nullptr);
+        {
+            const ProgressScope scope(db_, 2 * QFileInfo(path_).size(), progress);
+            rc = runCheck(db_, false);
+        }
+        sqlite3_exec(db_, ("PRAGMA main.cache_size = " + QByteArray::number(pages)).constData(), nullptr, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK) return true;
-    if (rc == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) damaged_ = true;
-    record(rc == SQLITE_CORRUPT ? engineError(SQLITE_CORRUPT, nullptr) : engineError(db_, rc), false);
+    const Error e = rc == SQLITE_CORRUPT ? engineError(SQLITE_CORRUPT, nullptr) : engineError(db_, rc);
+    if (rc == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) markDamaged();
+    record(e, false);
     return false;
 }
 

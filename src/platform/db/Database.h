@@ -32,6 +32,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <QElapsedTimer>
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -58,6 +60,7 @@ constexpr int TypeMismatch = 3464;   // a value that does not convert to the ask
 constexpr int Constraint = 3317;     // a CHECK rule (or another constraint than key and NOT NULL)
 constexpr int Transaction = 3034;    // commit/rollback without begin, or a nested begin
 constexpr int Io = 3051;             // disk or file-system failure
+constexpr int LogMismatch = 3046;    // the log beside the file was written for another copy of it
 constexpr int Other = 3000;          // anything else the engine reports
 }  // namespace err
 
@@ -109,12 +112,12 @@ QDate toDate(const QVariant& v);
 class Recordset {
 public:
     Recordset() = default;
-    bool eof() const { return pos_ >= rows_.size(); }
-    bool bof() const { return pos_ < 0 || rows_.isEmpty(); }
+    bool eof() const { return pos_ >= rows_; }
+    bool bof() const { return pos_ < 0 || rows_ == 0; }
     void moveFirst() { pos_ = 0; }
-    void moveNext() { if (pos_ < rows_.size()) ++pos_; }
-    void moveLast() { pos_ = rows_.isEmpty() ? 0 : rows_.size() - 1; }
-    int recordCount() const { return int(rows_.size()); }
+    void moveNext() { if (pos_ < rows_) ++pos_; }
+    void moveLast() { pos_ = rows_ == 0 ? 0 : rows_ - 1; }
+    int recordCount() const { return rows_; }
     int absolutePosition() const { return pos_; }
     void setAbsolutePosition(int p) { pos_ = p; }
 
@@ -134,13 +137,32 @@ public:
 private:
     friend class Database;
     int columnIndex(const QString& column) const;  // -1 when unknown
+    int findColumn(const QString& column) const;
     QStringList columns_;
-    QHash<QString, int> index_;  // lower-case column name -> index (the first of equal names)
-    QList<QList<QVariant>> rows_;
+    QStringList lower_;       // the names in lower case; a name is found as the first equal one
+    // The last names asked, held so that their characters stay where they are: a name asked again
+    // from the same text (a loop over the rows) is found by its address.
+    mutable QString asked_[4];
+    mutable int askedIndex_[4] = {-1, -1, -1, -1};
+    mutable int nextAsked_ = 0;
+    QList<QVariant> values_;  // the rows one after another, fieldCount() values each
+    int rows_ = 0;
     int pos_ = 0;
 };
 
 enum class OnError { Raise, Ignore };
+
+// How far a long step that reads the file has gone, in percent (0 to 99 while it runs; -1 when it
+// cannot be measured), reported on the caller's thread about ten times a second while the step
+// runs, so a window can show it and keep itself painted. The callback must not use the connection
+// the step runs on.
+using Progress = std::function<void(int percent)>;
+
+// What an open reports while it works (see Database::open).
+struct OpenProgress {
+    std::function<void()> checking;  // the open is about to read the whole file
+    Progress progress;               // how far that read has gone
+};
 
 class Database {
 public:
@@ -150,31 +172,59 @@ public:
 
     // Opens an existing keyed file, read-write, shared. Returns null on failure, with the reason
     // in errors(): NotADatabase for a wrong key or foreign file, NeedsRepair for a damaged one,
-    // CannotOpen for a missing one. A plain (unencrypted) SQLite file is refused as NotADatabase.
-    // A 0-byte file counts as missing (CannotOpen). An empty key is refused (NotADatabase): it
-    // would mean an unencrypted file.
-    // Damage. A connection marks the file as in use (a bit of the header's application_id,
-    // written in a small transaction of its own) before its first write, and a clean close clears
-    // the mark. When the open finds the mark set (the program or the machine stopped while the
-    // file was in use, or a connection met damage and left the mark) it reads the whole file
-    // (quick check), so damage anywhere gives NeedsRepair here. Otherwise it reads only the first
-    // pages and the schema, and a damaged page that lies further gives NeedsRepair when a
-    // statement reads it; that connection then sets the mark at its close, so the next open
-    // checks the whole file.
+    // CannotOpen for a missing one, LogMismatch for a file whose log beside it is another copy's.
+    // A plain (unencrypted) SQLite file is refused as NotADatabase. A 0-byte file counts as
+    // missing (CannotOpen). An empty key is refused (NotADatabase): it would mean an unencrypted
+    // file.
     // Write-ahead log. The file is kept in write-ahead-log mode with synchronous=FULL: a commit
     // appends its pages to the log beside the file (path + "-wal", with its index path + "-shm"),
     // encrypted under the same key, and syncs the log once before it returns, so a commit that
-    // returned survives the program or the machine stopping. The engine brings the log into the
-    // file now and then, and the last connection's close brings it in and removes both, so a closed
-    // file stands alone. A log left by a program that stopped is read by the next open: its
-    // committed transactions are kept, an unfinished one is dropped. A file in rollback-journal
-    // mode (an older installation's) is converted here, once the engine has rolled back what a
-    // commit cut short left in its journal; a file that cannot be converted keeps its mode.
-    static std::unique_ptr<Database> open(const QString& path, const QString& key);
+    // returned survives the program or the machine stopping. A log left by a program that stopped
+    // is read by the next open: its committed transactions are kept, an unfinished one is dropped.
+    // A file in rollback-journal mode (an older installation's) is converted here, once the engine
+    // has rolled back what a commit cut short left in its journal; a file that cannot be converted
+    // keeps its mode.
+    // Whose log it is. The engine applies any log it finds beside a file, and a log only makes
+    // sense over the very file it was written on. So the file is never written while a log stands
+    // beside it: the engine's own periodic checkpoint is off, and the layer brings the log into the
+    // file itself ("folding": the file goes back to its rollback journal, which checkpoints the
+    // log and removes it, gets a fresh random binding number in its header, written straight into
+    // the file, and returns to the log, whose first transaction is a copy of page 1 with that
+    // number). A connection folds before its first write (unless the log it found is already the
+    // file's own), whenever its log passes kFoldFrames pages, and when it sees the log was started
+    // over; the last connection's close folds the log in and removes it. So every log carries, in
+    // its copies of page 1, the binding number of the file it was written on, and no other state
+    // of the file (an older copy, a backup) carries it. (A file another connection has open cannot
+    // be folded: its log is then brought in as the engine does by itself, so it never grows
+    // without end, and a log left in that state is checked the long way.) Before the engine sees a log the open reads
+    // it as the engine would recover it and compares the binding number and the cipher salt of its
+    // latest committed page 1 with the file's (both decrypted on private copies): a log of another
+    // copy, another installation or another key leaves both files untouched and fails with
+    // LogMismatch. A log that carries no binding (written by an earlier version) is checked the long
+    // way: the file and its log are kept aside as found (copies, same mode) and, when the open or a
+    // whole-file check then fails, put back byte for byte, and the open fails with LogMismatch.
+    // Damage. A connection marks the file as in use (InUseMark) before its first write; a clean
+    // close clears the mark. A connection that meets damage sets DamageMark. The open reads the
+    // whole file (quick check) when DamageMark is set, or when the file is marked in use and no log
+    // of its own lies beside it (the program stopped mid-checkpoint and the log went, or the file
+    // was copied alone), so damage anywhere gives NeedsRepair here. A file left in use with its own
+    // log is not read whole: each page of the log is authenticated by the cipher and the engine
+    // recovers exactly the committed transactions onto the file they were written over, which the
+    // layer never wrote meanwhile, so the stop itself can have damaged nothing. Otherwise the open
+    // reads only the first pages and the schema, and a damaged page that lies further gives
+    // NeedsRepair when a statement reads it; that connection then sets DamageMark, so the next
+    // open checks the whole file.
+    // `progress` hears when the open reads the whole file, and how far it has gone.
+    static std::unique_ptr<Database> open(const QString& path, const QString& key, const OpenProgress& progress = {});
     // How many opens have read the whole file so far (for tests).
     static int wholeFileChecks();
-    // The in-use bit of the header's application_id.
+    // The header's application_id: the in-use and damage bits, and above them the binding number
+    // of the file's log (0: none).
     static constexpr int InUseMark = 1;
+    static constexpr int DamageMark = 2;
+    static constexpr int BindingShift = 2;
+    // The log's length, in pages, past which a connection folds it into the file.
+    static constexpr int kFoldFrames = 4096;
     // Creates a new keyed file (fails with CannotOpen if it exists, NotADatabase for an empty key).
     // The file is written at once, so it is never a 0-byte file, and kept with the log as above.
     static std::unique_ptr<Database> create(const QString& path, const QString& key);
@@ -213,8 +263,10 @@ public:
     void attach(const QString& path, const QString& alias, const QString& key);
     void detach(const QString& alias);
 
-    // PRAGMA quick_check / integrity_check: true when the file reads clean.
-    bool checkIntegrity(bool quick = true);
+    // PRAGMA quick_check / integrity_check: true when the file reads clean. The quick check reads
+    // each page once; the whole check reads the file about twice (once for its structure, once to
+    // hold every index against its table), with a larger page cache while it runs.
+    bool checkIntegrity(bool quick = true, const Progress& progress = {});
 
     // The size of a database file's first page.
     static constexpr int kFirstPageSize = 1024;
@@ -305,11 +357,21 @@ private:
     Database(sqlite3* db, QString path);
     Error fail(int rc, OnError mode);
     void markBeforeWriting();
+    // Brings the log into the file and starts it anew under a fresh binding number (see open).
+    bool fold();
+    void markDamaged();
+    static int walHook(void* self, sqlite3* db, const char* name, int frames);
     void close();  // the clean close: the mark cleared (or kept on damage), the connection released
     static void closeAllAtExit();
+    static bool openHere(const QString& path);  // a connection of this process has the file open
     sqlite3* db_ = nullptr;
     bool marked_ = false;   // the file is marked in use; a clean close clears the mark
     bool damaged_ = false;  // the engine reported damage: the mark is left (or set) at the close
+    bool damageMarked_ = false;  // DamageMark is in the file already
+    bool bound_ = false;    // the log beside the file carries the file's binding number
+    bool folding_ = false;
+    bool foldTried_ = false;  // the first write tried to fold
+    int logFrames_ = 0;     // the log's length after this connection's last commit
     QString path_;
     bool inTrans_ = false;
     bool engineRolledBack_ = false;  // the engine ended our transaction after a failure
@@ -333,6 +395,31 @@ public:
 private:
     Database& db_;
     quint64 group_;
+};
+
+// Reports `progress` while it lives, for whatever runs on the connection meanwhile: the bytes read
+// from the file against `expectedBytes` (0: no measure, -1 is reported), and at least now and then
+// while the engine works without reading. End it before the connection closes.
+class ProgressScope {
+public:
+    ProgressScope(Database& db, qint64 expectedBytes, Progress progress) : ProgressScope(db.handle(), expectedBytes, std::move(progress)) {}
+    ProgressScope(sqlite3* db, qint64 expectedBytes, Progress progress);
+    ~ProgressScope();
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+    void read(qint64 bytes);  // for the layer's file hook
+    void tick();
+    qint64 bytesRead() const { return read_; }
+
+private:
+    struct Watched;
+    sqlite3* db_;
+    Progress progress_;
+    qint64 expected_;
+    qint64 read_ = 0;
+    QElapsedTimer clock_;
+    std::unique_ptr<Watched> watched_;
 };
 
 // Commits on commit(); rolls back when destroyed uncommitted.

@@ -21,6 +21,9 @@ Error makeError(int number, const QString& description);
 void record(const Error& e, bool current = true);
 [[noreturn]] void raise(const Error& e);
 
+// The checks made before the engine sees a file: a key, and with `mustExist` a file that is there,
+// not empty and not a plain (unencrypted) database. False with the reason.
+bool openable(const QString& path, const QString& key, bool mustExist, Error* why);
 // Opens and keys a connection and checks the key with a real read. Registers the collation and
 // functions. Returns null with the reason recorded. `mustExist`: refuse a missing or 0-byte file.
 // `salvage`: for the repair, read what is readable of a damaged schema (writable_schema), so a
@@ -40,11 +43,39 @@ int runCheck(sqlite3* db, bool quick);
 // no row comes back. Returns the engine's code (SQLITE_OK on success).
 int readPragmaInt(sqlite3* db, const char* pragma, int& value);
 
-// Sets the in-use mark of the main file, so its next open reads the whole file.
+// Sets the in-use and damage marks of the main file, so its next open reads the whole file.
 void markInUse(sqlite3* db);
 
 // Keeps the main file in write-ahead-log mode with a sync at every commit (see Database::open).
 void useWriteAheadLog(sqlite3* db);
+
+// ---- Whose log lies beside a file (LogBinding.cpp) -----------------------------------------
+
+enum class LogOwner {
+    None,     // no log, or one without a committed transaction: nothing for the engine to apply
+    Own,      // its page 1 carries the file's binding number and cipher salt
+    Other,    // written for another copy of the file, another installation or another key
+    NotOurs,  // neither the file nor the log opens with the key
+    Unknown,  // a log without a binding (an earlier version's), or one that cannot be read
+};
+// Reads the log beside `path` as the engine would recover it, without the engine, and says whose
+// it is. Only the log and the first page of the file are read.
+LogOwner logOwner(const QString& path, const QString& key);
+
+// The first page `page` of a database file (or a copy of it from a log), opened with `key` on a
+// private copy `pages` pages long (sparse): 1 when it opens, with its application_id; 0 when the
+// key does not open it (or it is no database page); -1 when that could not be found out.
+int firstPageHeader(const QByteArray& page, const QString& key, qint64 pages, int& applicationId);
+
+// The file at `path` and its log kept aside as found: copies beside them with the same mode,
+// synced, before the engine sees the log. keepAsFound fails (with the reason) when they cannot be
+// made; putBackAsFound renames them over the file and the log (removing the log's index), so both
+// are byte for byte what was found; dropAsFound removes them. putBackInterrupted puts back what a
+// run stopped during its check kept aside; true when there was nothing or it was put back.
+bool keepAsFound(const QString& path, Error& why, const Progress& progress = {});
+bool putBackAsFound(const QString& path);
+void dropAsFound(const QString& path);
+bool putBackInterrupted(const QString& path);
 
 bool isIdentifier(const QString& name);
 QString quoteIdentifier(const QString& name);

@@ -11,16 +11,52 @@ using namespace detail;
 
 int Recordset::columnIndex(const QString& column) const
 {
-    return index_.value(column.toLower(), -1);
+    const qsizetype n = column.size();
+    const QChar* c = column.constData();
+    // A text shares its characters only with copies of itself, and the copies held here keep
+    // them in place: the same address and size are the same name.
+    for (int k = 0; k < 4; ++k)
+        if (askedIndex_[k] >= 0 && asked_[k].constData() == c && asked_[k].size() == n && n > 0) return askedIndex_[k];
+    const int i = findColumn(column);
+    if (i >= 0 && !column.isDetached()) {
+        asked_[nextAsked_] = column;
+        askedIndex_[nextAsked_] = i;
+        nextAsked_ = (nextAsked_ + 1) % 4;
+    }
+    return i;
+}
+
+int Recordset::findColumn(const QString& column) const
+{
+    // A name in plain letters is lowered as it is compared, without a copy; any other goes
+    // through toLower().
+    const qsizetype n = column.size();
+    const QChar* c = column.constData();
+    bool ascii = true;
+    for (qsizetype i = 0; i < n && ascii; ++i) ascii = c[i].unicode() < 0x80;
+    if (!ascii) return int(lower_.indexOf(column.toLower()));
+    for (int k = 0; k < lower_.size(); ++k) {
+        const QString& l = lower_.at(k);
+        if (l.size() != n) continue;
+        const QChar* p = l.constData();
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            char16_t u = c[i].unicode();
+            if (u >= u'A' && u <= u'Z') u = char16_t(u + (u'a' - u'A'));
+            if (p[i].unicode() != u) break;
+        }
+        if (i == n) return k;
+    }
+    return -1;
 }
 
 QVariant Recordset::value(int index) const
 {
-    if (pos_ < 0 || pos_ >= rows_.size())
+    if (pos_ < 0 || pos_ >= rows_)
         raise(makeError(err::NoCurrentRow, QStringLiteral("No hay un registro actual")));
     if (index < 0 || index >= columns_.size())
         raise(makeError(err::UnknownField, QStringLiteral("El elemento no se encontró en esta colección")));
-    return rows_.at(pos_).at(index);
+    return values_.at(qsizetype(pos_) * columns_.size() + index);
 }
 
 QVariant Recordset::value(const QString& column) const

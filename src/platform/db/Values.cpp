@@ -27,7 +27,14 @@ QVariant textValue(const QString& s, bool trim)
 QVariant dateValue(const QDate& d)
 {
     if (!d.isValid()) return QVariant();
-    return QVariant(d.toString(Qt::ISODate));
+    int anio = 0, mes = 0, dia = 0;
+    d.getDate(&anio, &mes, &dia);
+    if (anio < 1 || anio > 9999) return QVariant(d.toString(Qt::ISODate));
+    // "yyyy-mm-dd" written at once: the text toString(Qt::ISODate) gives.
+    const char16_t t[10] = {char16_t(u'0' + anio / 1000), char16_t(u'0' + anio / 100 % 10), char16_t(u'0' + anio / 10 % 10),
+                            char16_t(u'0' + anio % 10),   u'-', char16_t(u'0' + mes / 10), char16_t(u'0' + mes % 10),
+                            u'-', char16_t(u'0' + dia / 10), char16_t(u'0' + dia % 10)};
+    return QVariant(QString(reinterpret_cast<const QChar*>(t), 10));
 }
 
 QDate toDate(const QVariant& v)

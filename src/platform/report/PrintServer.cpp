@@ -8,9 +8,46 @@
 
 #include <cstring>
 
+#include <dlfcn.h>
+
 namespace report {
 
 namespace {
+
+// The print server's client library is loaded the first time a queue is asked about, not with the
+// program: it brings some twenty libraries of its own (Kerberos, TLS, service discovery) whose
+// loading would delay the start's first window. Its functions are reached through this table.
+#define VZ_CUPS_FUNCTIONS(X)                                                                      \
+    X(ippNewRequest) X(httpAssembleURI) X(ippAddString) X(ippAddStrings) X(cupsUser)               \
+    X(cupsDoRequest) X(ippFindAttribute) X(ippGetInteger) X(ippGetCount) X(ippGetString)           \
+    X(ippDelete) X(cupsGetNamedDest) X(cupsGetOption) X(cupsFreeDests) X(cupsAddOption)            \
+    X(cupsPrintFile2) X(cupsFreeOptions) X(cupsLastError)
+
+struct Cups {
+#define VZ_CUPS_POINTER(f) decltype(&::f) f = nullptr;
+    VZ_CUPS_FUNCTIONS(VZ_CUPS_POINTER)
+#undef VZ_CUPS_POINTER
+    bool loaded = false;
+};
+
+// The library's functions; null when it cannot be loaded (every queue then counts as missing).
+const Cups* cups()
+{
+    static const Cups table = [] {
+        Cups c;
+        void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return c;
+        bool all = true;
+#define VZ_CUPS_RESOLVE(f)                                                  \
+    c.f = reinterpret_cast<decltype(&::f)>(::dlsym(lib, #f));                 \
+    all = all && c.f;
+        VZ_CUPS_FUNCTIONS(VZ_CUPS_RESOLVE)
+#undef VZ_CUPS_RESOLVE
+        c.loaded = all;
+        return c;
+    }();
+    return table.loaded ? &table : nullptr;
+}
 
 // How long a job just taken is followed: long enough for the server to start it and to cancel or
 // abort it when it cannot (no filter for the document, a backend that refuses it), short enough
@@ -40,27 +77,28 @@ struct JobState {
     bool waiting = false;  // held by the queue (stopped printer) or by a hold
 };
 
-JobState jobState(int job)
+JobState jobState(const Cups& c, int job)
 {
     JobState s;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ipp_t* request = c.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    const QByteArray resource = "/jobs/" + QByteArray::number(job);
+    c.httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, resource.constData());
+    c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.cupsUser());
     static const char* const wanted[] = {"job-state", "job-state-reasons"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    c.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    ipp_t* response = c.cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     if (!response) return s;
-    if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) s.state = ippGetInteger(a, 0);
-    if (ipp_attribute_t* a = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD)) {
-        for (int i = 0; i < ippGetCount(a); ++i) {
-            const char* r = ippGetString(a, i, nullptr);
+    if (ipp_attribute_t* a = c.ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) s.state = c.ippGetInteger(a, 0);
+    if (ipp_attribute_t* a = c.ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD)) {
+        for (int i = 0; i < c.ippGetCount(a); ++i) {
+            const char* r = c.ippGetString(a, i, nullptr);
             if (r && (std::strcmp(r, "printer-stopped") == 0 || std::strncmp(r, "job-hold-until", 14) == 0))
                 s.waiting = true;
         }
     }
-    ippDelete(response);
+    c.ippDelete(response);
     return s;
 }
 
@@ -69,14 +107,15 @@ JobState jobState(int job)
 QueueState queueState(const QString& queue)
 {
     const Name n = split(queue);
-    if (n.name.isEmpty()) return QueueState::Missing;
+    const Cups* c = cups();
+    if (n.name.isEmpty() || !c) return QueueState::Missing;
     cups_dest_t* dest =
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, n.name.constData(), n.instance.isEmpty() ? nullptr : n.instance.constData());
+        c->cupsGetNamedDest(CUPS_HTTP_DEFAULT, n.name.constData(), n.instance.isEmpty() ? nullptr : n.instance.constData());
     if (!dest) return QueueState::Missing;
-    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const char* accepting = c->cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     const QueueState state = accepting && std::strcmp(accepting, "false") == 0 ? QueueState::NotAccepting
                                                                                 : QueueState::Accepting;
-    cupsFreeDests(1, dest);
+    c->cupsFreeDests(1, dest);
     return state;
 }
 
@@ -84,27 +123,28 @@ JobOutcome printPdf(const QString& queue, const QString& pdf, const QString& tit
 {
     JobOutcome out;
     const Name n = split(queue);
-    if (n.name.isEmpty()) return out;
+    const Cups* c = cups();
+    if (n.name.isEmpty() || !c) return out;
     int count = 0;
     cups_option_t* list = nullptr;
-    for (const auto& o : options) count = cupsAddOption(o.first.constData(), o.second.constData(), count, &list);
-    count = cupsAddOption("document-format", CUPS_FORMAT_PDF, count, &list);
+    for (const auto& o : options) count = c->cupsAddOption(o.first.constData(), o.second.constData(), count, &list);
+    count = c->cupsAddOption("document-format", CUPS_FORMAT_PDF, count, &list);
     // The job is sent to the queue by its name; an instance only names saved options.
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, n.name.constData(), QFile::encodeName(pdf).constData(),
-                                   title.toUtf8().constData(), count, list);
-    cupsFreeOptions(count, list);
+    const int job = c->cupsPrintFile2(CUPS_HTTP_DEFAULT, n.name.constData(), QFile::encodeName(pdf).constData(),
+                                      title.toUtf8().constData(), count, list);
+    c->cupsFreeOptions(count, list);
     if (job <= 0) {
-        out.kind = serverGone(cupsLastError()) ? JobOutcome::Missing : JobOutcome::Refused;
+        out.kind = serverGone(c->cupsLastError()) ? JobOutcome::Missing : JobOutcome::Refused;
         return out;
     }
     out.job = job;
-    JobState s = jobState(job);
+    JobState s = jobState(*c, job);
     QElapsedTimer waited;
     waited.start();
     while ((s.state == IPP_JSTATE_PENDING || s.state == IPP_JSTATE_PROCESSING) && !s.waiting &&
            waited.elapsed() < kSettleMs) {
         QThread::msleep(kPollMs);
-        s = jobState(job);
+        s = jobState(*c, job);
     }
     switch (s.state) {
     case IPP_JSTATE_CANCELED: out.kind = JobOutcome::Cancelled; break;

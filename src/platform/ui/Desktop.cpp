@@ -1,5 +1,7 @@
 #include "platform/ui/Desktop.h"
 
+#include "platform/ui/Keys.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -142,6 +144,7 @@ void installDesktopConventions()
 {
     loadQtTranslations();
     installEnterOnButtons();
+    installChildAccessKeys();
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setWindowIcon(programIcon());
 }
 

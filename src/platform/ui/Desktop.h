@@ -1,6 +1,7 @@
 #pragma once
 // What every program of the project sets up once, right after its application object and before
-// any window: Qt's own texts in Spanish, Enter on command buttons and the programs' icon.
+// any window: Qt's own texts in Spanish, Enter on command buttons, the access keys of the main
+// window's child windows before its menu bar (Keys.h) and the programs' icon.
 
 #include <QIcon>
 #include <QString>

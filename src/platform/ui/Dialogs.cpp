@@ -1,5 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/ui/Layout.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -53,19 +55,76 @@ QList<int> answersOf(Buttons b)
     return {Ok};
 }
 
-// The window a box belongs to: the main window's active child when the box's window holds
-// one, else the box's window; in global coordinates.
-QRect ownerRect(const QWidget* parent)
+// The window a box or a modal window belongs to, in global coordinates: the main window's
+// active child when the owner's window holds one, else the main window's area (its client area,
+// between the menus and the status bar) when the owner is the main window, else the owner's
+// window.
+QRect ownerRect(const QWidget* owner)
 {
-    if (!parent) return {};
-    const QWidget* top = parent->window();
+    if (!owner) return {};
+    const QWidget* top = owner->window();
     if (auto* main = qobject_cast<const QMainWindow*>(top))
-        if (auto* mdi = qobject_cast<const QMdiArea*>(main->centralWidget()))
+        if (auto* mdi = qobject_cast<const QMdiArea*>(main->centralWidget())) {
+            const QRect area(mdi->viewport()->mapToGlobal(QPoint(0, 0)), mdi->viewport()->size());
             if (QMdiSubWindow* sub = mdi->activeSubWindow(); sub && sub->isVisible() && !sub->isMinimized())
-                return QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size()).intersected(
-                    QRect(mdi->viewport()->mapToGlobal(QPoint(0, 0)), mdi->viewport()->size()));
+                return QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size()).intersected(area);
+            if (main->isVisible()) return area;
+        }
     return top->frameGeometry();
 }
+
+// The main window's area when the owner is the main window or lies inside it; else empty.
+QRect mainArea(const QWidget* owner)
+{
+    if (!owner) return {};
+    if (auto* main = qobject_cast<const QMainWindow*>(owner->window()); main && main->isVisible())
+        if (auto* mdi = qobject_cast<const QMdiArea*>(main->centralWidget()))
+            return QRect(mdi->viewport()->mapToGlobal(QPoint(0, 0)), mdi->viewport()->size());
+    return {};
+}
+
+// Places the window `w` (not yet drawn: the window manager maps it where it is placed here)
+// centred on `owner`'s rectangle (ownerRect), inside the main window's area when the owner is
+// the main window and the window fits there, and always wholly on the owner's screen.
+void centreOn(QWidget* w, const QWidget* owner)
+{
+    const QRect rect = ownerRect(owner);
+    QScreen* s = rect.isValid() ? QGuiApplication::screenAt(rect.center()) : nullptr;
+    if (!s) s = w->screen();
+    if (!s) return;
+    const QRect avail = s->availableGeometry();
+    QRect outer(QPoint(0, 0), w->size().grownBy(windowFrame(w)));
+    outer.moveCenter(rect.isValid() ? rect.center() : avail.center());
+    QRect bounds = avail;
+    if (const QRect area = mainArea(owner).intersected(avail);
+        area.width() >= outer.width() && area.height() >= outer.height())
+        bounds = area;
+    outer.moveLeft(qBound(bounds.left(), outer.left(), qMax(bounds.left(), bounds.right() + 1 - outer.width())));
+    outer.moveTop(qBound(bounds.top(), outer.top(), qMax(bounds.top(), bounds.bottom() + 1 - outer.height())));
+    moveFrameTo(w, outer.topLeft());
+}
+
+// Centres a modal window on its owner (its parent, else the dialogs' parent) each time it is
+// shown, before it is drawn.
+class CentreWhenShown : public QObject {
+public:
+    explicit CentreWhenShown(QWidget* w) : QObject(w), w_(w)
+    {
+        setObjectName(QStringLiteral("vzCentreWhenShown"));
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == w_ && e->type() == QEvent::Show && w_->isWindow())
+            centreOn(w_, w_->parentWidget() ? w_->parentWidget() : g_parent.data());
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QWidget* w_;
+};
 
 // A message box that keeps each line of its text on one line up to 90 % of the screen's width.
 // The texts break their long lines themselves (about 85 characters); Qt's own sizing would wrap
@@ -90,9 +149,10 @@ protected:
     // Qt sizes the box again on every layout request once shown: widened and placed again after.
     bool event(QEvent* e) override
     {
+        // Qt's own sizing changes the size too: the box stands centred again after either.
+        const QSize was = size();
         const bool done = QMessageBox::event(e);
         if (e->type() == QEvent::LayoutRequest && isVisible()) {
-            const QSize was = size();
             widen();
             if (size() != was) centre();
         }
@@ -120,24 +180,7 @@ private:
         layout()->activate();
     }
     // Before the box is first drawn: the window manager maps it where it is placed here.
-    void centre()
-    {
-        const QRect owner = ownerRect(parentWidget());
-        QScreen* s = owner.isValid() ? QGuiApplication::screenAt(owner.center()) : nullptr;
-        if (!s) s = screen();
-        if (!s) return;
-        const QRect avail = s->availableGeometry();
-        // The frame the window manager adds is known once the box was shown; before that, a
-        // title bar as the style draws one.
-        QMargins frame(frameGeometry().left() - geometry().left(), geometry().top() - frameGeometry().top(),
-                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-        if (frame.isNull()) frame = QMargins(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
-        QRect outer(QPoint(0, 0), size().grownBy(frame));
-        outer.moveCenter(owner.isValid() ? owner.center() : avail.center());
-        outer.moveLeft(qBound(avail.left(), outer.left(), qMax(avail.left(), avail.right() + 1 - outer.width())));
-        outer.moveTop(qBound(avail.top(), outer.top(), qMax(avail.top(), avail.bottom() + 1 - outer.height())));
-        move(outer.topLeft());
-    }
+    void centre() { centreOn(this, parentWidget()); }
 };
 
 }  // namespace
@@ -166,8 +209,22 @@ protected:
         QPrintDialog::showEvent(e);
         fit();
     }
+    // Shown before the window manager framed it, the dialog was fitted to a frame guessed; once
+    // the real frame is known (the window manager moves the dialog into it, or it becomes active)
+    // it is fitted to that one.
+    bool event(QEvent* e) override
+    {
+        const bool done = QPrintDialog::event(e);
+        if ((e->type() == QEvent::Move || e->type() == QEvent::WindowActivate) && isVisible() && !frame().isNull() &&
+            frame() != fitted_)
+            fit();
+        return done;
+    }
 
 private:
+    // The window manager's frame around the shown dialog; none before it has one.
+    QMargins frame() const { return isVisible() ? realFrame(this) : QMargins(); }
+
     // The box's minimum width holds its text, the dialog at most as wide as its screen's free
     // area; a shown dialog keeps its centre as it grows, and stays on its screen.
     void fit()
@@ -178,22 +235,19 @@ private:
         const int around = box_->sizeHint().width() - fm.horizontalAdvance(seventeen);  // frame and margins
         const int least = box_->sizeHint().width();
         box_->setMinimumWidth(qMax(least, fm.horizontalAdvance(box_->text()) + qMax(around, 8) + 2));
-        layout()->activate();
+        passUp();
         QScreen* s = screen();
         if (!s) return;
         const QRect avail = s->availableGeometry();
         // The window manager's frame once shown; before that, a border as thin as most draw.
-        const QMargins frame = isVisible() && frameGeometry() != geometry()
-                                   ? QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                                              frameGeometry().right() - geometry().right(),
-                                              frameGeometry().bottom() - geometry().bottom())
-                                   : QMargins(4, 0, 4, 0);
+        const QMargins frame = this->frame().isNull() ? QMargins(4, 0, 4, 0) : this->frame();
+        if (isVisible()) fitted_ = frame;
         const int room = avail.width() - frame.left() - frame.right();
         if (const int over = minimumSizeHint().width() - room; over > 0) {
             box_->setMinimumWidth(qMax(least, box_->minimumWidth() - over));
-            layout()->activate();
+            passUp();
         }
-        const QRect before = geometry();
+        const QRect before = frameGeometry();
         const int w = qMin(qMax(width(), minimumSizeHint().width()), room);
         if (w != width()) resize(w, height());
         if (!isVisible()) return;
@@ -204,7 +258,22 @@ private:
         if (outer.topLeft() != frameGeometry().topLeft()) move(outer.topLeft());
     }
 
+    // Brings the box's new minimum up to the dialog's own size hints at once. Qt passes a
+    // changed minimum up one widget at a time, each step on a later turn of the event loop; until
+    // then the dialog's minimum is the old one, and a dialog sized by it may stand wider than its
+    // screen. Each layout from the box's up to the dialog's is laid out in turn, which tells the
+    // next one up.
+    void passUp()
+    {
+        for (QWidget* w = box_->parentWidget(); w; w = w->parentWidget()) {
+            if (QLayout* l = w->layout()) l->activate();
+            if (w == this) break;
+        }
+    }
+
     QLineEdit* box_ = nullptr;
+    // The frame the shown dialog was last fitted to.
+    QMargins fitted_;
 };
 
 }  // namespace
@@ -306,7 +375,12 @@ QString inputBox(const QString& prompt, const QString& title, const QString& val
     return handler().input(prompt, title.isEmpty() ? kAppTitle : title, value);
 }
 
-int runModal(QDialog* dialog) { return handler().modal(dialog); }
+int runModal(QDialog* dialog)
+{
+    if (dialog && !dialog->findChild<QObject*>(QStringLiteral("vzCentreWhenShown"), Qt::FindDirectChildrenOnly))
+        new CentreWhenShown(dialog);
+    return handler().modal(dialog);
+}
 
 QString openFileName(const QString& caption, const QString& directory, const QString& filter)
 {

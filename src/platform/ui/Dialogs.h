@@ -62,7 +62,7 @@ Handler& handler();
 
 // The box the default handler shows for `m`, not yet shown: its buttons in Spanish, its default
 // and escape buttons set, each written line of its text kept on one line up to 90 % of the
-// screen's width once shown. The caller owns it.
+// screen's width once shown, and placed as runModal places a window. The caller owns it.
 QMessageBox* createMessageBox(const Message& m, QWidget* parent = nullptr);
 
 // The printer set-up the default handler shows, not yet shown: Qt's print dialog whose output file
@@ -79,6 +79,9 @@ int msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon:
            int defaultButton = 1, const QString& title = QString());
 void beep();
 QString inputBox(const QString& prompt, const QString& title = QString(), const QString& value = QString());
+// Runs a window modally. Each time it shows, before it is drawn, it stands centred on its owner
+// (its parent, else the main window): on the main window's active child, else on the main
+// window's area, inside that area when it fits there, always wholly on the owner's screen.
 int runModal(QDialog* dialog);
 QString openFileName(const QString& caption, const QString& directory = QString(), const QString& filter = QString());
 QString saveFileName(const QString& caption, const QString& directory = QString(), const QString& filter = QString());

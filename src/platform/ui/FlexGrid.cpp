@@ -263,14 +263,36 @@ void FlexGrid::holdText()
     holdPending_ = false;
     if (holdStretch_ < 0) return;
     const QList<int> need = textWidths();
+    const bool stretchShown = holdStretch_ < columnCount() && !isColumnHidden(holdStretch_);
+    const int room = isVisible() ? qMin(columnsRoom(), viewport()->width()) : columnsRoom();
     int others = 0;
+    int slack = 0;  // what the other columns hold beyond their text
     for (int c = 0; c < columnCount(); ++c) {
         if (isColumnHidden(c) || c == holdStretch_) continue;
         if (columnWidth(c) < need[c]) setColumnWidth(c, need[c]);
         others += columnWidth(c);
+        slack += columnWidth(c) - need[c];
     }
-    if (holdStretch_ < columnCount() && !isColumnHidden(holdStretch_)) {
-        const int room = isVisible() ? qMin(columnsRoom(), viewport()->width()) : columnsRoom();
+    // A column widened for its text takes its room from the stretch column first, then from the
+    // columns wider than their text (each in proportion to what it holds beyond it), so the
+    // columns stay inside the grid as long as their texts fit at all.
+    const int excess = others + (stretchShown ? need[holdStretch_] : 0) + 1 - room;
+    if (!holdScroll_ && excess > 0 && slack > 0) {
+        const int take = qMin(excess, slack);
+        int taken = 0, seen = 0;
+        for (int c = 0; c < columnCount(); ++c) {
+            if (isColumnHidden(c) || c == holdStretch_) continue;
+            const int spare = columnWidth(c) - need[c];
+            if (spare <= 0) continue;
+            seen += spare;
+            // Shares rounded on the running sums: together they take exactly `take`.
+            const int upTo = int((qint64(take) * seen + slack - 1) / slack);
+            setColumnWidth(c, columnWidth(c) - (upTo - taken));
+            others -= upTo - taken;
+            taken = upTo;
+        }
+    }
+    if (stretchShown) {
         // a pixel to spare: the header's own rounding never calls for a scroll bar
         const int rest = holdScroll_ ? columnWidth(holdStretch_) : room - others - 1;
         setColumnWidth(holdStretch_, qMax(need[holdStretch_], rest));

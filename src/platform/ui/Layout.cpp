@@ -5,6 +5,10 @@
 
 #include <QEvent>
 #include <QGroupBox>
+#include <QHash>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -93,6 +97,114 @@ void growWithContent(QWidget* window)
             sub->installEventFilter(g);
         }
     g->grow();
+}
+
+namespace {
+
+// The frames the window manager drew last, by kind of window (dialog, tool window, ...): the
+// frame a window of that kind will get.
+QHash<int, QMargins>& framesSeen()
+{
+    static QHash<int, QMargins> frames;
+    return frames;
+}
+
+}  // namespace
+
+QMargins realFrame(const QWidget* window)
+{
+    const QRect f = window->frameGeometry(), g = window->geometry();
+    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    // While the window manager catches up with a window's new size, the frame Qt reports still
+    // has the old one: a side far wider than the other, a foot below the window or deeper than
+    // the title bar. Such a frame is none yet.
+    const bool sound = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0 &&
+                       qAbs(m.right() - m.left()) <= 1 && (m.bottom() <= m.top() || m.bottom() <= m.left() + 1);
+    return sound ? m : QMargins();
+}
+
+QMargins windowFrame(const QWidget* window)
+{
+    const int kind = int(window->windowType());
+    if (const QMargins m = realFrame(window); !m.isNull()) {
+        framesSeen().insert(kind, m);
+        return m;
+    }
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return {};
+    if (framesSeen().contains(kind)) return framesSeen().value(kind);
+    return QMargins(4, window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
+}
+
+namespace {
+
+// A window placed before the window manager had framed it: once it is mapped and framed, its
+// frame's corner is put where it was asked to stand (the frame was estimated, and a window manager
+// may put a new window's inside where its frame was asked for). Looked at on the window's moves
+// and on a short timer for the second after it was placed, since the window's geometry as Qt
+// knows it may lag behind where the window manager has put it.
+class FrameCorrection : public QObject {
+public:
+    FrameCorrection(QWidget* window, const QPoint& topLeft) : QObject(window), window_(window), topLeft_(topLeft)
+    {
+        setObjectName(QStringLiteral("vzFrameCorrection"));
+        window->installEventFilter(this);
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            if (++ticks_ > 50) deleteLater();
+            else check();
+        });
+        timer_.start();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != window_) return false;
+        if (e->type() == QEvent::Hide) deleteLater();
+        else if (e->type() == QEvent::Move || e->type() == QEvent::Show || e->type() == QEvent::WindowActivate) check();
+        return false;
+    }
+
+private:
+    void check()
+    {
+        const QWindow* w = window_->windowHandle();
+        if (!w || !w->isExposed() || realFrame(window_).isNull()) return;
+        (void)windowFrame(window_);  // remembered for the next window of its kind
+        if (window_->frameGeometry().topLeft() != topLeft_) window_->move(topLeft_);
+    }
+
+    QWidget* window_;
+    QPoint topLeft_;
+    QTimer timer_;
+    int ticks_ = 0;
+};
+
+}  // namespace
+
+void moveFrameTo(QWidget* window, const QPoint& topLeft)
+{
+    delete window->findChild<QObject*>(QStringLiteral("vzFrameCorrection"), Qt::FindDirectChildrenOnly);
+    // Not created yet: Qt asks the window manager for the frame's corner there.
+    if (!window->testAttribute(Qt::WA_WState_Created)) {
+        window->move(topLeft);
+        if (!windowFrame(window).isNull()) new FrameCorrection(window, topLeft);
+        return;
+    }
+    const QWindow* w = window->windowHandle();
+    const bool mapped = w && w->isExposed();
+    if (!realFrame(window).isNull()) {
+        // Framed (as Qt knows it): move() places the frame.
+        window->move(topLeft);
+        if (!mapped) new FrameCorrection(window, topLeft);
+        return;
+    }
+    // Created but not framed (not shown yet, or shown again): move() places the inside, so the
+    // frame it will get is allowed for, and the corner put right once it has one.
+    const QMargins m = windowFrame(window);
+    window->move(topLeft + QPoint(m.left(), m.top()));
+    if (!m.isNull()) new FrameCorrection(window, topLeft);
 }
 
 MaskedEdit* maskedBox(QWidget* parent, const QString& mask, int maxLength)

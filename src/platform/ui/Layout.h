@@ -3,6 +3,8 @@
 // the captions and controls inside them, which keep the regular weight.
 
 #include <QFont>
+#include <QMargins>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -35,6 +37,19 @@ QPushButton* buttonAt(const QString& text, QWidget* parent, int left, int top, i
 // stays wholly on its screen, and a fixed-size one stays fixed at the grown size. A window never
 // shrinks here. Call it once the window is in its frame (for a child) or built (for a window).
 void growWithContent(QWidget* window);
+
+// The frame the window manager puts around a top-level window (title bar included): the real one
+// once the window is framed; before that, a title bar as the style draws one, and none on a
+// platform without a window manager (offscreen).
+QMargins windowFrame(const QWidget* window);
+// The frame the window manager has drawn around a shown top-level window, as Qt knows it now;
+// none until it has one, nor while the frame Qt reports is still the one of the window's old size.
+QMargins realFrame(const QWidget* window);
+// Puts the outer corner of a top-level window (its frame's) at `topLeft`, in global coordinates,
+// also before the window manager has framed it: Qt then places the window's inside there, so the
+// frame it will get is allowed for as windowFrame() estimates it, and the corner is put right once
+// the real frame is known.
+void moveFrameTo(QWidget* window, const QPoint& topLeft);
 
 // Sets a control's font to the regular weight (it would inherit bold from its group box).
 template <class W>

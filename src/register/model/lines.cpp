@@ -35,6 +35,13 @@ QString lineaActividad(const ActividadAnexo& a, const QString& margen)
            kCrLf;
 }
 
+// A CUIT box's digits as the box shows them, "## - ######## - #" with blanks in the places not typed.
+QString cuitMostrada(const QString& digitos)
+{
+    const QString d = digitos.leftJustified(11, QLatin1Char(' '), true);
+    return d.left(2) + QStringLiteral(" - ") + d.mid(2, 8) + QStringLiteral(" - ") + d.mid(10, 1);
+}
+
 QVariant sinRecortar(const QString& linea)
 {
     return Sql_Texto(linea, false);
@@ -157,7 +164,8 @@ VarObs Armar_Observaciones(const Anexo& a, int motivo, const QList<ActividadAnex
             QString& e = obs[size_t(destino[size_t(r)])];
             const QString& nombre = a.escision[size_t(3 * r)];
             const QString& insc = a.escision[size_t(3 * r + 1)];
-            const QString& cuit = a.escision[size_t(3 * r + 2)];
+            const QString& digitos = a.escision[size_t(3 * r + 2)];
+            const QString cuit = digitos.isEmpty() ? QString() : cuitMostrada(digitos);
             if (!nombre.isEmpty()) e += dato(a.titulosEscision[0], nombre);
             if (!cuit.isEmpty()) e += dato(a.titulosEscision[2], cuit);
             if (!insc.isEmpty()) e += dato(a.titulosEscision[1], insc);

@@ -9,6 +9,7 @@
 // the right) and fields are separated by two blanks, so the form prints them in columns.
 
 #include "register/model/persistence_representatives.h"
+#include "annexes/model/anexo.h"
 
 #include <QList>
 #include <QString>
@@ -35,41 +36,6 @@ QString Linea_Unipersonal1(const Unipersonal& t);        // 106 with "Masculino"
 QString Linea_Unipersonal2(const Unipersonal& t);        // 91 characters
 QString Linea_Indivisa(const Sucesion& s);           // 136 characters
 QString Linea_Local(const ContribuyenteLocal& l);    // 59 characters
-
-// The annex window as the staging reads it.
-struct ContraparteAnexo {
-    QString nombre;
-    QString cuit;              // the box's digits
-    QString numInsc;
-    QString fechaPosesion;     // the box's digits "ddmmyyyy"
-    QString calle;
-    QString numero;            // the house number box's digits
-    QString piso;
-    QString oficina;
-    QString codZona;           // the area code as the box shows it, "(   11)"
-    QString telefono;          // the telephone as the box shows it ("" when the box is empty)
-    QString cdp;
-    QString localidad;
-    QString provincia;         // the province shown in the list
-};
-
-// The captions of one counterpart tab that the texts use as titles.
-struct TitulosContraparte {
-    QString nombre, cuit, fecha, calle, numero, piso, oficina, telefono, cdp, localidad;
-};
-
-struct Anexo {
-    QString observaciones;     // the free text, lines ended by CR LF
-    bool asistente = false;    // the wizard is on
-    int tab = 0;               // its current tab: 0 transfer, 1 merger, 2 split
-    std::array<ContraparteAnexo, 2> contraparte;
-    std::array<TitulosContraparte, 2> titulos;
-    // The split boxes: company r has its name in 3r, inscription number in 3r + 1 and CUIT in
-    // 3r + 2; the CUIT as the box shows it, "" when nothing was typed.
-    std::array<QString, 9> escision;
-    // The split frame's captions lblEE(0) name, (1) inscription number, (2) CUIT.
-    std::array<QString, 3> titulosEscision;
-};
 
 // A row of the activity grid as the annex texts read it.
 struct ActividadAnexo {

@@ -62,7 +62,9 @@ inline void leaveAsStopped(const QString& path, const std::function<void(db::Dat
     }
 }
 
-// Leaves `path` as a program that stopped without closing it leaves it: marked in use.
+// Leaves `path` as a program that stopped without closing it leaves it when its log is lost (or
+// as a copy of the file alone taken while it was in use): marked in use, without a log of its own
+// beside it, so its next open reads the whole file.
 inline void leaveInUse(const QString& path, const QString& key = Key)
 {
     leaveAsStopped(
@@ -72,6 +74,7 @@ inline void leaveInUse(const QString& path, const QString& key = Key)
             d.rollback();
         },
         key);
+    QFile::remove(path + QStringLiteral("-wal"));
 }
 
 inline int lastErrorNumber() { return db::errors().isEmpty() ? 0 : db::errors().first().number; }

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,42 @@ TEST(DbOpen, CreateRefusesAnExistingFileAndAnEmptyKey)
     EXPECT_FALSE(QFileInfo::exists(plain));
 }
 
+// A new database file is readable and writable by its owner alone whatever the umask, and so are
+// the log and index beside it; an existing file keeps its mode through a session.
+TEST(DbCreate, ANewFileIsPrivateWhateverTheUmask)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077), mode_t(0277)}) {
+        SCOPED_TRACE(mask);
+        Folder dir;
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        std::unique_ptr<db::Database> d;
+        {
+            testsupport::ScopedUmask umask(mask);
+            d = db::Database::create(path, Key);
+        }
+        ASSERT_TRUE(d);
+        d->executeScript(Schema);
+        d->execute(QStringLiteral("INSERT INTO persona (id, nombre) VALUES (1, 'a')"));
+        EXPECT_EQ(testsupport::modeOf(path), 0600);
+        EXPECT_EQ(testsupport::modeOf(path + QStringLiteral("-wal")), 0600);
+        EXPECT_EQ(testsupport::modeOf(path + QStringLiteral("-shm")), 0600);
+    }
+    Folder dir;
+    const QString shared = dir.file(QStringLiteral("compartida.mdb"));
+    {
+        auto d = createDb(shared);
+        ASSERT_TRUE(d);
+        d->executeScript(Schema);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0660), 0);
+    {
+        auto d = db::Database::open(shared, Key);
+        ASSERT_TRUE(d);
+        d->execute(QStringLiteral("INSERT INTO persona (id, nombre) VALUES (2, 'b')"));
+    }
+    EXPECT_EQ(testsupport::modeOf(shared), 0660);
+}
+
 // Every way an open can fail, and the number it must give. A wrong key must never look like a
 // damaged file (1034 would start a repair).
 TEST(DbOpen, FailuresGiveTheirNumbers)
@@ -207,7 +244,8 @@ TEST(DbOpen, DamagedLaterPageGivesNeedsRepair)
     EXPECT_EQ(lastErrorNumber(), db::err::NotADatabase);
 }
 
-// The open reads the whole file only when the last run did not close it, or met damage.
+// The open reads the whole file only when the last run met damage, or did not close it and left no
+// log of its own beside it.
 TEST(DbOpen, WholeFileIsReadOnlyAfterAnUncleanStopOrDamage)
 {
     Folder dir;
@@ -235,7 +273,7 @@ TEST(DbOpen, WholeFileIsReadOnlyAfterAnUncleanStopOrDamage)
     }
     EXPECT_EQ(db::Database::wholeFileChecks(), before);
 
-    // Left in use, with a damaged page far from the start: found at the open.
+    // Left in use without its log, with a damaged page far from the start: found at the open.
     const qint64 pages = QFileInfo(path).size() / 1024;
     leaveInUse(path);
     damage(path, (pages - 2) * 1024 + 300, 64);
@@ -585,4 +623,41 @@ TEST(DbAttach, KeyIsBoundAndAliasChecked)
     }
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("nada.mdb"))));
     EXPECT_THROW(d->query(QStringLiteral("SELECT * FROM imp.u")), db::Exception);  // nothing stayed attached
+}
+
+// A long step reports how far it went: the bytes it read from the file, counted while the scope
+// lives (a quick check reads every page once), and the callback hears at least its start.
+TEST(DbProgress, AScopeCountsTheBytesTheStepReads)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        ASSERT_TRUE(d);
+        d->executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT); CREATE INDEX t_txt ON t (txt);"));
+        db::Transaction tr(*d);
+        for (int i = 0; i < 3000; ++i)
+            d->execute(QStringLiteral("INSERT INTO t (txt) VALUES (?)"), {QStringLiteral("fila %1 ").arg(i).repeated(8)});
+        tr.commit();
+    }
+    const qint64 size = QFileInfo(path).size();
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    QList<int> heard;
+    {
+        db::ProgressScope scope(*d, size, [&](int p) { heard << p; });
+        d->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+        EXPECT_TRUE(d->checkIntegrity(true));
+        EXPECT_GE(scope.bytesRead(), size * 9 / 10);
+        EXPECT_LE(scope.bytesRead(), size * 11 / 10);
+    }
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.first(), 0);
+    for (int p : heard) EXPECT_TRUE(p >= 0 && p <= 99) << p;
+
+    // The checks take their own callback; the scope is gone afterwards and the file reads on.
+    heard.clear();
+    EXPECT_TRUE(d->checkIntegrity(false, [&](int p) { heard << p; }));
+    EXPECT_EQ(heard.value(0), 0);
+    EXPECT_EQ(d->query(QStringLiteral("SELECT count(*) AS n FROM t")).integer(QStringLiteral("n")), 3000);
 }

@@ -323,7 +323,9 @@ TEST(DbCrash, EveryCommitReportedBeforeAKillIsKept)
     const int checks = db::Database::wholeFileChecks();
     auto d = db::Database::open(path, Key);
     ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
-    EXPECT_EQ(db::Database::wholeFileChecks(), checks + 1);  // left in use: read whole
+    // Left in use with its own log: the engine recovers what was committed onto the file the log
+    // was written over, which nothing wrote meanwhile, so the file is not read whole.
+    EXPECT_EQ(db::Database::wholeFileChecks(), checks);
     const qint64 groups = scalar(*d, QStringLiteral("SELECT max(grupo) FROM t"));
     EXPECT_GE(groups, reported);
     EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM t")), groups * kRowsPerCommit);

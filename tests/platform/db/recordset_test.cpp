@@ -93,6 +93,35 @@ TEST(DbRecordset, NoCurrentRowAndUnknownFieldRaise)
     EXPECT_EQ(dbtest::lastErrorNumber(), db::err::NoCurrentRow);
 }
 
+// Names with letters beyond plain ASCII, names given twice (the first answers) and a query whose
+// "*" reads other columns once the table changed: the statement kept for its text gives the new
+// names.
+TEST(DbRecordset, NamesOfEveryKindAndNamesThatChangeWithTheSchema)
+{
+    Folder dir;
+    auto d = registerDb(dir);
+    d->executeScript(QStringLiteral("CREATE TABLE CNV_DecAnual (\"DecAn_i_Año\" INTEGER, x INTEGER)"));
+    d->execute(QStringLiteral("INSERT INTO CNV_DecAnual VALUES (2025, 7)"));
+    d->execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_RazonSoc) VALUES (1, 'A')"));
+
+    auto rs = d->query(QStringLiteral("SELECT \"DecAn_i_Año\", x AS Dos, x + 1 AS dos FROM CNV_DecAnual"));
+    struct Case { const char* nombre; QVariant valor; } cases[] = {
+        {"DecAn_i_Año", 2025}, {"DECAN_I_AÑO", 2025}, {"decan_i_año", 2025}, {"dos", 7}, {"DOS", 7}, {"Dos", 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rs.value(QString::fromUtf8(c.nombre)), c.valor) << c.nombre;
+    EXPECT_THROW(rs.value(QStringLiteral("DecAn_i_Ano")), db::Exception);
+    EXPECT_EQ(rs.fieldName(2), QStringLiteral("dos"));
+
+    const QString todo = QStringLiteral("SELECT * FROM CNV_Contribuyentes");
+    EXPECT_EQ(d->query(todo).fieldCount(), 5);
+    d->executeScript(QStringLiteral("ALTER TABLE CNV_Contribuyentes ADD COLUMN con_i_Veska INTEGER DEFAULT 3"));
+    auto despues = d->query(todo);
+    ASSERT_EQ(despues.fieldCount(), 6);
+    EXPECT_EQ(despues.fieldName(5), QStringLiteral("con_i_Veska"));
+    EXPECT_EQ(despues.integer(QStringLiteral("CON_I_VESKA")), 3);
+    EXPECT_EQ(despues.text(QStringLiteral("con_vc_razonsoc")), QStringLiteral("A"));
+}
+
 TEST(DbValues, TextValueFollowsTheSqlTextRules)
 {
     struct Case {
@@ -119,6 +148,12 @@ TEST(DbValues, TextValueFollowsTheSqlTextRules)
     }
     EXPECT_TRUE(db::dateValue(QDate()).isNull());
     EXPECT_EQ(db::dateValue(QDate(2024, 1, 5)).toString(), QStringLiteral("2024-01-05"));
+    // Every date as the ISO text of the date, at the edges of four-digit years too.
+    for (const QDate& f : {QDate(1, 1, 1), QDate(999, 12, 31), QDate(1752, 9, 14), QDate(2000, 2, 29), QDate(9999, 12, 31),
+                           QDate(10000, 1, 1), QDate(-5, 3, 1)})
+        EXPECT_EQ(db::dateValue(f), QVariant(f.toString(Qt::ISODate))) << f.toString().toStdString();
+    for (QDate f(1899, 12, 25); f < QDate(1901, 1, 10); f = f.addDays(1))
+        ASSERT_EQ(db::dateValue(f).toString(), f.toString(Qt::ISODate));
     EXPECT_EQ(db::toDate(QStringLiteral("2024-01-05")), QDate(2024, 1, 5));
     EXPECT_FALSE(db::toDate(QVariant()).isValid());
     EXPECT_FALSE(db::toDate(QStringLiteral("05/01/2024")).isValid());

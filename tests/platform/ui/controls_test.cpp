@@ -847,3 +847,37 @@ TEST(FlexGrid, FractionsShareTheViewportSoNoHorizontalBarShows)
     QApplication::processEvents();
     EXPECT_EQ(grid->colWidth(3), 1500);
 }
+
+TEST(FlexGrid, AColumnWidenedForItsTextTakesItsRoomFromTheOthers)
+{
+    // As the jurisdiction grid: the name column's longest entry needs more than its fraction, the
+    // address column (the one that takes the rest) holds its heading; no horizontal scroll bar.
+    QWidget w;
+    auto* grid = new ui::FlexGrid(&w);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setColumnsHoldText(3);
+    grid->setCols(7);
+    grid->setRows(25);
+    grid->setFormatString(QStringLiteral(
+        "^ Código | Jurisdicción |^ X |<Domicilio fijado en cada Jurisdicción |^ Fecha Inicio|^Fecha Cese"));
+    grid->setColWidthFractions({0.1, 0.16, 0.05, 0.38, 0.15, 0.15, 0});
+    const QString largo = QStringLiteral("Ciudad de Buenos Aires (Capital Federal)");
+    grid->setTextMatrix(1, 1, largo);
+    QApplication::processEvents();
+    // Room for every text, but not for the fractions once the name column is widened.
+    grid->resize(grid->minimumSizeHint().width() + 40, 200);
+    w.resize(grid->size());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->verticalScrollBar()->isVisible());
+    const QFontMetrics fm(grid->font());
+    EXPECT_GE(grid->columnWidth(1), fm.horizontalAdvance(largo));
+    const QFontMetrics heading(grid->horizontalHeader()->font());
+    int right = 0;
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_GE(grid->columnWidth(c), heading.horizontalAdvance(grid->textMatrix(0, c))) << c;
+        right = qMax(right, grid->horizontalHeader()->sectionViewportPosition(c) + grid->columnWidth(c));
+    }
+    EXPECT_LE(right, grid->viewport()->width());
+}

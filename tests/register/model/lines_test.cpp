@@ -259,7 +259,7 @@ TEST(LineasTest, TheSplitTexts)
     EXPECT_TRUE(solo[6].isEmpty());
 
     a.escision[7] = QStringLiteral("33");
-    a.escision[8] = QStringLiteral("30 - 70000003 - 2");
+    a.escision[8] = QStringLiteral("30700000032");
     const VarObs tres = Armar_Observaciones(a, Motivo::G, {});
     EXPECT_EQ(tres[6], QStringLiteral(" - N° de CUIT : 30 - 70000003 - 2") + kCrLf +
                            QStringLiteral(" - N° de Inscripción I.B. : 33") + kCrLf);

@@ -1,0 +1,261 @@
+// Whose log lies beside a database file: the log read as the engine would recover it, without the
+// engine, and its page 1 compared with the file's. And the file with its log kept aside as found,
+// for a log that cannot be vouched for.
+
+#include "platform/db/DbInternal.h"
+#include "platform/db/FileMode.h"
+
+#include <QFile>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace db::detail {
+
+namespace {
+
+// The log's header and frame header, as the engine writes them.
+constexpr int LogHeaderSize = 32;
+constexpr int FrameHeaderSize = 24;
+constexpr quint32 LogMagic = 0x377f0682;  // | 1: checksums over big-endian words
+constexpr quint32 LogVersion = 3007000;
+
+quint32 bigEndian32(const uchar* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
+quint32 littleEndian32(const uchar* p) { return quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0]; }
+
+// The log's running checksum over `n` bytes (a multiple of 8), continued from s0, s1.
+void checksum(bool big, const uchar* d, qsizetype n, quint32& s0, quint32& s1)
+{
+    for (qsizetype i = 0; i + 8 <= n; i += 8) {
+        s0 += (big ? bigEndian32(d + i) : littleEndian32(d + i)) + s1;
+        s1 += (big ? bigEndian32(d + i + 4) : littleEndian32(d + i + 4)) + s0;
+    }
+}
+
+// What the engine would recover from a log.
+struct RecoveredLog {
+    bool usable = true;     // false: a log the engine would refuse (another format version)
+    bool committed = false; // at least one transaction committed in it
+    int pageSize = 0;
+    QByteArray firstPage;   // the latest committed copy of page 1; empty when none
+    qint64 pages = 0;       // the largest database size a commit in it gave, in pages
+};
+
+// Reads the log at `walPath` frame by frame as the engine's recovery does: a valid header, then
+// frames while their salts match the header's and their checksums hold; only the frames up to the
+// last commit count.
+RecoveredLog readLog(const QString& walPath)
+{
+    RecoveredLog r;
+    QFile f(walPath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.usable = false;
+        return r;
+    }
+    const QByteArray header = f.read(LogHeaderSize);
+    if (header.size() < LogHeaderSize) return r;  // nothing the engine would recover
+    const auto* h = reinterpret_cast<const uchar*>(header.constData());
+    const quint32 magic = bigEndian32(h);
+    if ((magic & ~quint32(1)) != LogMagic) return r;
+    if (bigEndian32(h + 4) != LogVersion) {
+        r.usable = false;
+        return r;
+    }
+    quint32 pageSize = bigEndian32(h + 8);
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1))) return r;
+    const bool big = magic & 1;
+    quint32 s0 = 0, s1 = 0;
+    checksum(big, h, 24, s0, s1);
+    if (s0 != bigEndian32(h + 24) || s1 != bigEndian32(h + 28)) return r;
+    r.pageSize = int(pageSize);
+    const quint32 salt1 = bigEndian32(h + 16), salt2 = bigEndian32(h + 20);
+
+    QByteArray pending;  // the latest copy of page 1, committed or not
+    QByteArray frame(FrameHeaderSize + qsizetype(pageSize), Qt::Uninitialized);
+    for (;;) {
+        if (f.read(frame.data(), frame.size()) != frame.size()) break;
+        const auto* fh = reinterpret_cast<const uchar*>(frame.constData());
+        const quint32 page = bigEndian32(fh);
+        const quint32 commit = bigEndian32(fh + 4);
+        if (page == 0 || bigEndian32(fh + 8) != salt1 || bigEndian32(fh + 12) != salt2) break;
+        quint32 c0 = s0, c1 = s1;
+        checksum(big, fh, 8, c0, c1);
+        checksum(big, fh + FrameHeaderSize, pageSize, c0, c1);
+        if (c0 != bigEndian32(fh + 16) || c1 != bigEndian32(fh + 20)) break;
+        s0 = c0;
+        s1 = c1;
+        if (page == 1) pending = frame.mid(FrameHeaderSize);
+        if (commit != 0) {
+            r.committed = true;
+            r.firstPage = pending;
+            r.pages = qMax(r.pages, qint64(commit));
+        }
+    }
+    return r;
+}
+
+QString keptName(const QString& path) { return path + QStringLiteral(".apartado"); }
+QString keptLogName(const QString& path) { return path + QStringLiteral("-wal.apartado"); }
+QString partName(const QString& name) { return name + QStringLiteral(".parcial"); }
+
+void syncFolderOf(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Copies `from` to the new file `to` with `from`'s mode and owner from its creation on, synced,
+// calling `copied` with the bytes copied so far. False with errno set on failure (nothing is
+// left at `to`).
+bool copyAsFound(const QString& from, const QString& to, const std::function<void(qint64)>& copied)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int code = errno;
+        ::close(in);
+        errno = code;
+        return false;
+    }
+    bool ok = FileMode::of(from).giveAll(out);
+    qint64 done = 0;
+    while (ok) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 24, 0);
+        if (n == 0) break;
+        if (n > 0) {
+            copied(done += n);
+            continue;
+        }
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL) {
+            ok = false;
+            break;
+        }
+        // A file system that cannot copy in the kernel: by hand.
+        char buf[1 << 16];
+        for (ssize_t got; ok && (got = ::read(in, buf, sizeof buf)) != 0;) {
+            if (got < 0) {
+                ok = errno == EINTR;
+                continue;
+            }
+            for (ssize_t done = 0; ok && done < got;) {
+                const ssize_t w = ::write(out, buf + done, size_t(got - done));
+                if (w < 0) ok = errno == EINTR;
+                else done += w;
+            }
+        }
+        break;
+    }
+    if (ok) ok = ::fsync(out) == 0;
+    const int code = errno;
+    ::close(out);
+    ::close(in);
+    if (!ok) {
+        ::unlink(QFile::encodeName(to).constData());
+        errno = code;
+    }
+    return ok;
+}
+
+bool renameFile(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+}  // namespace
+
+LogOwner logOwner(const QString& path, const QString& key)
+{
+    const QString wal = path + QStringLiteral("-wal");
+    if (!QFileInfo::exists(wal)) return LogOwner::None;
+    const RecoveredLog log = readLog(wal);
+    if (!log.usable) return LogOwner::Unknown;
+    if (!log.committed) return LogOwner::None;
+    if (log.pageSize != Database::kFirstPageSize || log.firstPage.isEmpty()) return LogOwner::Unknown;
+
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return LogOwner::Unknown;
+    const QByteArray filePage = f.read(Database::kFirstPageSize);
+    // The private copies are as long as the file claims to be, so its header reads.
+    const qint64 pages = qMax(log.pages, (f.size() + Database::kFirstPageSize - 1) / Database::kFirstPageSize) + 1;
+    int logId = 0, fileId = 0;
+    const int logOpens = firstPageHeader(log.firstPage, key, pages, logId);
+    const int fileOpens = filePage.size() == Database::kFirstPageSize ? firstPageHeader(filePage, key, pages, fileId) : 0;
+    if (logOpens < 0 || fileOpens < 0) return LogOwner::Unknown;
+    if (!logOpens && !fileOpens) return LogOwner::NotOurs;
+    // The first 16 bytes of page 1 are the cipher's salt, drawn for each file when it is made
+    // (a compacted or repaired file is a new one): another salt is another file.
+    if (filePage.left(16) != log.firstPage.left(16)) return LogOwner::Other;
+    // The same file, but one of the two copies of page 1 does not open: damage, which the long way
+    // tells.
+    if (logOpens != fileOpens) return LogOwner::Unknown;
+    const quint32 logBinding = quint32(logId) >> Database::BindingShift;
+    const quint32 fileBinding = quint32(fileId) >> Database::BindingShift;
+    if (!logBinding && !fileBinding) return LogOwner::Unknown;
+    return logBinding == fileBinding ? LogOwner::Own : LogOwner::Other;
+}
+
+bool keepAsFound(const QString& path, Error& why, const Progress& progress)
+{
+    const QString kept = keptName(path), keptLog = keptLogName(path);
+    for (const QString& stale : {kept, keptLog, partName(kept), partName(keptLog)}) QFile::remove(stale);
+    const qint64 logSize = QFileInfo(path + QStringLiteral("-wal")).size();
+    const qint64 total = logSize + QFileInfo(path).size();
+    QElapsedTimer clock;
+    clock.start();
+    auto report = [&](qint64 done) {
+        if (progress && clock.elapsed() >= 100) {
+            clock.restart();
+            progress(total > 0 ? int(qMin<qint64>(99, done * 100 / total)) : -1);
+        }
+    };
+    // The log's copy first: the file's copy in place says both are complete.
+    const bool ok = copyAsFound(path + QStringLiteral("-wal"), partName(keptLog), report)
+                    && copyAsFound(path, partName(kept), [&](qint64 done) { report(logSize + done); })
+                    && renameFile(partName(keptLog), keptLog) && renameFile(partName(kept), kept);
+    if (!ok) {
+        why = makeError(err::Io, QStringLiteral("No se pudo guardar una copia de la base de datos y su registro de "
+                                                "transacciones antes de revisarlos: %1")
+                                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        for (const QString& name : {kept, keptLog, partName(kept), partName(keptLog)}) QFile::remove(name);
+        return false;
+    }
+    syncFolderOf(path);
+    return true;
+}
+
+bool putBackAsFound(const QString& path)
+{
+    const QString kept = keptName(path), keptLog = keptLogName(path);
+    // The file's copy last: until it is back, the next open puts them back again.
+    if (QFileInfo::exists(keptLog) && !renameFile(keptLog, path + QStringLiteral("-wal"))) return false;
+    if (!renameFile(kept, path)) return false;
+    QFile::remove(path + QStringLiteral("-shm"));  // the log's index: the engine rebuilds it from the log
+    syncFolderOf(path);
+    return true;
+}
+
+void dropAsFound(const QString& path)
+{
+    QFile::remove(keptName(path));
+    QFile::remove(keptLogName(path));
+}
+
+bool putBackInterrupted(const QString& path)
+{
+    const QString kept = keptName(path);
+    if (QFileInfo::exists(kept)) return putBackAsFound(path);
+    // Copies that were not complete yet: the files beside them were never opened.
+    for (const QString& name : {keptLogName(path), partName(kept), partName(keptLogName(path))}) QFile::remove(name);
+    return true;
+}
+
+}  // namespace db::detail

@@ -1,0 +1,51 @@
+#pragma once
+// Keys that act on a window as a whole: the access keys (Alt and the letter a caption shows
+// underlined) and Escape.
+//
+// A child window of the main window shares its top-level window with the menu bar, so an access
+// key that both show would reach the menu bar. Inside a child window its own access keys come
+// first: Alt and a letter that a usable control of the active child shows presses that control;
+// any other letter goes on to the menu bar.
+
+#include <QChar>
+#include <QList>
+#include <QString>
+
+class QAbstractButton;
+class QWidget;
+
+namespace ui {
+
+// The access key of a caption: the letter after its single "&", in lower case; a null QChar
+// when it has none ("&&" shows an ampersand).
+QChar accessKey(const QString& caption);
+
+// A control that shows an access key: a button or check box, a caption with a buddy, a group
+// title, or one tab of a tab bar (`tab` >= 0).
+struct AccessKey {
+    QWidget* control = nullptr;
+    int tab = -1;
+    QChar key;
+    QString caption;
+};
+
+// The access keys `window` shows now: those of its visible controls (tabs of its visible tab
+// bars included), outside windows of their own that it holds.
+QList<AccessKey> accessKeys(QWidget* window);
+
+// Presses the access key `key` in `window`: one usable control showing it is pressed (a button
+// clicked once it has the focus, a caption's buddy focused, a tab shown); several take the focus
+// in turn, as a desktop does with a letter shown twice. False when no usable control shows it.
+bool pressAccessKey(QWidget* window, QChar key);
+
+// Alt and a letter reach the active child window's controls before the main window's menu bar
+// (see above). One filter on the application; installing it twice installs it once.
+void installChildAccessKeys();
+void removeChildAccessKeys();
+
+// Escape in `window` presses `button` (when it is usable), the button that leaves the window;
+// without a button it closes the window (a dialog is rejected), as its close box does. Escape
+// still closes a list's open drop-down first.
+void cancelWithEscape(QWidget* window, QAbstractButton* button = nullptr);
+
+}  // namespace ui

@@ -1,0 +1,137 @@
+// The payments import window's layout held as it is: opened from the main window's menu, with a
+// payments file chosen, its records listed and ticked, and after a run. The held copy (datos/)
+// gives widgets, layouts and the focus chain; with VZ_LAYOUT_DUMP_DIR set the full dumps, places
+// and sizes included, are written there to be compared on one machine.
+
+#include "exchange/frmSeleccion.h"
+
+#include "annual/layout_dump.h"
+#include "core/entrypoints.h"
+#include "core/frmMain.h"
+#include "core/menu.h"
+#include "monthly/entrypoints.h"
+#include "monthly/monthly_fixture.h"
+#include "platform/ui/ListControls.h"
+#include "printing/mancha.h"
+#include "support/controls.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::control;
+using testsupport::DialogScript;
+
+QString carpetaDatos()
+{
+    return QDir(qEnvironmentVariable("VZ_SOURCE_DIR")).filePath(QStringLiteral("tests/exchange/datos"));
+}
+
+// A payments record of the taxpayer the fixture stores (CM03, one activity), with the given key.
+QByteArray registro(const QString& cuit, const char* periodo, const char* jur)
+{
+    QByteArray l(657, '0');
+    l.replace(0, 11, cuit.toLatin1());
+    l.replace(11, 6, periodo);
+    l.replace(17, 2, "00");
+    l.replace(19, 3, jur);
+    l.replace(22, 8, "15042001");
+    l.replace(30, 2, "01");
+    l[32] = '1';
+    l.replace(156, 14, "00000010000000");
+    l.replace(170, 5, "10000");
+    l.replace(357, 30, "011112" "02" "0" "01" "0200" "0" "0000003200000" "0");
+    return l;
+}
+
+class PaymentsLayoutTest : public monthlytest::MonthlyTest {
+protected:
+    void SetUp() override
+    {
+        MonthlyTest::SetUp();
+        guardado_ = core::entryPoints();
+        monthly::fillEntryPoints(core::entryPoints());
+        core::entryPoints().frmSeleccion = exchange::frmSeleccion_Ventana;
+        printing::printRoad() = [](bool, const QString&, const QString&, const QString&, bool, int, bool) { return true; };
+    }
+    void TearDown() override
+    {
+        frmMain::Descartar();
+        printing::resetPrintRoad();
+        Habilitar_Menues(true);
+        core::entryPoints() = guardado_;
+        MonthlyTest::TearDown();
+    }
+
+    // The full dump into VZ_LAYOUT_DUMP_DIR when set; the dump without places and sizes.
+    static QStringList volcado(const QWidget* w, const QString& estado)
+    {
+        const QString dir = qEnvironmentVariable("VZ_LAYOUT_DUMP_DIR");
+        if (!dir.isEmpty()) {
+            QFile f(QDir(dir).filePath(estado + QStringLiteral(".txt")));
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write((anualtest::Volcado_Layout(w, true).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        }
+        return QStringList{QStringLiteral("== ") + estado} + anualtest::Volcado_Layout(w, false);
+    }
+
+private:
+    core::EntryPoints guardado_;
+};
+
+TEST_F(PaymentsLayoutTest, ThePaymentsImportKeepsItsLayout)
+{
+    contribuyenteImport();
+    const QString ruta = folder() + "q.txt";
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(registro(monthlytest::kCuit, "032001", "902") + "\r\n" +
+                registro(QStringLiteral("20111111112"), "042001", "901") + "\r\n");
+    }
+    frmMain* m = frmMain::Cargar();
+    m->show();
+    m->Item("mnuImport34")->trigger();
+    QApplication::processEvents();
+    QWidget* v = exchange::frmSeleccion_Ventana();
+    ASSERT_NE(qobject_cast<QMdiSubWindow*>(v->parentWidget()), nullptr);
+
+    QStringList todo = volcado(v, QStringLiteral("abierta"));
+    {
+        DialogScript s;
+        s.file(ruta);
+        control<QPushButton>(*v, "cmdExaminar")->click();
+        ASSERT_EQ(s.trace(), QStringList{"file:Archivo de Datos"});
+    }
+    todo += volcado(v, QStringLiteral("examinado"));
+    control<QPushButton>(*v, "cmdBuscar")->click();
+    control<QPushButton>(*v, "cmdTodosNI")->click();
+    ASSERT_EQ(control<ui::ListBox>(*v, "lstSeleccion")->listCount(), 2);
+    todo += volcado(v, QStringLiteral("marcada"));
+    {
+        DialogScript s;
+        s.answer(ui::No).answer(ui::No);  // the log, the printing
+        control<QPushButton>(*v, "cmdCargar")->click();
+        ASSERT_EQ(control<QLabel>(*v, "lblIncorporados")->text(), "1") << s.texts().join('|').toStdString();
+    }
+    todo += volcado(v, QStringLiteral("importada"));
+
+    QFile fijo(QDir(carpetaDatos()).filePath(QStringLiteral("frmSeleccion_layout.txt")));
+    if (qEnvironmentVariableIsSet("VZ_LAYOUT_WRITE")) {
+        ASSERT_TRUE(fijo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fijo.write((todo.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        return;
+    }
+    ASSERT_TRUE(fijo.open(QIODevice::ReadOnly)) << fijo.fileName().toStdString();
+    const QStringList esperado = QString::fromUtf8(fijo.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(todo.size(), esperado.size());
+    for (int i = 0; i < todo.size(); ++i) ASSERT_EQ(todo[i], esperado[i]) << "line " << i + 1;
+}
+
+}  // namespace

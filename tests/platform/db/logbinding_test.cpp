@@ -1,0 +1,343 @@
+// The log beside a file: the file's own is recovered without reading the whole file; a log of
+// another copy, installation or key never reaches the file, and both are left as they were found.
+
+#include "DbTestUtil.h"
+#include "platform/db/DbInternal.h"
+#include "support/files.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+using namespace dbtest;
+using testsupport::readFile;
+
+namespace {
+
+const QString Schema = QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT);");
+
+qint64 scalar(db::Database& d, const QString& sql) { return d.query(sql).integer(QStringLiteral("n")); }
+qint64 rows(db::Database& d) { return scalar(d, QStringLiteral("SELECT count(*) AS n FROM t")); }
+
+void insert(db::Database& d, int from, int count, int width = 6)
+{
+    db::Transaction tr(d);
+    for (int i = from; i < from + count; ++i)
+        d.execute(QStringLiteral("INSERT INTO t (id, txt) VALUES (?, ?)"), {i, QStringLiteral("fila %1 ").arg(i).repeated(width)});
+    tr.commit();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A file with the schema and `count` rows, closed cleanly.
+void makeFile(const QString& path, int count, const QString& key = Key)
+{
+    auto d = createDb(path, key);
+    ASSERT_TRUE(d);
+    d->executeScript(Schema);
+    insert(*d, 1, count);
+}
+
+int mode(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+}  // namespace
+
+// A program that stopped left the file with its log; on the next open the engine recovers every
+// committed transaction, and the open does not read the whole file: the log is the file's own.
+// Whatever the session did in between (a checkpoint someone ran, a log that grew past the point
+// where it is folded in), its log still carries the file's binding.
+TEST(DbLog, TheFilesOwnLogIsRecoveredWithoutReadingTheWholeFile)
+{
+    const struct {
+        const char* name;
+        std::function<void(db::Database&)> work;
+        int rows;
+    } cases[] = {
+        {"commits", [](db::Database& d) { insert(d, 101, 50); }, 150},
+        {"a checkpoint run in between",
+         [](db::Database& d) {
+             insert(d, 101, 50);
+             d.executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+             d.execute(QStringLiteral("UPDATE t SET txt = 'otra' WHERE id = 5"));
+         },
+         150},
+        {"a log folded in on the way",
+         [](db::Database& d) {
+             for (int i = 0; i < 80; ++i) insert(d, 1000 + i * 100, 100, 60);
+         },
+         8100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder dir;
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        makeFile(path, 100);
+        leaveAsStopped(path, c.work);
+        const qint64 log = QFileInfo(path + QStringLiteral("-wal")).size();
+        ASSERT_GT(log, 0);
+        EXPECT_LT(log, qint64(db::Database::kFoldFrames) * (db::Database::kFirstPageSize + 24));
+
+        const int checks = db::Database::wholeFileChecks();
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+        EXPECT_EQ(db::Database::wholeFileChecks(), checks);
+        EXPECT_EQ(rows(*d), c.rows);
+        EXPECT_TRUE(d->checkIntegrity(false));
+    }
+}
+
+// What makes a log the file's own: while a log stands beside the file, the file is not written
+// (every commit goes to the log), and the log begins with the copy of page 1 that carries the
+// binding number written into the file when the log began. Past kFoldFrames pages the log is
+// folded into the file, which then gets a new number.
+TEST(DbLog, TheFileIsWrittenOnlyWhenItsLogIsFoldedIn)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString wal = path + QStringLiteral("-wal");
+    makeFile(path, 100);
+    auto binding = [](const QByteArray& page, qint64 pages) {
+        int id = 0;
+        EXPECT_EQ(db::detail::firstPageHeader(page, Key, pages, id), 1);
+        return quint32(id) >> db::Database::BindingShift;
+    };
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    insert(*d, 101, 10);
+    const QByteArray folded = readFile(path);
+    const qint64 pages = folded.size() / db::Database::kFirstPageSize + 100;
+    const quint32 number = binding(folded.left(db::Database::kFirstPageSize), pages);
+    EXPECT_NE(number, 0u);
+    const QByteArray log = readFile(wal);
+    ASSERT_GT(log.size(), 32 + 24 + db::Database::kFirstPageSize);
+    EXPECT_EQ(binding(log.mid(32 + 24, db::Database::kFirstPageSize), pages), number);  // the log's first page
+
+    for (int i = 0; i < 30; ++i) insert(*d, 200 + i * 10, 10);
+    d->execute(QStringLiteral("DELETE FROM t WHERE id < 50"));
+    EXPECT_EQ(readFile(path), folded);
+    EXPECT_GT(readFile(wal).size(), log.size());
+
+    int n = 1000;
+    while (QFileInfo(wal).size() > log.size() / 2 && n < 20000) {
+        insert(*d, n, 100, 60);
+        n += 100;
+    }
+    ASSERT_LT(n, 20000) << "the log was never folded in";
+    const QByteArray after = readFile(path);
+    EXPECT_NE(after, folded);
+    EXPECT_NE(binding(after.left(db::Database::kFirstPageSize), after.size() / db::Database::kFirstPageSize + 100), number);
+    EXPECT_EQ(rows(*d), 51 + 10 + 300 + (n - 1000));
+}
+
+// The log of a program that stopped, with another file put in its database's place by hand: an
+// older copy of the same register, a file of another installation (same key, another file), a
+// file of another key; or the file's own with another key's log beside it. The open fails with
+// LogMismatch and leaves the file and the log byte for byte as they were found; put back the
+// file the log belongs to, and the log is recovered onto it.
+TEST(DbLog, ALogOfAnotherCopyNeverReachesTheFile)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString wal = path + QStringLiteral("-wal");
+    makeFile(path, 100);
+    const QByteArray older = readFile(path);
+    {
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d);
+        insert(*d, 101, 100);  // into the file by the close
+    }
+    leaveAsStopped(path, [](db::Database& d) {
+        insert(d, 201, 100);
+        d.execute(QStringLiteral("DELETE FROM t WHERE id <= 50"));
+    });
+    const QByteArray own = readFile(path);
+    const QByteArray log = readFile(wal);
+    ASSERT_GT(log.size(), 0);
+
+    const QString otherKey = QStringLiteral("clave de otra instalación");
+    const QString foreign = dir.file(QStringLiteral("otra.mdb"));
+    makeFile(foreign, 100);
+    const QString foreignKeyed = dir.file(QStringLiteral("otra-clave.mdb"));
+    makeFile(foreignKeyed, 100, otherKey);
+    const QString foreignLogged = dir.file(QStringLiteral("otra-con-registro.mdb"));
+    makeFile(foreignLogged, 10, otherKey);
+    leaveAsStopped(foreignLogged, [](db::Database& d) { insert(d, 11, 10); }, otherKey);
+
+    const struct {
+        const char* name;
+        QByteArray file, log;
+        int number;
+    } cases[] = {
+        {"an older copy of the same register", older, log, db::err::LogMismatch},
+        {"another installation's file", readFile(foreign), log, db::err::LogMismatch},
+        {"a file of another key", readFile(foreignKeyed), log, db::err::LogMismatch},
+        {"the file with another key's log", own, readFile(foreignLogged + QStringLiteral("-wal")), db::err::LogMismatch},
+        {"a file and log of another key", readFile(foreignLogged), readFile(foreignLogged + QStringLiteral("-wal")),
+         db::err::NotADatabase},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, c.file);
+        writeFile(wal, c.log);
+        QFile::remove(path + QStringLiteral("-shm"));
+        db::clearErrors();
+        EXPECT_FALSE(db::Database::open(path, Key));
+        EXPECT_EQ(lastErrorNumber(), c.number);
+        EXPECT_EQ(readFile(path), c.file);
+        EXPECT_EQ(readFile(wal), c.log);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));  // the engine never saw them
+    }
+    writeFile(path, older);
+    writeFile(wal, log);
+    db::clearErrors();
+    ASSERT_FALSE(db::Database::open(path, Key));
+    EXPECT_EQ(db::errors().value(0).description,
+              QStringLiteral("La base de datos y su registro de transacciones no se corresponden: Vavazera.mdb-wal guarda "
+                             "cambios de otra copia de Vavazera.mdb. No se modificó ninguno de los dos archivos"));
+
+    writeFile(path, own);
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+    EXPECT_EQ(rows(*d), 250);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT min(id) AS n FROM t")), 51);
+}
+
+namespace {
+
+// Opens `path` through the engine alone, as an earlier version of the program did, with the
+// binding it carries taken out of the file; the log is then written as that version wrote it.
+sqlite3* openUnbound(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return nullptr;
+    const QByteArray k = Key.toUtf8();
+    sqlite3_key(db, k.constData(), int(k.size()));
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA application_id = 0", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// Leaves `path` as an earlier version of the program left it when it stopped: the file and a log
+// whose page 1 carries no binding.
+void leaveAsAnEarlierVersionStopped(const QString& path, int from, int count)
+{
+    sqlite3* db = openUnbound(path);
+    ASSERT_TRUE(db);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA application_id = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int i = from; i < from + count; ++i) {
+        const QByteArray sql = "INSERT INTO t (id, txt) VALUES (" + QByteArray::number(i) + ", 'fila de antes')";
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const QString copy = path + QStringLiteral(".en-uso");
+    for (const QString& part : {QString(), QStringLiteral("-wal")}) ASSERT_TRUE(QFile::copy(path + part, copy + part));
+    sqlite3_close_v2(db);
+    for (const QString& part : {QString(), QStringLiteral("-wal")}) {
+        QFile::remove(path + part);
+        ASSERT_TRUE(QFile::rename(copy + part, path + part));
+    }
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
+}  // namespace
+
+// A log without a binding (an earlier version's) cannot be told apart by its page 1: the file and
+// the log are kept aside as found before the engine applies it, and the file is read whole. Its
+// own file opens with every row; a file the log does not belong to fails the check and both are
+// put back byte for byte, with the kept copies gone. A run stopped in the middle of that check
+// leaves the copies, and the next open puts them back before anything else.
+TEST(DbLog, ALogWithoutBindingIsAppliedOnlyOverCopiesKeptAside)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString wal = path + QStringLiteral("-wal");
+    const QStringList kept = {path + QStringLiteral(".apartado"), path + QStringLiteral("-wal.apartado")};
+    makeFile(path, 2000);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    sqlite3* db = openUnbound(path);  // an older copy, as the earlier version closed it
+    ASSERT_TRUE(db);
+    sqlite3_close_v2(db);
+    ASSERT_FALSE(QFileInfo::exists(wal));
+    const QByteArray older = readFile(path);
+    {
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d);
+        d->execute(QStringLiteral("DELETE FROM t WHERE id > 100"));
+        insert(*d, 5000, 1000);
+    }
+    leaveAsAnEarlierVersionStopped(path, 9000, 300);
+    const QByteArray own = readFile(path);
+    const QByteArray log = readFile(wal);
+
+    // Over an older copy the log's pages do not fit the file's.
+    writeFile(path, older);
+    int checks = db::Database::wholeFileChecks();
+    db::clearErrors();
+    EXPECT_FALSE(db::Database::open(path, Key));
+    EXPECT_EQ(lastErrorNumber(), db::err::LogMismatch);
+    EXPECT_EQ(db::Database::wholeFileChecks(), checks + 1);
+    EXPECT_EQ(readFile(path), older);
+    EXPECT_EQ(readFile(wal), log);
+    EXPECT_EQ(mode(path), 0640);
+    for (const QString& k : kept) EXPECT_FALSE(QFileInfo::exists(k)) << k.toStdString();
+
+    // A stop while the engine had the log applied over the file: the copies are put back first.
+    writeFile(path, own);
+    writeFile(kept[0], own);
+    writeFile(kept[1], log);
+    writeFile(path, QByteArray(4096, 'x'));
+    QFile::remove(wal);
+
+    // Over its own file it is recovered, after the whole file was read.
+    checks = db::Database::wholeFileChecks();
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+    EXPECT_EQ(db::Database::wholeFileChecks(), checks + 1);
+    EXPECT_EQ(rows(*d), 1400);
+    for (const QString& k : kept) EXPECT_FALSE(QFileInfo::exists(k)) << k.toStdString();
+}
+
+// A file another connection holds open cannot be folded; its log is still brought into the file
+// as it grows, so it never grows without end, and a stop then leaves a file that opens with every
+// row.
+TEST(DbLog, TheLogOfAFileTwoConnectionsHoldStillGetsBroughtIn)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString wal = path + QStringLiteral("-wal");
+    makeFile(path, 100);
+    {
+        auto reader = db::Database::open(path, Key);
+        ASSERT_TRUE(reader);
+        auto writer = db::Database::open(path, Key);
+        ASSERT_TRUE(writer);
+        for (int i = 0; i < 160; ++i) insert(*writer, 1000 + i * 100, 100, 60);
+        EXPECT_LT(QFileInfo(wal).size(), qint64(db::Database::kFoldFrames + 200) * (db::Database::kFirstPageSize + 24));
+        // Both stop here: the file and its log as they are on disk.
+        for (const QString& part : {QString(), QStringLiteral("-wal")})
+            ASSERT_TRUE(QFile::copy(path + part, path + QStringLiteral(".en-uso") + part));
+    }
+    for (const QString& part : {QString(), QStringLiteral("-wal")}) {
+        QFile::remove(path + part);
+        ASSERT_TRUE(QFile::rename(path + QStringLiteral(".en-uso") + part, path + part));
+    }
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+    EXPECT_EQ(rows(*d), 100 + 16000);
+    EXPECT_TRUE(d->checkIntegrity(false));
+}
