@@ -6,7 +6,7 @@
 
 #include "register/model/legajo.h"
 #include "register/model/motivo.h"
-#include "support/fixture.h"
+#include "support/fixture_base.h"
 
 #include <QDate>
 
@@ -75,7 +75,7 @@ Legajo completo()
     return l;
 }
 
-class ChequeosTest : public testsupport::ProgramFolderTest {
+class ChequeosTest : public testsupport::PlainFolderTest {
 protected:
     // The chain over `l`; the questions are recorded and answered with `si`.
     Falla validar(const Legajo& l, bool si = true)
