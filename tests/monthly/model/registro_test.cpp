@@ -3,7 +3,8 @@
 #include "monthly/model/registro.h"
 #include "monthly/model/staging.h"
 
-#include "monthly_fixture.h"
+#include "monthly/model/monthly_datos.h"
+#include "support/fixture_base.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 using monthly::Periodo;
 
-class RegistroTest : public MonthlyTest {
+class RegistroTest : public DatosMensuales<testsupport::PlainFolderTest> {
 protected:
     QList<int> ids(const Periodo& p)
     {

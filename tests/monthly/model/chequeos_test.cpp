@@ -4,7 +4,8 @@
 #include "monthly/model/chequeos.h"
 #include "monthly/model/codigos.h"
 
-#include "monthly_fixture.h"
+#include "monthly/model/monthly_datos.h"
+#include "support/fixture_base.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ using monthly::Cabecera;
 using monthly::Declaracion;
 using monthly::Falla;
 
-class ChequeosTest : public MonthlyTest {
+class ChequeosTest : public DatosMensuales<testsupport::PlainFolderTest> {
 protected:
     // A header that passes every check: the basic taxpayer, 03/2001, number 00, jurisdiction 901,
     // due 10/04/2001.
