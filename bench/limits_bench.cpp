@@ -23,6 +23,7 @@
 #include "core/frmMain.h"
 #include "core/frmSplash.h"
 #include "core/memory.h"
+#include "core/inicio.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"
 #include "base/schema.h"
