@@ -35,6 +35,16 @@ Decimal mostrado(float v)
     return Decimal::fromDouble(double(v)).roundHalfUp(4);
 }
 
+// The value of Texto_Unificado(u) as its text reads: five decimals rounded half up, the fifth
+// then cut. Made from the number itself; only a value too large for an amount text (which warns)
+// goes through the text.
+Decimal unificado(float u)
+{
+    const Decimal v = Decimal::fromDouble(double(u));
+    if (v.abs() < Decimal(1000000000000LL)) return v.roundHalfUp(5).truncate(4);
+    return Valor_Numero(Texto_Unificado(u));
+}
+
 // The Total row of a coefficient column: 1 when the rows' coefficients add up to anything but zero.
 Decimal totalCoeficiente(const Decimal& suma)
 {
@@ -93,7 +103,7 @@ Coeficientes Calcular_Coeficientes(const QList<JurisdiccionDJ>& j)
         k.ingresos = mostrado(simple(r.ingresos, ingresos));
         const Decimal ambos = k.gastos + k.ingresos;
         const float u = gastos.isZero() || ingresos.isZero() ? float(ambos.toDouble()) : simple(ambos, Decimal(2));
-        k.unificado = Valor_Numero(Texto_Unificado(u));
+        k.unificado = unificado(u);
         suma.gastos += k.gastos;
         suma.ingresos += k.ingresos;
         suma.unificado += k.unificado;
@@ -105,7 +115,7 @@ Coeficientes Calcular_Coeficientes(const QList<JurisdiccionDJ>& j)
 
 QString Texto_Unificado(float u)
 {
-    const QString t = Formato_Numero(double(u), 5);
+    const QString t = Formato_Numero(Decimal::fromDouble(double(u)), 5);
     return t.left(t.size() - 1);
 }
 
