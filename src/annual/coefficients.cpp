@@ -126,13 +126,17 @@ QList<QStringList> Celdas_Jurisdicciones(const QList<JurisdiccionDJ>& j)
     const auto f4 = [](const Decimal& v) { return Formato_Numero(v, 4); };
     const Coeficientes c = Calcular_Coeficientes(j);
     QList<QStringList> out;
+    out.reserve(j.size() + 1);
     for (int i = 0; i < j.size(); ++i) {
         const JurisdiccionDJ& r = j[i];
         const Coeficiente& k = c.filas[i];
-        out << QStringList{QString::number(r.codigo), r.descripcion,       f4(r.coefUnico),   f2(r.baseImponible),
-                           f2(r.depositado),          f2(r.retenciones),   f2(r.percepciones), f2(r.saldoFinal),
-                           Texto_Fecha(r.inicio),     Texto_Fecha(r.cese), f2(r.gastos),       f4(k.gastos),
-                           f2(r.ingresos),            f4(k.ingresos),      f4(k.unificado)};
+        // Each text made once and moved into its row.
+        QStringList f;
+        f.reserve(colJur::Cantidad);
+        f << QString::number(r.codigo) << r.descripcion << f4(r.coefUnico) << f2(r.baseImponible) << f2(r.depositado)
+          << f2(r.retenciones) << f2(r.percepciones) << f2(r.saldoFinal) << Texto_Fecha(r.inicio) << Texto_Fecha(r.cese)
+          << f2(r.gastos) << f4(k.gastos) << f2(r.ingresos) << f4(k.ingresos) << f4(k.unificado);
+        out << std::move(f);
     }
     out << QStringList{QStringLiteral("Total"),
                        QString(),
