@@ -5,6 +5,12 @@
 // (commit_desnudo.h); VZ_BENCH_JOURNAL=delete runs them on the rollback journal. The closed save
 // beside its statements replayed bare, the two sides alternating: limits_saves_bench.
 
+#include "annual/model/actividades.h"
+#include "annual/model/cells.h"
+#include "annual/model/coefficients.h"
+#include "annual/model/declaracion.h"
+#include "annual/model/guardado.h"
+#include "annual/model/staging.h"
 #include "commit_desnudo.h"
 #include "guardados.h"
 #include "poblada.h"

@@ -15,8 +15,8 @@
 // is deflated at level 9. The copy is synced and renamed over the earlier one, as the archive
 // is: a backup that is not on the medium yet is not made.
 
+#include "base/schema.h"
 #include "core/memory.h"
-#include "core/schema.h"
 #include "exchange/restore.h"
 #include "lado_a_lado.h"
 #include "platform/db/Database.h"

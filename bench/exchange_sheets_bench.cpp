@@ -1,7 +1,7 @@
 // The advances' data sheet of a file with 10,000 taxpayers and 12 advances of 10 activities each
 // (1.2 million lines), beside the bare query that feeds it.
 
-#include "core/schema.h"
+#include "base/schema.h"
 #include "core/session.h"
 #include "exchange/Export.h"
 #include "platform/db/Database.h"

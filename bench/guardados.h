@@ -9,23 +9,23 @@
 //     coefficients read for the closing check, then the form staged and the declaration stored
 //     closed in one transaction.
 
-#include "annual/actividades.h"
-#include "annual/cells.h"
-#include "annual/coefficients.h"
-#include "annual/declaracion.h"
-#include "annual/guardado.h"
-#include "annual/staging.h"
-#include "monthly/chequeos.h"
-#include "monthly/cierre.h"
-#include "monthly/declaracion.h"
-#include "monthly/liquidacion.h"
-#include "monthly/staging.h"
+#include "annual/model/actividades.h"
+#include "annual/model/cells.h"
+#include "annual/model/coefficients.h"
+#include "annual/model/declaracion.h"
+#include "annual/model/guardado.h"
+#include "annual/model/staging.h"
+#include "monthly/model/chequeos.h"
+#include "monthly/model/cierre.h"
+#include "monthly/model/declaracion.h"
+#include "monthly/model/liquidacion.h"
+#include "monthly/model/staging.h"
 #include "platform/db/Database.h"
 #include "poblada.h"
-#include "register/jurisdicciones.h"
-#include "register/legajo.h"
-#include "register/persistence.h"
-#include "register/persistence_representatives.h"
+#include "register/model/jurisdicciones.h"
+#include "register/model/legajo.h"
+#include "register/model/persistence.h"
+#include "register/model/persistence_representatives.h"
 
 #include <QDateTime>
 

@@ -7,6 +7,10 @@
 // rows (commit_desnudo.h); VZ_BENCH_JOURNAL=delete runs both on the rollback journal. The closing
 // beside its statements replayed bare, the two sides alternating: limits_saves_bench.
 
+#include "monthly/model/cierre.h"
+#include "monthly/model/declaracion.h"
+#include "monthly/model/liquidacion.h"
+#include "monthly/model/staging.h"
 #include "commit_desnudo.h"
 #include "guardados.h"
 #include "poblada.h"

@@ -13,8 +13,8 @@
 // The two sides alternating round by round: limits_saves_bench.
 
 #include "core/session.h"
-#include "monthly/importacion.h"
-#include "monthly/registro_pagos.h"
+#include "monthly/model/importacion.h"
+#include "monthly/model/registro_pagos.h"
 #include "platform/ui/Dialogs.h"
 #include "pagos_import.h"
 

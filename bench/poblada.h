@@ -9,7 +9,7 @@
 // VZ_BENCH_SMALL set (to anything) makes both small, for a run that only checks the benchmarks
 // still work.
 
-#include "core/schema.h"
+#include "base/schema.h"
 #include "platform/db/Database.h"
 
 #include <sqlcipher/sqlite3.h>

@@ -3,7 +3,8 @@
 
 #include "core/memory.h"
 #include "core/princ.h"
-#include "core/schema.h"
+#include "core/printerchoice.h"
+#include "base/schema.h"
 #include "core/session.h"
 #include "platform/barcode/Pdf417.h"
 #include "platform/db/Database.h"

@@ -20,7 +20,7 @@
 
 #include "core/memory.h"
 #include "core/princ.h"
-#include "core/schema.h"
+#include "base/schema.h"
 #include "core/session.h"
 #include "lado_a_lado.h"
 #include "platform/db/Database.h"

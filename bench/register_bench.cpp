@@ -15,11 +15,11 @@
 #include "commit_desnudo.h"
 #include "guardados.h"
 #include "poblada.h"
-#include "register/consultas.h"
-#include "register/jurisdicciones.h"
-#include "register/persistence.h"
-#include "register/persistence_representatives.h"
-#include "register/staging.h"
+#include "register/model/consultas.h"
+#include "register/model/jurisdicciones.h"
+#include "register/model/persistence.h"
+#include "register/model/persistence_representatives.h"
+#include "register/model/staging.h"
 
 #include <benchmark/benchmark.h>
 

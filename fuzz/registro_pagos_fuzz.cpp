@@ -2,7 +2,7 @@
 // Every line must come out numbered in order, within the reader's cap, and every line of a
 // record's length must decode without a crash, a hang or a read out of bounds.
 
-#include "monthly/registro_pagos.h"
+#include "monthly/model/registro_pagos.h"
 
 #include <QBuffer>
 #include <QByteArray>

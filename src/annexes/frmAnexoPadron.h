@@ -10,8 +10,8 @@
 // mskEE(3r + 2).
 
 #include "annexes/VentanaAnexo.h"
-#include "annexes/anexo.h"
-#include "annexes/falla.h"
+#include "annexes/model/anexo.h"
+#include "annexes/model/falla.h"
 #include "annexes/registro.h"
 #include "core/addressblock.h"
 

@@ -3,6 +3,8 @@
 
 #include "annexes/frmAnexoPadron.h"
 
+#include "base/text.h"
+#include "base/validators.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/ListControls.h"

@@ -2,7 +2,7 @@
 
 #include "core/busy.h"
 #include "core/keyfilter.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListControls.h"

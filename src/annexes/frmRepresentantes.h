@@ -10,9 +10,9 @@
 // an array indexed by k. Each list entry's item data is its position plus 1.
 
 #include "annexes/VentanaAnexo.h"
-#include "annexes/falla.h"
+#include "annexes/model/falla.h"
 #include "annexes/registro.h"
-#include "annexes/representantes.h"
+#include "annexes/model/representantes.h"
 
 #include <array>
 

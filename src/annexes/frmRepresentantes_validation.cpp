@@ -4,7 +4,10 @@
 
 #include "annexes/frmRepresentantes.h"
 
-#include "annexes/chequeos.h"
+#include "base/dates.h"
+#include "base/text.h"
+#include "base/validators.h"
+#include "annexes/model/chequeos.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MaskedEdit.h"

@@ -1,6 +1,6 @@
 #include "annexes/registro.h"
 
-#include "core/cdp.h"
+#include "base/cdp.h"
 #include "core/session.h"
 
 namespace anexos {

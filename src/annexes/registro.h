@@ -4,7 +4,7 @@
 // member left empty reads as "nothing chosen" (no CUIT, no legal form, no activities) and does
 // nothing when asked to act.
 
-#include "annexes/falla.h"
+#include "annexes/model/falla.h"
 
 #include <QDate>
 #include <QList>

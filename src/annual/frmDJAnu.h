@@ -18,8 +18,8 @@
 // on screen and the failures), frmDJAnu_staging.cpp (the CM05 and the observation),
 // frmDJAnu_saving.cpp (saving, numbering and deleting).
 
-#include "annual/chequeos.h"
-#include "annual/declaracion.h"
+#include "annual/model/chequeos.h"
+#include "annual/model/declaracion.h"
 #include "core/controls.h"
 
 #include <QList>

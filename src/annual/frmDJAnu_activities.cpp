@@ -5,14 +5,14 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/actividades.h"
-#include "annual/cells.h"
-#include "annual/registro.h"
+#include "annual/model/actividades.h"
+#include "annual/celdas_grilla.h"
+#include "annual/model/registro.h"
 #include "core/controls.h"
 #include "core/keyfilter.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/session.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"
@@ -31,6 +31,32 @@ namespace {
 bool propio(const QWidget* w)
 {
     return !w->testAttribute(Qt::WA_ForceDisabled);
+}
+
+// The grid's texts of the document: each amount too long for its text is warned of (a beep and
+// the overflow box) before the texts are shown.
+QStringList celdasActividad(const ActividadDJ& a)
+{
+    int desbordes = 0;
+    const QStringList f = Celdas_Actividad(a, &desbordes);
+    core::avisarDesborde(desbordes);
+    return f;
+}
+
+QStringList celdasTotal(const Declaracion& d)
+{
+    int desbordes = 0;
+    const QStringList f = Celdas_TotalActividades(d, &desbordes);
+    core::avisarDesborde(desbordes);
+    return f;
+}
+
+QList<QStringList> celdasActividades(const Declaracion& d)
+{
+    int desbordes = 0;
+    const QList<QStringList> f = Celdas_Actividades(d, &desbordes);
+    core::avisarDesborde(desbordes);
+    return f;
 }
 
 }  // namespace
@@ -72,10 +98,10 @@ void frmDJAnu::Insertar_Actividad(const ActividadDJ& a)
         CeldasGrilla g(grdActividad);
         if (sinTotal) {
             g.setRows(1);
-            g.insertRow(Celdas_TotalActividades(dj_));
+            g.insertRow(celdasTotal(dj_));
             g.marcarTotal(1, 0);
         }
-        g.insertRow(Celdas_Actividad(a), g.rows() - 1);
+        g.insertRow(celdasActividad(a), g.rows() - 1);
         break;
     }
     case Insercion::Llena:
@@ -92,13 +118,13 @@ void frmDJAnu::Mostrar_Actividades()
 {
     CeldasGrilla g(grdActividad);
     g.setRows(1);
-    for (const QStringList& f : Celdas_Actividades(dj_)) g.insertRow(f);
+    for (const QStringList& f : celdasActividades(dj_)) g.insertRow(f);
     if (!dj_.actividades.isEmpty()) g.marcarTotal(g.rows() - 1, 0);
 }
 
 void frmDJAnu::Mostrar_CeldasActividades()
 {
-    const QList<QStringList> filas = Celdas_Actividades(dj_);
+    const QList<QStringList> filas = celdasActividades(dj_);
     ui::FlexGrid* g = grdActividad;
     for (int r = 0; r < filas.size() && r + 1 < g->rows(); ++r)
         for (int c = 0; c < colAct::Cantidad; ++c)
@@ -107,7 +133,7 @@ void frmDJAnu::Mostrar_CeldasActividades()
 
 QStringList frmDJAnu::filaActividad(int fila) const
 {
-    return Celdas_Actividades(dj_).value(fila - 1, QStringList(colAct::Cantidad, QString()));
+    return celdasActividades(dj_).value(fila - 1, QStringList(colAct::Cantidad, QString()));
 }
 
 void frmDJAnu::Mostrar_Montos(int fila)
@@ -146,7 +172,7 @@ void frmDJAnu::cmdAAgregar_Click()
     const Agregada a = Agregar_Actividad(dj_, sel);
     CeldasGrilla g(grdActividad);
     if (a.blancoQuitado) g.removeRow(1);
-    g.insertRow(Celdas_Actividad(dj_.actividades[a.indice]), a.indice + 1);
+    g.insertRow(celdasActividad(dj_.actividades[a.indice]), a.indice + 1);
     // The blank row's amounts, if any were typed, left the Total row with it.
     Mostrar_CeldasActividades();
 }
@@ -164,7 +190,7 @@ void frmDJAnu::cmdAQuitar_Click()
         Mostrar_CeldasActividades();
     } else {
         // The Total row first, then the row goes (the current row may move onto another).
-        const QStringList total = Celdas_TotalActividades(dj_);
+        const QStringList total = celdasTotal(dj_);
         for (int c = 0; c < colAct::Cantidad; ++c) grdActividad->setTextMatrix(grdActividad->rows() - 1, c, total[c]);
         CeldasGrilla(grdActividad).removeRow(r);
     }
@@ -209,7 +235,10 @@ void frmDJAnu::Actividad_Change(ui::MaskedEdit* box, int columna)
         g->setRowCol(g->rows() - 2, 0);
         return;
     }
-    if (Cambiar_MontoActividad(dj_, FilaActividad - 1, columna, box->rawText())) Mostrar_CeldasActividades();
+    int desbordes = 0;
+    const bool cambiada = Cambiar_MontoActividad(dj_, FilaActividad - 1, columna, box->rawText(), &desbordes);
+    core::avisarDesborde(desbordes);
+    if (cambiada) Mostrar_CeldasActividades();
 }
 
 void frmDJAnu::Monto_GotFocus(ui::MaskedEdit* box)

@@ -4,8 +4,8 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/actividades.h"
-#include "annual/cierre.h"
+#include "annual/model/actividades.h"
+#include "annual/model/cierre.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"

@@ -4,14 +4,14 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/chequeos.h"
+#include "annual/model/chequeos.h"
 #include "core/busy.h"
 #include "core/keyfilter.h"
 #include "core/menu.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/princ.h"
 #include "core/session.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"

@@ -5,15 +5,15 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/actividades.h"
-#include "annual/cells.h"
-#include "annual/coefficients.h"
-#include "annual/registro.h"
+#include "annual/model/actividades.h"
+#include "annual/celdas_grilla.h"
+#include "annual/model/coefficients.h"
+#include "annual/model/registro.h"
 #include "core/controls.h"
 #include "core/keyfilter.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/session.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
@@ -21,6 +21,20 @@
 #include <QEvent>
 
 using namespace annual;
+
+namespace {
+
+// The grid's texts of the jurisdictions: each amount too long for its text is warned of (a beep
+// and the overflow box) before the texts are shown.
+QList<QStringList> celdasJurisdicciones(const QList<JurisdiccionDJ>& j)
+{
+    int desbordes = 0;
+    const QList<QStringList> f = Celdas_Jurisdicciones(j, &desbordes);
+    core::avisarDesborde(desbordes);
+    return f;
+}
+
+}  // namespace
 
 // One of the eight boxes: the box, its column, decimals, integer digits, sign allowed.
 struct frmDJAnu::Caja68 {
@@ -118,13 +132,13 @@ void frmDJAnu::Mostrar_Jurisdicciones()
 {
     CeldasGrilla g(grdJurisdicciones);
     g.setRows(1);
-    for (const QStringList& f : Celdas_Jurisdicciones(dj_.jurisdicciones)) g.insertRow(f);
+    for (const QStringList& f : celdasJurisdicciones(dj_.jurisdicciones)) g.insertRow(f);
     if (!dj_.jurisdicciones.isEmpty()) g.marcarTotal(g.rows() - 1, 1);
 }
 
 void frmDJAnu::Mostrar_CeldasJurisdicciones()
 {
-    const QList<QStringList> filas = Celdas_Jurisdicciones(dj_.jurisdicciones);
+    const QList<QStringList> filas = celdasJurisdicciones(dj_.jurisdicciones);
     ui::FlexGrid* g = grdJurisdicciones;
     for (int r = 0; r < filas.size() && r + 1 < g->rows(); ++r)
         for (int c = 0; c < colJur::Cantidad; ++c)
@@ -133,7 +147,7 @@ void frmDJAnu::Mostrar_CeldasJurisdicciones()
 
 QStringList frmDJAnu::filaJurisdiccion(int fila) const
 {
-    return Celdas_Jurisdicciones(dj_.jurisdicciones).value(fila - 1, QStringList(colJur::Cantidad, QString()));
+    return celdasJurisdicciones(dj_.jurisdicciones).value(fila - 1, QStringList(colJur::Cantidad, QString()));
 }
 
 void frmDJAnu::Mostrar_Rubros68()
@@ -192,7 +206,10 @@ void frmDJAnu::Rubro68_Change(ui::MaskedEdit* box, int columna, int decimales)
             g->setRowCol(g->rows() - 2, g->col());
             FilaJur = g->rows() - 2;
         }
-        if (Cambiar_Jurisdiccion(dj_, FilaJur - 1, columna, box->rawText(), decimales)) Mostrar_CeldasJurisdicciones();
+        int desbordes = 0;
+        const bool cambiada = Cambiar_Jurisdiccion(dj_, FilaJur - 1, columna, box->rawText(), decimales, &desbordes);
+        core::avisarDesborde(desbordes);
+        if (cambiada) Mostrar_CeldasJurisdicciones();
     } else if (SSTab1->isEnabled()) {
         return;
     }

@@ -4,7 +4,7 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/declaracion.h"
+#include "annual/model/declaracion.h"
 #include "core/busy.h"
 #include "core/controls.h"
 #include "core/session.h"
@@ -52,6 +52,7 @@ bool frmDJAnu::Cargar_Encabezado()
     const auto e = Leer_EncabezadoDJ(Base(), mskCuit->rawText().trimmed(), anio(),
                                      txtRectificativa->rawText().trimmed().toInt());
     if (!e) return false;
+    core::avisarDesborde(e->desbordes);
     txtNAI->setText(e->nai);
     txtMontoDesgrab->setText(e->montoDesgrab);
     txtMontoDeduc->setText(e->montoDeduc);

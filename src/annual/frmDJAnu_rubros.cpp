@@ -3,12 +3,12 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/registro.h"
+#include "annual/model/registro.h"
 #include "core/controls.h"
 #include "core/keyfilter.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/session.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 

@@ -4,8 +4,8 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/declaracion.h"
-#include "annual/guardado.h"
+#include "annual/model/declaracion.h"
+#include "annual/model/guardado.h"
 #include "core/busy.h"
 #include "core/session.h"
 #include "platform/ui/Dialogs.h"
@@ -37,6 +37,8 @@ void frmDJAnu::cmdAgregar_Click()
     // The document and its grid tables made once: the CM05 and the stored rows take the same.
     const Declaracion d = Declaracion_EnPantalla();
     const TablaTexto actividades = Tabla_Actividades(d), jurisdicciones = Tabla_Jurisdicciones(d);
+    // Each amount too long for its text is warned of as the tables are made.
+    core::avisarDesborde(actividades.desbordes() + jurisdicciones.desbordes());
     try {
         std::optional<db::Transaction> t(std::in_place, Base());
         Mostrar_Espera();

@@ -4,11 +4,11 @@
 
 #include "annual/frmDJAnu.h"
 
-#include "annual/cells.h"
-#include "annual/declaracion.h"
+#include "annual/model/cells.h"
+#include "annual/model/declaracion.h"
 #include "annual/frmObs.h"
-#include "annual/staging.h"
-#include "core/clock.h"
+#include "annual/model/staging.h"
+#include "base/clock.h"
 #include "core/session.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
@@ -23,7 +23,10 @@ using namespace annual;
 void frmDJAnu::Guardar_ReporteCM05()
 {
     const Declaracion d = Declaracion_EnPantalla();
-    Guardar_ReporteCM05(d, Tabla_Actividades(d), Tabla_Jurisdicciones(d));
+    const TablaTexto actividades = Tabla_Actividades(d), jurisdicciones = Tabla_Jurisdicciones(d);
+    // Each amount too long for its text is warned of as the tables are made.
+    core::avisarDesborde(actividades.desbordes() + jurisdicciones.desbordes());
+    Guardar_ReporteCM05(d, actividades, jurisdicciones);
 }
 
 void frmDJAnu::Guardar_ReporteCM05(const Declaracion& d, const TablaTexto& actividades, const TablaTexto& jurisdicciones)

@@ -3,8 +3,8 @@
 //
 //   vavazera-mkdb --out <program folder> --data <repository>/data [--nomenclature <csv>]
 
+#include "base/schema.h"
 #include "core/memory.h"
-#include "core/schema.h"
 #include "core/session.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Desktop.h"

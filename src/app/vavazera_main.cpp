@@ -3,6 +3,7 @@
 
 #include "annual/entrypoints.h"
 #include "core/entrypoints.h"
+#include "core/inicio.h"
 #include "core/memory.h"
 #include "core/princ.h"
 #include "core/session.h"

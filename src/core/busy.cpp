@@ -1,18 +1,45 @@
 #include "core/busy.h"
 
-#include "core/frmMain.h"
+#include <QCursor>
+#include <QGuiApplication>
 
-#include <QApplication>
+namespace {
+
+std::function<void(const QString&)>& busyText()
+{
+    static std::function<void(const QString&)> f;
+    return f;
+}
+
+// The cursor belongs to the GUI application; a console run (tests of the plain code) has none.
+bool hayCursor()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+}  // namespace
+
+namespace core {
+
+void setBusyText(std::function<void(const QString& texto)> escribir)
+{
+    busyText() = std::move(escribir);
+}
+
+}  // namespace core
 
 void Mostrar_Espera()
 {
-    if (QApplication::overrideCursor()) QApplication::changeOverrideCursor(Qt::WaitCursor);
-    else QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (frmMain* m = frmMain::Existente()) m->SetPanelText(0, QStringLiteral("Por favor Espere ..."));
+    if (hayCursor()) {
+        if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
+        else QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    if (const auto& f = busyText()) f(QStringLiteral("Por favor Espere ..."));
 }
 
 void Quitar_Espera()
 {
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    if (frmMain* m = frmMain::Existente()) m->SetPanelText(0, QString());
+    if (hayCursor())
+        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    if (const auto& f = busyText()) f(QString());
 }

@@ -12,12 +12,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-
-#include <optional>
 
 namespace {
 
@@ -47,103 +44,34 @@ void selectWhole(QWidget* w)
     }
 }
 
-// The number a key writes exactly (decimal digits as QString::number gives them); none for any
-// other text, which no row of a TaxpayerRows is under.
-std::optional<qint64> exactNumber(const QString& key)
-{
-    bool ok = false;
-    const qint64 n = key.toLongLong(&ok);
-    if (!ok || QString::number(n) != key) return std::nullopt;
-    return n;
-}
-
 }  // namespace
 
-void TaxpayerRows::append(qint64 cuit, qint64 insc, qint16 veska)
-{
-    cuit_.append(cuit);
-    insc_.append(insc);
-    veska_.append(veska);
-    byCuit_.clear();
-}
+namespace core {
 
-Datos_Cont TaxpayerRows::record(int r) const
+void avisarDesborde(int veces)
 {
-    return Datos_Cont{QString::number(cuit_.at(r)), QString::number(insc_.at(r)), veska_.at(r)};
-}
-
-int TaxpayerRows::rowOf(qint64 cuit) const
-{
-    if (byCuit_.isEmpty() && !cuit_.isEmpty()) {
-        byCuit_.reserve(cuit_.size());
-        for (int r = int(cuit_.size()) - 1; r >= 0; --r) byCuit_.insert(cuit_.at(r), r);  // the first row wins
+    for (int i = 0; i < veces; ++i) {
+        ui::beep();
+        ui::msgBox(QStringLiteral("Overflow. Verifique longitud de los campos !"), ui::Buttons::Ok, ui::Icon::Warning);
     }
-    return byCuit_.value(cuit, -1);
 }
 
-bool ColDatos::add(const QString& key, const Datos_Cont& value)
+QString textoAvisado(const TextoNumero& numero)
 {
-    return !contains(key) && added_.add(key, value);
+    if (numero.desborde) avisarDesborde();
+    return numero.texto;
 }
 
-bool ColDatos::contains(const QString& key) const
-{
-    const std::optional<qint64> n = exactNumber(key);
-    return (n && *n >= 1 && *n <= rows()) || added_.contains(key);
-}
+}  // namespace core
 
-Datos_Cont ColDatos::value(const QString& key) const
-{
-    const std::optional<qint64> n = exactNumber(key);
-    if (n && *n >= 1 && *n <= rows()) return rows_->record(int(*n - 1));
-    return added_.value(key);
-}
-
-Datos_Cont ColDatos::item(int n) const
-{
-    if (n >= 1 && n <= rows()) return rows_->record(n - 1);
-    return added_.item(n - rows());
-}
-
-int ColDatos::count() const
-{
-    return rows() + added_.count();
-}
-
-void ColDatos::clear()
-{
-    rows_.reset();
-    added_.clear();
-}
-
-bool ColCuit::add(const QString& key, int position)
-{
-    return !contains(key) && added_.add(key, position);
-}
-
-ColCuit::const_iterator ColCuit::find(const QString& key) const
-{
-    if (rows_) {
-        if (const std::optional<qint64> cuit = exactNumber(key)) {
-            const int r = rows_->rowOf(*cuit);
-            if (r >= 0) return {true, r + 1};
-        }
-    }
-    const auto it = added_.constFind(key);
-    if (it == added_.constEnd()) return {};
-    return {true, it.value()};
-}
-
-int ColCuit::count() const
-{
-    return (rows_ ? rows_->size() : 0) + added_.count();
-}
-
-void ColCuit::clear()
-{
-    rows_.reset();
-    added_.clear();
-}
+QString Formato_Numero(const QVariant& valor, int decimales) { return core::textoAvisado(Formatear_Numero(valor, decimales)); }
+QString Formato_Numero(const QString& valor, int decimales) { return core::textoAvisado(Formatear_Numero(valor, decimales)); }
+QString Formato_Numero(const char* valor, int decimales) { return core::textoAvisado(Formatear_Numero(valor, decimales)); }
+QString Formato_Numero(const Decimal& valor, int decimales) { return core::textoAvisado(Formatear_Numero(valor, decimales)); }
+QString Formato_Numero(double valor, int decimales) { return core::textoAvisado(Formatear_Numero(valor, decimales)); }
+QString Formato_Numero(int valor, int decimales) { return core::textoAvisado(Formatear_Numero(valor, decimales)); }
+QString Formato_Numero(long long valor, int decimales) { return core::textoAvisado(Formatear_Numero(valor, decimales)); }
+QString Formato_Numero(long valor, int decimales) { return core::textoAvisado(Formatear_Numero(valor, decimales)); }
 
 void Boton_Ingresar(QAbstractButton* boton)
 {
@@ -234,41 +162,6 @@ bool Cargar_Contribuyentes(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& col
     combo->setEnabled(true);
     combo->setListIndex(-1);
     return true;
-}
-
-namespace {
-
-// The end date of the taxpayer's seat jurisdiction; nothing when it has none.
-std::optional<QDate> bajaSede(const QString& cuit)
-{
-    db::Recordset rs = Base().query(
-        QStringLiteral("SELECT Coj_dt_FecBaja FROM cnv_Domicilio INNER JOIN cnv_ContJur "
-                       "ON Dom_i_Provincia = Coj_i_JurisdiccionID "
-                       "WHERE Dom_i_Cuit = ? AND Coj_i_Cuit = ?"),
-        {cuit.trimmed().toLongLong(), cuit.trimmed().toLongLong()});
-    if (rs.eof() || rs.isNull(QStringLiteral("Coj_dt_FecBaja"))) return std::nullopt;
-    const QDate baja = rs.date(QStringLiteral("Coj_dt_FecBaja"));
-    if (!baja.isValid()) return std::nullopt;
-    return baja;
-}
-
-}  // namespace
-
-bool Baja_Anterior(const QString& cuit, QString& periodo)
-{
-    periodo = periodo.trimmed();
-    if (periodo.size() == 4) {
-        const auto baja = bajaSede(cuit);
-        return baja && baja->year() < periodo.toInt();
-    }
-    if (periodo.size() == 7) return Baja_Anterior(cuit, periodo.mid(3).toInt(), periodo.left(2).toInt());
-    return false;
-}
-
-bool Baja_Anterior(const QString& cuit, int anio, int mes)
-{
-    const auto baja = bajaSede(cuit);
-    return baja && (baja->year() < anio || (baja->year() == anio && baja->month() < mes));
 }
 
 bool Cargar_Contribuyentes_Editor(ui::ComboBox* combo, ColDatos& colDatos, ColCuit& colCuit,

@@ -1,12 +1,15 @@
 #include "core/entrypoints.h"
 
-#include "core/datafiles.h"
-#include "core/menu.h"
-#include "core/session.h"
+#include "base/datafiles.h"
+#include "base/session.h"
+#include "platform/help/Help.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -15,6 +18,39 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+
+// Runs a window of another subsystem modally and lets it go afterwards, unless it went itself.
+void runAndRelease(QDialog* w)
+{
+    QPointer<QDialog> guard(w);
+    ui::runModal(w);
+    if (guard && !guard->testAttribute(Qt::WA_DeleteOnClose)) guard->deleteLater();
+}
+
+}  // namespace
+
+void Abrir_BackUp(bool backUp)
+{
+    auto& ep = core::entryPoints();
+    if (!ep.frmBackUp) return;
+    QDialog* w = ep.frmBackUp();
+    if (!w) return;
+    if (ep.frmBackUp_SetearBackup) ep.frmBackUp_SetearBackup(w, backUp);
+    help::setContext(w, backUp ? 5200 : 5300);
+    runAndRelease(w);
+}
+
+void Abrir_ExportImport(bool backUp)
+{
+    auto& ep = core::entryPoints();
+    if (!ep.frmExportImport) return;
+    QDialog* w = ep.frmExportImport();
+    if (!w) return;
+    if (ep.frmExportImport_SetearBackup) ep.frmExportImport_SetearBackup(w, backUp);
+    runAndRelease(w);
+}
 
 namespace core {
 namespace {

@@ -17,6 +17,12 @@
 class QDialog;
 class QWidget;
 
+// The backup (True) or restore (False) window through its entries, modal, help context 5200 /
+// 5300.
+void Abrir_BackUp(bool backUp);
+// The taxpayer export and import window through its entries, modal.
+void Abrir_ExportImport(bool backUp);
+
 namespace core {
 
 struct EntryPoints {

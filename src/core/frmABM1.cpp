@@ -1,6 +1,6 @@
 #include "core/frmABM1.h"
 
-#include "core/schema.h"
+#include "base/schema.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Focus.h"

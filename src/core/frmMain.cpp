@@ -3,6 +3,7 @@
 #include "core/busy.h"
 #include "core/entrypoints.h"
 #include "core/frmSplash.h"
+#include "core/menu.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "platform/help/Help.h"
@@ -89,6 +90,10 @@ frmMain* frmMain::Cargar()
 {
     if (!g_main) {
         g_main = new frmMain;
+        // The busy state and the menu locks reach this window through the hooks it installs.
+        frmMain* m = g_main;
+        core::setBusyText([m](const QString& texto) { m->SetPanelText(0, texto); });
+        core::setMenuItems([m](const QString& name) { return m->Item(name); });
         g_main->MDIForm_Load();
     }
     return g_main;
@@ -146,6 +151,8 @@ frmMain::frmMain()
 frmMain::~frmMain()
 {
     if (g_main == this) g_main = nullptr;
+    core::setBusyText({});
+    core::setMenuItems({});
     ui::setDialogParent(nullptr);
 }
 

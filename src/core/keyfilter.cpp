@@ -1,6 +1,6 @@
 #include "core/keyfilter.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>

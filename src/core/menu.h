@@ -1,11 +1,15 @@
 #pragma once
-// The main menu's locks and the routines that open the backup and taxpayer-exchange windows.
+// The main menu's locks.
 //
 // Form-type codes for the print locks: 1, 2, 12 select "&Padrón  (Formularios CM01 y CM02)";
 // 3, 4, 34 the advances; 5 the annual form; any other value all three print items.
 // The locks are not counted: one call with True enables the whole set again.
 
 #include <QStringList>
+
+#include <functional>
+
+class QAction;
 
 // Sets the enabled state of the editors' lock set (the three editors, the payments import,
 // backup, restore, compaction and repair).
@@ -14,13 +18,13 @@ void Habilitar_Menues(bool habilitar);
 // restore, compaction and repair.
 void Habilitar_MenuImpresion(bool habilitar, int tipoForm);
 
-// The backup (True) or restore (False) window, modal, help context 5200 / 5300.
-void Abrir_BackUp(bool backUp);
-// The taxpayer export and import window, modal.
-void Abrir_ExportImport(bool backUp);
-
 namespace core {
 // The object names of the lock sets.
 QStringList menuLockSet();
 QStringList printItemsOf(int tipoForm);
+
+// The main menu's items by object name (null for a name it does not have): the main window
+// installs its own when it is made and an empty function when it goes. With none installed the
+// locks do nothing.
+void setMenuItems(std::function<QAction*(const QString& name)> items);
 }  // namespace core

@@ -1,10 +1,9 @@
 #pragma once
-// The program's start (`Main`), its program-wide values and the few routines of the start-up
-// module that every window may use.
+// The program's program-wide values and the few routines of the start-up module that every
+// window may use (the start itself, `Main`, is in core/inicio.h).
 
 #include <QString>
 
-class QPrinter;
 class QWidget;
 
 // The data version: its last five characters end every barcode record; reports show it whole.
@@ -16,10 +15,6 @@ extern QString BackUp_Folder;
 extern qint32 VarSessionID;
 // The print density in dots per inch (100, 300 or 600); 300 at every start.
 extern qint16 VarDPI;
-
-// The program's start: returns false when another copy already runs (the caller then ends at
-// once); otherwise opens the database and shows the splash, and the caller runs the event loop.
-bool Main();
 
 // Gives a window its icon or a button its picture from a file of the program folder, when that
 // file exists (the name is matched without regard to case). Other controls are left alone.
@@ -48,8 +43,5 @@ void releaseInstance();
 
 // A file of `folder` whose name equals `name` without regard to case; "" when there is none.
 QString findFile(const QString& folder, const QString& name);
-
-// The application-wide printer: the printer setup changes it and printing uses it.
-QPrinter& printer();
 
 }  // namespace core

@@ -1,8 +1,7 @@
 #include "core/printerchoice.h"
 
-#include "core/clock.h"
-#include "core/datafiles.h"
-#include "core/princ.h"
+#include "base/clock.h"
+#include "base/datafiles.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Dialogs.h"
 
@@ -88,6 +87,13 @@ QString onlyLettersAndDigits(const QString& s)
 }
 
 }  // namespace
+
+QPrinter& printer()
+{
+    // Lives for the whole run; never destroyed so that no printer outlives the application object.
+    static QPrinter* p = new QPrinter(QPrinter::HighResolution);
+    return *p;
+}
 
 PrinterChoice printerChoice() { return g_choice; }
 

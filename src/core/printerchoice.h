@@ -23,6 +23,9 @@ struct PrinterChoice {
 inline const QString kElegirImpresora =
     QStringLiteral("Elija una impresora en \"Archivo > Configurar Impresora\".");
 
+// The application-wide printer: the printer setup changes it and printing uses it.
+QPrinter& printer();
+
 // The choice of this run (None until one is made or read from the settings).
 PrinterChoice printerChoice();
 // Forgets this run's choice (the settings keep theirs): what a fresh start sees before

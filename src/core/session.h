@@ -1,55 +1,19 @@
 #pragma once
-// The program-wide database session: the one connection every window uses, the password, the
-// program folder, and the open / compact / repair routines with the database error box.
+// The session's boxes: the database opened, compacted and repaired as the user sees it (the
+// questions, the failures, the restore offer, the program's end) over the session of the base
+// (base/session.h), and the database error box.
 
-#include "platform/db/Database.h"
+#include "base/session.h"
 
-#include <QString>
-
-#include <functional>
-#include <memory>
-
-// The open connection to "Vavazera.mdb"; empty between a close and the next successful open.
-extern std::unique_ptr<db::Database> dbVorudiva;
-// The database password: held only in memory, never shown, logged or written.
-extern QString VarAccesoBase;
-
-// Fills `clave` with the installation's database password: the key Clave of section [Base] of
-// "instalacion.ini" in the program folder when present, else the default built into the program.
-void Armar_Clave(QString& clave);
-
-// The program folder with exactly one trailing separator.
-QString Ruta_Aplicacion();
-// Tests (and the database builder) point the program folder elsewhere.
-void Set_Ruta_Aplicacion(const QString& folder);
-
+// Opens the database. When it does not open: each error's box, then the repair of a file that
+// needs it, or the offer of the restore window; when neither, the program ends.
 void Abrir_Base();
-
-// What the start shows while the database opens: the name of a step that takes long ("" once it
-// is over) and how far it has gone (percent; -1 when that cannot be measured). Both are called on
-// the calling thread, now and then while the step runs, so the window that shows them can keep
-// itself painted; they must not use the database.
-struct AvisoApertura {
-    std::function<void(const QString& paso)> paso;
-    std::function<void(int porcentaje)> avance;
-};
-// Abrir_Base tells `aviso` its long steps while it is set (nullptr: nobody); the start sets it for
-// its own open. The texts of the steps:
-void Set_AvisoApertura(const AvisoApertura* aviso);
-inline const QString kPasoVerificando = QStringLiteral("Verificando la base de datos…");
-inline const QString kPasoIndices = QStringLiteral("Actualizando los índices de la base de datos…");
-// Brings every committed row of "Vavazera.mdb" into the file itself while the connection is
-// closed (the log the engine keeps beside it folded in), so that a copy of the file alone holds
-// them all. False only when another program holds part of the log back: a copy would miss rows.
-bool Asentar_Base();
+// Asks, then compacts the database and opens it again, with the boxes of its end or its failure.
 void Compactar_Base();
+// Asks, then repairs the database and opens it again, with the boxes of its end or its failure
+// (and the restore window after one).
 void Reparar_Base();
-// At the start, before the database is opened: completes a repair that was stopped once it had
-// begun to put the repaired file in place, and removes what a stopped compaction or repair left
-// (the copy "ViverevaDar.mdb", a repaired file not yet chosen, their journals).
-void Completar_Mantenimiento();
+// The database error box: the current error, then each error of the list.
 void Mostrar_Error();
-
-// The connection, or a db::Exception (NotConnected) when it is closed: windows call this
-// instead of dereferencing dbVorudiva, so a closed database is reported, never a crash.
-db::Database& Base();
+// The same box for an error met earlier: `actual` and `lista` as the engine held them then.
+void Mostrar_Error(const db::Error& actual, const QList<db::Error>& lista);

@@ -1,6 +1,6 @@
 #include "exchange/ArchiveWindow.h"
 
-#include "core/datafiles.h"
+#include "base/datafiles.h"
 #include "core/entrypoints.h"
 #include "core/frmUnidades.h"
 #include "core/princ.h"

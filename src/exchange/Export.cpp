@@ -1,9 +1,9 @@
 #include "exchange/Export.h"
 
-#include "core/datafiles.h"
+#include "base/datafiles.h"
 #include "core/entrypoints.h"
 #include "core/frmMain.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "platform/db/Scan.h"

@@ -1,7 +1,7 @@
 #include "exchange/exportar_pagos.h"
 
 #include "core/busy.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/session.h"
 #include "platform/db/Scan.h"
 #include "platform/ui/Dialogs.h"

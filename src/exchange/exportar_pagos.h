@@ -2,7 +2,7 @@
 // The payments export: every closed CM03 and CM04 declaration written as one payments record
 // (the 657-character line the payment import reads) into "RV42Import.txt" of the program folder.
 
-#include "monthly/registro_pagos_escritura.h"
+#include "monthly/model/registro_pagos_escritura.h"
 #include "platform/db/Database.h"
 
 #include <QList>

@@ -5,9 +5,9 @@
 
 #include "core/menu.h"
 #include "core/session.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "exchange/pagos_archivo.h"
-#include "monthly/importacion.h"
+#include "monthly/model/importacion.h"
 #include "platform/db/Database.h"
 #include "platform/help/Help.h"
 #include "platform/ini/Ini.h"
@@ -17,7 +17,7 @@
 #include "platform/ui/Mdi.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/Twips.h"
-#include "register/consultas.h"
+#include "register/model/consultas.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -11,7 +11,7 @@
 // and the print offer).
 
 #include "core/controls.h"
-#include "monthly/registro_pagos.h"
+#include "monthly/model/registro_pagos.h"
 
 #include <QWidget>
 

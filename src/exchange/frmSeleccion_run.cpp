@@ -4,17 +4,18 @@
 #include "exchange/frmSeleccion.h"
 
 #include "core/busy.h"
-#include "core/clock.h"
-#include "core/datafiles.h"
-#include "core/importlog.h"
+#include "base/clock.h"
+#include "base/datafiles.h"
+#include "base/importlog.h"
 #include "core/frmMain.h"
 #include "core/menu.h"
 #include "core/session.h"
 #include "exchange/frmLog.h"
 #include "exchange/pagos_archivo.h"
-#include "monthly/codigos.h"
-#include "monthly/importacion.h"
-#include "monthly/registro_pagos.h"
+#include "monthly/model/codigos.h"
+#include "monthly/mensajes.h"
+#include "monthly/model/importacion.h"
+#include "monthly/model/registro_pagos.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ListControls.h"
@@ -77,6 +78,7 @@ void frmSeleccion::Preparar_Importacion()
     // ticked record is refused in the log; the menus stay locked while this window is open.
     try {
         monthly::Iniciar_Importacion(Base(), *importacion_, QString());
+        monthly::Mostrar_Avisos(*importacion_);
     } catch (const db::Exception&) {
         Quitar_Espera();
         Mostrar_Error();
@@ -184,28 +186,30 @@ bool frmSeleccion::Incorporar(int item, Registros& registros)
     QByteArray texto;
     bool larga = false;
     if (!registros.leer(numero, texto, larga)) {
-        monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog);
+        if (!monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog)) Mostrar_Error();
         return false;
     }
     if (larga || texto.size() != monthly::kLargoRegistroPagos) {
         ui::beep();
         ui::msgBox(kLargoIncorrecto, ui::Buttons::Ok, ui::Icon::Critical);
-        Grabar_Log(kLargoIncorrecto, linea, run.archivoLog, 0);
-        Grabar_Log(QStringLiteral("---- Proceso Abortado ----"), linea, run.archivoLog, 0);
+        if (!Grabar_Log(kLargoIncorrecto, linea, run.archivoLog, 0)) Mostrar_Error();
+        if (!Grabar_Log(QStringLiteral("---- Proceso Abortado ----"), linea, run.archivoLog, 0)) Mostrar_Error();
         return false;
     }
     // The line must still be the record listed there.
     if (exchange::Item_Pagos(texto) != lstSeleccion->list(item)) {
-        monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog);
+        if (!monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog)) Mostrar_Error();
         return false;
     }
     monthly::Importado r;
     {
-        // Busy while the record is imported; a box it shows ends the busy state first.
+        // Busy while the record is imported; each box of its notices ends the busy state first.
         core::Espera espera;
         try {
             r = monthly::Importar_Registro(Base(), run, monthly::Decodificar_Registro(texto), linea);
+            monthly::Mostrar_Avisos(r.avisos);
         } catch (const db::Exception&) {
+            monthly::Mostrar_Avisos(run);
             espera.quitar();
             Mostrar_Error();
         }

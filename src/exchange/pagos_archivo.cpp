@@ -1,6 +1,6 @@
 #include "exchange/pagos_archivo.h"
 
-#include "monthly/registro_pagos.h"
+#include "monthly/model/registro_pagos.h"
 #include "platform/db/Database.h"
 
 #include <QFile>

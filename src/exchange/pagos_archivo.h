@@ -5,7 +5,7 @@
 // Both read the file from its first line with the payments record's line reader
 // (monthly::Leer_Lineas), and never hold more than one line of it.
 
-#include "monthly/registro_pagos.h"
+#include "monthly/model/registro_pagos.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "exchange/taxpayers.h"
 
-#include "register/persistence.h"
+#include "register/model/persistence.h"
 
 #include <QHash>
 

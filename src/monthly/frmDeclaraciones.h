@@ -19,8 +19,8 @@
 // frmDeclaraciones_closing.cpp (the closing with its staged form and the save button).
 
 #include "core/controls.h"
-#include "monthly/chequeos.h"
-#include "monthly/declaracion.h"
+#include "monthly/model/chequeos.h"
+#include "monthly/model/declaracion.h"
 #include "monthly/panel_liquidacion.h"
 
 #include <QString>

@@ -5,12 +5,12 @@
 
 #include "monthly/frmDeclaraciones.h"
 
-#include "core/clock.h"
-#include "core/numbers.h"
+#include "base/clock.h"
+#include "base/numbers.h"
 #include "core/session.h"
-#include "core/validators.h"
-#include "core/dates.h"
-#include "monthly/cierre.h"
+#include "base/validators.h"
+#include "base/dates.h"
+#include "monthly/model/cierre.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"

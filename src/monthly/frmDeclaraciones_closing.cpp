@@ -4,11 +4,11 @@
 #include "monthly/frmDeclaraciones.h"
 
 #include "core/busy.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/session.h"
-#include "monthly/liquidacion.h"
+#include "monthly/model/liquidacion.h"
 #include "monthly/mensajes.h"
-#include "monthly/staging.h"
+#include "monthly/model/staging.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/OptionGroup.h"
@@ -44,7 +44,9 @@ qint64 frmDeclaraciones::Guardar_Cierre()
     monthly::Etapa etapa = monthly::Etapa::Formulario;
     try {
         const monthly::Liquidacion l = monthly::liquidar(d);
-        VarNumRep = qint32(monthly::Guardar_Cerrada(Base(), d, l, monthly::Armar_Formulario(d, l, x), etapa));
+        const monthly::FormularioCM0304 f = monthly::Armar_Formulario(d, l, x);
+        core::avisarDesborde(f.desbordes);
+        VarNumRep = qint32(monthly::Guardar_Cerrada(Base(), d, l, f, etapa));
     } catch (const db::Exception&) {
         VarNumRep = -1;
         if (etapa == monthly::Etapa::Formulario) {

@@ -4,11 +4,12 @@
 
 #include "core/busy.h"
 #include "core/session.h"
-#include "core/numbers.h"
-#include "core/text.h"
+#include "base/numbers.h"
+#include "base/text.h"
 #include "monthly/mensajes.h"
-#include "monthly/registro.h"
-#include "monthly/rubro1.h"
+#include "monthly/pantalla.h"
+#include "monthly/model/registro.h"
+#include "monthly/model/rubro1.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"
@@ -137,7 +138,9 @@ void frmDeclaraciones::Mostrar_Actividades(const QList<monthly::FilaRubro1>& fil
         if (grdRubro1->rows() > 10) break;
         const int r = grdRubro1->rows();
         grdRubro1->setRows(r + 1);
-        const QStringList celdas = monthly::Celdas_DeFila(f);
+        int desbordes = 0;
+        const QStringList celdas = monthly::Celdas_DeFila(f, &desbordes);
+        core::avisarDesborde(desbordes);
         for (int c = 0; c < 6; ++c) grdRubro1->setTextMatrix(r, c, celdas[c]);
     }
     grdRubro1->setRowCol(1, 0);

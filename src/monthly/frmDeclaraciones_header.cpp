@@ -5,9 +5,9 @@
 
 #include "core/busy.h"
 #include "core/session.h"
-#include "core/text.h"
-#include "monthly/consulta34.h"
-#include "monthly/registro.h"
+#include "base/text.h"
+#include "monthly/model/consulta34.h"
+#include "monthly/model/registro.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"

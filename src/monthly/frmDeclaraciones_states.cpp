@@ -4,7 +4,7 @@
 #include "monthly/frmDeclaraciones.h"
 
 #include "core/busy.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/princ.h"
 #include "monthly/pantalla.h"
 #include "platform/help/Help.h"

@@ -1,7 +1,11 @@
 #pragma once
 // The boxes the editor and the payments import show alike: a period without activities, and the
 // failures of reading the activities and of staging and saving a closed declaration. Each ends the
-// busy state first.
+// busy state first. The import's notices are shown here too.
+
+#include "monthly/model/importacion.h"
+
+#include <QList>
 
 namespace monthly {
 
@@ -16,5 +20,11 @@ void Error_Reporte();
 void Error_Info();
 // A beep and "No se encontro el domicilio del contribuyente".
 void Sin_Domicilio();
+
+// The payments import's notices, in order, each as its box (importacion.h, Aviso): a database
+// error box shows the error as it was when the import met it.
+void Mostrar_Avisos(const QList<Aviso>& avisos);
+// The notices the run's steps left (run.avisos), taken from the run.
+void Mostrar_Avisos(Importacion& run);
 
 }  // namespace monthly

@@ -1,6 +1,6 @@
 #include "monthly/panel_liquidacion.h"
 
-#include "core/numbers.h"
+#include "core/controls.h"
 #include "monthly/pantalla.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MaskedEdit.h"

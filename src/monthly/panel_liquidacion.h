@@ -9,8 +9,8 @@
 // A window holds the panel as a base (the controls are its own members, as a form class would
 // have them) and keeps the behaviour of its boxes (key filters, focus steps, enabling) to itself.
 
-#include "monthly/declaracion.h"
-#include "monthly/liquidacion.h"
+#include "monthly/model/declaracion.h"
+#include "monthly/model/liquidacion.h"
 
 #include <QString>
 

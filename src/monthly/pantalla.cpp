@@ -1,5 +1,7 @@
 #include "monthly/pantalla.h"
 
+#include "core/controls.h"
+#include "monthly/model/rubro1.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/MaskedEdit.h"
@@ -13,6 +15,16 @@ namespace monthly {
 void Ancho_Caracteres(QWidget* w, int caracteres)
 {
     w->setFixedWidth(w->fontMetrics().horizontalAdvance(QLatin1Char('0')) * caracteres + 14);
+}
+
+QString Texto_Importe(const Importe& importe, int decimales)
+{
+    return core::textoAvisado(Formatear_Importe(importe, decimales));
+}
+
+QString Texto_Impuesto(const QString& base, const QString& alicuota)
+{
+    return core::textoAvisado(Formatear_Impuesto(base, alicuota));
 }
 
 ui::MaskedEdit* Caja_Importe(QWidget* parent, const char* nombre, int largo)

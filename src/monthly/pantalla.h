@@ -3,6 +3,8 @@
 // and frmConsulta34): named controls, widths, amount boxes and totals, and the layout of a kind.
 // Their settlement panel is monthly::PanelLiquidacion.
 
+#include "monthly/model/declaracion.h"
+
 #include <QString>
 
 class QWidget;
@@ -31,6 +33,11 @@ void Ancho_Caracteres(QWidget* w, int caracteres);
 ui::MaskedEdit* Caja_Importe(QWidget* parent, const char* nombre, int largo = 25);
 // A computed amount: a sunken label, right-aligned.
 ui::ValueLabel* Etiqueta_Total(QWidget* parent, const char* nombre);
+
+// The texts of Formatear_Importe and Formatear_Impuesto for the windows: an amount too long for its
+// text also beeps and shows the warning "Overflow. Verifique longitud de los campos !" first.
+QString Texto_Importe(const Importe& importe, int decimales = 2);
+QString Texto_Impuesto(const QString& base, const QString& alicuota);
 
 // The layout of a kind: Rubro 1's tab caption and the grid's base heading, the CM03 or CM04 tab
 // the only one available, and the CM04 frame shown only for a CM04.

@@ -3,7 +3,7 @@
 
 #include "core/busy.h"
 #include "core/session.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ListControls.h"

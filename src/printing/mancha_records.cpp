@@ -2,11 +2,12 @@
 // the print in progress, passes on the values the report needs and presents the failure.
 
 #include "core/busy.h"
+#include "core/princ.h"
 #include "core/session.h"
 #include "printing/mancha.h"
-#include "printing/records_cm0102.h"
-#include "printing/records_cm0304.h"
-#include "printing/records_cm05.h"
+#include "printing/model/records_cm0102.h"
+#include "printing/model/records_cm0304.h"
+#include "printing/model/records_cm05.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void Armar_ManchaCM0102()
     VarMancha.clear();
     core::Espera espera;
     const auto r = construir<printing::RegistroCM0102>(
-        [](db::Database& base, qint64 n) { return printing::Registro_CM0102(base, n, VarTipoForm); });
+        [](db::Database& base, qint64 n) { return printing::Registro_CM0102(base, n, VarTipoForm, VarVersion); });
     if (r.veska) VarVeska = *r.veska;
     if (r.reporte) VarReporte = *r.reporte;
     presentar(r, espera);
@@ -72,7 +73,7 @@ void Armar_ManchaCM0304()
     VarMancha.clear();
     core::Espera espera;
     const auto r = construir<printing::RegistroCM0304>(
-        [](db::Database& base, qint64 n) { return printing::Registro_CM0304(base, n, VarTipoForm); });
+        [](db::Database& base, qint64 n) { return printing::Registro_CM0304(base, n, VarTipoForm, VarVersion); });
     if (r.veska) VarVeska = *r.veska;
     if (r.codigoBarra) VarCodigoBarra = *r.codigoBarra;
     if (r.montoPag) VarMontoPag = *r.montoPag;
@@ -85,7 +86,7 @@ void Armar_ManchaCM0304()
 void Armar_ManchaCM05()
 {
     VarMancha.clear();
-    const printing::Registro r = printing::Registro_CM05(Base(), numeroEnCurso());
+    const printing::Registro r = printing::Registro_CM05(Base(), numeroEnCurso(), VarVersion);
     switch (r.falla) {
     case printing::Registro::Ninguna: VarMancha = r.registro; break;
     case printing::Registro::SinFormulario:

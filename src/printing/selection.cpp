@@ -1,10 +1,10 @@
 #include "printing/selection.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/db/Database.h"
 #include "platform/db/Scan.h"
 #include "printing/mancha.h"
-#include "printing/records_common.h"
+#include "printing/model/records_common.h"
 
 #include <QHash>
 

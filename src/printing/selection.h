@@ -4,7 +4,7 @@
 // deletion of one form's staging rows. Every value is bound; database failures reach the caller
 // as db::Exception.
 
-#include "core/controls.h"
+#include "base/contribuyentes.h"
 
 #include <QList>
 #include <QPair>

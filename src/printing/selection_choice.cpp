@@ -1,6 +1,6 @@
 #include "printing/selection_choice.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "printing/mancha.h"
 
 namespace printing {

@@ -19,13 +19,15 @@
 // frmPadron_annexes.cpp (legal form, the two annex windows and what the staging reads of them),
 // frmPadron_representatives.cpp (the representatives' rows).
 
-#include "annexes/falla.h"
+#include "annexes/model/falla.h"
 #include "annexes/registro.h"
 #include "core/addressblock.h"
 #include "core/controls.h"
-#include "register/consultas.h"
-#include "register/legajo.h"
-#include "register/motivo.h"
+#include "register/model/lines.h"
+#include "register/model/motivo.h"
+#include "register/model/staging.h"
+#include "register/model/consultas.h"
+#include "register/model/legajo.h"
 
 #include <QList>
 #include <QString>

@@ -6,10 +6,10 @@
 
 #include "register/frmPadron.h"
 
-#include "core/dates.h"
+#include "base/dates.h"
 #include "core/session.h"
-#include "core/text.h"
-#include "core/validators.h"
+#include "base/text.h"
+#include "base/validators.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"

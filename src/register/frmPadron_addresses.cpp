@@ -6,17 +6,17 @@
 
 #include "register/frmPadron.h"
 
-#include "core/cdp.h"
+#include "base/cdp.h"
 #include "core/keyfilter.h"
 #include "core/session.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
-#include "register/jurisdicciones.h"
-#include "register/persistence.h"
+#include "register/model/jurisdicciones.h"
+#include "register/model/persistence.h"
 
 #include <QApplication>
 

@@ -15,7 +15,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
-#include "register/persistence.h"
+#include "register/model/persistence.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -10,7 +10,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
-#include "register/consultas.h"
+#include "register/model/consultas.h"
 
 #include <QGroupBox>
 #include <QLabel>

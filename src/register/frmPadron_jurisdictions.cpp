@@ -10,9 +10,9 @@
 
 #include "annexes/frmAnexoPadron.h"
 #include "core/busy.h"
-#include "core/dates.h"
+#include "base/dates.h"
 #include "core/session.h"
-#include "core/validators.h"
+#include "base/validators.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
@@ -20,9 +20,9 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
-#include "register/chequeos.h"
-#include "register/jurisdicciones.h"
-#include "register/persistence.h"
+#include "register/model/jurisdicciones.h"
+#include "register/model/persistence.h"
+#include "register/model/chequeos.h"
 
 #include <QApplication>
 #include <QKeyEvent>

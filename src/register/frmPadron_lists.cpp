@@ -12,7 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
-#include "register/consultas.h"
+#include "register/model/consultas.h"
 
 #include <QCheckBox>
 #include <QPointer>

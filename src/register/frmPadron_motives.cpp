@@ -10,8 +10,8 @@
 #include "core/frmMain.h"
 #include "core/menu.h"
 #include "core/session.h"
-#include "core/text.h"
-#include "core/validators.h"
+#include "base/text.h"
+#include "base/validators.h"
 #include "platform/db/Database.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
@@ -20,7 +20,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
-#include "register/consultas.h"
+#include "register/model/consultas.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -237,6 +237,12 @@ void frmPadron::Cargar_Datos()
         padron::Completar_Legajo(Base(), cargado_, jurisdicciones_, lectura);
     } catch (const db::Exception&) {
         fallo = true;
+    }
+    // Each stored document number too long for its text (read as "0") is warned of, as it was read.
+    if (lectura.partes >= 3) {
+        for (const padron::Responsable& x : cargado_.representantes.responsables)
+            if (x.documentoDesborda) core::avisarDesborde();
+        if (cargado_.representantes.titular.documentoDesborda) core::avisarDesborde();
     }
     if (lectura.partes >= 1) Cargar_Domicilio(lectura.conDomicilio);
     if (lectura.partes >= 2) Cargar_Actividad();

@@ -6,13 +6,14 @@
 
 #include "annexes/frmRepresentantes.h"
 #include "core/busy.h"
-#include "core/dates.h"
+#include "base/dates.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
+#include "register/model/persistence.h"
 
 #include <QCheckBox>
 

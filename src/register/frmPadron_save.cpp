@@ -9,7 +9,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
-#include "register/legajo.h"
+#include "register/model/persistence.h"
+#include "register/model/legajo.h"
 
 #include <exception>
 

@@ -4,8 +4,8 @@
 #include "register/frmPadron.h"
 
 #include "core/session.h"
-#include "core/text.h"
-#include "core/validators.h"
+#include "base/text.h"
+#include "base/validators.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"

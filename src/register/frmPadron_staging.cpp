@@ -5,7 +5,7 @@
 
 #include "annexes/frmAnexoPadron.h"
 #include "annexes/frmRepresentantes.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
@@ -15,8 +15,8 @@
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
 #include "printing/mancha.h"
-#include "register/persistence.h"
-#include "register/staging.h"
+#include "register/model/persistence.h"
+#include "register/model/staging.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

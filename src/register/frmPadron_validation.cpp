@@ -6,7 +6,11 @@
 
 #include "annexes/frmAnexoPadron.h"
 #include "annexes/frmRepresentantes.h"
+#include "base/cdp.h"
+#include "base/dates.h"
 #include "core/session.h"
+#include "base/text.h"
+#include "base/validators.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
@@ -14,7 +18,9 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
-#include "register/chequeos.h"
+#include "register/model/consultas.h"
+#include "register/model/persistence.h"
+#include "register/model/chequeos.h"
 
 #include <QCheckBox>
 #include <QDate>

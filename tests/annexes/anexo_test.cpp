@@ -3,7 +3,7 @@
 
 #include "annexes/frmAnexoPadron.h"
 
-#include "annexes/chequeos.h"
+#include "annexes/model/chequeos.h"
 #include "annexes/vistas.h"
 #include "core/session.h"
 #include "platform/ui/ListControls.h"

@@ -2,11 +2,13 @@
 // duplicate and full grid, amounts, moving activities out to the list of other activities and
 // back; and the entries of that list.
 
-#include "annual/actividades.h"
-#include "annual/cells.h"
-#include "annual/declaracion.h"
-#include "annual/registro.h"
+#include "annual/model/actividades.h"
+#include "annual/model/cells.h"
+#include "annual/celdas_grilla.h"
+#include "annual/model/declaracion.h"
+#include "annual/model/registro.h"
 #include "platform/ui/FlexGrid.h"
+#include "support/DialogScript.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,28 @@ TablaTexto grilla(const Declaracion& d)
 }
 
 }  // namespace
+
+// Amounts too long for their texts are zero texts, counted for the caller and never shown: a typed
+// text of 14 integer digits (an amount of zero), and the Total of two amounts of 13.
+TEST(Actividades, AmountsTooLongForTheirTextsAreCountedNotShown)
+{
+    testsupport::DialogScript script;
+    Declaracion d = conActividades(2);
+    int desbordes = 0;
+    ASSERT_TRUE(Cambiar_MontoActividad(d, 0, colAct::IBD, QStringLiteral("12345678901234"), &desbordes));
+    EXPECT_EQ(desbordes, 1);
+    EXPECT_EQ(d.actividades[0].ibd, Importe(Decimal()));
+    for (int i = 0; i < 2; ++i) Cambiar_MontoActividad(d, i, colAct::ING, QStringLiteral("9000000000000"));
+    desbordes = 0;
+    const QList<QStringList> filas = Celdas_Actividades(d, &desbordes);
+    EXPECT_EQ(filas[0][colAct::ING], QStringLiteral("9.000.000.000.000,00"));
+    EXPECT_EQ(filas[2][colAct::ING], QStringLiteral("0,00"));
+    EXPECT_EQ(desbordes, 1);
+    EXPECT_EQ(grilla(d).desbordes(), 1);
+    EXPECT_EQ(grilla(conActividades(1)).desbordes(), 0);
+    EXPECT_EQ(script.beeps(), 0);
+    EXPECT_TRUE(script.messages().empty());
+}
 
 TEST(Actividades, TheFirstActivityMakesTheTotalRowAndDuplicatesAndOverflowAreRefused)
 {

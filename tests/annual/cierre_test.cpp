@@ -3,8 +3,8 @@
 
 #include "annual/frmDJAnu_fixture.h"
 
-#include "annual/cierre.h"
-#include "annual/declaracion.h"
+#include "annual/model/cierre.h"
+#include "annual/model/declaracion.h"
 
 namespace anualtest {
 namespace {

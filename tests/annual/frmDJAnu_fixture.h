@@ -3,8 +3,8 @@
 // rows each test needs written directly, and the window loaded as the main menu leaves it. The
 // tests reach its controls by name (Editor) and its few inner steps through its internals.
 
-#include "annual/actividades.h"
-#include "annual/coefficients.h"
+#include "annual/model/actividades.h"
+#include "annual/model/coefficients.h"
 #include "annual/frmDJAnu.h"
 
 #include "platform/help/Help.h"

@@ -2,7 +2,7 @@
 // 8 and their coefficients, and the activities of Rubro 3 with the list of other activities.
 
 #include "annual/frmDJAnu_fixture.h"
-#include "annual/registro.h"
+#include "annual/model/registro.h"
 
 #include "core/session.h"
 

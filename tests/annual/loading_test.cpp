@@ -3,7 +3,7 @@
 
 #include "annual/frmDJAnu_fixture.h"
 
-#include "annual/declaracion.h"
+#include "annual/model/declaracion.h"
 #include "core/busy.h"
 
 namespace anualtest {
@@ -150,6 +150,29 @@ TEST_F(CargaTest, AnOpenDeclarationComesBackAsSaved)
     EXPECT_EQ(f.grdJurisdicciones->cellBackColor(4, 1), QColor(255, 255, 128));
     EXPECT_EQ(f.grdJurisdicciones->row(), 4);
     EXPECT_EQ(f.txtGastos->rawText(), QStringLiteral("0,00"));
+}
+
+// Stored amounts too long for their texts (a header amount and a jurisdiction's expenses of 14
+// integer digits): the texts are the zero texts, and the window warns of each text as it shows it
+// (a beep and the overflow box), nothing else: the header amount, the jurisdiction's expenses and
+// the Total of expenses.
+TEST_F(CargaTest, StoredAmountsTooLongForTheirTextsAreWarnedOfAsTheyShow)
+{
+    guardada();
+    base().execute(QStringLiteral("update CNV_DecAnual set DecAn_f_NAI = 12345678901234"));
+    base().execute(QStringLiteral("update CNV_DecAnualJur set DecAnJur_i_Gastos = 12345678901234 "
+                                  "where DecAnJur_i_Jurisdiccion = 901"));
+    DialogScript s;
+    Editor& f = abrir();
+    ASSERT_TRUE(cargar());
+    const QStringList aviso = {QStringLiteral("beep"), QStringLiteral("msg:Overflow. Verifique longitud de los campos !")};
+    ASSERT_FALSE(s.trace().isEmpty());
+    ASSERT_EQ(s.trace().size() % 2, 0) << s.trace().join(QLatin1Char('|')).toStdString();
+    for (int i = 0; i < s.trace().size(); i += 2) EXPECT_EQ(s.trace().mid(i, 2), aviso) << i;
+    EXPECT_EQ(s.trace().size() / 2, 3);
+    EXPECT_EQ(f.txtNAI->rawText(), QStringLiteral("0,00"));
+    EXPECT_EQ(jur(1, colJur::Gastos), QStringLiteral("0,00"));
+    EXPECT_EQ(jur(4, colJur::Gastos), QStringLiteral("0,00"));
 }
 
 // The stored declaration as the document the window reads from the screen: typed rows, the key,

@@ -3,11 +3,11 @@
 
 #include "annual/frmDJAnu_fixture.h"
 
-#include "annual/guardado.h"
-#include "annual/staging.h"
-#include "core/clock.h"
-#include "core/numbers.h"
-#include "core/text.h"
+#include "annual/model/guardado.h"
+#include "annual/model/staging.h"
+#include "base/clock.h"
+#include "base/numbers.h"
+#include "base/text.h"
 #include "printing/mancha.h"
 #include "support/killed.h"
 

@@ -5,10 +5,11 @@
 #include "annual/frmDJAnu_fixture.h"
 
 #include "annual/frmObs.h"
-#include "annual/staging.h"
-#include "core/clock.h"
+#include "annual/model/staging.h"
+#include "base/clock.h"
+#include "core/princ.h"
 #include "core/session.h"
-#include "printing/records_cm05.h"
+#include "printing/model/records_cm05.h"
 
 #include <QLineEdit>
 
@@ -289,7 +290,7 @@ TEST_F(StagingTest, AFiftyCharacterNameReachesTheBarcodeRecord)
     const qint64 k = stage();
     ASSERT_GT(k, 0);
     EXPECT_EQ(fila("CNV_Padron1CM05", k).text("Prd_vc_ApeNom"), nombre);
-    const printing::Registro registro = printing::Registro_CM05(base(), k);
+    const printing::Registro registro = printing::Registro_CM05(base(), k, VarVersion);
     ASSERT_TRUE(registro.ok());
     EXPECT_EQ(registro.registro.left(50), nombre);
 }

@@ -4,7 +4,7 @@
 
 #include "annual/frmDJAnu_fixture.h"
 
-#include "annual/declaracion.h"
+#include "annual/model/declaracion.h"
 #include "annual/entrypoints.h"
 #include "core/entrypoints.h"
 #include "core/frmMain.h"

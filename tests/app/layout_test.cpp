@@ -35,7 +35,7 @@
 #include "printing/frmCristal.h"
 #include "printing/frmImpForm.h"
 #include "register/frmPadron.h"
-#include "register/staging.h"
+#include "register/model/staging.h"
 #include "support/DialogScript.h"
 #include "support/controls.h"
 #include "support/environment.h"

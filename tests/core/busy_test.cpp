@@ -80,3 +80,26 @@ TEST_F(BusyTest, StatusBarHasTheKeyPanels)
     EXPECT_EQ(m->PanelText(2), "NUM");
     EXPECT_EQ(m->PanelText(3), "INS");
 }
+
+// The main window's text and menu hooks go with it: once it is dropped the busy state changes
+// only the cursor and the locks do nothing; a new main window installs its own again.
+TEST_F(BusyTest, TheHooksGoWithTheMainWindow)
+{
+    mainWindow();
+    frmMain::Descartar();
+    Mostrar_Espera();
+    ASSERT_TRUE(QApplication::overrideCursor());
+    Habilitar_Menues(false);
+    Quitar_Espera();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    frmMain* m = mainWindow();
+    EXPECT_TRUE(m->Item("mnuIngCont")->isEnabled());
+    Mostrar_Espera();
+    EXPECT_EQ(m->PanelText(0), "Por favor Espere ...");
+    Habilitar_Menues(false);
+    EXPECT_FALSE(m->Item("mnuIngCont")->isEnabled());
+    Habilitar_Menues(true);
+    Quitar_Espera();
+    EXPECT_EQ(m->PanelText(0), "");
+}

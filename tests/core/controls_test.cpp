@@ -1,5 +1,5 @@
 #include "core/controls.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "support/fixture.h"

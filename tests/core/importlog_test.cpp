@@ -1,8 +1,9 @@
 // The import log writer.
 
-#include "core/importlog.h"
+#include "base/importlog.h"
 
-#include "core/datafiles.h"
+#include "base/datafiles.h"
+#include "core/session.h"
 #include "platform/db/Database.h"
 #include "support/DialogScript.h"
 #include "support/files.h"
@@ -19,9 +20,9 @@ TEST(GrabarLog, AppendsEntries)
     QTemporaryDir dir;
     const QString path = dir.filePath("14122026_101500.Log");
     testsupport::DialogScript script;
-    Grabar_Log("Falta CUIT", 12, path, 1);
-    Grabar_Log("X", 3, path, 2);
-    Grabar_Log("1003 - Ya existe este Anticipo", 40, path, 0);
+    EXPECT_TRUE(Grabar_Log("Falta CUIT", 12, path, 1));
+    EXPECT_TRUE(Grabar_Log("X", 3, path, 2));
+    EXPECT_TRUE(Grabar_Log("1003 - Ya existe este Anticipo", 40, path, 0));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray expected = QString("Advertencia en la línea : 12 del archivo de datos :\r\nFalta CUIT\r\n \r\n"
@@ -33,13 +34,16 @@ TEST(GrabarLog, AppendsEntries)
     EXPECT_TRUE(script.shown().empty());
 }
 
+// An entry that cannot be written: false, the engine's current error says why, and the caller's
+// database error box (Mostrar_Error) shows it.
 TEST(GrabarLog, UnwritablePathShowsTheErrorBoxAndReturns)
 {
     QTemporaryDir dir;
     db::clearErrors();
     testsupport::DialogScript script;
     const QString path = dir.filePath("no-such-folder/x.Log");
-    Grabar_Log("Falta CUIT", 12, path, 1);
+    if (!Grabar_Log("Falta CUIT", 12, path, 1)) Mostrar_Error();
+    EXPECT_EQ(db::currentError().number, 76);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_GE(script.beeps(), 1);
     ASSERT_FALSE(script.texts().isEmpty());
@@ -47,7 +51,7 @@ TEST(GrabarLog, UnwritablePathShowsTheErrorBoxAndReturns)
     // The next entry on a good path is written.
     script.clear();
     const QString good = dir.filePath("ok.Log");
-    Grabar_Log("X", 1, good, 0);
+    EXPECT_TRUE(Grabar_Log("X", 1, good, 0));
     EXPECT_TRUE(QFile::exists(good));
     EXPECT_TRUE(script.shown().empty());
 }
@@ -67,8 +71,8 @@ TEST_F(GrabarLogTest, TheLogAndItsFolderAreAsPrivateAsTheDatabase)
         ASSERT_TRUE(core::crearCarpetaDatos(logs));
         const QString log = logs + "/14122026_101500.Log";
         testsupport::DialogScript script;
-        Grabar_Log("1000 - No se encuentra el CUIT : 20123456786", 1, log, 0);
-        Grabar_Log("1016 - Advertencia", 2, log, 1);
+        EXPECT_TRUE(Grabar_Log("1000 - No se encuentra el CUIT : 20123456786", 1, log, 0));
+        EXPECT_TRUE(Grabar_Log("1016 - Advertencia", 2, log, 1));
         EXPECT_TRUE(script.shown().empty());
         EXPECT_EQ(testsupport::modeOf(log), c.log);
         EXPECT_EQ(testsupport::modeOf(logs), c.folder);

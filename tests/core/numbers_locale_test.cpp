@@ -1,7 +1,7 @@
 // Amounts never follow the C library's locale: on Unix the application object takes the user's
 // settings, where printf would write "," as the decimal mark.
 
-#include "core/numbers.h"
+#include "core/controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Amount texts: the exact decimal type, Formato_Numero and Valor_Numero.
 
-#include "core/numbers.h"
+#include "core/controls.h"
 
 #include "support/DialogScript.h"
 
@@ -159,6 +159,34 @@ TEST(FormatoNumero, OverflowBeyondThirteenDigits)
     EXPECT_EQ(m.buttons, ui::Buttons::Ok);
     EXPECT_EQ(m.title, ui::kAppTitle);
     EXPECT_EQ(script.trace().front(), "beep");
+}
+
+// The plain formatter gives the same texts and reports the overflow to its caller instead of
+// warning itself.
+TEST(FormatoNumero, ThePlainFormatterReportsTheOverflowAndShowsNothing)
+{
+    testsupport::DialogScript script;
+    struct Case {
+        TextoNumero numero;
+        const char* texto;
+        bool desborde;
+    } cases[] = {
+        {Formatear_Numero("12345678901234"), "0,00", true},
+        {Formatear_Numero("-12345678901234", 4), "0,0000", true},
+        {Formatear_Numero("9999999999999,995"), "0,00", true},
+        {Formatear_Numero(1e14), "0,00", true},
+        {Formatear_Numero(D("12345678901234.5"), 0), "0", true},
+        {Formatear_Numero(QVariant(qint64(99999999999999))), "0,00", true},
+        {Formatear_Numero("9999999999999,99"), "9.999.999.999.999,99", false},
+        {Formatear_Numero(QVariant()), "", false},
+        {Formatear_Numero("abc"), "0,00", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.numero.texto, c.texto);
+        EXPECT_EQ(c.numero.desborde, c.desborde) << c.texto;
+    }
+    EXPECT_EQ(script.beeps(), 0);
+    EXPECT_TRUE(script.messages().empty());
 }
 
 TEST(ValorNumero, Texts)

@@ -1,5 +1,7 @@
 #include "mainwindow_support.h"
 
+#include "core/inicio.h"
+#include "core/printerchoice.h"
 #include "core/session.h"
 
 #include <QImage>

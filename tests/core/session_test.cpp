@@ -3,7 +3,7 @@
 
 #include "core/session.h"
 #include "core/frmMain.h"
-#include "core/schema.h"
+#include "base/schema.h"
 #include "support/DialogScript.h"
 #include "support/SmallDisk.h"
 #include "support/files.h"

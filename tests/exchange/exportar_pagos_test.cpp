@@ -4,10 +4,10 @@
 
 #include "exchange/exportar_pagos.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/session.h"
-#include "monthly/declaracion.h"
-#include "monthly/registro_pagos.h"
+#include "monthly/model/declaracion.h"
+#include "monthly/model/registro_pagos.h"
 #include "support/DialogScript.h"
 #include "support/SmallDisk.h"
 #include "support/fixture.h"

@@ -1,6 +1,7 @@
 #include "backup_support.h"
 #include "support/SmallDisk.h"
 
+#include "core/entrypoints.h"
 #include "core/menu.h"
 #include "core/session.h"
 #include "exchange/entrypoints.h"

@@ -7,7 +7,7 @@
 #include "exchange/frmSeleccion.h"
 #include "exchange/pagos_archivo.h"
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/entrypoints.h"
 #include "core/frmMain.h"
 #include "core/menu.h"

@@ -1,10 +1,10 @@
 // The closing checks: the CM03 income and coefficient with the warnings on the period's sum,
 // complete activity rows and the required amounts.
 
-#include "monthly/chequeos.h"
-#include "monthly/cierre.h"
-#include "monthly/codigos.h"
-#include "monthly/rubro1.h"
+#include "monthly/model/chequeos.h"
+#include "monthly/model/cierre.h"
+#include "monthly/model/codigos.h"
+#include "monthly/model/rubro1.h"
 
 #include "monthly_fixture.h"
 

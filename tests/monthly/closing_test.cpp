@@ -1,10 +1,11 @@
 // The print staging of a closed declaration, from the document and from the window, the closing's
 // one transaction, and the save button's open and closing paths.
 
-#include "core/clock.h"
-#include "monthly/liquidacion.h"
-#include "monthly/staging.h"
+#include "base/clock.h"
+#include "monthly/model/liquidacion.h"
+#include "monthly/model/staging.h"
 #include "printing/mancha.h"
+#include "support/DialogScript.h"
 
 #include "monthly_fixture.h"
 
@@ -108,6 +109,23 @@ TEST_F(ClosingTest, StagingACM03)
     EXPECT_EQ(d.integer("Prd_i_NumRep"), n);
     EXPECT_EQ(d.text("Prd_vc_Act1").left(11), "02  0111120");
     EXPECT_TRUE(d.isNull("Prd_vc_Act2"));
+}
+
+// Settlement amounts too long for their texts: the window warns of each as the form is staged
+// (a beep and the overflow box, three times here), and the form keeps the zero texts.
+TEST_F(ClosingTest, AmountsTooLongForTheirTextsAreWarnedOfAsTheFormIsStaged)
+{
+    nueva();
+    control<ui::MaskedEdit>(*w, "txtRetenciones")->setText("9.000.000.000.000,00");
+    control<ui::MaskedEdit>(*w, "txtPercepciones")->setText("9.000.000.000.000,00");
+    testsupport::DialogScript script;
+    ASSERT_GT(internals(*w).Guardar_Cierre(), 0);
+    const QStringList aviso = {"beep", "msg:Overflow. Verifique longitud de los campos !"};
+    EXPECT_EQ(script.trace(), aviso + aviso + aviso);
+    db::Recordset r = cabecera();
+    EXPECT_EQ(r.text("Prd_vc_SubFCon"), "0,00");
+    EXPECT_EQ(r.text("Prd_vc_SubTot2"), "0,00");
+    EXPECT_EQ(r.text("Prd_vc_Total2"), "0,00");
 }
 
 TEST_F(ClosingTest, StagingACM04RectificationByInspection)
@@ -227,6 +245,24 @@ TEST(StagingFromTheDocument, ACm03OriginalAndACm04RectificationByInspection)
     EXPECT_EQ(f.subtotal04, "640,00");
     d.motivo = monthly::Motivo::Autodeterminacion;
     EXPECT_EQ(armar(d).motivo, 1);
+}
+
+// Credits whose sum has 14 integer digits: each settlement amount too long for its text is staged
+// as the zero text and counted for the window to warn of; building the form shows nothing.
+TEST(StagingFromTheDocument, AmountsTooLongForTheirTextsAreCountedNotShown)
+{
+    testsupport::DialogScript script;
+    monthly::Declaracion d = documento();
+    d.retenciones = monthly::Importe_DeTexto("9.000.000.000.000,00");
+    d.percepciones = monthly::Importe_DeTexto("9.000.000.000.000,00");
+    const monthly::FormularioCM0304 f = armar(d);
+    EXPECT_EQ(f.ret, "9.000.000.000.000,00");
+    EXPECT_EQ(f.percep, "9.000.000.000.000,00");
+    EXPECT_EQ(QStringList({f.subFCon, f.subTot2, f.total2}), QStringList({"0,00", "0,00", "0,00"}));
+    EXPECT_EQ(f.desbordes, 3);
+    EXPECT_EQ(script.beeps(), 0);
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(armar(documento()).desbordes, 0);
 }
 
 TEST(StagingFromTheDocument, PaidFlagAndJurisdictionBits)

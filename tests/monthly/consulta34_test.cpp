@@ -4,7 +4,7 @@
 #include "monthly_fixture.h"
 
 #include "core/entrypoints.h"
-#include "monthly/consulta34.h"
+#include "monthly/model/consulta34.h"
 #include "monthly/entrypoints.h"
 #include "monthly/frmConsulta34.h"
 #include "core/menu.h"

@@ -2,10 +2,11 @@
 // the eleven checks before a declaration is loaded, each in its interactive form (the editor) and
 // its importing form (the plain checks and the payments import's steps, without any window).
 
-#include "core/clock.h"
-#include "monthly/chequeos.h"
-#include "monthly/codigos.h"
-#include "monthly/importacion.h"
+#include "base/clock.h"
+#include "monthly/model/chequeos.h"
+#include "monthly/model/codigos.h"
+#include "monthly/model/importacion.h"
+#include "monthly/mensajes.h"
 #include "monthly_fixture.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ protected:
         run.linea = linea;
         ASSERT_TRUE(monthly::Importar_Buscar_Cont(run, kCuit));
         ASSERT_TRUE(monthly::Importar_Jur(base(), run, {3, 2001}));
+        monthly::Mostrar_Avisos(run);
     }
     // The import's numbering of `numero` for jurisdiction `jur` of 03/2001, due `vencimiento`.
     bool numerarImportando(int numero, int jur = 901, const QDate& vencimiento = QDate())
@@ -47,7 +49,9 @@ protected:
         declaracion = monthly::Declaracion();
         declaracion.clave = {kCuit.toLongLong(), {3, 2001}, jur, 3, numero};
         declaracion.vencimiento = vencimiento;
-        return monthly::Valida_Rectifica(base(), run, declaracion);
+        const bool ok = monthly::Valida_Rectifica(base(), run, declaracion);
+        monthly::Mostrar_Avisos(run);
+        return ok;
     }
     // The message lines of the import log, in order.
     QStringList log()
@@ -101,6 +105,7 @@ TEST_F(HeaderChecksTest, PeriodCheck)
     importando(3);
     borrarLog();
     EXPECT_FALSE(monthly::Importar_Jur(base(), run, {13, 2001}));
+    monthly::Mostrar_Avisos(run);
     EXPECT_EQ(s.trace(), QStringList{"beep"});
     EXPECT_EQ(log(), QStringList{"1001 - Período Incorrecto"});
 }

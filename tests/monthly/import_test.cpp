@@ -1,10 +1,11 @@
 // The payments import without any window: the record table and the line reader, then the import's
 // entry points record by record over a real database, as the import window runs them.
 
-#include "core/clock.h"
-#include "monthly/importacion.h"
-#include "monthly/registro_pagos.h"
-#include "monthly/rubro1.h"
+#include "base/clock.h"
+#include "monthly/model/importacion.h"
+#include "monthly/mensajes.h"
+#include "monthly/model/registro_pagos.h"
+#include "monthly/model/rubro1.h"
 
 #include "monthly_fixture.h"
 
@@ -194,13 +195,25 @@ protected:
     {
         ASSERT_TRUE(QDir(folder()).mkpath("Logs"));
         Iniciar_Importacion(base(), run, folder() + "Logs/" + Ahora().toString("ddMMyyyy_hhmmss") + ".Log");
+        Mostrar_Avisos(run);
         EXPECT_EQ(run.archivoLog, folder() + "Logs/16072001_090507.Log");
     }
-    // One record through the whole import.
-    Importado importar(const Registro& r, int linea) { return Importar_Registro(base(), run, Decodificar_Registro(r.l), linea); }
+    // One record through the whole import, its notices shown as the import window shows them.
+    Importado importar(const Registro& r, int linea)
+    {
+        const Importado i = Importar_Registro(base(), run, Decodificar_Registro(r.l), linea);
+        Mostrar_Avisos(i.avisos);
+        return i;
+    }
     // One record through the first four steps, as Importar_Registro runs them: the declaration
-    // read, or nothing after a refusal.
+    // read, or nothing after a refusal; the notices shown as the import window shows them.
     std::optional<Declaracion> leer(const Registro& r, int linea)
+    {
+        const std::optional<Declaracion> d = pasos(r, linea);
+        Mostrar_Avisos(run);
+        return d;
+    }
+    std::optional<Declaracion> pasos(const Registro& r, int linea)
     {
         const RegistroPagos p = Decodificar_Registro(r.l);
         run.linea = linea;

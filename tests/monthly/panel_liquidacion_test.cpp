@@ -2,7 +2,8 @@
 // document, the settlement it shows in every total, what it says it shows after a reset, and a
 // stored declaration's amounts shown through the document.
 
-#include "monthly/liquidacion.h"
+#include "core/controls.h"
+#include "monthly/model/liquidacion.h"
 #include "monthly/panel_liquidacion.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/ValueLabel.h"

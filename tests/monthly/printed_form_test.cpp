@@ -2,12 +2,13 @@
 // carries the record the CM03/CM04 builder makes from the staged rows, both activities included.
 // And the print road's hand-made activity lines agree with the staging's.
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/princ.h"
-#include "monthly/staging.h"
+#include "core/printerchoice.h"
+#include "monthly/model/staging.h"
 #include "printing/mancha.h"
-#include "printing/records_cm0102.h"
-#include "printing/records_cm0304.h"
+#include "printing/model/records_cm0102.h"
+#include "printing/model/records_cm0304.h"
 #include "support/print_support.h"
 #include "support/staging_rows.h"
 
@@ -89,7 +90,7 @@ TEST_F(PrintedFormTest, AClosedCM03PrintedCarriesItsRecord)
     const qint64 n = base().query("select max(Prd_i_NumRep) as n from CNV_PadronRptCM0304").integer("n");
     ASSERT_GT(n, 0);
 
-    const printing::RegistroCM0304 registro = printing::Registro_CM0304(base(), n, "CM03");
+    const printing::RegistroCM0304 registro = printing::Registro_CM0304(base(), n, "CM03", VarVersion);
     ASSERT_TRUE(registro.ok());
     ASSERT_EQ(registro.registro.size(), 872);
     QString limpio = registro.registro;

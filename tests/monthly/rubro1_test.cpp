@@ -1,9 +1,9 @@
 // Rubro 1 and the settlement: the activities of the period, the cell texts, the edit row, the
 // stored rows, the totals chain, the carried amounts and the amount boxes.
 
-#include "monthly/rubro1.h"
+#include "monthly/model/rubro1.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "monthly_fixture.h"
 
 #include <QTest>
@@ -99,8 +99,8 @@ TEST_F(Rubro1Test, CellTexts)
     EXPECT_EQ(b.articulo, "13");
     EXPECT_EQ(b.codigo, "110211/2");
     EXPECT_EQ(b.descripcion, "Alícuota Reducida - Elaboración de mosto");
-    EXPECT_EQ(monthly::Texto_Impuesto("1,15", "50"), "0,58");
-    EXPECT_EQ(monthly::Texto_Impuesto("1234,5", "3,50"), "43,21");
+    EXPECT_EQ(monthly::Formatear_Impuesto("1,15", "50").texto, "0,58");
+    EXPECT_EQ(monthly::Formatear_Impuesto("1234,5", "3,50").texto, "43,21");
     EXPECT_EQ(kExentoAlicuota.size(), 8);
     EXPECT_EQ(kExentoImpuesto.size(), 19);
 }

@@ -1,9 +1,9 @@
 // Saving and deleting a declaration: the stored columns, the key's rows replaced in one
 // transaction, the payment flag, and the failure paths.
 
-#include "monthly/declaracion.h"
+#include "monthly/model/declaracion.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "monthly_fixture.h"
 
 #include <gtest/gtest.h>
@@ -161,8 +161,8 @@ TEST_F(StorageTest, AStoredDeclarationReadsBackAsTheDocument)
     EXPECT_EQ(g.caracter, monthly::Caracter::Rectificativa);
     EXPECT_EQ(g.motivo, monthly::Motivo::Inspeccion);
     EXPECT_TRUE(g.noDeposita);
-    EXPECT_EQ(monthly::Texto_Importe(g.retenciones), "12,50");
-    EXPECT_EQ(monthly::Texto_Importe(g.coefUnificado, 4), "0,1234");
+    EXPECT_EQ(monthly::Formatear_Importe(g.retenciones).texto, "12,50");
+    EXPECT_EQ(monthly::Formatear_Importe(g.coefUnificado, 4).texto, "0,1234");
     EXPECT_FALSE(g.saldoFavor.has_value());
     EXPECT_TRUE(g.actividades.isEmpty());  // read apart
 

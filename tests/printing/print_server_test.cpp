@@ -17,9 +17,9 @@
 #include "printing/entrypoints.h"
 #include "printing/frmImpForm.h"
 #include "printing/mancha.h"
-#include "printing/records_cm0102.h"
-#include "printing/records_cm0304.h"
-#include "printing/records_cm05.h"
+#include "printing/model/records_cm0102.h"
+#include "printing/model/records_cm0304.h"
+#include "printing/model/records_cm05.h"
 #include "support/controls.h"
 #include "support/environment.h"
 #include "support/files.h"
@@ -140,9 +140,9 @@ protected:
     QString registro(const QString& tipo)
     {
         const qint64 n = numeros_.at(tipo);
-        QString r = tipo == "CM01"   ? printing::Registro_CM0102(Base(), n, tipo).registro
-                    : tipo == "CM03" ? printing::Registro_CM0304(Base(), n, tipo).registro
-                                     : printing::Registro_CM05(Base(), n).registro;
+        QString r = tipo == "CM01"   ? printing::Registro_CM0102(Base(), n, tipo, VarVersion).registro
+                    : tipo == "CM03" ? printing::Registro_CM0304(Base(), n, tipo, VarVersion).registro
+                                     : printing::Registro_CM05(Base(), n, VarVersion).registro;
         Limpiar_Texto(r);
         return r;
     }

@@ -5,7 +5,7 @@
 
 #include "support/print_support.h"
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/frmMain.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"

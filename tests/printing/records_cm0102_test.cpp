@@ -2,7 +2,7 @@
 
 #include "core/princ.h"
 #include "printing/mancha.h"
-#include "printing/records_cm0102.h"
+#include "printing/model/records_cm0102.h"
 #include "support/staging_rows.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"
@@ -215,36 +215,36 @@ TEST_F(RecordCM0102Test, TheBuildTakesTheDatabaseAndTheNumberAndShowsNothing)
     VarReporte = "otro.rpt";
     VarVeska = 7;
 
-    const R a = printing::Registro_CM0102(base(), n, "CM02");
+    const R a = printing::Registro_CM0102(base(), n, "CM02", staging::kVersion);
     ASSERT_TRUE(a.ok());
     EXPECT_EQ(a.registro, impreso);
     EXPECT_EQ(at(a.registro, 952, 953), "02");
     EXPECT_EQ(a.reporte, "cm0121.rpt");
     EXPECT_EQ(a.veska, 0);
 
-    const R sinCabecera = printing::Registro_CM0102(base(), 4711, "CM01");
+    const R sinCabecera = printing::Registro_CM0102(base(), 4711, "CM01", staging::kVersion);
     EXPECT_EQ(sinCabecera.falla, R::SinFormulario);
     EXPECT_FALSE(sinCabecera.veska || sinCabecera.reporte);
     // without its jurisdiction row the build stops after reading the header
     const qint64 sinJurisdicciones = staging::stageCM0102(base(), {{"Prp_i_Tipo", 22}, {"Prp_i_Veska", 1}});
     base().execute("DELETE FROM CNV_PadronRpt2 WHERE Prp_i_NumRep = ?", {sinJurisdicciones});
-    const R b = printing::Registro_CM0102(base(), sinJurisdicciones, "CM01");
+    const R b = printing::Registro_CM0102(base(), sinJurisdicciones, "CM01", staging::kVersion);
     EXPECT_EQ(b.falla, R::SinFormulario);
     EXPECT_TRUE(b.registro.isEmpty());
     EXPECT_EQ(b.reporte, "cm0122.rpt");
     EXPECT_EQ(b.veska, 1);
 
     const R largo =
-        printing::Registro_CM0102(base(), staging::stageCM0102(base(), {{"Prp_i_CalleNumero", 123456}}), "CM01");
+        printing::Registro_CM0102(base(), staging::stageCM0102(base(), {{"Prp_i_CalleNumero", 123456}}), "CM01", staging::kVersion);
     EXPECT_EQ(largo.falla, R::Incompleto);
     EXPECT_TRUE(largo.registro.isEmpty());
     const R nulo =
-        printing::Registro_CM0102(base(), staging::stageCM0102(base(), {{"Prp_vc_Personeria", QVariant()}}), "CM01");
+        printing::Registro_CM0102(base(), staging::stageCM0102(base(), {{"Prp_vc_Personeria", QVariant()}}), "CM01", staging::kVersion);
     EXPECT_EQ(nulo.falla, R::Error);
     EXPECT_EQ(nulo.error.number, 94);
     EXPECT_EQ(nulo.error.description, QString::fromUtf8("Uso no válido de Null"));
     base().execute("DROP TABLE CNV_PadronRpt2");
-    const R sinTabla = printing::Registro_CM0102(base(), n, "CM01");
+    const R sinTabla = printing::Registro_CM0102(base(), n, "CM01", staging::kVersion);
     EXPECT_EQ(sinTabla.falla, R::Error);
     EXPECT_NE(sinTabla.error.number, 0);
 

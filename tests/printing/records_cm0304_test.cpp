@@ -3,8 +3,8 @@
 
 #include "core/princ.h"
 #include "printing/mancha.h"
-#include "printing/payment.h"
-#include "printing/records_cm0304.h"
+#include "printing/model/payment.h"
+#include "printing/model/records_cm0304.h"
 #include "support/staging_rows.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"
@@ -196,23 +196,23 @@ TEST_F(RecordCM0304Test, TheBuildTakesTheDatabaseAndTheNumberAndShowsNothing)
     VarNumForm = "9999";
     VarTipoForm = "CM05";
     VarMancha = "previo";
-    EXPECT_EQ(printing::Registro_CM0304(base(), 4711, "CM03").falla, R::SinFormulario);
+    EXPECT_EQ(printing::Registro_CM0304(base(), 4711, "CM03", staging::kVersion).falla, R::SinFormulario);
     const qint64 sinDomicilio = staging::stageCM0304(base());
-    const R a = printing::Registro_CM0304(base(), sinDomicilio, "CM03");
+    const R a = printing::Registro_CM0304(base(), sinDomicilio, "CM03", staging::kVersion);
     EXPECT_EQ(a.falla, R::SinDomicilio);
     EXPECT_TRUE(a.registro.isEmpty());
     ASSERT_TRUE(a.codigoBarra && a.montoPag && a.veska);
     EXPECT_TRUE(a.montoPag->startsWith("MontoPag = 'Tres"));
     staging::stageAddress(base());
-    const R b = printing::Registro_CM0304(base(), sinDomicilio, "CM04");
+    const R b = printing::Registro_CM0304(base(), sinDomicilio, "CM04", staging::kVersion);
     ASSERT_TRUE(b.ok());
     EXPECT_EQ(b.registro.size(), 872);
     EXPECT_TRUE(b.registro.endsWith("4"));
     EXPECT_EQ(b.registro, build(sinDomicilio, "CM04"));
     const qint64 largo = staging::stageCM0304(base(), false, {{"Prd_vc_Creditos", "1.234.567.890.123,00"}});
-    EXPECT_EQ(printing::Registro_CM0304(base(), largo, "CM03").falla, R::Incompleto);
+    EXPECT_EQ(printing::Registro_CM0304(base(), largo, "CM03", staging::kVersion).falla, R::Incompleto);
     const qint64 sinActividades = staging::stageCM0304(base(), false, {}, {}, false);
-    EXPECT_EQ(printing::Registro_CM0304(base(), sinActividades, "CM03").falla, R::Error);
+    EXPECT_EQ(printing::Registro_CM0304(base(), sinActividades, "CM03", staging::kVersion).falla, R::Error);
     EXPECT_TRUE(s.texts().isEmpty());
 }
 

@@ -3,7 +3,7 @@
 #include "core/frmMain.h"
 #include "core/princ.h"
 #include "printing/mancha.h"
-#include "printing/records_cm05.h"
+#include "printing/model/records_cm05.h"
 #include "support/staging_rows.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"
@@ -149,26 +149,34 @@ TEST_F(RecordCM05Test, TheBuildTakesTheDatabaseAndTheNumberAndShowsNothing)
     VarTipoForm = "CM01";
     VarMancha = "previo";
 
-    const R a = printing::Registro_CM05(base(), n);
+    const R a = printing::Registro_CM05(base(), n, staging::kVersion);
     ASSERT_TRUE(a.ok());
     EXPECT_EQ(a.registro, impreso);
     EXPECT_EQ(a.registro.size(), 1132);
     EXPECT_TRUE(a.registro.endsWith("002015"));
+    // The version's digits come from the argument, not from the program's VarVersion.
+    const QString version = VarVersion;
+    VarVersion = "Versión 99999";
+    const R otra = printing::Registro_CM05(base(), n, QString::fromUtf8("Versión 12345"));
+    VarVersion = version;
+    ASSERT_TRUE(otra.ok());
+    EXPECT_EQ(otra.registro.right(6), "123455");
+    EXPECT_EQ(otra.registro.chopped(6), a.registro.chopped(6));
 
-    EXPECT_EQ(printing::Registro_CM05(base(), 4711).falla, R::SinFormulario);
-    EXPECT_EQ(printing::Registro_CM05(base(), staging::stageCM05(base(), {}, {}, "CNV_Padron4CM05")).falla,
+    EXPECT_EQ(printing::Registro_CM05(base(), 4711, staging::kVersion).falla, R::SinFormulario);
+    EXPECT_EQ(printing::Registro_CM05(base(), staging::stageCM05(base(), {}, {}, "CNV_Padron4CM05"), staging::kVersion).falla,
               R::SinFormulario);
     const qint64 largo = staging::stageCM05(
         base(), {}, {{"Prd_vc_LinAct4", staging::activityLine05("01", "011110/1", "Cultivo", "999.999.999.999,99", "", "")}});
-    const R incompleto = printing::Registro_CM05(base(), largo);
+    const R incompleto = printing::Registro_CM05(base(), largo, staging::kVersion);
     EXPECT_EQ(incompleto.falla, R::Incompleto);
     EXPECT_TRUE(incompleto.registro.isEmpty());
     base().execute("DROP TABLE CNV_Padron5CM05");
-    const R sinTabla = printing::Registro_CM05(base(), n);
+    const R sinTabla = printing::Registro_CM05(base(), n, staging::kVersion);
     EXPECT_EQ(sinTabla.falla, R::Error);
     EXPECT_NE(sinTabla.error.number, 0);
     base().execute("DELETE FROM CNV_Domicilio");
-    EXPECT_EQ(printing::Registro_CM05(base(), n).falla, R::SinDomicilio);
+    EXPECT_EQ(printing::Registro_CM05(base(), n, staging::kVersion).falla, R::SinDomicilio);
 
     EXPECT_TRUE(s.shown().empty());
     EXPECT_EQ(VarNumForm, "9999");

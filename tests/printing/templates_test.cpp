@@ -8,8 +8,8 @@
 #include "support/print_support.h"
 #include "printing/frmCristal.h"
 #include "printing/mancha.h"
-#include "printing/payment.h"
-#include "printing/records_cm0102.h"
+#include "printing/model/payment.h"
+#include "printing/model/records_cm0102.h"
 #include "support/staging_rows.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 
 #include "register/frmPadron_fixture.h"
 
-#include "core/cdp.h"
+#include "base/cdp.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
 

@@ -4,9 +4,10 @@
 
 #include "register/frmPadron.h"
 #include "register/frmPadron_fixture.h"
+#include "register/model/persistence_representatives.h"
 
 #include "core/controls.h"
-#include "register/legajo.h"
+#include "register/model/legajo.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Twips.h"
 
@@ -257,6 +258,32 @@ TEST_F(AnexosVentanaTest, ResponsiblesLoadIntoTheirColumns)
     EXPECT_TRUE(rep().optRes[2]->isChecked());
     EXPECT_EQ(rep().mskRNombre[2]->rawText(), QStringLiteral("DIAZ"));
     EXPECT_TRUE(rep().mskRDomicilio[2]->isEnabled());
+}
+
+// A stored document number too long for its text: the loader gives "0" and reports it, and the
+// window warns of it (a beep and the overflow box) as it reads the taxpayer.
+TEST_F(AnexosVentanaTest, ADocumentNumberTooLongForItsTextIsWarnedOfAsItLoads)
+{
+    DialogScript s;
+    Padron& f = conNaturaleza(MotivoA, QStringLiteral("30700000016"), 230);
+    rep().mskRNombre[0]->setText(QStringLiteral("PEREZ"));
+    rep().mskRNdoc[0]->setText(QStringLiteral("12345678"));
+    ASSERT_TRUE(internals(*f.w).Guardar_Datos());
+    base().execute(QStringLiteral("update CNV_Responsables set res_i_documento = 123456789012345"));
+    s.clear();
+    const auto cargados = padron::cargarResponsables(base(), 30700000016LL);
+    ASSERT_TRUE(cargados[0].has_value());
+    EXPECT_EQ(cargados[0]->documento, QStringLiteral("0"));
+    EXPECT_TRUE(cargados[0]->documentoDesborda);
+    EXPECT_TRUE(s.trace().isEmpty());
+
+    ASSERT_TRUE(internals(*f.w).Cargar_Contrib());
+    internals(*f.w).Ini_Grillas();
+    s.clear();
+    internals(*f.w).Cargar_Datos();
+    EXPECT_EQ(s.trace(), QStringList({QStringLiteral("beep"), QStringLiteral("msg:Overflow. Verifique longitud de los campos !")}));
+    EXPECT_EQ(rep().mskRNdoc[0]->rawText(), QStringLiteral("0"));
+    EXPECT_EQ(rep().mskRNombre[0]->rawText(), QStringLiteral("PEREZ"));
 }
 
 }  // namespace

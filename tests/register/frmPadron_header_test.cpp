@@ -3,7 +3,7 @@
 
 #include "register/frmPadron_fixture.h"
 
-#include "register/chequeos.h"
+#include "register/model/chequeos.h"
 
 namespace padrontest {
 namespace {

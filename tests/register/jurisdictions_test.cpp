@@ -1,7 +1,7 @@
 // Rubro 8: the jurisdiction grid's row editing per motive, the jurisdictions' save and load, the
 // total cessation (motive G) and its undo when a totally ceased taxpayer is opened.
 
-#include "register/jurisdicciones.h"
+#include "register/model/jurisdicciones.h"
 
 #include "register/frmPadron_fixture.h"
 

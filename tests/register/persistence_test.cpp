@@ -1,10 +1,10 @@
 // The taxpayer, address and activity rows: the column rules of the writers, and the loaders
 // filling the register window back.
 
-#include "register/persistence.h"
+#include "register/model/persistence.h"
 
 #include "register/frmPadron.h"
-#include "register/legajo.h"
+#include "register/model/legajo.h"
 #include "register/frmPadron_fixture.h"
 
 #include "core/session.h"

@@ -1,7 +1,7 @@
 // The representatives' rows of CNV_Responsables: which kinds each legal form and motive write,
 // the encodings, and reading them back.
 
-#include "register/persistence_representatives.h"
+#include "register/model/persistence_representatives.h"
 #include "support/fixture.h"
 
 #include "core/session.h"

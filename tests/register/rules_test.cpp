@@ -1,9 +1,9 @@
 // The register's rules stated by code: they hold whatever the order of the lists' entries.
 
-#include "register/consultas.h"
+#include "register/model/consultas.h"
 #include "register/frmPadron_fixture.h"
-#include "register/legajo.h"
-#include "register/persistence.h"
+#include "register/model/persistence.h"
+#include "register/model/legajo.h"
 
 #include "core/session.h"
 #include "platform/db/Database.h"

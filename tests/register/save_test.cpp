@@ -1,7 +1,7 @@
 // The save transaction of the register window, the deletion of a taxpayer and the CUIT change,
 // against a real database file: whole or nothing, over the 22 per-taxpayer tables.
 
-#include "register/persistence.h"
+#include "register/model/persistence.h"
 
 #include "register/frmPadron.h"
 #include "register/frmPadron_fixture.h"

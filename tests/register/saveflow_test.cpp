@@ -6,7 +6,7 @@
 #include "core/session.h"
 #include "platform/db/Database.h"
 #include "printing/mancha.h"
-#include "register/staging.h"
+#include "register/model/staging.h"
 
 #include <functional>
 

@@ -1,11 +1,12 @@
 // A form staged by the register printed through the print road: its barcode is the record that
 // printing builds from the staged rows.
 
-#include "register/staging.h"
+#include "register/model/staging.h"
 
+#include "core/princ.h"
 #include "printing/mancha.h"
 #include "support/print_support.h"
-#include "printing/records_cm0102.h"
+#include "printing/model/records_cm0102.h"
 #include "support/DialogScript.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST_F(StagedPrintTest, TheStagedCm01PrintsTheRecordOfItsRows)
                                         QStringLiteral("Representante")};
     const qint64 n = padron::guardarReportePadron(base(), f);
 
-    QString esperado = printing::Registro_CM0102(base(), n, QStringLiteral("CM01")).registro;
+    QString esperado = printing::Registro_CM0102(base(), n, QStringLiteral("CM01"), VarVersion).registro;
     ASSERT_EQ(esperado.size(), 975) << esperado.toStdString();
     Limpiar_Texto(esperado);
     // The record carries the staged CUIT and activity codes.

@@ -2,9 +2,9 @@
 // position (compared with the rows the printing tests stage), the report number and the
 // all-or-nothing transaction.
 
-#include "register/staging.h"
+#include "register/model/staging.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/db/Database.h"
 #include "support/staging_rows.h"
 #include "support/fixture.h"

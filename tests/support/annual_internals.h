@@ -4,7 +4,7 @@
 
 #include "internals.h"
 
-#include "annual/declaracion.h"
+#include "annual/model/declaracion.h"
 #include "annual/frmDJAnu.h"
 
 namespace testsupport {

@@ -15,6 +15,7 @@
 #include "core/entrypoints.h"
 #include "core/session.h"
 #include "platform/db/Database.h"
+#include "support/fixture_base.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -25,14 +26,6 @@
 #include <vector>
 
 namespace testsupport {
-
-// The nomenclature file the test databases load.
-QString nomenclaturePath();
-// The public activity classification data/nomenclatura.csv is generated from: VZ_PUBLIC_NOMENCLATURE,
-// else ../shared/data/activity-nomenclature/ beside the sources; "" when it is not there.
-QString publicNomenclaturePath();
-// The template database of this process (built on first use).
-QString templateDatabase();
 
 class ProgramFolderTest : public ::testing::Test {
 protected:

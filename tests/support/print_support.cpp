@@ -1,6 +1,7 @@
 #include "support/print_support.h"
 
 #include "core/princ.h"
+#include "core/printerchoice.h"
 #include "core/session.h"
 #include "platform/barcode/Pdf417.h"
 #include "printing/mancha.h"

@@ -11,7 +11,7 @@
 
 #include "core/session.h"
 #include "platform/ui/MaskedEdit.h"
-#include "register/persistence.h"
+#include "register/model/persistence.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "support/staging_rows.h"
 
 #include "core/princ.h"
-#include "core/text.h"
+#include "base/text.h"
 
 #include <QStringList>
 
@@ -327,7 +327,7 @@ QString at(const QString& record, int a, int b)
 void RecordTest::SetUp()
 {
     ProgramFolderTest::SetUp();
-    VarVersion = QString::fromUtf8("Versión 00201");
+    VarVersion = kVersion;
 }
 
 }  // namespace staging

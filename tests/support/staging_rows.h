@@ -62,7 +62,11 @@ constexpr qint64 kInscripcion = 9011234563;  // a valid inscription number of 90
 // Characters a to b (1-based) of a record.
 QString at(const QString& record, int a, int b);
 
-// A fresh program folder and database, with the version text whose digits the records carry.
+// The data version the records are built with: its last five digits end every record.
+inline const QString kVersion = QString::fromUtf8("Versión 00201");
+
+// A fresh program folder and database, with the program's version text (VarVersion) set to
+// kVersion as the print road reads it.
 class RecordTest : public testsupport::ProgramFolderTest {
 protected:
     void SetUp() override;
