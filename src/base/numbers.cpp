@@ -487,17 +487,33 @@ Decimal operator/(const Decimal& a, const Decimal& b)
     u128 n = magnitude(a.m_), d = magnitude(b.m_);
     int sa = a.scale_, sb = b.scale_;
     // Keep the divisor small enough that remainder * 10 cannot overflow.
-    while (d > pow10u(36)) {
+    static const u128 kDivisorMaximo = pow10u(36);
+    while (d > kDivisorMaximo) {
         d = (d + 5) / 10;
         n = (n + 5) / 10;
     }
     u128 q = n / d, r = n % d;
     int t = 0;  // digits generated behind the point
-    while (r != 0 && t + sa - sb < kMaxScale && q < kLimit / 10) {
-        r *= 10;
-        q = q * 10 + r / d;
-        r %= d;
-        ++t;
+    static const u128 kTope = kLimit / 10;
+    if (d < (u128(1) << 59)) {
+        // The usual divisor: the remainder stays below it, so ten times it fits in 64 bits and
+        // each digit takes one 64-bit division instead of two 128-bit ones.
+        const quint64 d64 = quint64(d);
+        quint64 r64 = quint64(r);
+        while (r64 != 0 && t + sa - sb < kMaxScale && q < kTope) {
+            r64 *= 10;
+            q = q * 10 + r64 / d64;
+            r64 %= d64;
+            ++t;
+        }
+        r = r64;
+    } else {
+        while (r != 0 && t + sa - sb < kMaxScale && q < kTope) {
+            r *= 10;
+            q = q * 10 + r / d;
+            r %= d;
+            ++t;
+        }
     }
     if (r != 0 && r * 2 >= d) ++q;
     const bool negative = (a.m_ < 0) != (b.m_ < 0);

@@ -206,3 +206,36 @@ TEST(Coeficientes, UnroundedCoefficientsAreCutAfterSixDecimals)
              {0.5, "0,5"}, {0.0, "0"}, {1.0, "1"}, {0.000001, "0,000001"}, {0.333333, "0,333333"}})
         EXPECT_EQ(Texto_Plano(v), t);
 }
+
+// The unified coefficient is the value its text reads, whatever the amounts: the half-sum (or the
+// sum) of the shown coefficients in single precision, five decimals rounded, the fifth cut. Spread
+// over many grids, with negative amounts and totals near zero that make large quotients.
+TEST(Coeficientes, TheUnifiedCoefficientIsTheValueOfItsText)
+{
+    quint32 semilla = 12345;
+    const auto azar = [&semilla](int tope) {
+        semilla = semilla * 1103515245u + 12345u;
+        return int((semilla >> 8) % quint32(tope));
+    };
+    int vistas = 0;
+    for (int g = 0; g < 400; ++g) {
+        QList<JurisdiccionDJ> j;
+        const int n = 1 + azar(24);
+        for (int i = 0; i < n; ++i) {
+            JurisdiccionDJ r;
+            r.codigo = 901 + i;
+            r.gastos = Decimal(azar(2000000) - (g % 3 == 0 ? 900000 : 0)).movePoint(-2);
+            r.ingresos = g % 5 == 0 ? Decimal() : Decimal(azar(90000000) - (g % 4 == 0 ? 40000000 : 0)).movePoint(-azar(4));
+            j << r;
+        }
+        const Coeficientes c = Calcular_Coeficientes(j);
+        const bool suma = Total_Jurisdicciones(j, colJur::Gastos).isZero() || Total_Jurisdicciones(j, colJur::Ingresos).isZero();
+        for (const Coeficiente& k : c.filas) {
+            const Decimal ambos = k.gastos + k.ingresos;
+            const float u = suma ? float(ambos.toDouble()) : float((ambos / Decimal(2)).toDouble());
+            ASSERT_EQ(k.unificado, Valor_Numero(Texto_Unificado(u).texto)) << Texto_Unificado(u).texto.toStdString();
+            ++vistas;
+        }
+    }
+    EXPECT_GT(vistas, 400);
+}

@@ -214,13 +214,5 @@ TEST_F(ClosingChecksTest, ACoefficientQueryFailureStopsTheClosing)
     for (const QString& t : s.texts()) EXPECT_FALSE(t.startsWith("Ingrese")) << t.toStdString();
 }
 
-TEST(CoeficientesTest, ExactSumOfTheOthers)
-{
-    monthly::CoeficientesOtras o;
-    o.suma = Decimal::fromDouble(0.7) + Decimal::fromDouble(0.2);
-    o.filas = 2;
-    EXPECT_FALSE(monthly::Aviso_Coeficiente(o, Decimal::fromDouble(0.1), 3));
-}
-
 }  // namespace
 }  // namespace monthlytest

@@ -1,5 +1,6 @@
-// Rubro 1 and the settlement: the activities of the period, the cell texts, the edit row, the
-// stored rows, the totals chain, the carried amounts and the amount boxes.
+// Rubro 1 and the settlement on the window: the new declaration's grid, the edit row, the stored
+// rows, the totals chain, the carried amounts and the amount boxes (the plain queries and cell
+// texts: tests/monthly/model/rubro1_test.cpp).
 
 #include "monthly/model/rubro1.h"
 
@@ -60,50 +61,6 @@ protected:
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r - 1, 0)).center());
     }
 };
-
-TEST_F(Rubro1Test, ActivitiesActiveInThePeriod)
-{
-    contribuyente(kCuit, "PEREZ", 9011234563LL);
-    const qint64 cuit = kCuit.toLongLong();
-    actividad(kCuit, 1, 2, QDate(2000, 6, 10), 11112, 0);
-    actividad(kCuit, 2, 2, QDate(2001, 3, 31), 11112, 1);
-    actividad(kCuit, 3, 2, QDate(2001, 4, 1), 11112, 2);
-    actividad(kCuit, 4, 2, QDate(2000, 1, 1), 11112, 9);  // a treatment with no reference row
-    actividadBaja(kCuit, 1, 8, QDate(2000, 1, 1), QDate(2001, 3, 15), 110211, 0);
-    actividadBaja(kCuit, 2, 8, QDate(2000, 1, 1), QDate(), 110211, 1);
-    actividadBaja(kCuit, 3, 8, QDate(2000, 1, 1), QDate(2001, 2, 28), 110211, 2);
-    actividadBaja(kCuit, 4, 2, QDate(2000, 1, 1), QDate(2001, 3, 15), 11112, 0);  // also current: once
-    QStringList codigos;
-    for (const auto& a : monthly::Actividades_DelPeriodo(base(), cuit, {3, 2001})) codigos << a.articulo + " " + a.codigo;
-    EXPECT_EQ(codigos, (QStringList{"02 011112/0", "02 011112/1", "08 110211/0", "08 110211/1"}));
-
-    // Twelve active: the first ten, current ones first.
-    base().execute("delete from CNV_ContAct");
-    base().execute("delete from CNV_ContActBajas");
-    for (int t = 0; t < 6; ++t) actividad(kCuit, t + 1, 2, QDate(2000, 1, 1), 11112, t);
-    for (int t = 0; t < 6; ++t) actividadBaja(kCuit, t + 1, 2, QDate(2000, 1, 1), QDate(), 110211, t);
-    const auto diez = monthly::Actividades_DelPeriodo(base(), cuit, {3, 2001});
-    ASSERT_EQ(diez.size(), 10);
-    EXPECT_EQ(diez.at(5).codigo, "011112/5");
-    EXPECT_EQ(diez.at(6).codigo, "110211/0");
-    EXPECT_EQ(diez.at(9).codigo, "110211/3");
-}
-
-TEST_F(Rubro1Test, CellTexts)
-{
-    const auto a = monthly::Celdas_Actividad(2, 11112, 0, "Cultivo de trigo ", "Sin Tratamiento Fiscal Particular");
-    EXPECT_EQ(a.articulo, "02");
-    EXPECT_EQ(a.codigo, "011112/0");
-    EXPECT_EQ(a.descripcion, "Cultivo de trigo");
-    const auto b = monthly::Celdas_Actividad(13, 110211, 2, "Elaboración de mosto", " Alícuota Reducida");
-    EXPECT_EQ(b.articulo, "13");
-    EXPECT_EQ(b.codigo, "110211/2");
-    EXPECT_EQ(b.descripcion, "Alícuota Reducida - Elaboración de mosto");
-    EXPECT_EQ(monthly::Formatear_Impuesto("1,15", "50").texto, "0,58");
-    EXPECT_EQ(monthly::Formatear_Impuesto("1234,5", "3,50").texto, "43,21");
-    EXPECT_EQ(kExentoAlicuota.size(), 8);
-    EXPECT_EQ(kExentoImpuesto.size(), 19);
-}
 
 TEST_F(Rubro1Test, NewDeclarationListsTheActivitiesAndSelectsRowOne)
 {
@@ -357,16 +314,6 @@ TEST_F(Rubro1Test, CreditsOfEarlierVersions)
     EXPECT_EQ(s.trace().at(0), "beep");
     EXPECT_EQ(s.messages().at(0).text, "Error. Error en Cálculos");
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Critical);
-}
-
-TEST_F(Rubro1Test, CreditsOfACM04StartFromTheTax)
-{
-    contribuyenteBasico(8);
-    guardada(0, true, 1, 800, {{"Dec_f_Anticipo04", 300}}, 200103, 4);
-    EXPECT_EQ(monthly::Creditos_Anteriores(base(), kCuit.toLongLong(), 200103, 901, 4).value(), Decimal(800));
-    // An earlier rectification's own credits come off its balance.
-    guardada(1, true, 1, 500, {{"Dec_f_Creditos", 120.25}}, 200103, 4);
-    EXPECT_EQ(monthly::Creditos_Anteriores(base(), kCuit.toLongLong(), 200103, 901, 4).value(), Decimal::parse("1179.75").value());
 }
 
 TEST_F(Rubro1Test, BalanceCarriedFromThePreviousMonth)

@@ -3,6 +3,7 @@
 #include "core/princ.h"
 #include "printing/mancha.h"
 #include "printing/model/records_cm0102.h"
+#include "support/record_test.h"
 #include "support/staging_rows.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"

@@ -5,6 +5,7 @@
 #include "printing/mancha.h"
 #include "printing/model/payment.h"
 #include "printing/model/records_cm0304.h"
+#include "support/record_test.h"
 #include "support/staging_rows.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"

@@ -4,6 +4,7 @@
 #include "core/princ.h"
 #include "printing/mancha.h"
 #include "printing/model/records_cm05.h"
+#include "support/record_test.h"
 #include "support/staging_rows.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"

@@ -1,6 +1,5 @@
 #include "support/staging_rows.h"
 
-#include "core/princ.h"
 #include "base/text.h"
 
 #include <QStringList>
@@ -322,12 +321,6 @@ qint64 stageCM05(db::Database& d, const QVariantMap& header, const QVariantMap& 
 QString at(const QString& record, int a, int b)
 {
     return record.mid(a - 1, b - a + 1);
-}
-
-void RecordTest::SetUp()
-{
-    ProgramFolderTest::SetUp();
-    VarVersion = kVersion;
 }
 
 }  // namespace staging

@@ -1,10 +1,10 @@
 #pragma once
 // Staged print rows written straight into the test database, laid out as the editors stage them:
 // fixed-width lines built field by field, trimmed where the editors store them trimmed. Each
-// family has a realistic default form; a test overrides the columns it is about.
+// family has a realistic default form; a test overrides the columns it is about. Plain code over
+// any database (the record tests' program folder is in record_test.h).
 
 #include "platform/db/Database.h"
-#include "support/fixture.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -64,12 +64,5 @@ QString at(const QString& record, int a, int b);
 
 // The data version the records are built with: its last five digits end every record.
 inline const QString kVersion = QString::fromUtf8("Versión 00201");
-
-// A fresh program folder and database, with the program's version text (VarVersion) set to
-// kVersion as the print road reads it.
-class RecordTest : public testsupport::ProgramFolderTest {
-protected:
-    void SetUp() override;
-};
 
 }  // namespace staging

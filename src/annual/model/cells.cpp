@@ -36,10 +36,15 @@ void TablaTexto::insertRow(const QStringList& cells, int index)
 {
     if (index < 0 || index > rows()) index = rows();
     if (index < 1) index = 1;
-    QStringList r;
-    r.reserve(cols_);
-    for (int c = 0; c < cols_; ++c) r << cells.value(c);
-    cells_.insert(index, std::move(r));
+    if (cells.size() == cols_) {
+        // A row of the table's width is kept as it is, shared, not copied cell by cell.
+        cells_.insert(index, cells);
+    } else {
+        QStringList r;
+        r.reserve(cols_);
+        for (int c = 0; c < cols_; ++c) r << cells.value(c);
+        cells_.insert(index, std::move(r));
+    }
     for (int& t : totales_)
         if (t >= index) ++t;
 }

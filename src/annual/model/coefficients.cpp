@@ -35,6 +35,16 @@ Decimal mostrado(float v)
     return Decimal::fromDouble(double(v)).roundHalfUp(4);
 }
 
+// The value of Texto_Unificado(u) as its text reads: five decimals rounded half up, the fifth
+// then cut. Made from the number itself; only a value too large for an amount text (an overflow,
+// counted in `desbordes`) goes through the text.
+Decimal unificado(float u, int* desbordes)
+{
+    const Decimal v = Decimal::fromDouble(double(u));
+    if (v.abs() < Decimal(1000000000000LL)) return v.roundHalfUp(5).truncate(4);
+    return Valor_Numero(Texto_Contado(Texto_Unificado(u), desbordes));
+}
+
 // The Total row of a coefficient column: 1 when the rows' coefficients add up to anything but zero.
 Decimal totalCoeficiente(const Decimal& suma)
 {
@@ -94,7 +104,7 @@ Coeficientes Calcular_Coeficientes(const QList<JurisdiccionDJ>& j, int* desborde
         k.ingresos = mostrado(simple(r.ingresos, ingresos));
         const Decimal ambos = k.gastos + k.ingresos;
         const float u = gastos.isZero() || ingresos.isZero() ? float(ambos.toDouble()) : simple(ambos, Decimal(2));
-        k.unificado = Valor_Numero(Texto_Contado(Texto_Unificado(u), desbordes));
+        k.unificado = unificado(u, desbordes);
         suma.gastos += k.gastos;
         suma.ingresos += k.ingresos;
         suma.unificado += k.unificado;
@@ -118,13 +128,17 @@ QList<QStringList> Celdas_Jurisdicciones(const QList<JurisdiccionDJ>& j, int* de
     const auto f4 = [desbordes](const Decimal& v) { return Texto_Contado(Formatear_Numero(v, 4), desbordes); };
     const Coeficientes c = Calcular_Coeficientes(j, desbordes);
     QList<QStringList> out;
+    out.reserve(j.size() + 1);
     for (int i = 0; i < j.size(); ++i) {
         const JurisdiccionDJ& r = j[i];
         const Coeficiente& k = c.filas[i];
-        out << QStringList{QString::number(r.codigo), r.descripcion,       f4(r.coefUnico),   f2(r.baseImponible),
-                           f2(r.depositado),          f2(r.retenciones),   f2(r.percepciones), f2(r.saldoFinal),
-                           Texto_Fecha(r.inicio),     Texto_Fecha(r.cese), f2(r.gastos),       f4(k.gastos),
-                           f2(r.ingresos),            f4(k.ingresos),      f4(k.unificado)};
+        // Each text made once and moved into its row.
+        QStringList f;
+        f.reserve(colJur::Cantidad);
+        f << QString::number(r.codigo) << r.descripcion << f4(r.coefUnico) << f2(r.baseImponible) << f2(r.depositado)
+          << f2(r.retenciones) << f2(r.percepciones) << f2(r.saldoFinal) << Texto_Fecha(r.inicio) << Texto_Fecha(r.cese)
+          << f2(r.gastos) << f4(k.gastos) << f2(r.ingresos) << f4(k.ingresos) << f4(k.unificado);
+        out << std::move(f);
     }
     out << QStringList{QStringLiteral("Total"),
                        QString(),

@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "platform/db/Database.h"
 #include "support/staging_rows.h"
-#include "support/fixture.h"
+#include "support/fixture_base.h"
 
 #include <QLocale>
 
@@ -17,17 +17,17 @@ namespace {
 
 using padron::FormularioPadron;
 
-class StagingTest : public testsupport::ProgramFolderTest {
+class StagingTest : public testsupport::PlainFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        PlainFolderTest::SetUp();
         padron::Fijar_RelojPadron([] { return QDateTime(QDate(2001, 4, 15), QTime(13, 5, 0)); });
     }
     void TearDown() override
     {
         padron::Fijar_RelojPadron({});
-        ProgramFolderTest::TearDown();
+        PlainFolderTest::TearDown();
     }
 
     // A company of 901 under motive A, two activities, jurisdictions 901 and 902.

@@ -1,0 +1,280 @@
+// The taxpayer, address and activity rows without the window: the column rules of the writers
+// (the loaders filling the register window back: tests/register/persistence_test.cpp).
+
+#include "register/model/persistence.h"
+
+#include "register/model/legajo.h"
+#include "register/model/motivo.h"
+
+#include "platform/db/Database.h"
+#include "support/fixture_base.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The register's motives under the names the window's handlers give them.
+constexpr int MotivoA = padron::Motivo::A, MotivoB = padron::Motivo::B, MotivoC = padron::Motivo::C,
+              MotivoD = padron::Motivo::D, MotivoE = padron::Motivo::E, MotivoF = padron::Motivo::F,
+              MotivoG = padron::Motivo::G, MotivoH = padron::Motivo::H, MotivoI = padron::Motivo::I;
+
+constexpr qint64 kCuit = 30700000016LL;  // valid
+
+class PersistenceTest : public testsupport::PlainFolderTest {
+protected:
+    // A complete taxpayer of legal form S.A. (230) with the given changes applied.
+    static padron::Contribuyente contribuyente()
+    {
+        padron::Contribuyente c;
+        c.cuit = kCuit;
+        c.inscripcion = QStringLiteral("9010000011");
+        c.razonSocial = QStringLiteral("ACME SA");
+        c.personeria = 230;
+        c.igjNumero = QStringLiteral("IGJ 123");
+        c.igjFecha = QStringLiteral("15032001");
+        c.duracion = QStringLiteral("99");
+        c.cierre = QStringLiteral("31/12");
+        c.jurLocal = 0;
+        c.veska = 1;
+        return c;
+    }
+
+    static padron::Domicilios domicilios()
+    {
+        padron::Domicilios d;
+        d[0] = {QStringLiteral("Rivadavia"), QStringLiteral("1234"), QStringLiteral("C1406GLA"),
+                QStringLiteral("Caballito"), 901, QStringLiteral("3"), QStringLiteral("B"),
+                QStringLiteral("11"), QStringLiteral("45678901")};
+        d[1] = {QStringLiteral("San Martín"), QString(), QStringLiteral("5000"), QStringLiteral("Córdoba"),
+                0, QString(), QString(), QString(), QString()};
+        return d;
+    }
+
+    db::Recordset fila(const QString& tabla, const QString& columna)
+    {
+        return base().query(QStringLiteral("select * from %1 where %2 = ?").arg(tabla, columna), {kCuit});
+    }
+    db::Recordset contrib() { return fila(QStringLiteral("CNV_Contribuyentes"), QStringLiteral("con_i_cuit")); }
+    db::Recordset domicilio() { return fila(QStringLiteral("CNV_Domicilio"), QStringLiteral("dom_i_cuit")); }
+    int cuenta(const QString& tabla)
+    {
+        return int(base().query(QStringLiteral("select count(*) from ") + tabla).value(0).toLongLong());
+    }
+
+    // An existing activity code of the nomenclature (the first one).
+    qint64 actividad(int n = 0)
+    {
+        db::Recordset rs = base().query(QStringLiteral(
+            "select act_i_actividadesid, act_vc_descripcion from CNV_Actividades where act_i_actividadesid > 9999 "
+            "order by act_i_actividadesid"));
+        for (int i = 0; i < n; ++i) rs.moveNext();
+        return rs.integer(QStringLiteral("act_i_actividadesid"));
+    }
+    QString descripcion(qint64 codigo)
+    {
+        return base().query(QStringLiteral("select act_vc_descripcion from CNV_Actividades where act_i_actividadesid = ?"),
+                            {codigo}).text(QStringLiteral("act_vc_descripcion")).trimmed();
+    }
+
+    // The grid's code text: the activity, "/", the treatment, eight characters with leading zeros.
+    static QString codigo(qint64 actividad, int tratamiento)
+    {
+        return QStringLiteral("%1/%2").arg(actividad).arg(tratamiento).rightJustified(8, QLatin1Char('0'));
+    }
+};
+
+// ---- Taxpayer row ---------------------------------------------------------------------------------
+
+TEST_F(PersistenceTest, CompanyRegisterDataByLegalFormAndMotive)
+{
+    struct Caso {
+        int motivo;
+        qint64 personeria;
+        QString duracion;
+        bool igj;              // number and date written
+        QVariant duracionGuardada;
+    };
+    const QList<Caso> casos = {
+        {MotivoA, 110, QStringLiteral("99"), false, QVariant()},
+        {MotivoB, 290, QStringLiteral("99"), false, QVariant()},
+        {MotivoA, 230, QString(), true, QVariant()},                    // blank duration inserts Null
+        {MotivoA, 230, QStringLiteral("15"), true, qint64(15)},
+    };
+    for (const Caso& k : casos) {
+        base().execute(QStringLiteral("delete from CNV_Contribuyentes"));
+        padron::Contribuyente c = contribuyente();
+        c.personeria = k.personeria;
+        c.duracion = k.duracion;
+        padron::guardarContrib(base(), k.motivo, c);
+        const db::Recordset rs = contrib();
+        ASSERT_FALSE(rs.eof());
+        EXPECT_EQ(rs.value(QStringLiteral("con_vc_inscripcionper")),
+                  k.igj ? QVariant(QStringLiteral("IGJ 123")) : QVariant()) << k.personeria;
+        EXPECT_EQ(rs.value(QStringLiteral("con_dt_fecinsigj")),
+                  k.igj ? QVariant(QStringLiteral("2001-03-15")) : QVariant()) << k.personeria;
+        EXPECT_EQ(rs.value(QStringLiteral("con_i_duracion")), k.duracionGuardada) << k.personeria;
+    }
+
+    // The UPDATE (E and H) writes the duration's numeric value: 0 where the INSERT wrote Null.
+    for (int m : {MotivoE, MotivoH}) {
+        for (qint64 pj : {110, 290, 230}) {
+            padron::Contribuyente c = contribuyente();
+            c.personeria = pj;
+            c.duracion = QString();
+            padron::guardarContrib(base(), m, c);
+            const db::Recordset rs = contrib();
+            EXPECT_TRUE(rs.isNull(QStringLiteral("con_vc_inscripcionper")) == (pj != 230)) << m << pj;
+            EXPECT_TRUE(rs.isNull(QStringLiteral("con_dt_fecinsigj")) == (pj != 230)) << m << pj;
+            EXPECT_EQ(rs.value(QStringLiteral("con_i_duracion")), QVariant(qint64(0))) << m << pj;
+        }
+    }
+    // ... and the duration then loads back as "0".
+    const auto cargado = padron::cargarContrib(base(), kCuit);
+    ASSERT_TRUE(cargado);
+    EXPECT_EQ(cargado->duracion, QStringLiteral("0"));
+}
+
+TEST_F(PersistenceTest, TaxpayerColumnsAsWritten)
+{
+    padron::Contribuyente c = contribuyente();
+    c.razonSocial = QStringLiteral("  O'Brien | Hijos ");
+    c.inscripcion = QString();
+    c.cierre = QStringLiteral("  /  ");
+    c.jurLocal = 901;
+    c.ingBrutos = QStringLiteral(" 901-123456-7 ");
+    c.fecLocal = QStringLiteral("01022020");
+    padron::guardarContrib(base(), MotivoA, c);
+    db::Recordset rs = contrib();
+    EXPECT_EQ(rs.value(QStringLiteral("con_vc_razonsoc")), QVariant(QStringLiteral("O'Brien   Hijos")));
+    EXPECT_EQ(rs.value(QStringLiteral("con_i_inscripcionib")), QVariant(qint64(0)));
+    EXPECT_EQ(rs.value(QStringLiteral("con_i_personeriaid")), QVariant(qint64(230)));
+    // The closing date as the box shows it, never Null.
+    EXPECT_EQ(rs.value(QStringLiteral("con_vc_feccierre")), QVariant(QStringLiteral("  /  ")));
+    // The local jurisdiction is stored as its code plus one: the first jurisdiction (901) is 902.
+    EXPECT_EQ(rs.value(QStringLiteral("con_i_jurLocal")), QVariant(qint64(902)));
+    EXPECT_EQ(rs.value(QStringLiteral("con_vc_ingbrutos")), QVariant(QStringLiteral("901-123456-7")));
+    EXPECT_EQ(rs.value(QStringLiteral("con_dt_feclocal")), QVariant(QStringLiteral("2020-02-01")));
+    EXPECT_EQ(rs.value(QStringLiteral("con_i_veska")), QVariant(qint64(1)));
+
+    // The blank entry and no choice store Null; an update never changes the CUIT.
+    {
+        c.jurLocal = 0;
+        c.fecLocal = QString();
+        padron::guardarContrib(base(), MotivoE, c);
+        rs = contrib();
+        EXPECT_TRUE(rs.isNull(QStringLiteral("con_i_jurLocal")));
+        EXPECT_TRUE(rs.isNull(QStringLiteral("con_dt_feclocal")));
+    }
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_Contribuyentes")), 1);
+}
+
+TEST_F(PersistenceTest, OnlyAToHWriteTheTaxpayerAndOnlyABEWriteTheAddress)
+{
+    padron::Contribuyente c = contribuyente();
+    for (int m : {int(MotivoC), int(MotivoD), int(MotivoF), int(MotivoG), int(MotivoI), -1}) {
+        padron::guardarContrib(base(), m, c);
+        padron::guardarDomicilio(base(), m, kCuit, domicilios());
+    }
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_Contribuyentes")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_Domicilio")), 0);
+
+    padron::guardarContrib(base(), MotivoA, c);
+    padron::guardarDomicilio(base(), MotivoA, kCuit, domicilios());
+    // H updates the taxpayer row and leaves the address alone.
+    c.razonSocial = QStringLiteral("OTRO NOMBRE");
+    padron::Domicilios otro = domicilios();
+    otro[0].calle = QStringLiteral("Corrientes");
+    padron::guardarContrib(base(), MotivoH, c);
+    padron::guardarDomicilio(base(), MotivoH, kCuit, otro);
+    EXPECT_EQ(contrib().text(QStringLiteral("con_vc_razonsoc")), QStringLiteral("OTRO NOMBRE"));
+    EXPECT_EQ(domicilio().text(QStringLiteral("dom_vc_calle")), QStringLiteral("Rivadavia"));
+    // E updates it.
+    padron::guardarDomicilio(base(), MotivoE, kCuit, otro);
+    EXPECT_EQ(domicilio().text(QStringLiteral("dom_vc_calle")), QStringLiteral("Corrientes"));
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_Domicilio")), 1);
+}
+
+// ---- Address row ----------------------------------------------------------------------------------
+
+TEST_F(PersistenceTest, AddressColumnsAsWritten)
+{
+    padron::Domicilios d = domicilios();
+    d[0].numero = QStringLiteral("12 4");  // not numeric
+    padron::guardarDomicilio(base(), MotivoA, kCuit, d);
+    db::Recordset rs = domicilio();
+    EXPECT_EQ(rs.value(QStringLiteral("dom_vc_calle")), QVariant(QStringLiteral("Rivadavia")));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("dom_i_callenumero")));
+    EXPECT_EQ(rs.value(QStringLiteral("Dom_i_Provincia")), QVariant(qint64(901)));
+    EXPECT_EQ(rs.value(QStringLiteral("dom_vc_codzona")), QVariant(QStringLiteral("11")));
+    EXPECT_EQ(rs.value(QStringLiteral("dom_vc_telefono")), QVariant(QStringLiteral("45678901")));
+    EXPECT_EQ(rs.value(QStringLiteral("dom_vc_callepiso")), QVariant(QStringLiteral("3")));
+    // The second address: no province stores 900, empty texts and zone store Null.
+    EXPECT_EQ(rs.value(QStringLiteral("Dom_i_Provincia2")), QVariant(qint64(900)));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("dom_vc_codzona2")));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("dom_i_callenumero2")));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("dom_vc_telefono2")));
+    EXPECT_EQ(rs.value(QStringLiteral("dom_vc_localidad2")), QVariant(QStringLiteral("Córdoba")));
+
+    d[0].numero = QStringLiteral("1234");
+    d[0].telefono = QStringLiteral(" 4567890");  // as the box reads a right-aligned number
+    padron::guardarDomicilio(base(), MotivoE, kCuit, d);
+    rs = domicilio();
+    EXPECT_EQ(rs.value(QStringLiteral("dom_i_callenumero")), QVariant(qint64(1234)));
+    EXPECT_EQ(rs.value(QStringLiteral("dom_vc_telefono")), QVariant(QStringLiteral("4567890")));
+}
+
+TEST_F(PersistenceTest, AnUpdateOfAMissingAddressRowInsertsIt)
+{
+    padron::guardarDomicilio(base(), MotivoE, kCuit, domicilios());
+    EXPECT_EQ(domicilio().text(QStringLiteral("dom_vc_calle")), QStringLiteral("Rivadavia"));
+}
+
+// ---- Activities -----------------------------------------------------------------------------------
+
+TEST_F(PersistenceTest, ActivitiesCurrentEndedAndDropped)
+{
+    const QString a1 = QString::number(actividad(0)), a2 = QString::number(actividad(1)),
+                  a3 = QString::number(actividad(2)), a4 = QString::number(actividad(3));
+    const QList<padron::FilaActividad> filas = {
+        {QStringLiteral("02"), a1 + QStringLiteral("/0"), QStringLiteral("01/03/2001"), QString()},
+        {QStringLiteral("06"), a2 + QStringLiteral("/2"), QStringLiteral("01/03/2001"), QStringLiteral("30/06/2010")},
+        {QStringLiteral("02"), a3 + QStringLiteral("/2"), QString(), QString()},
+        // Ended the day it started: written nowhere.
+        {QStringLiteral("02"), a4 + QStringLiteral("/0"), QStringLiteral("05/05/2005"), QStringLiteral("05/05/2005")},
+    };
+    padron::guardarActividades(base(), MotivoE, kCuit, filas);
+
+    db::Recordset rs = base().query(QStringLiteral("select * from CNV_ContAct order by coa_i_tipo"));
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.integer(QStringLiteral("coa_i_tipo")), 1);
+    EXPECT_EQ(rs.text(QStringLiteral("coa_i_actividadesid")), a1);
+    EXPECT_EQ(rs.integer(QStringLiteral("coa_i_codarticulo")), 2);
+    EXPECT_EQ(rs.integer(QStringLiteral("Coa_i_ComecializacionID")), 0);
+    EXPECT_EQ(rs.text(QStringLiteral("coa_dt_fecinic")), QStringLiteral("2001-03-01"));
+    rs.moveNext();
+    EXPECT_EQ(rs.integer(QStringLiteral("coa_i_tipo")), 3);
+    EXPECT_EQ(rs.text(QStringLiteral("coa_i_actividadesid")), a3);
+    EXPECT_TRUE(rs.isNull(QStringLiteral("coa_dt_fecinic")));
+
+    rs = base().query(QStringLiteral("select * from CNV_ContActBajas"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.integer(QStringLiteral("coab_i_tipo")), 3);
+    EXPECT_EQ(rs.text(QStringLiteral("coab_i_actividadesid")), a2);
+    EXPECT_EQ(rs.integer(QStringLiteral("coab_i_codarticulo")), 6);
+    EXPECT_EQ(rs.integer(QStringLiteral("Coab_i_ComecializacionID")), 2);
+    EXPECT_EQ(rs.text(QStringLiteral("coab_dt_fecinic")), QStringLiteral("2001-03-01"));
+    EXPECT_EQ(rs.text(QStringLiteral("Coab_dt_FecBaja")), QStringLiteral("2010-06-30"));
+
+    // A later save of the current rows replaces them and keeps the ended ones.
+    padron::guardarActividades(base(), MotivoF, kCuit, {filas[2]});
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_ContAct")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_ContActBajas")), 1);
+
+    // Motives C, G, H and I write nothing.
+    for (int m : {int(MotivoC), int(MotivoG), int(MotivoH), int(MotivoI), -1})
+        padron::guardarActividades(base(), m, kCuit, {filas[0], filas[1]});
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_ContAct")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("CNV_ContActBajas")), 1);
+}
+
+}  // namespace
