@@ -5,7 +5,6 @@
 
 #include "exchange/frmSeleccion.h"
 
-#include "annual/layout_dump.h"
 #include "core/entrypoints.h"
 #include "core/frmMain.h"
 #include "core/menu.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/ListControls.h"
 #include "printing/mancha.h"
 #include "support/controls.h"
+#include "support/layout_dump.h"
 
 #include <QAction>
 #include <QDir>
@@ -27,6 +27,7 @@ namespace {
 
 using testsupport::control;
 using testsupport::DialogScript;
+using testsupport::volcadoEstado;
 
 QString carpetaDatos()
 {
@@ -69,18 +70,6 @@ protected:
         MonthlyTest::TearDown();
     }
 
-    // The full dump into VZ_LAYOUT_DUMP_DIR when set; the dump without places and sizes.
-    static QStringList volcado(const QWidget* w, const QString& estado)
-    {
-        const QString dir = qEnvironmentVariable("VZ_LAYOUT_DUMP_DIR");
-        if (!dir.isEmpty()) {
-            QFile f(QDir(dir).filePath(estado + QStringLiteral(".txt")));
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write((anualtest::Volcado_Layout(w, true).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        }
-        return QStringList{QStringLiteral("== ") + estado} + anualtest::Volcado_Layout(w, false);
-    }
-
 private:
     core::EntryPoints guardado_;
 };
@@ -102,36 +91,27 @@ TEST_F(PaymentsLayoutTest, ThePaymentsImportKeepsItsLayout)
     QWidget* v = exchange::frmSeleccion_Ventana();
     ASSERT_NE(qobject_cast<QMdiSubWindow*>(v->parentWidget()), nullptr);
 
-    QStringList todo = volcado(v, QStringLiteral("abierta"));
+    QStringList todo = volcadoEstado(v, QStringLiteral("abierta"));
     {
         DialogScript s;
         s.file(ruta);
         control<QPushButton>(*v, "cmdExaminar")->click();
         ASSERT_EQ(s.trace(), QStringList{"file:Archivo de Datos"});
     }
-    todo += volcado(v, QStringLiteral("examinado"));
+    todo += volcadoEstado(v, QStringLiteral("examinado"));
     control<QPushButton>(*v, "cmdBuscar")->click();
     control<QPushButton>(*v, "cmdTodosNI")->click();
     ASSERT_EQ(control<ui::ListBox>(*v, "lstSeleccion")->listCount(), 2);
-    todo += volcado(v, QStringLiteral("marcada"));
+    todo += volcadoEstado(v, QStringLiteral("marcada"));
     {
         DialogScript s;
         s.answer(ui::No).answer(ui::No);  // the log, the printing
         control<QPushButton>(*v, "cmdCargar")->click();
         ASSERT_EQ(control<QLabel>(*v, "lblIncorporados")->text(), "1") << s.texts().join('|').toStdString();
     }
-    todo += volcado(v, QStringLiteral("importada"));
+    todo += volcadoEstado(v, QStringLiteral("importada"));
 
-    QFile fijo(QDir(carpetaDatos()).filePath(QStringLiteral("frmSeleccion_layout.txt")));
-    if (qEnvironmentVariableIsSet("VZ_LAYOUT_WRITE")) {
-        ASSERT_TRUE(fijo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        fijo.write((todo.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        return;
-    }
-    ASSERT_TRUE(fijo.open(QIODevice::ReadOnly)) << fijo.fileName().toStdString();
-    const QStringList esperado = QString::fromUtf8(fijo.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(todo.size(), esperado.size());
-    for (int i = 0; i < todo.size(); ++i) ASSERT_EQ(todo[i], esperado[i]) << "line " << i + 1;
+    testsupport::expectHeldLayout(todo, QDir(carpetaDatos()).filePath(QStringLiteral("frmSeleccion_layout.txt")));
 }
 
 }  // namespace

@@ -3,17 +3,16 @@
 // (datos/) gives widgets, layouts and the focus chain; with VZ_LAYOUT_DUMP_DIR set the full dumps,
 // places and sizes included, are written there to be compared on one machine.
 
-#include "annual/layout_dump.h"
 #include "core/mainwindow_support.h"
 #include "printing/entrypoints.h"
 #include "printing/mancha.h"
 #include "platform/ui/ListControls.h"
 #include "support/controls.h"
+#include "support/layout_dump.h"
 #include "support/staging_rows.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -24,6 +23,7 @@ namespace {
 
 using testsupport::control;
 using testsupport::DialogScript;
+using testsupport::volcadoEstado;
 
 QString carpetaDatos()
 {
@@ -40,9 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        if (frmMain* m = frmMain::Existente()) {
-            for (QMdiSubWindow* sub : m->mdi->subWindowList()) delete sub;
-        }
+        testsupport::cerrarVentanasHijas();
         printing::resetPrintRoad();
         MainWindowTest::TearDown();
     }
@@ -56,18 +54,6 @@ protected:
         QApplication::processEvents();
         const QList<QMdiSubWindow*> subs = m->mdi->subWindowList(QMdiArea::CreationOrder);
         return subs.isEmpty() ? nullptr : subs.last()->widget();
-    }
-
-    // The full dump into VZ_LAYOUT_DUMP_DIR when set; the dump without places and sizes.
-    static QStringList volcado(const QWidget* w, const QString& estado)
-    {
-        const QString dir = qEnvironmentVariable("VZ_LAYOUT_DUMP_DIR");
-        if (!dir.isEmpty()) {
-            QFile f(QDir(dir).filePath(estado + QStringLiteral(".txt")));
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write((anualtest::Volcado_Layout(w, true).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        }
-        return QStringList{QStringLiteral("== ") + estado} + anualtest::Volcado_Layout(w, false);
     }
 };
 
@@ -87,19 +73,19 @@ TEST_F(SelectionLayoutTest, ThePrintSelectionKeepsItsLayout)
 
     QWidget* w12 = abrir("mnuImpCont");
     ASSERT_NE(w12, nullptr);
-    todo += volcado(w12, QStringLiteral("padron"));
+    todo += volcadoEstado(w12, QStringLiteral("padron"));
     control<ui::ComboBox>(*w12, "cmbFechaNI")->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(control<ui::ComboBox>(*w12, "cmbFechaNI")->listIndex(), 0) << s.trace().join('|').toStdString();
-    todo += volcado(w12, QStringLiteral("padron-elegido"));
+    todo += volcadoEstado(w12, QStringLiteral("padron-elegido"));
 
     QWidget* w5 = abrir("mnuImpAnu");
     ASSERT_NE(w5, nullptr);
-    todo += volcado(w5, QStringLiteral("anual"));
+    todo += volcadoEstado(w5, QStringLiteral("anual"));
 
     QWidget* w34 = abrir("mnuImpDecJur");
     ASSERT_NE(w34, nullptr);
-    todo += volcado(w34, QStringLiteral("anticipos"));
+    todo += volcadoEstado(w34, QStringLiteral("anticipos"));
     control<ui::ComboBox>(*w34, "cmbAnticipoNI")->setListIndex(0);
     control<ui::ComboBox>(*w34, "cmbJurNI")->setListIndex(0);
     QApplication::processEvents();
@@ -107,18 +93,9 @@ TEST_F(SelectionLayoutTest, ThePrintSelectionKeepsItsLayout)
     control<QPushButton>(*w34, "cmdTodosNI")->click();
     QApplication::processEvents();
     ASSERT_TRUE(control<QPushButton>(*w34, "cmdImprimir")->isEnabled());
-    todo += volcado(w34, QStringLiteral("anticipos-marcados"));
+    todo += volcadoEstado(w34, QStringLiteral("anticipos-marcados"));
 
-    QFile fijo(QDir(carpetaDatos()).filePath(QStringLiteral("frmImpForm_layout.txt")));
-    if (qEnvironmentVariableIsSet("VZ_LAYOUT_WRITE")) {
-        ASSERT_TRUE(fijo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        fijo.write((todo.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        return;
-    }
-    ASSERT_TRUE(fijo.open(QIODevice::ReadOnly)) << fijo.fileName().toStdString();
-    const QStringList esperado = QString::fromUtf8(fijo.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(todo.size(), esperado.size());
-    for (int i = 0; i < todo.size(); ++i) ASSERT_EQ(todo[i], esperado[i]) << "line " << i + 1;
+    testsupport::expectHeldLayout(todo, QDir(carpetaDatos()).filePath(QStringLiteral("frmImpForm_layout.txt")));
 }
 
 }  // namespace

@@ -8,20 +8,17 @@
 
 #include "register/frmPadron_fixture.h"
 
-#include "annual/layout_dump.h"
 #include "core/entrypoints.h"
 #include "core/frmMain.h"
+#include "support/layout_dump.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace padrontest {
 namespace {
-
-using anualtest::Volcado_Layout;
 
 QString carpetaDatos()
 {
@@ -57,24 +54,16 @@ class LayoutTest : public frmPadronTest {
 protected:
     void TearDown() override
     {
-        if (frmMain* m = frmMain::Existente()) {
-            for (QMdiSubWindow* sub : m->mdi->subWindowList()) delete sub;
-        }
+        testsupport::cerrarVentanasHijas();
         frmMain::Descartar();
         frmPadronTest::TearDown();
     }
 
-    // The full dump into VZ_LAYOUT_DUMP_DIR when set; the dump without places and sizes.
-    QStringList volcado(const QWidget* v, const QString& estado)
+    // The window's state once the events it has posted are handled.
+    static QStringList volcado(const QWidget* v, const QString& estado)
     {
         QApplication::processEvents();
-        const QString dir = qEnvironmentVariable("VZ_LAYOUT_DUMP_DIR");
-        if (!dir.isEmpty()) {
-            QFile f(QDir(dir).filePath(estado + QStringLiteral(".txt")));
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write((Volcado_Layout(v, true).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        }
-        return QStringList{QStringLiteral("== ") + estado} + Volcado_Layout(v, false);
+        return testsupport::volcadoEstado(v, estado);
     }
 
     // The register on each of its tabs.
@@ -203,17 +192,7 @@ TEST_F(LayoutTest, TheRegisterAndItsAnnexWindowsKeepTheirLayout)
     cancelar(s, c);
     todo += volcado(f, QStringLiteral("cabecera-de-nuevo"));
 
-    QFile fijo(QDir(carpetaDatos()).filePath(QStringLiteral("frmPadron_layout.txt")));
-    if (qEnvironmentVariableIsSet("VZ_LAYOUT_WRITE")) {
-        ASSERT_TRUE(QDir().mkpath(carpetaDatos()));
-        ASSERT_TRUE(fijo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        fijo.write((todo.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        return;
-    }
-    ASSERT_TRUE(fijo.open(QIODevice::ReadOnly)) << fijo.fileName().toStdString();
-    const QStringList esperado = QString::fromUtf8(fijo.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(todo.size(), esperado.size());
-    for (int i = 0; i < todo.size(); ++i) ASSERT_EQ(todo[i], esperado[i]) << "line " << i + 1;
+    testsupport::expectHeldLayout(todo, QDir(carpetaDatos()).filePath(QStringLiteral("frmPadron_layout.txt")));
 }
 
 }  // namespace

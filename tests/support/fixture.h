@@ -17,35 +17,23 @@
 #include "platform/db/Database.h"
 #include "support/fixture_base.h"
 
-#include <QString>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 namespace testsupport {
 
-class ProgramFolderTest : public ::testing::Test {
+// The folder is the plain tests' (PlainFolderTest); the session is opened by the shell instead.
+class ProgramFolderTest : public PlainFolderTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    // The program folder, with its trailing "/".
-    QString folder() const { return Ruta_Aplicacion(); }
-    QString databasePath() const { return folder() + QStringLiteral("Vavazera.mdb"); }
-    // The open connection (fails the test when the session is closed).
-    db::Database& base();
-    // Closes the session (dbVorudiva empty), e.g. before damaging or replacing the file.
-    void closeSession() { dbVorudiva.reset(); }
 
     // Arguments of each call of the restore entry point, and calls of the program's end.
     const std::vector<bool>& restoreCalls() const { return restoreCalls_; }
     int terminations() const { return terminations_; }
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
     std::vector<bool> restoreCalls_;
     int terminations_ = 0;
     core::EntryPoints savedEntryPoints_;

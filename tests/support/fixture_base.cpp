@@ -62,7 +62,7 @@ QString templateDatabase()
     return path;
 }
 
-void PlainFolderTest::SetUp()
+void PlainFolderTest::prepareFolder()
 {
     const QString tpl = templateDatabase();
     dir_ = std::make_unique<QTemporaryDir>();
@@ -73,10 +73,17 @@ void PlainFolderTest::SetUp()
 
     dbVorudiva.reset();
     Set_Ruta_Aplicacion(dir_->path());
+    // The program's settings live in the test's folder: no test reads or writes the user's.
     registry::setStore(dir_->filePath(QStringLiteral("registro.ini")));
     VarAccesoBase.clear();
     Armar_Clave(VarAccesoBase);
     db::clearErrors();
+}
+
+void PlainFolderTest::SetUp()
+{
+    prepareFolder();
+    if (HasFatalFailure()) return;
     const QList<db::Error> errors = core::abrirBase();
     ASSERT_TRUE(errors.isEmpty()) << "the test database did not open: " << errors.value(0).description.toStdString();
 }

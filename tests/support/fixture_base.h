@@ -37,6 +37,10 @@ protected:
     // Closes the session (dbVorudiva empty), e.g. before damaging or replacing the file.
     void closeSession() { dbVorudiva.reset(); }
 
+    // The fresh program folder with the template database copied in, the settings file and the
+    // key set: everything but the opening of the session.
+    void prepareFolder();
+
 private:
     std::unique_ptr<QTemporaryDir> dir_;
 };

@@ -5,19 +5,32 @@
 // their places) and the focus chain. With `geometria` each widget's place and size, its minimum
 // and maximum size and its size policy are given too; they depend on the fonts of the machine, so
 // the held copy leaves them out and the full dump is only compared on one machine.
+//
+// A layout test walks a window through its states, gathers volcadoEstado() of each, and holds the
+// whole with expectHeldLayout(): VZ_LAYOUT_WRITE set writes the held file afresh, otherwise each
+// line is compared with it; VZ_LAYOUT_DUMP_DIR set also gets the full dump of each state.
+
+#include "core/frmMain.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
 
-namespace anualtest {
+#include <gtest/gtest.h>
+
+namespace testsupport {
 
 inline QString nombreDe(const QObject* o)
 {
@@ -134,4 +147,43 @@ inline QStringList Volcado_Layout(const QWidget* ventana, bool geometria)
     return out;
 }
 
-}  // namespace anualtest
+// The state `estado` of the window: its full dump into VZ_LAYOUT_DUMP_DIR when that is set; the
+// dump without places and sizes, headed by the state's name, to be held.
+inline QStringList volcadoEstado(const QWidget* ventana, const QString& estado)
+{
+    const QString dir = qEnvironmentVariable("VZ_LAYOUT_DUMP_DIR");
+    if (!dir.isEmpty()) {
+        QFile f(QDir(dir).filePath(estado + QStringLiteral(".txt")));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write((Volcado_Layout(ventana, true).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    return QStringList{QStringLiteral("== ") + estado} + Volcado_Layout(ventana, false);
+}
+
+// The states gathered held against the file `archivo`, line by line; with VZ_LAYOUT_WRITE set the
+// file is written afresh (its folder made if missing) instead.
+inline void expectHeldLayout(const QStringList& todo, const QString& archivo)
+{
+    QFile fijo(archivo);
+    if (qEnvironmentVariableIsSet("VZ_LAYOUT_WRITE")) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(archivo).absolutePath()));
+        ASSERT_TRUE(fijo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fijo.write((todo.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        return;
+    }
+    ASSERT_TRUE(fijo.open(QIODevice::ReadOnly)) << fijo.fileName().toStdString();
+    const QStringList esperado = QString::fromUtf8(fijo.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(todo.size(), esperado.size());
+    for (int i = 0; i < todo.size(); ++i)
+        ASSERT_EQ(todo[i].toStdString(), esperado[i].toStdString()) << "line " << i + 1;
+}
+
+// The main window's children closed, so the next test's main window starts with none.
+inline void cerrarVentanasHijas()
+{
+    if (frmMain* m = frmMain::Existente()) {
+        for (QMdiSubWindow* sub : m->mdi->subWindowList()) delete sub;
+    }
+}
+
+}  // namespace testsupport
