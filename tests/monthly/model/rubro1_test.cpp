@@ -23,17 +23,7 @@ protected:
     void guardada(int numero, bool cerrada, int pago, double impuesto, std::initializer_list<std::pair<const char*, double>> otros,
                   int anticipo = 200103, int tipo = 3)
     {
-        base().execute("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_i_AnticipoAnio, "
-                       "Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada, Dec_i_Pago, Dec_dt_FecVenc, "
-                       "Dec_f_Impuesto, Dec_f_SaldoFavor, Dec_f_Retensiones, Dec_f_Persepciones, Dec_f_BonosPNB, "
-                       "Dec_f_CompensaPNB, Dec_f_OtrosPNB, Dec_f_AdicionalOC, Dec_f_SaldoOC, Dec_f_OtrosOC, "
-                       "Dec_f_AdicionalOD, Dec_f_RecargosOD, Dec_f_OtrosOD, Dec_f_Intereses, Dec_f_Creditos) "
-                       "values (?, 901, ?, ?, ?, ?, ?, '2001-04-10', ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
-                       {kCuit.toLongLong(), anticipo, tipo, numero, cerrada ? 1 : 0, pago, impuesto});
-        for (const auto& [col, valor] : otros)
-            base().execute(QStringLiteral("update CNV_Declaraciones set %1 = ? where Dec_i_NroRectifica = ? and "
-                                          "Dec_i_AnticipoAnio = ?").arg(QLatin1String(col)),
-                           {valor == -1 ? QVariant() : QVariant(valor), numero, anticipo});
+        Declaracion_Guardada(base(), numero, cerrada, pago, impuesto, otros, anticipo, tipo);
     }
 };
 
