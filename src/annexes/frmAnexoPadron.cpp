@@ -232,7 +232,7 @@ void frmAnexoPadron::buildLayout()
 void frmAnexoPadron::nombrarControles()
 {
     // Each control is named as the member that holds it; element i of an array gets its index.
-    const std::pair<QWidget*, const char*> controles[] = {
+    ui::nameControls({
         {txtObs, "txtObs"},
         {SSTab1, "SSTab1"},
         {SSFrame5, "SSFrame5"},
@@ -242,10 +242,9 @@ void frmAnexoPadron::nombrarControles()
         {fraEE, "fraEE"},
         {cmdLimpiar, "cmdLimpiar"},
         {cmdAceptar, "cmdAceptar"},
-    };
-    for (const auto& [w, nombre] : controles) w->setObjectName(QLatin1String(nombre));
+    });
     for (int i = 0; i < 2; ++i) {
-        const std::pair<QWidget*, const char*> elementos[] = {
+        ui::nameControls({
             {mskCRSoc[size_t(i)], "mskCRSoc"},
             {mskCuit[size_t(i)], "mskCuit"},
             {mskNumInsc[size_t(i)], "mskNumInsc"},
@@ -271,20 +270,17 @@ void frmAnexoPadron::nombrarControles()
             {Label9[size_t(i)], "Label9"},
             {Label10[size_t(i)], "Label10"},
             {Label11[size_t(i)], "Label11"},
-        };
-        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+        }, i);
     }
     for (int i = 0; i < 9; ++i) {
-        const std::pair<QWidget*, const char*> elementos[] = {
+        ui::nameControls({
             {mskEE[size_t(i)], "mskEE"},
-        };
-        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+        }, i);
     }
     for (int i = 0; i < 3; ++i) {
-        const std::pair<QWidget*, const char*> elementos[] = {
+        ui::nameControls({
             {lblEE[size_t(i)], "lblEE"},
-        };
-        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+        }, i);
     }
 }
 

@@ -450,7 +450,7 @@ void frmRepresentantes::buildLayout()
 void frmRepresentantes::nombrarControles()
 {
     // Each control is named as the member that holds it; element i of an array gets its index.
-    const std::pair<QWidget*, const char*> controles[] = {
+    ui::nameControls({
         {SSTab2, "SSTab2"},
         {r9, "r9"},
         {r10, "r10"},
@@ -476,10 +476,9 @@ void frmRepresentantes::nombrarControles()
         {mskUJuzgado, "mskUJuzgado"},
         {cmdAceptar, "cmdAceptar"},
         {cmdCerrar, "cmdCerrar"},
-    };
-    for (const auto& [w, nombre] : controles) w->setObjectName(QLatin1String(nombre));
+    });
     for (int i = 0; i < 3; ++i) {
-        const std::pair<QWidget*, const char*> elementos[] = {
+        ui::nameControls({
             {optRes[size_t(i)], "optRes"},
             {mskRNombre[size_t(i)], "mskRNombre"},
             {mskRDomicilio[size_t(i)], "mskRDomicilio"},
@@ -492,8 +491,7 @@ void frmRepresentantes::nombrarControles()
             {mskUteDomicilio[size_t(i)], "mskUteDomicilio"},
             {mskUteNumInsc[size_t(i)], "mskUteNumInsc"},
             {mskUteCuit[size_t(i)], "mskUteCuit"},
-        };
-        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+        }, i);
     }
 }
 

@@ -386,7 +386,7 @@ void frmPadron::buildLayout()
 void frmPadron::nombrarControles()
 {
     // Each control is named as the member that holds it; element i of an array gets its index.
-    const std::pair<QWidget*, const char*> controles[] = {
+    ui::nameControls({
         {fraRubro1y2, "fraRubro1y2"},
         {lblMotivo, "lblMotivo"},
         {cmbMotivo, "cmbMotivo"},
@@ -468,10 +468,9 @@ void frmPadron::nombrarControles()
         {cmdAgregar, "cmdAgregar"},
         {cmdCancelar, "cmdCancelar"},
         {cmdCerrar, "cmdCerrar"},
-    };
-    for (const auto& [w, nombre] : controles) w->setObjectName(QLatin1String(nombre));
+    });
     for (int i = 0; i < 2; ++i) {
-        const std::pair<QWidget*, const char*> elementos[] = {
+        ui::nameControls({
             {mskCCalle[size_t(i)], "mskCCalle"},
             {mskCCallenum[size_t(i)], "mskCCallenum"},
             {mskCPiso[size_t(i)], "mskCPiso"},
@@ -489,8 +488,7 @@ void frmPadron::nombrarControles()
             {lblCCdp[size_t(i)], "lblCCdp"},
             {lblCLocalidad[size_t(i)], "lblCLocalidad"},
             {lblCProv[size_t(i)], "lblCProv"},
-        };
-        for (const auto& [w, nombre] : elementos) w->setObjectName(QLatin1String(nombre) + QString::number(i));
+        }, i);
     }
 }
 

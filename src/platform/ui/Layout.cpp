@@ -250,4 +250,10 @@ QPushButton* buttonAt(const QString& text, QWidget* parent, int left, int top, i
     return b;
 }
 
+void nameControls(std::initializer_list<std::pair<QWidget*, const char*>> controls, int index)
+{
+    for (const auto& [w, name] : controls)
+        w->setObjectName(index < 0 ? QLatin1String(name) : QLatin1String(name) + QString::number(index));
+}
+
 }  // namespace ui

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <initializer_list>
+#include <utility>
+
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -50,6 +53,10 @@ QMargins realFrame(const QWidget* window);
 // frame it will get is allowed for as windowFrame() estimates it, and the corner is put right once
 // the real frame is known.
 void moveFrameTo(QWidget* window, const QPoint& topLeft);
+
+// Names controls for the window's code and its tests; with an index, each name ends in it (the
+// controls of a control array: "mskCuit0", "mskCuit1").
+void nameControls(std::initializer_list<std::pair<QWidget*, const char*>> controls, int index = -1);
 
 // Sets a control's font to the regular weight (it would inherit bold from its group box).
 template <class W>
