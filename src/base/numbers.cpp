@@ -166,6 +166,27 @@ struct DecimalOps {
         return Decimal(d.m_ < 0 ? -m : m, decimals);
     }
 
+    // "-1.234.567,89" from the whole part, the `d` decimal digits of `frac` and the sign; 64-bit
+    // parts where they fit, 128-bit ones otherwise.
+    template <class U>
+    static QString Texto_Partes(bool negativo, U whole, U frac, int d)
+    {
+        char16_t buf[40];
+        char16_t* end = buf + sizeof buf / sizeof buf[0];
+        char16_t* p = end;
+        for (int i = 0; i < d; ++i, frac /= 10) *--p = char16_t(u'0' + int(frac % 10));
+        if (d > 0) *--p = u',';
+        int n = 0;
+        do {
+            if (n > 0 && n % 3 == 0) *--p = u'.';
+            *--p = char16_t(u'0' + int(whole % 10));
+            whole /= 10;
+            ++n;
+        } while (whole != 0);
+        if (negativo) *--p = u'-';
+        return QString(reinterpret_cast<const QChar*>(p), end - p);
+    }
+
     // The amount text of `v` with `d` decimals, made straight from the mantissa: the same text
     // formatText gives for v.toString(). Empty when it does not apply (more than 18 decimals, a
     // value that does not fit, more than 13 integer digits: formatText handles those).
@@ -192,20 +213,7 @@ struct DecimalOps {
             const quint64 unit = kPot[d];
             quint64 whole = q64 / unit, frac = q64 % unit;
             if (whole >= kPot[13]) return QString();
-            char16_t buf[40];
-            char16_t* end = buf + sizeof buf / sizeof buf[0];
-            char16_t* p = end;
-            for (int i = 0; i < d; ++i, frac /= 10) *--p = char16_t(u'0' + int(frac % 10));
-            if (d > 0) *--p = u',';
-            int n = 0;
-            do {
-                if (n > 0 && n % 3 == 0) *--p = u'.';
-                *--p = char16_t(u'0' + int(whole % 10));
-                whole /= 10;
-                ++n;
-            } while (whole != 0);
-            if (v.m_ < 0) *--p = u'-';
-            return QString(reinterpret_cast<const QChar*>(p), end - p);
+            return Texto_Partes(v.m_ < 0, whole, frac, d);
         }
         u128 q;
         if (v.scale_ > d) {
@@ -221,20 +229,7 @@ struct DecimalOps {
         const u128 unit = pow10u(d);
         u128 whole = q / unit, frac = q % unit;
         if (whole >= pow10u(13)) return QString();
-        char16_t buf[40];
-        char16_t* end = buf + sizeof buf / sizeof buf[0];
-        char16_t* p = end;
-        for (int i = 0; i < d; ++i, frac /= 10) *--p = char16_t(u'0' + int(frac % 10));
-        if (d > 0) *--p = u',';
-        int n = 0;
-        do {
-            if (n > 0 && n % 3 == 0) *--p = u'.';
-            *--p = char16_t(u'0' + int(whole % 10));
-            whole /= 10;
-            ++n;
-        } while (whole != 0);
-        if (v.m_ < 0) *--p = u'-';
-        return QString(reinterpret_cast<const QChar*>(p), end - p);
+        return Texto_Partes(v.m_ < 0, whole, frac, d);
     }
 
     // The double nearest the value. A mantissa below 2^53 with at most 22 decimals is exactly a
