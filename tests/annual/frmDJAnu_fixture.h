@@ -63,10 +63,7 @@ struct Editor {
     template <class T, size_t N>
     std::array<T*, N> cs(const char* nombre) const
     {
-        std::array<T*, N> out{};
-        for (size_t i = 0; i < N; ++i)
-            out[i] = testsupport::control<T>(*w, (QByteArray(nombre) + QByteArray::number(qulonglong(i))).constData());
-        return out;
+        return testsupport::controles<T, N>(*w, nombre);
     }
     QWidget* focusWidget() const { return w->focusWidget(); }
     QPixmap grab() const { return w->grab(); }

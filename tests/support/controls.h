@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +26,16 @@ T* control(const QObject& ventana, const char* nombre)
         throw std::logic_error(ventana.objectName().toStdString() + " no tiene el control " + std::string(nombre) +
                                " del tipo pedido");
     return c;
+}
+
+// The controls of a control array: `nombre` followed by 0, 1, ... N-1.
+template <class T, std::size_t N>
+std::array<T*, N> controles(const QObject& ventana, const char* nombre)
+{
+    std::array<T*, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = control<T>(ventana, (QByteArray(nombre) + QByteArray::number(qulonglong(i))).constData());
+    return out;
 }
 
 // A person entering `c` with the mouse: its window made active first when it is not, then the
