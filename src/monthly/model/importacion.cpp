@@ -15,6 +15,12 @@ namespace monthly {
 
 namespace {
 
+// The record's time: the one read when its checks started, else the clock's.
+QDateTime ahora(const Importacion& run)
+{
+    return run.momento.isValid() ? run.momento : Ahora();
+}
+
 // A notice of kind `tipo`, with the engine's error as it stands.
 void avisar(Importacion& run, Aviso::Tipo tipo)
 {
@@ -237,7 +243,7 @@ bool Importar_Importar(db::Database& base, Importacion& run, const RegistroPagos
     c.jurisdiccion = d.clave.jurisdiccion;
     c.vencimiento = d.vencimiento;
     try {
-        const Falla f = Validar_Cabecera(base, c, Ahora().date());
+        const Falla f = Validar_Cabecera(base, c, ahora(run).date());
         if (!f.ok()) {
             informar(run, f);
             return false;
@@ -304,7 +310,7 @@ Importado Importar_Guardar(db::Database& base, Importacion& run, Declaracion& d)
             x.jurisdicciones << j.id;
             if (j.id == d.clave.jurisdiccion) x.jurisdiccion = j.texto();
         }
-        x.momento = Ahora();
+        x.momento = ahora(run);
         Etapa etapa = Etapa::Formulario;
         try {
             const Liquidacion l = liquidar(d);
@@ -325,6 +331,7 @@ namespace {
 Importado registro(db::Database& base, Importacion& run, const RegistroPagos& r, qint32 linea)
 {
     run.linea = linea;
+    run.momento = Ahora_AlSegundo();
     // The record's reads under one shared lock of the file; the save's transaction ends it.
     db::ReadGroup lecturas(base);
     if (!Importar_Buscar_Cont(run, r.cuit)) return {};
@@ -343,6 +350,7 @@ Importado registro(db::Database& base, Importacion& run, const RegistroPagos& r,
 Importado Importar_Registro(db::Database& base, Importacion& run, const RegistroPagos& r, qint32 linea)
 {
     Importado res = registro(base, run, r, linea);
+    run.momento = QDateTime();
     res.avisos = std::exchange(run.avisos, {});
     return res;
 }

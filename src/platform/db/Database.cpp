@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int BusyTimeoutMs = 5000;  // the report engine may hold the file for a moment
 constexpr int CachedStatements = 64;
+// The most rows a record set makes room for ahead; a larger one grows as it fills.
+constexpr qsizetype kRowsReserved = 256;
 constexpr int NotOneStatement = -1;  // our own code: empty text, or a second statement after the first
 
 // A text with nothing after the first statement but blanks and semicolons.
@@ -78,6 +81,8 @@ struct Database::StatementCache {
         // text they were made from: reused while the engine gives the same names.
         QList<QByteArray> names;
         QStringList columns, lower;
+        // The rows its last record set had: room for as many is made before the next one fills.
+        qsizetype rows = 0;
     };
     QHash<QString, Entry> entries;
     quint64 tick = 0;
@@ -132,7 +137,7 @@ struct Database::StatementCache {
             sqlite3_finalize(oldest->stmt);
             entries.erase(oldest);
         }
-        auto nuevo = entries.insert(sql, Entry{st, ++tick, {}, {}, {}});
+        auto nuevo = entries.insert(sql, Entry{st, ++tick, {}, {}, {}, 0});
         if (entry) *entry = &*nuevo;
         return st;
     }
@@ -174,6 +179,7 @@ int bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     case QMetaType::LongLong:
         return sqlite3_bind_int64(st, i, *static_cast<const qlonglong*>(v.constData()));
     case QMetaType::Int:
+        return sqlite3_bind_int64(st, i, *static_cast<const int*>(v.constData()));
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
@@ -187,6 +193,7 @@ int bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     case QMetaType::Bool:
         return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
     case QMetaType::Double:
+        return sqlite3_bind_double(st, i, *static_cast<const double*>(v.constData()));
     case QMetaType::Float:
         return sqlite3_bind_double(st, i, v.toDouble());
     case QMetaType::QByteArray: {
@@ -817,10 +824,12 @@ Recordset Database::query(const QString& sql, const QList<QVariant>& params)
     }
     rs.columns_ = entry->columns;
     rs.lower_ = entry->lower;
+    if (rc == SQLITE_ROW) rs.values_.reserve(n * std::clamp<qsizetype>(entry->rows, 1, kRowsReserved));
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         for (int c = 0; c < n; ++c) rs.values_.append(columnValue(st, c));
         ++rs.rows_;
     }
+    entry->rows = rs.rows_;
     if (rc != SQLITE_DONE) {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
