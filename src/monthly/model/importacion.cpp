@@ -8,6 +8,7 @@
 #include "monthly/model/liquidacion.h"
 #include "monthly/model/rubro1.h"
 #include "monthly/model/staging.h"
+#include "platform/db/Scan.h"
 
 #include <utility>
 
@@ -159,17 +160,17 @@ void Iniciar_Importacion(db::Database& base, Importacion& run, const QString& ar
     run = Importacion();
     run.archivoLog = archivoLog;
     try {
-        db::Recordset r = base.query(QStringLiteral(
-            "select con_i_cuit, con_i_inscripcionib, con_vc_RazonSoc, con_i_veska from cnv_contribuyentes"));
-        run.contribuyentes.reserve(r.recordCount());
-        for (; !r.eof(); r.moveNext()) {
-            ContribuyenteImportado c;
-            c.datos.Cuit = QString::number(r.value(0).toLongLong());
-            c.datos.Insc = QString::number(r.value(1).toLongLong());
-            c.datos.Veska = qint16(r.value(3).toLongLong());
-            c.razonSocial = r.value(2).toString().trimmed();
-            run.contribuyentes.insert(c.datos.Cuit, c);
-        }
+        // Row by row: an office's register is tens of thousands of taxpayers, read at each run.
+        base.eachRow(QStringLiteral("select con_i_cuit, con_i_inscripcionib, con_vc_RazonSoc, con_i_veska "
+                                    "from cnv_contribuyentes"),
+                     {}, [&run](const db::RowView& r) {
+                         ContribuyenteImportado c;
+                         c.datos.Cuit = QString::number(r.integer(0));
+                         c.datos.Insc = QString::number(r.integer(1));
+                         c.datos.Veska = qint16(r.integer(3));
+                         c.razonSocial = r.text(2).trimmed();
+                         run.contribuyentes.insert(c.datos.Cuit, std::move(c));
+                     });
     } catch (const db::Exception&) {
         run.contribuyentes.clear();
         errorBase(run);

@@ -1,6 +1,7 @@
 // The connection: open and key, statements with bound values, record sets, transactions, attach.
 
 #include "platform/db/DbInternal.h"
+#include "platform/db/Scan.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,10 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <cstring>
 #include <vector>
 
@@ -75,6 +78,7 @@ Error notOneStatement()
 // Prepared statements kept by their SQL text; the least recently used one goes first.
 struct Database::StatementCache {
     struct Entry {
+        QString sql;
         sqlite3_stmt* stmt = nullptr;
         quint64 used = 0;
         // The names of a query's columns as its last record set had them, with the engine's
@@ -84,7 +88,17 @@ struct Database::StatementCache {
         // The rows its last record set had: room for as many is made before the next one fills.
         qsizetype rows = 0;
     };
-    QHash<QString, Entry> entries;
+    // Kept in nodes of their own, so an entry stays where it is while others come and go.
+    std::unordered_map<QString, Entry> entries;
+    // The entry last found for a text whose characters lie at an address: a text run again from
+    // the same place (a literal in the program) is found without hashing its characters, once
+    // they are seen to be the same.
+    struct Direccion {
+        const QChar* data = nullptr;
+        Entry* entry = nullptr;
+    };
+    static constexpr size_t kDirecciones = 128;
+    std::array<Direccion, kDirecciones> direcciones{};
     quint64 tick = 0;
     std::vector<char> text;  // UTF-8 of the texts bound to the statement being run
 
@@ -95,8 +109,9 @@ struct Database::StatementCache {
     ~StatementCache() { clear(); }
     void clear()
     {
-        for (auto& e : entries) sqlite3_finalize(e.stmt);
+        for (auto& e : entries) sqlite3_finalize(e.second.stmt);
         entries.clear();
+        direcciones.fill({});
         sqlite3_finalize(begin);
         sqlite3_finalize(commit);
         begin = commit = nullptr;
@@ -113,11 +128,17 @@ struct Database::StatementCache {
     sqlite3_stmt* get(sqlite3* db, const QString& sql, int& rc, Entry** entry = nullptr)
     {
         rc = SQLITE_OK;
-        auto it = entries.find(sql);
-        if (it != entries.end()) {
-            it->used = ++tick;
-            if (entry) *entry = &*it;
-            return it->stmt;
+        Direccion& d = direcciones[(quintptr(sql.constData()) >> 4) % kDirecciones];
+        Entry* e = d.data == sql.constData() && d.entry->sql == sql ? d.entry : nullptr;
+        if (!e) {
+            auto it = entries.find(sql);
+            if (it != entries.end()) e = &it->second;
+        }
+        if (e) {
+            d = {sql.constData(), e};
+            e->used = ++tick;
+            if (entry) *entry = e;
+            return e->stmt;
         }
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt* st = nullptr;
@@ -132,13 +153,16 @@ struct Database::StatementCache {
         }
         if (entries.size() >= CachedStatements) {
             auto oldest = entries.begin();
-            for (auto e = entries.begin(); e != entries.end(); ++e)
-                if (e->used < oldest->used) oldest = e;
-            sqlite3_finalize(oldest->stmt);
+            for (auto x = entries.begin(); x != entries.end(); ++x)
+                if (x->second.used < oldest->second.used) oldest = x;
+            for (Direccion& x : direcciones)
+                if (x.entry == &oldest->second) x = {};
+            sqlite3_finalize(oldest->second.stmt);
             entries.erase(oldest);
         }
-        auto nuevo = entries.insert(sql, Entry{st, ++tick, {}, {}, {}, 0});
-        if (entry) *entry = &*nuevo;
+        Entry& nuevo = entries.emplace(sql, Entry{sql, st, ++tick, {}, {}, {}, 0}).first->second;
+        d = {sql.constData(), &nuevo};
+        if (entry) *entry = &nuevo;
         return st;
     }
 };
@@ -838,6 +862,40 @@ Recordset Database::query(const QString& sql, const QList<QVariant>& params)
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return rs;
+}
+
+void Database::eachRow(const QString& sql, const QList<QVariant>& params, const std::function<void(const RowView&)>& row)
+{
+    int rc = SQLITE_OK;
+    sqlite3_stmt* st = cache_->get(db_, sql, rc);
+    if (!st) {
+        if (rc == NotOneStatement) raise(notOneStatement());
+        fail(rc, OnError::Raise);
+    }
+    if (sqlite3_bind_parameter_count(st) != params.size()) raise(engineError(SQLITE_RANGE, nullptr));
+    rc = bindAll(st, params, cache_->text);
+    if (rc != SQLITE_OK) {
+        sqlite3_reset(st);
+        fail(rc, OnError::Raise);
+    }
+    if (readGroup_ && !sqlite3_stmt_readonly(st)) endReadGroup();
+    // The statement is reset however the callback ends, so it never keeps its read open.
+    struct Reset {
+        sqlite3_stmt* st;
+        ~Reset()
+        {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } reset{st};
+    RowView v;
+    v.st_ = st;
+    v.count_ = sqlite3_column_count(st);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(v);
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);  // keeps the statement's error as the connection's message
+        fail(rc, OnError::Raise);
+    }
 }
 
 int Database::rowsAffected() const { return sqlite3_changes(db_); }

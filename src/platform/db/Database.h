@@ -43,6 +43,8 @@ struct sqlite3;
 
 namespace db {
 
+class RowView;
+
 // Error numbers the program tests. Everything the engine reports maps onto one of these.
 namespace err {
 constexpr int DuplicateKey = 3022;   // primary key or unique index violated
@@ -243,6 +245,10 @@ public:
     void executeScript(const QString& sql);
     // Runs a query and copies its rows. Raises on failure.
     Recordset query(const QString& sql, const QList<QVariant>& params = {});
+    // Runs a query kept prepared like query()'s and hands each row to `row` as the engine steps
+    // to it, without copying the rows (RowView, Scan.h): for a small read run again and again that
+    // needs only some of its values, or needs them as they are stored. Raises on failure.
+    void eachRow(const QString& sql, const QList<QVariant>& params, const std::function<void(const RowView&)>& row);
     // Rows changed by the last execute; rowid of the last insert.
     int rowsAffected() const;
     qint64 lastInsertId() const;
