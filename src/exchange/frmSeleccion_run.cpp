@@ -144,9 +144,14 @@ void frmSeleccion::Incorporar_Declaraciones()
     bool cambiado = false;
     {
         // Busy through the whole run rather than around each record: a box ends it and the next
-        // record's import shows it again. The counts and the bar follow every record; the window
-        // is painted and its events handled every kPintado, so a run of many short records spends
-        // its time on them, not on painting the same counts again and again.
+        // record's import shows it again. The bar follows every record; the counts are written
+        // and the window painted and its events handled every kPintado and at the end, so a run
+        // of many short records spends its time on them, not on painting the same counts again
+        // and again.
+        const auto contar = [&] {
+            lblIncorporados->setText(QString::number(incorporados));
+            lblNoIncorporados->setText(QString::number(rechazados));
+        };
         core::Espera espera;
         QElapsedTimer pintado;
         pintado.start();
@@ -159,10 +164,9 @@ void frmSeleccion::Incorporar_Declaraciones()
             if (Incorporar(i, registros)) ++incorporados;
             else ++rechazados;
             lstSeleccion->setSelected(i, false);
-            lblIncorporados->setText(QString::number(incorporados));
-            lblNoIncorporados->setText(QString::number(rechazados));
             prgImportacion->setValue(incorporados + rechazados);
             if (pintado.hasExpired(kPintado.count())) {
+                contar();
                 lblIncorporados->repaint();
                 lblNoIncorporados->repaint();
                 prgImportacion->repaint();
@@ -170,6 +174,7 @@ void frmSeleccion::Incorporar_Declaraciones()
                 pintado.restart();
             }
         }
+        contar();
     }
     importacion_.reset();
     for (QWidget* w : std::initializer_list<QWidget*>{lstSeleccion, cmdTodosNI, cmdNingunoNI, cmdInvertirNI})

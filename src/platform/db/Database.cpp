@@ -97,7 +97,7 @@ struct Database::StatementCache {
         const QChar* data = nullptr;
         Entry* entry = nullptr;
     };
-    static constexpr size_t kDirecciones = 128;
+    static constexpr size_t kDirecciones = 512;
     std::array<Direccion, kDirecciones> direcciones{};
     quint64 tick = 0;
     std::vector<char> text;  // UTF-8 of the texts bound to the statement being run
@@ -128,14 +128,22 @@ struct Database::StatementCache {
     sqlite3_stmt* get(sqlite3* db, const QString& sql, int& rc, Entry** entry = nullptr)
     {
         rc = SQLITE_OK;
-        Direccion& d = direcciones[(quintptr(sql.constData()) >> 4) % kDirecciones];
-        Entry* e = d.data == sql.constData() && d.entry->sql == sql ? d.entry : nullptr;
+        // Fibonacci hashing of the address spreads texts that lie close together.
+        const QChar* donde = sql.constData();
+        static_assert(kDirecciones == size_t(1) << 9);
+        Direccion& d = direcciones[(quint64(quintptr(donde)) * 0x9E3779B97F4A7C15ull) >> (64 - 9)];
+        Entry* e = nullptr;
+        if (d.data == donde) {
+            // The kept text itself (the same characters in the same place), or one that reads the same.
+            const QString& k = d.entry->sql;
+            if ((k.constData() == donde && k.size() == sql.size()) || k == sql) e = d.entry;
+        }
         if (!e) {
             auto it = entries.find(sql);
             if (it != entries.end()) e = &it->second;
         }
         if (e) {
-            d = {sql.constData(), e};
+            d = {donde, e};
             e->used = ++tick;
             if (entry) *entry = e;
             return e->stmt;
@@ -161,7 +169,7 @@ struct Database::StatementCache {
             entries.erase(oldest);
         }
         Entry& nuevo = entries.emplace(sql, Entry{sql, st, ++tick, {}, {}, {}, 0}).first->second;
-        d = {sql.constData(), &nuevo};
+        d = {donde, &nuevo};
         if (entry) *entry = &nuevo;
         return st;
     }
