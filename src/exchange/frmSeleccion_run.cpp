@@ -39,7 +39,7 @@ namespace {
 constexpr qint64 kLogMaximo = 63000;
 
 // How often a run paints its counts and handles the window's events.
-constexpr std::chrono::milliseconds kPintado{50};
+constexpr std::chrono::milliseconds kPintado{200};
 
 const QString kLargoIncorrecto =
     QStringLiteral("Error. El tamaño de la linea del archivo de entrada no es el especificado");

@@ -441,4 +441,16 @@ private:
     bool done_ = false;
 };
 
+// Fills `lista` with `valores` in order and keeps its room: the values of a long statement run
+// for each of many records, written into one list kept by the caller instead of a new one each
+// time (a list of a few dozen values is a block large enough to make the allocator tidy up).
+template <typename... T>
+const QList<QVariant>& llenar(QList<QVariant>& lista, const T&... valores)
+{
+    lista.clear();
+    lista.reserve(qsizetype(sizeof...(T)));
+    (lista.emplaceBack(QVariant(valores)), ...);
+    return lista;
+}
+
 }  // namespace db
