@@ -92,14 +92,23 @@ bool leerActividades(Importacion& run, const RegistroPagos& r, QList<FilaRubro1>
     int actual = 0;
     bool marcado = false;
     for (const ActividadPagos& a : r.actividades) {
-        const QString codigo = a.actividad + QLatin1Char('/') + a.tratamiento;
+        // The row whose code reads "<activity>/<treatment>", compared in place: the record has ten
+        // blocks, most of them empty.
+        const qsizetype largo = a.actividad.size() + 1 + a.tratamiento.size();
+        const auto esCodigo = [&](QStringView c) {
+            return c.size() == largo && c.startsWith(a.actividad) && c.at(a.actividad.size()) == QLatin1Char('/') &&
+                   c.endsWith(a.tratamiento);
+        };
         int j = -1;
-        for (int i = 0; i < filas.size() && j < 0; ++i)
-            if (filas.at(i).actividad.codigo.trimmed() == codigo && filas.at(i).actividad.articulo == a.articulo) j = i;
+        for (int i = 0; i < filas.size() && j < 0; ++i) {
+            const ActividadGrilla& g = filas.at(i).actividad;
+            if (esCodigo(QStringView(g.codigo).trimmed()) && g.articulo == a.articulo) j = i;
+        }
         if (j < 0) {
             if (a.vacia()) continue;
             registrar(run, LogActividadNoEncontrada,
-                      codigo + QStringLiteral(" con artículo nro.: ") + a.articulo + QStringLiteral(" del régimen"));
+                      a.actividad + QLatin1Char('/') + a.tratamiento + QStringLiteral(" con artículo nro.: ") + a.articulo +
+                          QStringLiteral(" del régimen"));
             return false;
         }
         if (j != actual) {
