@@ -123,7 +123,7 @@ void Escribir_Declaracion(db::Database& base, const Declaracion& d, const Decima
             "Dec_f_BaseEsta04, Dec_f_ImpEsta04, Dec_f_Impuesto, Dec_f_TotIngresos, Dec_f_CoefUnificado, "
             "Dec_i_NumRep) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        db::llenar(valores, c.cuit, c.jurisdiccion, d.nroComp, c.periodo.clave(), c.tipo, c.rectifica,
+        db::fill(valores, c.cuit, c.jurisdiccion, d.nroComp, c.periodo.clave(), c.tipo, c.rectifica,
                    d.cerrada ? 1 : 0, db::dateValue(d.vencimiento), Codigo_Caracter(d), d.noDeposita ? 0 : 1,
                    importe(d.anticipo04), importe(d.retYPers04), importeONulo(d.otros04), importeONulo(d.sumaEsta04),
                    importeONulo(d.sumaTodas04), importeONulo(d.baseTodas04), importeONulo(d.impTodas04),

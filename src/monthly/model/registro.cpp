@@ -4,6 +4,10 @@
 #include "base/validators.h"
 #include "platform/db/Scan.h"
 
+#include <QHash>
+
+#include <utility>
+
 namespace monthly {
 
 namespace {
@@ -74,7 +78,17 @@ QList<JurisdiccionPeriodo> Jurisdicciones_DelPeriodo(db::Database& base, qint64 
                        "and substr(A.Coj_dt_FecInic, 1, 7) <= ? "
                        "order by A.coj_i_jurisdiccionid"),
         {cuit, mes, mes}, [&lista](const db::RowView& fila) {
-            lista.append({int(fila.integer(0)), fila.text(1).trimmed()});
+            // A jurisdiction's description is decoded once and kept while its stored text stays
+            // the same: the import lists the same few dozen again for each record.
+            thread_local QHash<qint64, std::pair<QByteArray, QString>> descripciones;
+            const qint64 id = fila.integer(0);
+            const QByteArray guardado = fila.utf8(1);
+            auto& d = descripciones[id];
+            if (guardado.isNull() || d.first.isNull() || d.first != guardado) {
+                d.first = QByteArray(guardado.constData(), guardado.size());
+                d.second = fila.text(1).trimmed();
+            }
+            lista.append({int(id), d.second});
         });
     return lista;
 }

@@ -182,7 +182,7 @@ qint64 Escribir_Formulario(db::Database& base, const FormularioCM0304& f)
     const bool cm04 = f.tipo == 4;
     // The values in the columns' order, in a list kept for the next form.
     thread_local QList<QVariant> valores;
-    db::llenar(valores, f.cuit, f.tipo, 0, f.fecha, f.razSoc, f.jurSede, f.antAnioRec, f.fecVto, f.nroInsc, f.totRubro1,
+    db::fill(valores, f.cuit, f.tipo, 0, f.fecha, f.razSoc, f.jurSede, f.antAnioRec, f.fecVto, f.nroInsc, f.totRubro1,
                f.sdoFav, f.ret, f.percep, f.pagNB, f.otrosCred, f.subFDGR, f.subFCon, f.otrosDeb, f.intereses, f.subTot2,
                f.creditos, f.monto, f.total2, f.coefUni, f.totPais, f.juris, f.presentacion, f.motivo, f.cuitFmt,
                f.bonosPNB, f.compenPNB, f.otrosPNB, f.adicOC, f.saldoOC, f.otrosOC, f.adicOD, f.recOD, f.otrosOD);

@@ -75,30 +75,33 @@ Error notOneStatement()
 
 }  // namespace
 
+// A prepared statement kept by its SQL text.
+struct Database::CachedStatement {
+    QString sql;
+    sqlite3_stmt* stmt = nullptr;
+    quint64 used = 0;
+    // The names of a query's columns as its last record set had them, with the engine's text
+    // they were made from: reused while the engine gives the same names.
+    QList<QByteArray> names;
+    QStringList columns, lower;
+    // The rows its last record set had: room for as many is made before the next one fills.
+    qsizetype rows = 0;
+};
+
 // Prepared statements kept by their SQL text; the least recently used one goes first.
 struct Database::StatementCache {
-    struct Entry {
-        QString sql;
-        sqlite3_stmt* stmt = nullptr;
-        quint64 used = 0;
-        // The names of a query's columns as its last record set had them, with the engine's
-        // text they were made from: reused while the engine gives the same names.
-        QList<QByteArray> names;
-        QStringList columns, lower;
-        // The rows its last record set had: room for as many is made before the next one fills.
-        qsizetype rows = 0;
-    };
+    using Entry = CachedStatement;
     // Kept in nodes of their own, so an entry stays where it is while others come and go.
     std::unordered_map<QString, Entry> entries;
     // The entry last found for a text whose characters lie at an address: a text run again from
     // the same place (a literal in the program) is found without hashing its characters, once
     // they are seen to be the same.
-    struct Direccion {
+    struct ByAddress {
         const QChar* data = nullptr;
         Entry* entry = nullptr;
     };
-    static constexpr size_t kDirecciones = 512;
-    std::array<Direccion, kDirecciones> direcciones{};
+    static constexpr size_t AddressSlots = 512;
+    std::array<ByAddress, AddressSlots> byAddress{};
     quint64 tick = 0;
     std::vector<char> text;  // UTF-8 of the texts bound to the statement being run
 
@@ -111,7 +114,7 @@ struct Database::StatementCache {
     {
         for (auto& e : entries) sqlite3_finalize(e.second.stmt);
         entries.clear();
-        direcciones.fill({});
+        byAddress.fill({});
         sqlite3_finalize(begin);
         sqlite3_finalize(commit);
         begin = commit = nullptr;
@@ -129,21 +132,21 @@ struct Database::StatementCache {
     {
         rc = SQLITE_OK;
         // Fibonacci hashing of the address spreads texts that lie close together.
-        const QChar* donde = sql.constData();
-        static_assert(kDirecciones == size_t(1) << 9);
-        Direccion& d = direcciones[(quint64(quintptr(donde)) * 0x9E3779B97F4A7C15ull) >> (64 - 9)];
+        const QChar* where = sql.constData();
+        static_assert(AddressSlots == size_t(1) << 9);
+        ByAddress& d = byAddress[(quint64(quintptr(where)) * 0x9E3779B97F4A7C15ull) >> (64 - 9)];
         Entry* e = nullptr;
-        if (d.data == donde) {
+        if (d.data == where) {
             // The kept text itself (the same characters in the same place), or one that reads the same.
             const QString& k = d.entry->sql;
-            if ((k.constData() == donde && k.size() == sql.size()) || k == sql) e = d.entry;
+            if ((k.constData() == where && k.size() == sql.size()) || k == sql) e = d.entry;
         }
         if (!e) {
             auto it = entries.find(sql);
             if (it != entries.end()) e = &it->second;
         }
         if (e) {
-            d = {donde, e};
+            d = {where, e};
             e->used = ++tick;
             if (entry) *entry = e;
             return e->stmt;
@@ -163,13 +166,13 @@ struct Database::StatementCache {
             auto oldest = entries.begin();
             for (auto x = entries.begin(); x != entries.end(); ++x)
                 if (x->second.used < oldest->second.used) oldest = x;
-            for (Direccion& x : direcciones)
+            for (ByAddress& x : byAddress)
                 if (x.entry == &oldest->second) x = {};
             sqlite3_finalize(oldest->second.stmt);
             entries.erase(oldest);
         }
         Entry& nuevo = entries.emplace(sql, Entry{sql, st, ++tick, {}, {}, {}, 0}).first->second;
-        d = {donde, &nuevo};
+        d = {where, &nuevo};
         if (entry) *entry = &nuevo;
         return st;
     }
@@ -820,11 +823,10 @@ void Database::executeScript(const QString& sql)
     if (rc != SQLITE_OK) fail(rc, OnError::Raise);
 }
 
-Recordset Database::query(const QString& sql, const QList<QVariant>& params)
+sqlite3_stmt* Database::boundRead(const QString& sql, const QList<QVariant>& params, CachedStatement** entry)
 {
     int rc = SQLITE_OK;
-    StatementCache::Entry* entry = nullptr;
-    sqlite3_stmt* st = cache_->get(db_, sql, rc, &entry);
+    sqlite3_stmt* st = cache_->get(db_, sql, rc, entry);
     if (!st) {
         if (rc == NotOneStatement) raise(notOneStatement());
         fail(rc, OnError::Raise);
@@ -836,10 +838,17 @@ Recordset Database::query(const QString& sql, const QList<QVariant>& params)
         fail(rc, OnError::Raise);
     }
     if (readGroup_ && !sqlite3_stmt_readonly(st)) endReadGroup();
+    return st;
+}
+
+Recordset Database::query(const QString& sql, const QList<QVariant>& params)
+{
+    CachedStatement* entry = nullptr;
+    sqlite3_stmt* st = boundRead(sql, params, &entry);
     Recordset rs;
     // The first step comes before the names: a statement the engine prepares anew for a changed
     // schema (a "*" that reads other columns now) has its new columns only from then on.
-    rc = sqlite3_step(st);
+    int rc = sqlite3_step(st);
     const int n = sqlite3_column_count(st);
     // The names are made once per statement, and again when the engine gives others.
     bool mismos = entry->names.size() == n;
@@ -874,19 +883,7 @@ Recordset Database::query(const QString& sql, const QList<QVariant>& params)
 
 void Database::eachRow(const QString& sql, const QList<QVariant>& params, const std::function<void(const RowView&)>& row)
 {
-    int rc = SQLITE_OK;
-    sqlite3_stmt* st = cache_->get(db_, sql, rc);
-    if (!st) {
-        if (rc == NotOneStatement) raise(notOneStatement());
-        fail(rc, OnError::Raise);
-    }
-    if (sqlite3_bind_parameter_count(st) != params.size()) raise(engineError(SQLITE_RANGE, nullptr));
-    rc = bindAll(st, params, cache_->text);
-    if (rc != SQLITE_OK) {
-        sqlite3_reset(st);
-        fail(rc, OnError::Raise);
-    }
-    if (readGroup_ && !sqlite3_stmt_readonly(st)) endReadGroup();
+    sqlite3_stmt* st = boundRead(sql, params);
     // The statement is reset however the callback ends, so it never keeps its read open.
     struct Reset {
         sqlite3_stmt* st;
@@ -899,6 +896,7 @@ void Database::eachRow(const QString& sql, const QList<QVariant>& params, const 
     RowView v;
     v.st_ = st;
     v.count_ = sqlite3_column_count(st);
+    int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(v);
     if (rc != SQLITE_DONE) {
         sqlite3_reset(st);  // keeps the statement's error as the connection's message

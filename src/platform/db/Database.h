@@ -40,6 +40,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -360,6 +361,10 @@ private:
     quint64 readGroup_ = 0;      // the group open now, 0 when none
     quint64 lastReadGroup_ = 0;
     struct StatementCache;
+    struct CachedStatement;
+    // A read's kept statement with its values bound (a read group ended first if it writes), and
+    // its cache entry in `entry` when asked. Raises on failure.
+    sqlite3_stmt* boundRead(const QString& sql, const QList<QVariant>& params, CachedStatement** entry = nullptr);
     Database(sqlite3* db, QString path);
     Error fail(int rc, OnError mode);
     void markBeforeWriting();
@@ -441,16 +446,16 @@ private:
     bool done_ = false;
 };
 
-// Fills `lista` with `valores` in order and keeps its room: the values of a long statement run
-// for each of many records, written into one list kept by the caller instead of a new one each
-// time (a list of a few dozen values is a block large enough to make the allocator tidy up).
+// Fills `list` with `values` in order and keeps its room: the values of a long statement run for
+// each of many records, written into one list kept by the caller instead of a new one each time
+// (a list of a few dozen values is a block large enough to make the allocator tidy up).
 template <typename... T>
-const QList<QVariant>& llenar(QList<QVariant>& lista, const T&... valores)
+const QList<QVariant>& fill(QList<QVariant>& list, const T&... values)
 {
-    lista.clear();
-    lista.reserve(qsizetype(sizeof...(T)));
-    (lista.emplaceBack(QVariant(valores)), ...);
-    return lista;
+    list.clear();
+    list.reserve(qsizetype(sizeof...(T)));
+    (list.emplaceBack(QVariant(values)), ...);
+    return list;
 }
 
 }  // namespace db
