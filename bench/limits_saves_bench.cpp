@@ -28,6 +28,7 @@
 // (the saves run 20 times as many rounds as the imports).
 
 #include "core/frmMain.h"
+#include "core/memory.h"
 #include "core/session.h"
 #include "exchange/frmSeleccion.h"
 #include "monthly/model/importacion.h"
@@ -272,6 +273,7 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    core::keepFreedMemory();  // as the program runs
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vavazera"));
     const int rondas = argc > 1 ? std::max(1, atoi(argv[1])) : benchdb::pequeno() ? 2 : 5;

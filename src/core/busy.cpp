@@ -11,6 +11,12 @@ std::function<void(const QString&)>& busyText()
     return f;
 }
 
+bool& mostrada()
+{
+    static bool m = false;
+    return m;
+}
+
 // The cursor belongs to the GUI application; a console run (tests of the plain code) has none.
 bool hayCursor()
 {
@@ -35,6 +41,7 @@ void Mostrar_Espera()
         else QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
     if (const auto& f = busyText()) f(QStringLiteral("Por favor Espere ..."));
+    mostrada() = true;
 }
 
 void Quitar_Espera()
@@ -42,4 +49,10 @@ void Quitar_Espera()
     if (hayCursor())
         while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
     if (const auto& f = busyText()) f(QString());
+    mostrada() = false;
+}
+
+bool Espera_Mostrada()
+{
+    return mostrada();
 }

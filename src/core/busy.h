@@ -13,6 +13,9 @@
 
 void Mostrar_Espera();
 void Quitar_Espera();
+// True from a Mostrar_Espera to the next Quitar_Espera: a long run that holds the busy state
+// across its steps shows it again after a box ended it.
+bool Espera_Mostrada();
 
 namespace core {
 

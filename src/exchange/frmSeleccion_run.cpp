@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -30,10 +31,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <chrono>
+
 namespace {
 
 // The largest log the log window shows.
 constexpr qint64 kLogMaximo = 63000;
+
+// How often a run paints its counts and handles the window's events.
+constexpr std::chrono::milliseconds kPintado{200};
 
 const QString kLargoIncorrecto =
     QStringLiteral("Error. El tamaño de la linea del archivo de entrada no es el especificado");
@@ -136,21 +142,39 @@ void frmSeleccion::Incorporar_Declaraciones()
     Registros registros(archivoDatos_);
 
     bool cambiado = false;
-    for (int i : marcados) {
-        if (!exchange::Archivo_Sin_Cambios(archivoDatos_, firmaListado_)) {
-            cambiado = true;
-            break;
+    {
+        // Busy through the whole run rather than around each record: a box ends it and the next
+        // record's import shows it again. The bar follows every record; the counts are written
+        // and the window painted and its events handled every kPintado and at the end, so a run
+        // of many short records spends its time on them, not on painting the same counts again
+        // and again.
+        const auto contar = [&] {
+            lblIncorporados->setText(QString::number(incorporados));
+            lblNoIncorporados->setText(QString::number(rechazados));
+        };
+        core::Espera espera;
+        QElapsedTimer pintado;
+        pintado.start();
+        for (int i : marcados) {
+            if (!exchange::Archivo_Sin_Cambios(archivoDatos_, firmaListado_)) {
+                cambiado = true;
+                break;
+            }
+            lstSeleccion->setListIndex(i);
+            if (Incorporar(i, registros)) ++incorporados;
+            else ++rechazados;
+            lstSeleccion->setSelected(i, false);
+            prgImportacion->setValue(incorporados + rechazados);
+            if (pintado.hasExpired(kPintado.count())) {
+                contar();
+                lblIncorporados->repaint();
+                lblNoIncorporados->repaint();
+                prgImportacion->repaint();
+                QCoreApplication::processEvents();
+                pintado.restart();
+            }
         }
-        lstSeleccion->setListIndex(i);
-        if (Incorporar(i, registros)) ++incorporados;
-        else ++rechazados;
-        lstSeleccion->setSelected(i, false);
-        lblIncorporados->setText(QString::number(incorporados));
-        lblNoIncorporados->setText(QString::number(rechazados));
-        prgImportacion->setValue(incorporados + rechazados);
-        lblIncorporados->repaint();
-        lblNoIncorporados->repaint();
-        prgImportacion->repaint();
+        contar();
     }
     importacion_.reset();
     for (QWidget* w : std::initializer_list<QWidget*>{lstSeleccion, cmdTodosNI, cmdNingunoNI, cmdInvertirNI})
@@ -185,11 +209,17 @@ bool frmSeleccion::Incorporar(int item, Registros& registros)
     const qint32 linea = qint32(numero);
     QByteArray texto;
     bool larga = false;
+    // The run's busy state is off for this record's own boxes; its import turns it on again.
+    const auto error = [] {
+        Quitar_Espera();
+        Mostrar_Error();
+    };
     if (!registros.leer(numero, texto, larga)) {
-        if (!monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog)) Mostrar_Error();
+        if (!monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog)) error();
         return false;
     }
     if (larga || texto.size() != monthly::kLargoRegistroPagos) {
+        Quitar_Espera();
         ui::beep();
         ui::msgBox(kLargoIncorrecto, ui::Buttons::Ok, ui::Icon::Critical);
         if (!Grabar_Log(kLargoIncorrecto, linea, run.archivoLog, 0)) Mostrar_Error();
@@ -198,24 +228,19 @@ bool frmSeleccion::Incorporar(int item, Registros& registros)
     }
     // The line must still be the record listed there.
     if (exchange::Item_Pagos(texto) != lstSeleccion->list(item)) {
-        if (!monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog)) Mostrar_Error();
+        if (!monthly::Registrar_Log(monthly::LogDatoNoEncontrado, linea, run.archivoLog)) error();
         return false;
     }
+    // Busy while the record is imported; each box of its notices ends the busy state first.
+    if (!Espera_Mostrada()) Mostrar_Espera();
     monthly::Importado r;
-    {
-        // Busy while the record is imported; each box of its notices ends the busy state first.
-        core::Espera espera;
-        try {
-            r = monthly::Importar_Registro(Base(), run, monthly::Decodificar_Registro(texto), linea);
-            monthly::Mostrar_Avisos(r.avisos);
-        } catch (const db::Exception&) {
-            monthly::Mostrar_Avisos(run);
-            espera.quitar();
-            Mostrar_Error();
-        }
+    try {
+        r = monthly::Importar_Registro(Base(), run, monthly::Decodificar_Registro(texto), linea);
+        monthly::Mostrar_Avisos(r.avisos);
+    } catch (const db::Exception&) {
+        monthly::Mostrar_Avisos(run);
+        error();
     }
-    // The window repaints between records.
-    QCoreApplication::processEvents();
     if (!r.importado) return false;
     Datos_Form f;
     f.NumForm = QString::number(r.numRep);

@@ -1,5 +1,6 @@
 // Month names and date-text conversions.
 
+#include "base/clock.h"
 #include "base/dates.h"
 
 #include <gtest/gtest.h>
@@ -101,4 +102,23 @@ TEST(TextoFecha, ShownFormOrBlank)
 {
     EXPECT_EQ(Texto_Fecha(QDate(2001, 3, 7)), "07/03/2001");
     EXPECT_EQ(Texto_Fecha(QDate()), "");
+}
+
+// The clock to the second is the local time of the second the system is in, and a fixed clock
+// as it was set.
+TEST(Reloj, AlSegundoIsTheLocalTimeOfTheCurrentSecond)
+{
+    const QDateTime antes = QDateTime::currentDateTime();
+    const QDateTime t = Ahora_AlSegundo();
+    const QDateTime despues = QDateTime::currentDateTime();
+    EXPECT_EQ(t.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(t.time().msec(), 0);
+    EXPECT_GE(t.toSecsSinceEpoch(), antes.toSecsSinceEpoch());
+    EXPECT_LE(t.toSecsSinceEpoch(), despues.toSecsSinceEpoch());
+
+    const QDateTime fijo(QDate(2025, 3, 4), QTime(5, 6, 7, 890));
+    Fijar_Reloj([fijo] { return fijo; });
+    EXPECT_EQ(Ahora_AlSegundo(), fijo);
+    Fijar_Reloj({});
+    EXPECT_NE(Ahora_AlSegundo(), fijo);
 }

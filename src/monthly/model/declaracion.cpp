@@ -110,6 +110,8 @@ void Escribir_Declaracion(db::Database& base, const Declaracion& d, const Decima
 {
     const ClaveDeclaracion& c = d.clave;
     Borrar_Declaracion(base, c);
+    // The values in the columns' order, in a list kept for the next declaration.
+    thread_local QList<QVariant> valores;
     base.execute(
         QStringLiteral(
             "insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_vc_NroComp, Dec_i_AnticipoAnio, "
@@ -121,43 +123,16 @@ void Escribir_Declaracion(db::Database& base, const Declaracion& d, const Decima
             "Dec_f_BaseEsta04, Dec_f_ImpEsta04, Dec_f_Impuesto, Dec_f_TotIngresos, Dec_f_CoefUnificado, "
             "Dec_i_NumRep) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {c.cuit,
-         c.jurisdiccion,
-         d.nroComp,
-         c.periodo.clave(),
-         c.tipo,
-         c.rectifica,
-         d.cerrada ? 1 : 0,
-         db::dateValue(d.vencimiento),
-         Codigo_Caracter(d),
-         d.noDeposita ? 0 : 1,
-         importe(d.anticipo04),
-         importe(d.retYPers04),
-         importeONulo(d.otros04),
-         importeONulo(d.sumaEsta04),
-         importeONulo(d.sumaTodas04),
-         importeONulo(d.baseTodas04),
-         importeONulo(d.impTodas04),
-         importe(d.bonosPNB),
-         importe(d.compensaPNB),
-         importe(d.otrosPNB),
-         importe(d.adicionalOC),
-         importe(d.saldoOC),
-         importe(d.otrosOC),
-         importe(d.adicionalOD),
-         importe(d.recargosOD),
-         importe(d.otrosOD),
-         importeONulo(d.retenciones),
-         importeONulo(d.percepciones),
-         importeONulo(d.saldoFavor),
-         importe(d.creditos),
-         importeONulo(d.intereses),
-         importeONulo(d.baseEsta04),
-         importeONulo(d.impEsta04),
-         impuestos.toVariant(),
-         importe(d.totIngPais),
-         importe(d.coefUnificado),
-         d.cerrada ? d.numRep : 0});
+        db::fill(valores, c.cuit, c.jurisdiccion, d.nroComp, c.periodo.clave(), c.tipo, c.rectifica,
+                   d.cerrada ? 1 : 0, db::dateValue(d.vencimiento), Codigo_Caracter(d), d.noDeposita ? 0 : 1,
+                   importe(d.anticipo04), importe(d.retYPers04), importeONulo(d.otros04), importeONulo(d.sumaEsta04),
+                   importeONulo(d.sumaTodas04), importeONulo(d.baseTodas04), importeONulo(d.impTodas04),
+                   importe(d.bonosPNB), importe(d.compensaPNB), importe(d.otrosPNB), importe(d.adicionalOC),
+                   importe(d.saldoOC), importe(d.otrosOC), importe(d.adicionalOD), importe(d.recargosOD),
+                   importe(d.otrosOD), importeONulo(d.retenciones), importeONulo(d.percepciones),
+                   importeONulo(d.saldoFavor), importe(d.creditos), importeONulo(d.intereses),
+                   importeONulo(d.baseEsta04), importeONulo(d.impEsta04), impuestos.toVariant(), importe(d.totIngPais),
+                   importe(d.coefUnificado), d.cerrada ? d.numRep : 0));
     for (const FilaRubro1& f : d.actividades) {
         const QString codigo = f.actividad.codigo.trimmed();
         if (codigo.size() < 3) codigoIncompleto();

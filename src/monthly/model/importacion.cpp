@@ -8,12 +8,19 @@
 #include "monthly/model/liquidacion.h"
 #include "monthly/model/rubro1.h"
 #include "monthly/model/staging.h"
+#include "platform/db/Scan.h"
 
 #include <utility>
 
 namespace monthly {
 
 namespace {
+
+// The record's time: the one read when its checks started, else the clock's.
+QDateTime ahora(const Importacion& run)
+{
+    return run.momento.isValid() ? run.momento : Ahora();
+}
 
 // A notice of kind `tipo`, with the engine's error as it stands.
 void avisar(Importacion& run, Aviso::Tipo tipo)
@@ -85,14 +92,23 @@ bool leerActividades(Importacion& run, const RegistroPagos& r, QList<FilaRubro1>
     int actual = 0;
     bool marcado = false;
     for (const ActividadPagos& a : r.actividades) {
-        const QString codigo = a.actividad + QLatin1Char('/') + a.tratamiento;
+        // The row whose code reads "<activity>/<treatment>", compared in place: the record has ten
+        // blocks, most of them empty.
+        const qsizetype largo = a.actividad.size() + 1 + a.tratamiento.size();
+        const auto esCodigo = [&](QStringView c) {
+            return c.size() == largo && c.startsWith(a.actividad) && c.at(a.actividad.size()) == QLatin1Char('/') &&
+                   c.endsWith(a.tratamiento);
+        };
         int j = -1;
-        for (int i = 0; i < filas.size() && j < 0; ++i)
-            if (filas.at(i).actividad.codigo.trimmed() == codigo && filas.at(i).actividad.articulo == a.articulo) j = i;
+        for (int i = 0; i < filas.size() && j < 0; ++i) {
+            const ActividadGrilla& g = filas.at(i).actividad;
+            if (esCodigo(QStringView(g.codigo).trimmed()) && g.articulo == a.articulo) j = i;
+        }
         if (j < 0) {
             if (a.vacia()) continue;
             registrar(run, LogActividadNoEncontrada,
-                      codigo + QStringLiteral(" con artículo nro.: ") + a.articulo + QStringLiteral(" del régimen"));
+                      a.actividad + QLatin1Char('/') + a.tratamiento + QStringLiteral(" con artículo nro.: ") + a.articulo +
+                          QStringLiteral(" del régimen"));
             return false;
         }
         if (j != actual) {
@@ -153,17 +169,17 @@ void Iniciar_Importacion(db::Database& base, Importacion& run, const QString& ar
     run = Importacion();
     run.archivoLog = archivoLog;
     try {
-        db::Recordset r = base.query(QStringLiteral(
-            "select con_i_cuit, con_i_inscripcionib, con_vc_RazonSoc, con_i_veska from cnv_contribuyentes"));
-        run.contribuyentes.reserve(r.recordCount());
-        for (; !r.eof(); r.moveNext()) {
-            ContribuyenteImportado c;
-            c.datos.Cuit = QString::number(r.value(0).toLongLong());
-            c.datos.Insc = QString::number(r.value(1).toLongLong());
-            c.datos.Veska = qint16(r.value(3).toLongLong());
-            c.razonSocial = r.value(2).toString().trimmed();
-            run.contribuyentes.insert(c.datos.Cuit, c);
-        }
+        // Row by row: an office's register is tens of thousands of taxpayers, read at each run.
+        base.eachRow(QStringLiteral("select con_i_cuit, con_i_inscripcionib, con_vc_RazonSoc, con_i_veska "
+                                    "from cnv_contribuyentes"),
+                     {}, [&run](const db::RowView& r) {
+                         ContribuyenteImportado c;
+                         c.datos.Cuit = QString::number(r.integer(0));
+                         c.datos.Insc = QString::number(r.integer(1));
+                         c.datos.Veska = qint16(r.integer(3));
+                         c.razonSocial = r.text(2).trimmed();
+                         run.contribuyentes.insert(c.datos.Cuit, std::move(c));
+                     });
     } catch (const db::Exception&) {
         run.contribuyentes.clear();
         errorBase(run);
@@ -237,7 +253,7 @@ bool Importar_Importar(db::Database& base, Importacion& run, const RegistroPagos
     c.jurisdiccion = d.clave.jurisdiccion;
     c.vencimiento = d.vencimiento;
     try {
-        const Falla f = Validar_Cabecera(base, c, Ahora().date());
+        const Falla f = Validar_Cabecera(base, c, ahora(run).date());
         if (!f.ok()) {
             informar(run, f);
             return false;
@@ -304,7 +320,7 @@ Importado Importar_Guardar(db::Database& base, Importacion& run, Declaracion& d)
             x.jurisdicciones << j.id;
             if (j.id == d.clave.jurisdiccion) x.jurisdiccion = j.texto();
         }
-        x.momento = Ahora();
+        x.momento = ahora(run);
         Etapa etapa = Etapa::Formulario;
         try {
             const Liquidacion l = liquidar(d);
@@ -325,6 +341,7 @@ namespace {
 Importado registro(db::Database& base, Importacion& run, const RegistroPagos& r, qint32 linea)
 {
     run.linea = linea;
+    run.momento = Ahora_AlSegundo();
     // The record's reads under one shared lock of the file; the save's transaction ends it.
     db::ReadGroup lecturas(base);
     if (!Importar_Buscar_Cont(run, r.cuit)) return {};
@@ -343,6 +360,7 @@ Importado registro(db::Database& base, Importacion& run, const RegistroPagos& r,
 Importado Importar_Registro(db::Database& base, Importacion& run, const RegistroPagos& r, qint32 linea)
 {
     Importado res = registro(base, run, r, linea);
+    run.momento = QDateTime();
     res.avisos = std::exchange(run.avisos, {});
     return res;
 }

@@ -25,6 +25,7 @@
 #include "monthly/model/registro_pagos.h"
 #include "platform/db/Database.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -71,6 +72,10 @@ struct Importacion {
     std::optional<Periodo> recordado;
     QList<JurisdiccionPeriodo> jurisdicciones;
     int tipo = 0;         // the kind found by the last listing whose period has activities
+    // The clock read once for the record in process, to the second: its checks' date and its
+    // form's time. Read when the record's checks start; an invalid one makes each step read the
+    // clock itself.
+    QDateTime momento;
     // The notices of the steps run since the window last took them, in order.
     QList<Aviso> avisos;
 };

@@ -2,10 +2,18 @@
 
 #include "base/text.h"
 #include "base/validators.h"
+#include "platform/db/Scan.h"
+
+#include <QHash>
+
+#include <utility>
 
 namespace monthly {
 
 namespace {
+
+// Room made for a taxpayer's jurisdictions: there are 24.
+constexpr qsizetype kJurisdiccionesLeidas = 24;
 
 // The month and the year as their texts show them, at `p` and `q`: two and four digits.
 bool cifras(const Periodo& p, char16_t* m, char16_t* a)
@@ -59,22 +67,29 @@ QList<JurisdiccionPeriodo> Jurisdicciones_DelPeriodo(db::Database& base, qint64 
 {
     // Dates are stored "yyyy-mm-dd": their first seven characters compare as year and month.
     const QString mes = periodo.mesIso();
-    db::Recordset rs = base.query(
+    // Read row by row: the import lists them again for each record.
+    QList<JurisdiccionPeriodo> lista;
+    lista.reserve(kJurisdiccionesLeidas);
+    base.eachRow(
         QStringLiteral("select A.coj_i_JurisdiccionID, B.jur_vc_descripcion from cnv_contjur A inner join cnv_jurisdiccion B "
                        "on B.JUR_i_JurisdiccionID = A.coj_i_JurisdiccionID "
                        "where A.coj_i_cuit = ? "
                        "and (A.Coj_dt_FecBaja is null or A.Coj_dt_FecBaja = '' or substr(A.Coj_dt_FecBaja, 1, 7) >= ?) "
                        "and substr(A.Coj_dt_FecInic, 1, 7) <= ? "
                        "order by A.coj_i_jurisdiccionid"),
-        {cuit, mes, mes});
-    QList<JurisdiccionPeriodo> lista;
-    lista.reserve(rs.recordCount());
-    for (; !rs.eof(); rs.moveNext()) {
-        JurisdiccionPeriodo j;
-        j.id = int(rs.integer(QStringLiteral("coj_i_JurisdiccionID")));
-        j.descripcion = rs.text(QStringLiteral("jur_vc_descripcion")).trimmed();
-        lista.append(std::move(j));
-    }
+        {cuit, mes, mes}, [&lista](const db::RowView& fila) {
+            // A jurisdiction's description is decoded once and kept while its stored text stays
+            // the same: the import lists the same few dozen again for each record.
+            thread_local QHash<qint64, std::pair<QByteArray, QString>> descripciones;
+            const qint64 id = fila.integer(0);
+            const QByteArray guardado = fila.utf8(1);
+            auto& d = descripciones[id];
+            if (guardado.isNull() || d.first.isNull() || d.first != guardado) {
+                d.first = QByteArray(guardado.constData(), guardado.size());
+                d.second = fila.text(1).trimmed();
+            }
+            lista.append({int(id), d.second});
+        });
     return lista;
 }
 

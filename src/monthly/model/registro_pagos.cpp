@@ -254,8 +254,15 @@ FirmaArchivo firmaDe(const struct stat& st)
 
 std::optional<FirmaArchivo> Firma_Archivo(const QString& archivo)
 {
+    // A run asks after the same file before each record: its name is encoded once.
+    thread_local QString nombre;
+    thread_local QByteArray codificado;
+    if (nombre.isNull() || nombre != archivo) {
+        codificado = QFile::encodeName(archivo);
+        nombre = archivo;
+    }
     struct stat st {};
-    if (::stat(QFile::encodeName(archivo).constData(), &st) != 0) return std::nullopt;
+    if (::stat(codificado.constData(), &st) != 0) return std::nullopt;
     return firmaDe(st);
 }
 

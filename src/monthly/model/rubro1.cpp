@@ -67,8 +67,10 @@ QList<ActividadGrilla> Actividades_DelPeriodo(db::Database& base, qint64 cuit, c
             if (!repetida) lista.append(a);
         }
     };
-    db::Recordset actuales = base.query(QString::fromLatin1(kActuales), {cuit, mes});
-    db::Recordset bajas = base.query(QString::fromLatin1(kBajas), {cuit, mes, mes});
+    // The texts made once: the same characters each time find their kept statements at once.
+    static const QString sqlActuales = QString::fromLatin1(kActuales), sqlBajas = QString::fromLatin1(kBajas);
+    db::Recordset actuales = base.query(sqlActuales, {cuit, mes});
+    db::Recordset bajas = base.query(sqlBajas, {cuit, mes, mes});
     agregar(actuales);
     agregar(bajas);
     return lista;

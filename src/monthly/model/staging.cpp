@@ -180,18 +180,19 @@ qint64 Escribir_Formulario(db::Database& base, const FormularioCM0304& f)
     }
     static const QString sqlCM03 = insertarCabecera(false), sqlCM04 = insertarCabecera(true);
     const bool cm04 = f.tipo == 4;
-    // The values in the columns' order.
-    QList<QVariant> valores{
-        f.cuit,     f.tipo,      0,          f.fecha,     f.razSoc,     f.jurSede,   f.antAnioRec,   f.fecVto,
-        f.nroInsc,  f.totRubro1, f.sdoFav,   f.ret,       f.percep,     f.pagNB,     f.otrosCred,    f.subFDGR,
-        f.subFCon,  f.otrosDeb,  f.intereses, f.subTot2,  f.creditos,   f.monto,     f.total2,       f.coefUni,
-        f.totPais,  f.juris,     f.presentacion, f.motivo, f.cuitFmt,   f.bonosPNB,  f.compenPNB,    f.otrosPNB,
-        f.adicOC,   f.saldoOC,   f.otrosOC,  f.adicOD,    f.recOD,      f.otrosOD,
-    };
+    // The values in the columns' order, in a list kept for the next form.
+    thread_local QList<QVariant> valores;
+    db::fill(valores, f.cuit, f.tipo, 0, f.fecha, f.razSoc, f.jurSede, f.antAnioRec, f.fecVto, f.nroInsc, f.totRubro1,
+               f.sdoFav, f.ret, f.percep, f.pagNB, f.otrosCred, f.subFDGR, f.subFCon, f.otrosDeb, f.intereses, f.subTot2,
+               f.creditos, f.monto, f.total2, f.coefUni, f.totPais, f.juris, f.presentacion, f.motivo, f.cuitFmt,
+               f.bonosPNB, f.compenPNB, f.otrosPNB, f.adicOC, f.saldoOC, f.otrosOC, f.adicOD, f.recOD, f.otrosOD);
     if (cm04)
-        valores += {f.anticipo04, f.reten04, f.otros04, f.suma104, f.suma204, f.base104, f.base204, f.impuesto104,
-                    f.impuesto204, f.subtotal04};
-    valores += {f.pagado, f.binarioDeJur, f.veska};
+        for (const QString* v : {&f.anticipo04, &f.reten04, &f.otros04, &f.suma104, &f.suma204, &f.base104, &f.base204,
+                                 &f.impuesto104, &f.impuesto204, &f.subtotal04})
+            valores.emplaceBack(*v);
+    valores.emplaceBack(f.pagado);
+    valores.emplaceBack(f.binarioDeJur);
+    valores.emplaceBack(f.veska);
     base.execute(cm04 ? sqlCM04 : sqlCM03, valores);
     const qint64 numero = base.lastInsertId();
     // Detail rows left at or above the new number by forms whose headers are gone.

@@ -1,6 +1,7 @@
 // The connection: open and key, statements with bound values, record sets, transactions, attach.
 
 #include "platform/db/DbInternal.h"
+#include "platform/db/Scan.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,10 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +31,8 @@ namespace {
 
 constexpr int BusyTimeoutMs = 5000;  // the report engine may hold the file for a moment
 constexpr int CachedStatements = 64;
+// The most rows a record set makes room for ahead; a larger one grows as it fills.
+constexpr qsizetype kRowsReserved = 256;
 constexpr int NotOneStatement = -1;  // our own code: empty text, or a second statement after the first
 
 // A text with nothing after the first statement but blanks and semicolons.
@@ -69,17 +75,33 @@ Error notOneStatement()
 
 }  // namespace
 
+// A prepared statement kept by its SQL text.
+struct Database::CachedStatement {
+    QString sql;
+    sqlite3_stmt* stmt = nullptr;
+    quint64 used = 0;
+    // The names of a query's columns as its last record set had them, with the engine's text
+    // they were made from: reused while the engine gives the same names.
+    QList<QByteArray> names;
+    QStringList columns, lower;
+    // The rows its last record set had: room for as many is made before the next one fills.
+    qsizetype rows = 0;
+};
+
 // Prepared statements kept by their SQL text; the least recently used one goes first.
 struct Database::StatementCache {
-    struct Entry {
-        sqlite3_stmt* stmt = nullptr;
-        quint64 used = 0;
-        // The names of a query's columns as its last record set had them, with the engine's
-        // text they were made from: reused while the engine gives the same names.
-        QList<QByteArray> names;
-        QStringList columns, lower;
+    using Entry = CachedStatement;
+    // Kept in nodes of their own, so an entry stays where it is while others come and go.
+    std::unordered_map<QString, Entry> entries;
+    // The entry last found for a text whose characters lie at an address: a text run again from
+    // the same place (a literal in the program) is found without hashing its characters, once
+    // they are seen to be the same.
+    struct ByAddress {
+        const QChar* data = nullptr;
+        Entry* entry = nullptr;
     };
-    QHash<QString, Entry> entries;
+    static constexpr size_t AddressSlots = 512;
+    std::array<ByAddress, AddressSlots> byAddress{};
     quint64 tick = 0;
     std::vector<char> text;  // UTF-8 of the texts bound to the statement being run
 
@@ -90,8 +112,9 @@ struct Database::StatementCache {
     ~StatementCache() { clear(); }
     void clear()
     {
-        for (auto& e : entries) sqlite3_finalize(e.stmt);
+        for (auto& e : entries) sqlite3_finalize(e.second.stmt);
         entries.clear();
+        byAddress.fill({});
         sqlite3_finalize(begin);
         sqlite3_finalize(commit);
         begin = commit = nullptr;
@@ -108,11 +131,25 @@ struct Database::StatementCache {
     sqlite3_stmt* get(sqlite3* db, const QString& sql, int& rc, Entry** entry = nullptr)
     {
         rc = SQLITE_OK;
-        auto it = entries.find(sql);
-        if (it != entries.end()) {
-            it->used = ++tick;
-            if (entry) *entry = &*it;
-            return it->stmt;
+        // Fibonacci hashing of the address spreads texts that lie close together.
+        const QChar* where = sql.constData();
+        static_assert(AddressSlots == size_t(1) << 9);
+        ByAddress& d = byAddress[(quint64(quintptr(where)) * 0x9E3779B97F4A7C15ull) >> (64 - 9)];
+        Entry* e = nullptr;
+        if (d.data == where) {
+            // The kept text itself (the same characters in the same place), or one that reads the same.
+            const QString& k = d.entry->sql;
+            if ((k.constData() == where && k.size() == sql.size()) || k == sql) e = d.entry;
+        }
+        if (!e) {
+            auto it = entries.find(sql);
+            if (it != entries.end()) e = &it->second;
+        }
+        if (e) {
+            d = {where, e};
+            e->used = ++tick;
+            if (entry) *entry = e;
+            return e->stmt;
         }
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt* st = nullptr;
@@ -127,13 +164,16 @@ struct Database::StatementCache {
         }
         if (entries.size() >= CachedStatements) {
             auto oldest = entries.begin();
-            for (auto e = entries.begin(); e != entries.end(); ++e)
-                if (e->used < oldest->used) oldest = e;
-            sqlite3_finalize(oldest->stmt);
+            for (auto x = entries.begin(); x != entries.end(); ++x)
+                if (x->second.used < oldest->second.used) oldest = x;
+            for (ByAddress& x : byAddress)
+                if (x.entry == &oldest->second) x = {};
+            sqlite3_finalize(oldest->second.stmt);
             entries.erase(oldest);
         }
-        auto nuevo = entries.insert(sql, Entry{st, ++tick, {}, {}, {}});
-        if (entry) *entry = &*nuevo;
+        Entry& nuevo = entries.emplace(sql, Entry{sql, st, ++tick, {}, {}, {}, 0}).first->second;
+        d = {where, &nuevo};
+        if (entry) *entry = &nuevo;
         return st;
     }
 };
@@ -174,6 +214,7 @@ int bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     case QMetaType::LongLong:
         return sqlite3_bind_int64(st, i, *static_cast<const qlonglong*>(v.constData()));
     case QMetaType::Int:
+        return sqlite3_bind_int64(st, i, *static_cast<const int*>(v.constData()));
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
@@ -187,6 +228,7 @@ int bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     case QMetaType::Bool:
         return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
     case QMetaType::Double:
+        return sqlite3_bind_double(st, i, *static_cast<const double*>(v.constData()));
     case QMetaType::Float:
         return sqlite3_bind_double(st, i, v.toDouble());
     case QMetaType::QByteArray: {
@@ -781,11 +823,10 @@ void Database::executeScript(const QString& sql)
     if (rc != SQLITE_OK) fail(rc, OnError::Raise);
 }
 
-Recordset Database::query(const QString& sql, const QList<QVariant>& params)
+sqlite3_stmt* Database::boundRead(const QString& sql, const QList<QVariant>& params, CachedStatement** entry)
 {
     int rc = SQLITE_OK;
-    StatementCache::Entry* entry = nullptr;
-    sqlite3_stmt* st = cache_->get(db_, sql, rc, &entry);
+    sqlite3_stmt* st = cache_->get(db_, sql, rc, entry);
     if (!st) {
         if (rc == NotOneStatement) raise(notOneStatement());
         fail(rc, OnError::Raise);
@@ -797,10 +838,17 @@ Recordset Database::query(const QString& sql, const QList<QVariant>& params)
         fail(rc, OnError::Raise);
     }
     if (readGroup_ && !sqlite3_stmt_readonly(st)) endReadGroup();
+    return st;
+}
+
+Recordset Database::query(const QString& sql, const QList<QVariant>& params)
+{
+    CachedStatement* entry = nullptr;
+    sqlite3_stmt* st = boundRead(sql, params, &entry);
     Recordset rs;
     // The first step comes before the names: a statement the engine prepares anew for a changed
     // schema (a "*" that reads other columns now) has its new columns only from then on.
-    rc = sqlite3_step(st);
+    int rc = sqlite3_step(st);
     const int n = sqlite3_column_count(st);
     // The names are made once per statement, and again when the engine gives others.
     bool mismos = entry->names.size() == n;
@@ -817,10 +865,12 @@ Recordset Database::query(const QString& sql, const QList<QVariant>& params)
     }
     rs.columns_ = entry->columns;
     rs.lower_ = entry->lower;
+    if (rc == SQLITE_ROW) rs.values_.reserve(n * std::clamp<qsizetype>(entry->rows, 1, kRowsReserved));
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         for (int c = 0; c < n; ++c) rs.values_.append(columnValue(st, c));
         ++rs.rows_;
     }
+    entry->rows = rs.rows_;
     if (rc != SQLITE_DONE) {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
@@ -829,6 +879,29 @@ Recordset Database::query(const QString& sql, const QList<QVariant>& params)
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return rs;
+}
+
+void Database::eachRow(const QString& sql, const QList<QVariant>& params, const std::function<void(const RowView&)>& row)
+{
+    sqlite3_stmt* st = boundRead(sql, params);
+    // The statement is reset however the callback ends, so it never keeps its read open.
+    struct Reset {
+        sqlite3_stmt* st;
+        ~Reset()
+        {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } reset{st};
+    RowView v;
+    v.st_ = st;
+    v.count_ = sqlite3_column_count(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(v);
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);  // keeps the statement's error as the connection's message
+        fail(rc, OnError::Raise);
+    }
 }
 
 int Database::rowsAffected() const { return sqlite3_changes(db_); }

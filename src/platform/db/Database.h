@@ -40,8 +40,11 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
+
+class RowView;
 
 // Error numbers the program tests. Everything the engine reports maps onto one of these.
 namespace err {
@@ -243,6 +246,10 @@ public:
     void executeScript(const QString& sql);
     // Runs a query and copies its rows. Raises on failure.
     Recordset query(const QString& sql, const QList<QVariant>& params = {});
+    // Runs a query kept prepared like query()'s and hands each row to `row` as the engine steps
+    // to it, without copying the rows (RowView, Scan.h): for a small read run again and again that
+    // needs only some of its values, or needs them as they are stored. Raises on failure.
+    void eachRow(const QString& sql, const QList<QVariant>& params, const std::function<void(const RowView&)>& row);
     // Rows changed by the last execute; rowid of the last insert.
     int rowsAffected() const;
     qint64 lastInsertId() const;
@@ -354,6 +361,10 @@ private:
     quint64 readGroup_ = 0;      // the group open now, 0 when none
     quint64 lastReadGroup_ = 0;
     struct StatementCache;
+    struct CachedStatement;
+    // A read's kept statement with its values bound (a read group ended first if it writes), and
+    // its cache entry in `entry` when asked. Raises on failure.
+    sqlite3_stmt* boundRead(const QString& sql, const QList<QVariant>& params, CachedStatement** entry = nullptr);
     Database(sqlite3* db, QString path);
     Error fail(int rc, OnError mode);
     void markBeforeWriting();
@@ -434,5 +445,17 @@ private:
     Database& db_;
     bool done_ = false;
 };
+
+// Fills `list` with `values` in order and keeps its room: the values of a long statement run for
+// each of many records, written into one list kept by the caller instead of a new one each time
+// (a list of a few dozen values is a block large enough to make the allocator tidy up).
+template <typename... T>
+const QList<QVariant>& fill(QList<QVariant>& list, const T&... values)
+{
+    list.clear();
+    list.reserve(qsizetype(sizeof...(T)));
+    (list.emplaceBack(QVariant(values)), ...);
+    return list;
+}
 
 }  // namespace db

@@ -1,7 +1,8 @@
 #pragma once
 // Reading a large query row by row without copying it: the rows are handed to a callback while
 // the engine steps through them. For sheets and exports of a whole table, where a Recordset's
-// copy would hold every row in memory at once.
+// copy would hold every row in memory at once. Database::eachRow hands out the same rows for a
+// statement kept prepared.
 
 #include "platform/db/Database.h"
 
@@ -30,6 +31,7 @@ public:
 
 private:
     friend void scan(Database&, const QString&, const QList<QVariant>&, const std::function<bool(const RowView&)>&);
+    friend class Database;
     sqlite3_stmt* st_ = nullptr;
     int count_ = 0;
 };

@@ -71,6 +71,9 @@ TEST_F(RegistroTest, JurisdictionsActiveInTheMonthInIdOrder)
     EXPECT_EQ(ids({3, 2001}), (QList<int>{901, 902, 904}));
     const auto lista = monthly::Jurisdicciones_DelPeriodo(base(), kCuit.toLongLong(), {3, 2001});
     EXPECT_EQ(lista.at(2).texto(), "904 - Córdoba");
+    // A description changed in the reference table is read as it is now.
+    base().execute("update cnv_jurisdiccion set jur_vc_descripcion = ' Córdoba Sur ' where jur_i_jurisdiccionid = 904");
+    EXPECT_EQ(monthly::Jurisdicciones_DelPeriodo(base(), kCuit.toLongLong(), {3, 2001}).at(2).texto(), "904 - Córdoba Sur");
     // Another taxpayer's rows are not read.
     contribuyente(kOtro, "OTRO", 0);
     jurisdiccion(kOtro, 906, antes);

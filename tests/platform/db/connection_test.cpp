@@ -565,10 +565,14 @@ TEST(DbExecute, StatementCacheKeepsWorkingPastItsSize)
     Folder dir;
     auto d = createDb(dir.file(QStringLiteral("a.mdb")));
     d->executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER)"));
+    // One literal, run before and after the statements that push it out of the cache.
+    const auto contar = [&d] { return d->query(QStringLiteral("SELECT count(*) AS n FROM t")).integer(QStringLiteral("n")); };
+    EXPECT_EQ(contar(), 0);
     db::Transaction tr(*d);
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 150; ++i)
             d->execute(QStringLiteral("INSERT OR REPLACE INTO t (id, v) VALUES (%1, ?)").arg(i), {i * 10 + round});
+        EXPECT_EQ(contar(), 150);
     }
     tr.commit();
     EXPECT_EQ(d->rowsAffected(), 1);

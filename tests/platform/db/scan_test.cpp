@@ -58,3 +58,34 @@ TEST_F(ScanTest, StopsWhenToldAndRaisesLikeAQuery)
     EXPECT_THROW(db::scan(*d, "SELECT 1; SELECT 2", {}, none), db::Exception);
     EXPECT_THROW(db::scan(*d, "SELECT ?", {}, none), db::Exception);
 }
+
+// A kept statement's rows, handed over without a record set: the same text run again with other
+// values, reset however the callback ends, and failing like a query.
+TEST_F(ScanTest, EachRowRunsAKeptStatementAndLeavesItReset)
+{
+    const auto mayores = [&](qint64 desde) {
+        QStringList f;
+        d->eachRow("SELECT n, s FROM t WHERE n >= ? ORDER BY n", {desde},
+                   [&](const db::RowView& r) { f << QString::number(r.integer(0)) + "|" + r.text(1); });
+        return f;
+    };
+    EXPECT_EQ(mayores(2), (QStringList{"2|", "3|tres"}));
+    EXPECT_EQ(mayores(1), (QStringList{"1|uno, ñ", "2|", "3|tres"}));
+
+    // A callback that throws leaves the statement reset: the table can be changed and read again.
+    EXPECT_THROW(d->eachRow("SELECT n FROM t", {}, [](const db::RowView&) { throw std::runtime_error("corte"); }),
+                 std::runtime_error);
+    EXPECT_NO_THROW(d->execute("DELETE FROM t WHERE n = 1"));
+    EXPECT_EQ(mayores(0), (QStringList{"2|", "3|tres"}));
+
+    auto nada = [](const db::RowView&) {};
+    try {
+        d->eachRow("SELECT nada FROM t", {}, nada);
+        ADD_FAILURE();
+    } catch (const db::Exception& e) {
+        EXPECT_EQ(e.error().number, db::err::Syntax);
+        EXPECT_EQ(db::currentError().number, db::err::Syntax);
+    }
+    EXPECT_THROW(d->eachRow("SELECT 1; SELECT 2", {}, nada), db::Exception);
+    EXPECT_THROW(d->eachRow("SELECT ?", {}, nada), db::Exception);
+}
