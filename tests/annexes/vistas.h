@@ -10,6 +10,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/TabStrip.h"
+#include "support/controls.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -53,6 +54,20 @@ std::array<T*, N> controles(const QWidget& ventana, const char* nombre)
     return out;
 }
 
+// How the register's views find a control: by name, not looking into the windows inside it.
+struct Busqueda {
+    template <class T>
+    static T* control(const QWidget& ventana, const char* nombre)
+    {
+        return vistas::control<T>(ventana, QLatin1String(nombre));
+    }
+    template <class T, size_t N>
+    static std::array<T*, N> controles(const QWidget& ventana, const char* nombre)
+    {
+        return vistas::controles<T, N>(ventana, nombre);
+    }
+};
+
 // Moves the focus to `destino` as a person does (the window active), so the box that had it sees
 // it leave.
 inline void enfocar(QWidget* destino)
@@ -63,20 +78,9 @@ inline void enfocar(QWidget* destino)
 }
 
 // The representatives window.
-struct Representantes {
-    explicit Representantes(frmRepresentantes& f) : w(&f) {}
-    template <class T>
-    T* c(const char* nombre) const
-    {
-        return control<T>(*w, QLatin1String(nombre));
-    }
-    template <class T, size_t N>
-    std::array<T*, N> cs(const char* nombre) const
-    {
-        return controles<T, N>(*w, nombre);
-    }
+struct Representantes : testsupport::Vista<frmRepresentantes, vistas::Busqueda> {
+    using Vista::Vista;
 
-    frmRepresentantes* w;
     ui::TabStrip* SSTab2 = c<ui::TabStrip>("SSTab2");
     QFrame* r9 = c<QFrame>("r9");
     QFrame* r10 = c<QFrame>("r10");
@@ -122,20 +126,9 @@ struct Representantes {
 };
 
 // The annex window.
-struct Anexo {
-    explicit Anexo(frmAnexoPadron& f) : w(&f) {}
-    template <class T>
-    T* c(const char* nombre) const
-    {
-        return control<T>(*w, QLatin1String(nombre));
-    }
-    template <class T, size_t N>
-    std::array<T*, N> cs(const char* nombre) const
-    {
-        return controles<T, N>(*w, nombre);
-    }
+struct Anexo : testsupport::Vista<frmAnexoPadron, vistas::Busqueda> {
+    using Vista::Vista;
 
-    frmAnexoPadron* w;
     QPlainTextEdit* txtObs = c<QPlainTextEdit>("txtObs");
     ui::TabStrip* SSTab1 = c<ui::TabStrip>("SSTab1");
     QFrame* SSFrame5 = c<QFrame>("SSFrame5");

@@ -52,23 +52,11 @@ inline bool propio(const QWidget* w)
 }
 
 // The editor's controls as a person finds them on screen: by their names.
-struct Editor {
-    explicit Editor(frmDJAnu& f) : w(&f) {}
-
-    template <class T>
-    T* c(const char* nombre) const
-    {
-        return testsupport::control<T>(*w, nombre);
-    }
-    template <class T, size_t N>
-    std::array<T*, N> cs(const char* nombre) const
-    {
-        return testsupport::controles<T, N>(*w, nombre);
-    }
+struct Editor : testsupport::Vista<frmDJAnu> {
+    using Vista::Vista;
     QWidget* focusWidget() const { return w->focusWidget(); }
     QPixmap grab() const { return w->grab(); }
 
-    frmDJAnu* w;
     // Header.
     ui::ComboBox* cmbCont = c<ui::ComboBox>("cmbCont");
     ui::MaskedEdit* mskCuit = c<ui::MaskedEdit>("mskCuit");

@@ -50,20 +50,9 @@ inline const QString kNueva = QStringLiteral("20012345675");    // not stored
 
 // The register window as a person finds it on screen: its controls by name, and its two annex
 // windows.
-struct Padron {
-    explicit Padron(frmPadron& f) : w(&f) {}
-    template <class T>
-    T* c(const char* nombre) const
-    {
-        return vistas::control<T>(*w, QLatin1String(nombre));
-    }
-    template <class T, size_t N>
-    std::array<T*, N> cs(const char* nombre) const
-    {
-        return vistas::controles<T, N>(*w, nombre);
-    }
+struct Padron : testsupport::Vista<frmPadron, vistas::Busqueda> {
+    using Vista::Vista;
 
-    frmPadron* w;
     // Header.
     QFrame* fraRubro1y2 = c<QFrame>("fraRubro1y2");
     QLabel* lblMotivo = c<QLabel>("lblMotivo");

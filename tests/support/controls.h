@@ -38,6 +38,40 @@ std::array<T*, N> controles(const QObject& ventana, const char* nombre)
     return out;
 }
 
+// How a view finds its window's controls: by name anywhere inside it.
+struct PorNombre {
+    template <class T>
+    static T* control(const QObject& ventana, const char* nombre)
+    {
+        return testsupport::control<T>(ventana, nombre);
+    }
+    template <class T, std::size_t N>
+    static std::array<T*, N> controles(const QObject& ventana, const char* nombre)
+    {
+        return testsupport::controles<T, N>(ventana, nombre);
+    }
+};
+
+// A window as a test sees it: a struct of its controls, each found by name with c<T>("name") or,
+// for a control array, cs<T, N>("name"). The struct derives from Vista<Ventana> and lists its
+// controls as members.
+template <class Ventana, class Buscar = PorNombre>
+struct Vista {
+    explicit Vista(Ventana& f) : w(&f) {}
+    template <class T>
+    T* c(const char* nombre) const
+    {
+        return Buscar::template control<T>(*w, nombre);
+    }
+    template <class T, std::size_t N>
+    std::array<T*, N> cs(const char* nombre) const
+    {
+        return Buscar::template controles<T, N>(*w, nombre);
+    }
+
+    Ventana* w;
+};
+
 // A person entering `c` with the mouse: its window made active first when it is not, then the
 // focus given, and what the focus change runs run.
 inline void enfocar(QWidget* c)
