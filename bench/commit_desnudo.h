@@ -10,6 +10,7 @@
 // many times as the step committed, with none of the program's own work.
 
 #include "platform/db/Database.h"
+#include "valores_sql.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -128,16 +129,7 @@ public:
             if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
             for (const Fila& f : g) {
                 sqlite3_stmt* st = f.tabla->escribir;
-                for (int i = 0; i < int(f.valores.size()); ++i) {
-                    const Valor& v = f.valores[size_t(i)];
-                    switch (v.tipo) {
-                    case SQLITE_INTEGER: sqlite3_bind_int64(st, i + 1, v.entero); break;
-                    case SQLITE_FLOAT: sqlite3_bind_double(st, i + 1, v.real); break;
-                    case SQLITE_TEXT: sqlite3_bind_text(st, i + 1, v.bytes.constData(), int(v.bytes.size()), SQLITE_STATIC); break;
-                    case SQLITE_BLOB: sqlite3_bind_blob(st, i + 1, v.bytes.constData(), int(v.bytes.size()), SQLITE_STATIC); break;
-                    default: sqlite3_bind_null(st, i + 1); break;
-                    }
-                }
+                enlazar(st, f.valores);
                 const int rc = sqlite3_step(st);
                 sqlite3_reset(st);
                 if (rc != SQLITE_DONE) {
@@ -151,12 +143,7 @@ public:
     }
 
 private:
-    struct Valor {
-        int tipo = SQLITE_NULL;
-        sqlite3_int64 entero = 0;
-        double real = 0;
-        QByteArray bytes;
-    };
+    using Valor = ValorSql;
     struct Tabla {
         sqlite3_stmt* leer = nullptr;
         sqlite3_stmt* escribir = nullptr;

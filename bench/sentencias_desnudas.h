@@ -10,6 +10,8 @@
 // column of every row of a read read as the engine holds it), COMMIT. The same statements with the
 // same values, in the same order, with none of the program's own work.
 
+#include "valores_sql.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QByteArray>
@@ -21,13 +23,6 @@
 #include <vector>
 
 namespace benchdb {
-
-struct ValorSql {
-    int tipo = SQLITE_NULL;
-    sqlite3_int64 entero = 0;
-    double real = 0;
-    QByteArray bytes;  // text or blob
-};
 
 struct SentenciaTrazada {
     QByteArray sql;
@@ -248,16 +243,7 @@ public:
             if (!paso(begin_)) return false;
             for (const SentenciaTrazada& s : g) {
                 sqlite3_stmt* st = sentencias_[k++];
-                for (int i = 0; i < int(s.valores.size()); ++i) {
-                    const ValorSql& v = s.valores[size_t(i)];
-                    switch (v.tipo) {
-                    case SQLITE_INTEGER: sqlite3_bind_int64(st, i + 1, v.entero); break;
-                    case SQLITE_FLOAT: sqlite3_bind_double(st, i + 1, v.real); break;
-                    case SQLITE_TEXT: sqlite3_bind_text(st, i + 1, v.bytes.constData(), int(v.bytes.size()), SQLITE_STATIC); break;
-                    case SQLITE_BLOB: sqlite3_bind_blob(st, i + 1, v.bytes.constData(), int(v.bytes.size()), SQLITE_STATIC); break;
-                    default: sqlite3_bind_null(st, i + 1); break;
-                    }
-                }
+                enlazar(st, s.valores);
                 int rc;
                 const int n = sqlite3_column_count(st);
                 while ((rc = sqlite3_step(st)) == SQLITE_ROW)
