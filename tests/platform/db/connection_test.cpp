@@ -497,16 +497,27 @@ TEST(DbTransaction, RollbackCommitAndNesting)
     EXPECT_FALSE(d->inTransaction());
 }
 
+// A file with the schema, open on two connections.
+struct DosConexiones {
+    Folder dir;
+    std::unique_ptr<db::Database> d, otra;
+    DosConexiones()
+    {
+        const QString path = dir.file(QStringLiteral("a.mdb"));
+        d = createDb(path);
+        d->executeScript(Schema);
+        otra = db::Database::open(path, Key);
+    }
+};
+
 // A read group reads the file as it was at its first read, until it ends, and only then: a write,
 // a transaction or its end ends it, and inside it the connection behaves as without it.
 TEST(DbReadGroup, ReadsOneSnapshotFromItsFirstReadToItsEnd)
 {
-    Folder dir;
-    const QString path = dir.file(QStringLiteral("a.mdb"));
-    auto d = createDb(path);
-    d->executeScript(Schema);
-    auto otra = db::Database::open(path, Key);
-    ASSERT_TRUE(otra);
+    DosConexiones c;
+    ASSERT_TRUE(c.otra);
+    auto& d = c.d;
+    auto& otra = c.otra;
     // Another connection commits a row: `d` sees it exactly when it reads the file as it is now.
     qint64 written = 0;
     const auto fresh = [&] {
@@ -565,12 +576,10 @@ TEST(DbReadGroup, ReadsOneSnapshotFromItsFirstReadToItsEnd)
 // without one it writes nothing; with another writer holding the lock it is a plain group.
 TEST(DbReadGroup, AGroupForAWriteIsTheTransactionItsStepBegins)
 {
-    Folder dir;
-    const QString path = dir.file(QStringLiteral("a.mdb"));
-    auto d = createDb(path);
-    d->executeScript(Schema);
-    auto otra = db::Database::open(path, Key);
-    ASSERT_TRUE(otra);
+    DosConexiones c;
+    ASSERT_TRUE(c.otra);
+    auto& d = c.d;
+    auto& otra = c.otra;
     sqlite3_busy_timeout(otra->handle(), 0);  // a write of the other finds the lock held at once
     const QString insert = QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)");
     const auto otraEscribe = [&] {
