@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace ladoalado {
 
 struct Fila {
@@ -58,6 +60,15 @@ inline double procesador()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The part of it spent outside the system's calls (the program, its libraries and the engine): the
+// system's part of a durable commit moves with the disk.
+inline double usuario()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_utime.tv_sec) * 1e3 + double(r.ru_utime.tv_usec) / 1e3;
+}
+
 // Ends the program when a row's work went wrong: its numbers would mean nothing.
 inline void exigir(bool ok, const char* que)
 {
@@ -85,18 +96,20 @@ inline Medianas correr(Fila& f, int rondas)
     if (f.despuesNuestro) f.despuesNuestro();
     f.desnudo();
     if (f.despuesDesnudo) f.despuesDesnudo();
-    std::vector<double> a, b, ca, cb;
+    std::vector<double> a, b, ca, cb, ua, ub;
     for (int r = 0; r < rondas; ++r) {
         auto nuestro = [&] {
-            const double c = procesador();
+            const double c = procesador(), u = usuario();
             a.push_back(medir(f.nuestro));
             ca.push_back(procesador() - c);
+            ua.push_back(usuario() - u);
             if (f.despuesNuestro) f.despuesNuestro();
         };
         auto desnudo = [&] {
-            const double c = procesador();
+            const double c = procesador(), u = usuario();
             b.push_back(medir(f.desnudo));
             cb.push_back(procesador() - c);
+            ub.push_back(usuario() - u);
             if (f.despuesDesnudo) f.despuesDesnudo();
         };
         if (r % 2) {
@@ -111,8 +124,9 @@ inline Medianas correr(Fila& f, int rondas)
     std::printf("%-52s %12.2f %12.2f %7.2fx %5.2fx %s\n", f.nombre.c_str(), m.nuestro, m.desnudo, m.nuestro / m.desnudo,
                 f.meta, m.nuestro / m.desnudo <= f.meta ? "met" : "MISSED");
     if (f.cpu) {
-        const double x = mediana(ca), y = mediana(cb);
-        std::printf("    processor time: ours %.2f ms, bare %.2f ms, %.2fx\n", x, y, x / y);
+        const double x = mediana(ca), y = mediana(cb), ux = mediana(ua), uy = mediana(ub);
+        std::printf("    processor time: ours %.2f ms, bare %.2f ms, %.2fx; outside the system: ours %.2f ms, bare %.2f ms, %.2fx\n",
+                    x, y, x / y, ux, uy, ux / uy);
     }
     std::fflush(stdout);
     if (f.despues) f.despues(m.nuestro);

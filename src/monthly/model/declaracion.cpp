@@ -266,11 +266,16 @@ int Ultima_Rectificativa(db::Database& base, const ClaveDeclaracion& c)
 QList<Guardada> Declaraciones_Guardadas(db::Database& base, qint64 cuit, const Periodo& periodo, int tipo,
                                         int jurisdiccion, bool otrasJurisdicciones)
 {
+    // Two fixed texts, so each is found in the statement cache by where it lies: the import asks
+    // once for each record.
     const db::Recordset rs = base.query(
-        QStringLiteral("select Dec_i_NroRectifica, Dec_i_Cerrada, Dec_dt_FecVenc from CNV_Declaraciones "
-                       "where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and Dec_i_TipoDeclaracion = ? and "
-                       "Dec_i_JurisdiccionID %1 ? order by Dec_i_NroRectifica")
-            .arg(otrasJurisdicciones ? QStringLiteral("<>") : QStringLiteral("=")),
+        otrasJurisdicciones
+            ? QStringLiteral("select Dec_i_NroRectifica, Dec_i_Cerrada, Dec_dt_FecVenc from CNV_Declaraciones "
+                             "where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and Dec_i_TipoDeclaracion = ? and "
+                             "Dec_i_JurisdiccionID <> ? order by Dec_i_NroRectifica")
+            : QStringLiteral("select Dec_i_NroRectifica, Dec_i_Cerrada, Dec_dt_FecVenc from CNV_Declaraciones "
+                             "where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and Dec_i_TipoDeclaracion = ? and "
+                             "Dec_i_JurisdiccionID = ? order by Dec_i_NroRectifica"),
         {cuit, periodo.clave(), tipo, jurisdiccion});
     QList<Guardada> lista;
     for (db::Recordset r = rs; !r.eof(); r.moveNext()) {

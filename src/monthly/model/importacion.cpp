@@ -342,8 +342,8 @@ Importado registro(db::Database& base, Importacion& run, const RegistroPagos& r,
 {
     run.linea = linea;
     run.momento = Ahora_AlSegundo();
-    // The record's reads under one shared lock of the file; the save's transaction ends it.
-    db::ReadGroup lecturas(base);
+    // The record's reads and its save in one transaction: the save's takes over the reads' own.
+    db::ReadGroup lecturas(base, db::ReadGroup::Writes);
     if (!Importar_Buscar_Cont(run, r.cuit)) return {};
     if (!Importar_Jur(base, run, r.periodo)) return {};
     Declaracion d;

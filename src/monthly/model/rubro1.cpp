@@ -3,6 +3,8 @@
 #include "base/numbers.h"
 #include "base/text.h"
 
+#include <utility>
+
 namespace monthly {
 
 namespace {
@@ -53,18 +55,20 @@ QList<ActividadGrilla> Actividades_DelPeriodo(db::Database& base, qint64 cuit, c
 {
     const QString mes = periodo.mesIso();
     QList<ActividadGrilla> lista;
-    const auto agregar = [&](db::Recordset rs) {
+    const auto agregar = [&](db::Recordset& rs) {
         for (; !rs.eof() && lista.size() < maximo; rs.moveNext()) {
-            const ActividadGrilla a = Celdas_Actividad(rs.integer(QStringLiteral("articulo")),
-                                                       rs.integer(QStringLiteral("actividad")),
-                                                       rs.integer(QStringLiteral("comercializacion")),
-                                                       rs.text(QStringLiteral("descact")),
-                                                       rs.text(QStringLiteral("desccom")));
+            ActividadGrilla a = Celdas_Actividad(rs.integer(QStringLiteral("articulo")),
+                                                 rs.integer(QStringLiteral("actividad")),
+                                                 rs.integer(QStringLiteral("comercializacion")),
+                                                 rs.text(QStringLiteral("descact")),
+                                                 rs.text(QStringLiteral("desccom")));
+            // Compared trimmed in place, without a trimmed copy of each.
+            const QStringView articulo = QStringView(a.articulo).trimmed(), codigo = QStringView(a.codigo).trimmed();
             bool repetida = false;
             for (const ActividadGrilla& b : lista)
-                if (b.articulo.trimmed() == a.articulo.trimmed() && b.codigo.trimmed() == a.codigo.trimmed())
+                if (QStringView(b.articulo).trimmed() == articulo && QStringView(b.codigo).trimmed() == codigo)
                     repetida = true;
-            if (!repetida) lista.append(a);
+            if (!repetida) lista.append(std::move(a));
         }
     };
     // The texts made once: the same characters each time find their kept statements at once.

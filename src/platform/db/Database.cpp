@@ -105,8 +105,10 @@ struct Database::StatementCache {
     quint64 tick = 0;
     std::vector<char> text;  // UTF-8 of the texts bound to the statement being run
 
-    // The read group's BEGIN and COMMIT, prepared once.
+    // The read group's BEGIN (and BEGIN IMMEDIATE, for a group that writes after) and COMMIT,
+    // prepared once.
     sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* beginWrite = nullptr;
     sqlite3_stmt* commit = nullptr;
 
     ~StatementCache() { clear(); }
@@ -116,8 +118,9 @@ struct Database::StatementCache {
         entries.clear();
         byAddress.fill({});
         sqlite3_finalize(begin);
+        sqlite3_finalize(beginWrite);
         sqlite3_finalize(commit);
-        begin = commit = nullptr;
+        begin = beginWrite = commit = nullptr;
     }
     // Runs one of the read group's statements; the engine's result code (SQLITE_OK on success).
     int run(sqlite3* db, sqlite3_stmt*& st, const char* sql)
@@ -909,11 +912,21 @@ qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
 bool Database::inTransaction() const { return !readGroup_ && !sqlite3_get_autocommit(db_); }
 
-quint64 Database::beginReadGroup()
+quint64 Database::beginReadGroup(bool forWrite)
 {
     if (readGroup_ || !sqlite3_get_autocommit(db_)) return 0;
+    writeGroup_ = false;
+    if (forWrite) {
+        // The file's in-use mark goes in first, as before any first write (it needs no transaction
+        // open). The write lock is taken only when it is free at once: a writer of another
+        // connection is waited for by the write itself, as without the group.
+        if (!marked_ || (!bound_ && !foldTried_)) markBeforeWriting();
+        sqlite3_busy_timeout(db_, 0);
+        writeGroup_ = cache_->run(db_, cache_->beginWrite, "BEGIN IMMEDIATE") == SQLITE_OK;
+        sqlite3_busy_timeout(db_, BusyTimeoutMs);
+    }
     // A deferred BEGIN takes no lock: the first read takes the shared lock and keeps it.
-    if (cache_->run(db_, cache_->begin, "BEGIN") != SQLITE_OK) return 0;
+    if (!writeGroup_ && cache_->run(db_, cache_->begin, "BEGIN") != SQLITE_OK) return 0;
     readGroup_ = ++lastReadGroup_;
     return readGroup_;
 }
@@ -922,6 +935,7 @@ void Database::endReadGroup(quint64 group)
 {
     if (!group || group != readGroup_) return;
     readGroup_ = 0;
+    writeGroup_ = false;
     // Nothing was written in it (a write ends the group before it runs), so ending it only
     // releases the lock. The engine may have ended it already after a failed read.
     if (!sqlite3_get_autocommit(db_) && cache_->run(db_, cache_->commit, "COMMIT") != SQLITE_OK)
@@ -930,6 +944,15 @@ void Database::endReadGroup(quint64 group)
 
 void Database::beginTrans()
 {
+    if (readGroup_ && writeGroup_ && !sqlite3_get_autocommit(db_)) {
+        // The group's transaction already holds the write lock: it becomes this one, so the
+        // step's reads and its writes commit together.
+        readGroup_ = 0;
+        writeGroup_ = false;
+        inTrans_ = true;
+        engineRolledBack_ = false;
+        return;
+    }
     endReadGroup();
     if (inTransaction())
         raise(makeError(err::Transaction, QStringLiteral("Ya hay una transacción abierta")));

@@ -355,10 +355,11 @@ public:
 private:
     friend class ReadGroup;
     // A read group (see ReadGroup): its number, 0 when none began.
-    quint64 beginReadGroup();
+    quint64 beginReadGroup(bool forWrite = false);
     void endReadGroup(quint64 group);
     void endReadGroup() { endReadGroup(readGroup_); }
     quint64 readGroup_ = 0;      // the group open now, 0 when none
+    bool writeGroup_ = false;    // it holds the write lock, for the transaction to come
     quint64 lastReadGroup_ = 0;
     struct StatementCache;
     struct CachedStatement;
@@ -397,9 +398,16 @@ private:
 // group first and then runs exactly as without it, and errors are reported as without it. When a
 // transaction is open already, or a group is, it does nothing. Keep it short and around steps
 // that wait for nobody: while it lives, the log cannot be brought into the file past what it reads.
+//
+// A group made for a step that writes after its reads (Writes) begins holding the file's write
+// lock when nobody else holds it, and the transaction begun inside it (beginTrans, Transaction)
+// takes it over instead of ending it: the step's reads and writes are one transaction, with one
+// BEGIN and one COMMIT. Ended without such a transaction, nothing was written and it only
+// releases the lock. When another connection holds the write lock, it is a plain group.
 class ReadGroup {
 public:
-    explicit ReadGroup(Database& db) : db_(db), group_(db.beginReadGroup()) {}
+    enum Then { OnlyReads, Writes };
+    explicit ReadGroup(Database& db, Then then = OnlyReads) : db_(db), group_(db.beginReadGroup(then == Writes)) {}
     ~ReadGroup() { if (group_) db_.endReadGroup(group_); }
     ReadGroup(const ReadGroup&) = delete;
     ReadGroup& operator=(const ReadGroup&) = delete;

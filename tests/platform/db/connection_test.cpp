@@ -497,16 +497,27 @@ TEST(DbTransaction, RollbackCommitAndNesting)
     EXPECT_FALSE(d->inTransaction());
 }
 
+// A file with the schema, open on two connections.
+struct DosConexiones {
+    Folder dir;
+    std::unique_ptr<db::Database> d, otra;
+    DosConexiones()
+    {
+        const QString path = dir.file(QStringLiteral("a.mdb"));
+        d = createDb(path);
+        d->executeScript(Schema);
+        otra = db::Database::open(path, Key);
+    }
+};
+
 // A read group reads the file as it was at its first read, until it ends, and only then: a write,
 // a transaction or its end ends it, and inside it the connection behaves as without it.
 TEST(DbReadGroup, ReadsOneSnapshotFromItsFirstReadToItsEnd)
 {
-    Folder dir;
-    const QString path = dir.file(QStringLiteral("a.mdb"));
-    auto d = createDb(path);
-    d->executeScript(Schema);
-    auto otra = db::Database::open(path, Key);
-    ASSERT_TRUE(otra);
+    DosConexiones c;
+    ASSERT_TRUE(c.otra);
+    auto& d = c.d;
+    auto& otra = c.otra;
     // Another connection commits a row: `d` sees it exactly when it reads the file as it is now.
     qint64 written = 0;
     const auto fresh = [&] {
@@ -558,6 +569,61 @@ TEST(DbReadGroup, ReadsOneSnapshotFromItsFirstReadToItsEnd)
     d->rollback();
     EXPECT_EQ(count(*d, QStringLiteral("persona")), 2);
     EXPECT_TRUE(fresh());
+}
+
+// A group for a step that writes after its reads holds the write lock from its start, and the
+// transaction begun inside takes it over: reads and writes commit (or roll back) together. Ended
+// without one it writes nothing; with another writer holding the lock it is a plain group.
+TEST(DbReadGroup, AGroupForAWriteIsTheTransactionItsStepBegins)
+{
+    DosConexiones c;
+    ASSERT_TRUE(c.otra);
+    auto& d = c.d;
+    auto& otra = c.otra;
+    sqlite3_busy_timeout(otra->handle(), 0);  // a write of the other finds the lock held at once
+    const QString insert = QStringLiteral("INSERT INTO persona (id, nif, nombre) VALUES (?, ?, ?)");
+    const auto otraEscribe = [&] {
+        return otra->execute(QStringLiteral("INSERT INTO cuota VALUES (?, 1, 0)"), {qint64(count(*otra, QStringLiteral("cuota")) + 1)},
+                             db::OnError::Ignore);
+    };
+
+    {
+        db::ReadGroup g(*d, db::ReadGroup::Writes);
+        EXPECT_EQ(count(*d, QStringLiteral("persona")), 0);
+        EXPECT_FALSE(d->inTransaction());
+        EXPECT_FALSE(otraEscribe());  // the lock is held from the start
+        EXPECT_EQ(count(*otra, QStringLiteral("persona")), 0);  // reading is never held up
+        db::Transaction t(*d);
+        EXPECT_TRUE(d->inTransaction());
+        d->execute(insert, {1, QStringLiteral("a"), QStringLiteral("a")});
+        EXPECT_EQ(count(*otra, QStringLiteral("persona")), 0);
+        t.commit();
+        EXPECT_FALSE(d->inTransaction());
+    }
+    EXPECT_EQ(count(*otra, QStringLiteral("persona")), 1);
+    EXPECT_TRUE(otraEscribe());
+
+    {
+        db::ReadGroup g(*d, db::ReadGroup::Writes);
+        db::Transaction t(*d);
+        d->execute(insert, {2, QStringLiteral("b"), QStringLiteral("b")});
+    }  // rolled back with its reads
+    { db::ReadGroup g(*d, db::ReadGroup::Writes); EXPECT_EQ(count(*d, QStringLiteral("persona")), 1); }
+    EXPECT_FALSE(d->inTransaction());
+    EXPECT_TRUE(otraEscribe());
+
+    // Another writer holds the lock: a plain group, and the write waits for the lock as usual.
+    otra->beginTrans();
+    ASSERT_TRUE(otraEscribe());
+    {
+        db::ReadGroup g(*d, db::ReadGroup::Writes);
+        EXPECT_EQ(count(*d, QStringLiteral("persona")), 1);
+        otra->commitTrans();
+        db::Transaction t(*d);
+        d->execute(insert, {3, QStringLiteral("c"), QStringLiteral("c")});
+        t.commit();
+    }
+    EXPECT_EQ(count(*otra, QStringLiteral("persona")), 2);
 }
 
 TEST(DbExecute, StatementCacheKeepsWorkingPastItsSize)
