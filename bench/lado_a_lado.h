@@ -127,6 +127,13 @@ inline Medianas correr(Fila& f, int rondas)
         const double x = mediana(ca), y = mediana(cb), ux = mediana(ua), uy = mediana(ub);
         std::printf("    processor time: ours %.2f ms, bare %.2f ms, %.2fx; outside the system: ours %.2f ms, bare %.2f ms, %.2fx\n",
                     x, y, x / y, ux, uy, ux / uy);
+        // Each round's own ratio, its two sides run one right after the other: a swing of the
+        // machine's speed that outlasts a round falls on both sides of it.
+        std::vector<double> r;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
+        if (!r.empty())
+            std::printf("    round by round: median ratio %.2fx, from %.2fx to %.2fx\n", mediana(r),
+                        *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
     }
     std::fflush(stdout);
     if (f.despues) f.despues(m.nuestro);
