@@ -266,17 +266,14 @@ int Ultima_Rectificativa(db::Database& base, const ClaveDeclaracion& c)
 QList<Guardada> Declaraciones_Guardadas(db::Database& base, qint64 cuit, const Periodo& periodo, int tipo,
                                         int jurisdiccion, bool otrasJurisdicciones)
 {
-    // Two fixed texts, so each is found in the statement cache by where it lies: the import asks
-    // once for each record.
-    const db::Recordset rs = base.query(
-        otrasJurisdicciones
-            ? QStringLiteral("select Dec_i_NroRectifica, Dec_i_Cerrada, Dec_dt_FecVenc from CNV_Declaraciones "
-                             "where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and Dec_i_TipoDeclaracion = ? and "
-                             "Dec_i_JurisdiccionID <> ? order by Dec_i_NroRectifica")
-            : QStringLiteral("select Dec_i_NroRectifica, Dec_i_Cerrada, Dec_dt_FecVenc from CNV_Declaraciones "
-                             "where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and Dec_i_TipoDeclaracion = ? and "
-                             "Dec_i_JurisdiccionID = ? order by Dec_i_NroRectifica"),
-        {cuit, periodo.clave(), tipo, jurisdiccion});
+    // Each text made once, so the statement cache finds it by where it lies: the import asks once
+    // for each record.
+    static const QString texto =
+        QStringLiteral("select Dec_i_NroRectifica, Dec_i_Cerrada, Dec_dt_FecVenc from CNV_Declaraciones "
+                       "where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and Dec_i_TipoDeclaracion = ? and "
+                       "Dec_i_JurisdiccionID %1 ? order by Dec_i_NroRectifica");
+    static const QString otras = texto.arg(QStringLiteral("<>")), esta = texto.arg(QStringLiteral("="));
+    const db::Recordset rs = base.query(otrasJurisdicciones ? otras : esta, {cuit, periodo.clave(), tipo, jurisdiccion});
     QList<Guardada> lista;
     for (db::Recordset r = rs; !r.eof(); r.moveNext()) {
         Guardada g;

@@ -6,7 +6,6 @@
 
 #include <QHash>
 
-#include <array>
 #include <utility>
 
 namespace monthly {
@@ -80,14 +79,11 @@ QList<JurisdiccionPeriodo> Jurisdicciones_DelPeriodo(db::Database& base, qint64 
                        "order by A.coj_i_jurisdiccionid"),
         {cuit, mes, mes}, [&lista](const db::RowView& fila) {
             // A jurisdiction's description is decoded once and kept while its stored text stays
-            // the same: the import lists the same few dozen again for each record. Their ids run
-            // from 901: the first 64 are kept in place, any other by its id.
-            using Descripcion = std::pair<QByteArray, QString>;
-            thread_local std::array<Descripcion, 64> enLugar;
-            thread_local QHash<qint64, Descripcion> otras;
+            // the same: the import lists the same few dozen again for each record.
+            thread_local QHash<qint64, std::pair<QByteArray, QString>> descripciones;
             const qint64 id = fila.integer(0);
             const QByteArray guardado = fila.utf8(1);
-            Descripcion& d = id >= 901 && id < 901 + qint64(enLugar.size()) ? enLugar[size_t(id - 901)] : otras[id];
+            auto& d = descripciones[id];
             if (guardado.isNull() || d.first.isNull() || d.first != guardado) {
                 d.first = QByteArray(guardado.constData(), guardado.size());
                 d.second = fila.text(1).trimmed();

@@ -35,6 +35,19 @@ constexpr int CachedStatements = 64;
 constexpr qsizetype kRowsReserved = 256;
 constexpr int NotOneStatement = -1;  // our own code: empty text, or a second statement after the first
 
+// While it lives, the connection does not wait for a lock another connection holds: a step that
+// needs the file to itself, or may only go ahead when it is free at once.
+class WithoutWaiting {
+public:
+    explicit WithoutWaiting(sqlite3* db) : db_(db) { sqlite3_busy_timeout(db_, 0); }
+    ~WithoutWaiting() { sqlite3_busy_timeout(db_, BusyTimeoutMs); }
+    WithoutWaiting(const WithoutWaiting&) = delete;
+    WithoutWaiting& operator=(const WithoutWaiting&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
 // A text with nothing after the first statement but blanks and semicolons.
 bool onlyBlanks(const char* tail)
 {
@@ -628,10 +641,9 @@ bool Database::fold()
 {
     if (folding_ || !db_ || !sqlite3_get_autocommit(db_)) return false;
     folding_ = true;
-    // Leaving the log needs the file to itself; another connection holding it open is not waited for.
-    sqlite3_busy_timeout(db_, 0);
     bool ok = false;
-    if (setJournalMode(db_, "DELETE") == "delete") {
+    // Leaving the log needs the file to itself; another connection holding it open is not waited for.
+    if (WithoutWaiting now(db_); setJournalMode(db_, "DELETE") == "delete") {
         // The log is in the file and gone. The new binding number goes straight into the file,
         // under the rollback journal.
         int rc = SQLITE_OK;
@@ -652,7 +664,6 @@ bool Database::fold()
             setJournalMode(db_, "WAL");
         }
     }
-    sqlite3_busy_timeout(db_, BusyTimeoutMs);
     bound_ = ok;
     if (ok) logFrames_ = 1;
     folding_ = false;
@@ -920,10 +931,9 @@ quint64 Database::beginReadGroup(bool forWrite)
         // The file's in-use mark goes in first, as before any first write (it needs no transaction
         // open). The write lock is taken only when it is free at once: a writer of another
         // connection is waited for by the write itself, as without the group.
-        if (!marked_ || (!bound_ && !foldTried_)) markBeforeWriting();
-        sqlite3_busy_timeout(db_, 0);
+        markBeforeWriting();
+        const WithoutWaiting now(db_);
         writeGroup_ = cache_->run(db_, cache_->beginWrite, "BEGIN IMMEDIATE") == SQLITE_OK;
-        sqlite3_busy_timeout(db_, BusyTimeoutMs);
     }
     // A deferred BEGIN takes no lock: the first read takes the shared lock and keeps it.
     if (!writeGroup_ && cache_->run(db_, cache_->begin, "BEGIN") != SQLITE_OK) return 0;

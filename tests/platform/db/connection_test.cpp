@@ -612,13 +612,15 @@ TEST(DbReadGroup, AGroupForAWriteIsTheTransactionItsStepBegins)
     EXPECT_FALSE(d->inTransaction());
     EXPECT_TRUE(otraEscribe());
 
-    // Another writer holds the lock: a plain group, and the write waits for the lock as usual.
+    // Another writer holds the lock: a plain group, which leaves the lock to the others, and the
+    // transaction begins as usual.
     otra->beginTrans();
     ASSERT_TRUE(otraEscribe());
     {
         db::ReadGroup g(*d, db::ReadGroup::Writes);
         EXPECT_EQ(count(*d, QStringLiteral("persona")), 1);
         otra->commitTrans();
+        EXPECT_TRUE(otraEscribe());
         db::Transaction t(*d);
         d->execute(insert, {3, QStringLiteral("c"), QStringLiteral("c")});
         t.commit();
