@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -213,7 +214,19 @@ struct DecimalOps {
             const quint64 unit = kPot[d];
             quint64 whole = q64 / unit, frac = q64 % unit;
             if (whole >= kPot[13]) return QString();
-            return Texto_Partes(v.m_ < 0, whole, frac, d);
+            // The texts made last, by what they show: a form's amounts repeat (zeros, rates, a
+            // taxpayer's figures month after month), and a text shared is no new allocation.
+            struct Hecho {
+                quint64 q = 0;
+                int d = -1;
+                bool negativo = false;
+                QString texto;
+            };
+            thread_local std::array<Hecho, 256> hechos;
+            const bool negativo = v.m_ < 0;
+            Hecho& h = hechos[((q64 * 0x9E3779B97F4A7C15ull) >> 56) ^ quint64(d) ^ (negativo ? 0x80u : 0u)];
+            if (h.q != q64 || h.d != d || h.negativo != negativo) h = {q64, d, negativo, Texto_Partes(negativo, whole, frac, d)};
+            return h.texto;
         }
         u128 q;
         if (v.scale_ > d) {

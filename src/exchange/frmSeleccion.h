@@ -76,8 +76,15 @@ private:
     // The data file of the run: the file last scanned or listed.
     QString archivoDatos_;
     std::optional<monthly::FirmaArchivo> firmaListado_;  // the data file's, when it was last listed
-    // The forms the run generated, in import order (emptied when the run ends).
-    QList<Datos_Form> formularios_;
+    // The forms the run generated, in import order (emptied when the run ends). Kept as plain
+    // numbers: a run of many records adds one a record, and nothing of it needs a text until the
+    // forms are printed.
+    struct Generado {
+        qint64 numero = 0;
+        qint16 tipo = 0;
+        bool anexo = false;
+    };
+    QList<Generado> formularios_;
     bool cerrando_ = false;
 
     // --- Loading, the file choice, the filters and the listing -----------------------------------

@@ -133,6 +133,7 @@ void frmSeleccion::Incorporar_Declaraciones()
     lblIncorporados->setText(QStringLiteral("0"));
     lblNoIncorporados->setText(QStringLiteral("0"));
     formularios_.clear();
+    formularios_.reserve(marcados.size());
     prgImportacion->setRange(0, int(marcados.size()));
     prgImportacion->setValue(0);
     prgImportacion->setTextVisible(true);
@@ -242,11 +243,7 @@ bool frmSeleccion::Incorporar(int item, Registros& registros)
         error();
     }
     if (!r.importado) return false;
-    Datos_Form f;
-    f.NumForm = QString::number(r.numRep);
-    f.Anexo = r.veska;
-    f.Tipo = qint16(r.tipo);
-    formularios_ << f;
+    formularios_.append({r.numRep, qint16(r.tipo), r.veska});
     return true;
 }
 
@@ -297,10 +294,10 @@ void frmSeleccion::Imprimir_Formularios()
     }
     // The forms printed to PDF files are named at the end.
     printing::ArchivosImpresos archivos;
-    for (const Datos_Form& f : formularios_) {
-        const QString tipo = QStringLiteral("CM0") + QString::number(f.Tipo);
-        if (printing::printRoad()(true, tipo + QStringLiteral(".rpt"), tipo, f.NumForm, false, Cant_Copias(f.Tipo, f.Anexo),
-                                  false))
+    for (const Generado& f : formularios_) {
+        const QString tipo = QStringLiteral("CM0") + QString::number(f.tipo);
+        if (printing::printRoad()(true, tipo + QStringLiteral(".rpt"), tipo, QString::number(f.numero), false,
+                                  Cant_Copias(f.tipo, f.anexo), false))
             continue;
         ui::beep();
         if (ui::msgBox(QStringLiteral("Hubo un error al intentar imprimir el reporte\r¿Desea continuar?"),

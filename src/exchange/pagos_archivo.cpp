@@ -54,24 +54,40 @@ void errorDeLectura(const QIODevice& f)
                                       .arg(archivo ? archivo->fileName() : QString(), f.errorString())});
 }
 
-QString texto(const QByteArray& linea, int desde, int ancho)
+// The characters of a field, from position `desde` (1-based), as they stand in the line.
+QLatin1String texto(const QByteArray& linea, int desde, int ancho)
 {
-    return QString::fromLatin1(linea.constData() + desde - 1, ancho);
+    return QLatin1String(linea.constData() + desde - 1, ancho);
+}
+
+// "mm/aaaa-rr" at the end of `t`.
+void agregarPeriodo(QString& t, const QByteArray& linea)
+{
+    t.append(texto(linea, 12, 2)).append(u'/').append(texto(linea, 14, 4)).append(u'-').append(texto(linea, 18, 2));
 }
 
 }  // namespace
 
 QString Texto_Periodo(const QByteArray& linea)
 {
-    return texto(linea, 12, 2) + u'/' + texto(linea, 14, 4) + u'-' + texto(linea, 18, 2);
+    QString t;
+    t.reserve(10);
+    agregarPeriodo(t, linea);
+    return t;
 }
 
 QString Item_Pagos(const QByteArray& linea)
 {
-    const QChar tab(u'\t');
-    return texto(linea, 1, 11) + tab + Texto_Periodo(linea) + tab + texto(linea, 20, 3) + tab + texto(linea, 23, 2) +
-           u'/' + texto(linea, 25, 2) + u'/' + texto(linea, 27, 4) + tab +
-           (linea.at(32) == '1' ? QStringLiteral("Con Ingresos") : QStringLiteral("Sin Ingresos"));
+    // Made in one piece: the import compares each record's entry before importing it.
+    const QLatin1String ingresos(linea.at(32) == '1' ? "Con Ingresos" : "Sin Ingresos");
+    QString t;
+    t.reserve(38 + ingresos.size());
+    t.append(texto(linea, 1, 11)).append(u'\t');
+    agregarPeriodo(t, linea);
+    t.append(u'\t').append(texto(linea, 20, 3)).append(u'\t');
+    t.append(texto(linea, 23, 2)).append(u'/').append(texto(linea, 25, 2)).append(u'/').append(texto(linea, 27, 4));
+    t.append(u'\t').append(ingresos);
+    return t;
 }
 
 FiltrosPagos Escanear_Pagos(const QString& archivo)

@@ -31,8 +31,16 @@ TEST(FormatoNumero, Texts)
         {"1.234.567", 2, "1.234.567,00"},  // several points and no comma: thousands marks
         {"1e3", 2, "1.000,00"},        {"+5", 2, "5,00"},            {"12,5", 0, "13"},
         {"12,4", 0, "12"},             {"999,5", 0, "1.000"},        {"0,00012345", 8, "0,00012345"},
+        // The same digits with other decimals or the other sign.
+        {"100", 0, "100"},             {"1", 2, "1,00"},             {"-1", 2, "-1,00"},
+        {"0,01", 4, "0,0100"},         {"-100", 0, "-100"},          {"0", 2, "0,00"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Formato_Numero(c.in, c.d), c.out) << c.in << " D=" << c.d;
+    // Twice, the second time backwards: a text made before is given again only for what it shows.
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const Case& c = cases[vuelta ? std::size(cases) - 1 - i : i];
+            EXPECT_EQ(Formato_Numero(c.in, c.d), c.out) << c.in << " D=" << c.d;
+        }
     EXPECT_EQ(script.beeps(), 0);
     EXPECT_TRUE(script.texts().isEmpty());
 }

@@ -260,6 +260,41 @@ TEST_F(ImportTest, UnknownTaxpayerAndTheSameTaxpayerTwice)
     EXPECT_TRUE(s.trace().isEmpty());
 }
 
+TEST_F(ImportTest, EachTaxpayerChosenBringsItsOwnRegisterData)
+{
+    contribuyenteImport();
+    contribuyente(kOtro, "  ÑANDÚ S.R.L.  ", 9017654321LL, 1);
+    actividad(kOtro, 1, 2, QDate(2000, 1, 10), 11112, 0);
+    actividad(kOtro, 2, 2, QDate(2000, 1, 10), 11112, 1);
+    jurisdiccion(kOtro, 901, QDate(2000, 1, 1));
+    jurisdiccion(kOtro, 902, QDate(2000, 1, 1));
+    iniciar();
+    DialogScript s;
+    // The CUIT as the register writes it, and nothing else: blanks or a leading zero are another CUIT.
+    for (const QString& otra : {" " + kCuit, kCuit + " ", "0" + kCuit, "+" + kCuit, QString()}) {
+        EXPECT_FALSE(Importar_Buscar_Cont(run, otra)) << otra.toStdString();
+        EXPECT_TRUE(run.cuit.isEmpty());
+    }
+    struct Caso {
+        QString cuit;
+        const char* jurisdiccion;
+        const char *razon, *inscripcion;
+        qint64 veska;
+    };
+    const QList<Caso> casos{{kCuit, "901", "PEREZ JUAN", "901-123456-3", 0},
+                            {kOtro, "901", "ÑANDÚ S.R.L.", "901-765432-1", 1},
+                            {kCuit, "902", "PEREZ JUAN", "901-123456-3", 0}};
+    int linea = 0;
+    for (const Caso& c : casos) {
+        const Importado i = importar(Registro(c.cuit, "032001", "00", c.jurisdiccion), ++linea);
+        ASSERT_TRUE(i.importado) << log().toStdString();
+        const db::Recordset f = formulario(i.numRep);
+        EXPECT_EQ(f.text("Prd_vc_RazSoc"), c.razon);
+        EXPECT_EQ(f.text("Prd_vc_NroInsc"), c.inscripcion);
+        EXPECT_EQ(f.integer("Prd_i_Veska"), c.veska);
+    }
+}
+
 TEST_F(ImportTest, ActivityBlocksOntoTheRows)
 {
     contribuyenteImport();

@@ -16,7 +16,7 @@ struct Internals<frmSeleccion> {
     // The data file a run reads: the file last scanned or listed, whatever the box shows since.
     const QString& archivoDatos() const { return w.archivoDatos_; }
     // The forms the last run generated (emptied when the run ends).
-    const QList<Datos_Form>& formularios() const { return w.formularios_; }
+    const auto& formularios() const { return w.formularios_; }
 };
 
 }  // namespace testsupport

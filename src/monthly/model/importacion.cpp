@@ -58,7 +58,18 @@ void informar(Importacion& run, const Falla& f)
 
 const ContribuyenteImportado& elegido(const Importacion& run)
 {
-    return *run.contribuyentes.constFind(run.cuit);
+    return run.elegido;
+}
+
+// The register's taxpayer whose CUIT is written `cuit`, the way the register writes it (its
+// digits, without leading zeros or blanks); null when there is none.
+const Importacion::Registrado* registrado(const Importacion& run, const QString& cuit)
+{
+    bool ok = false;
+    const qint64 n = cuit.toLongLong(&ok);
+    if (!ok || QString::number(n) != cuit) return nullptr;
+    const auto it = run.contribuyentes.constFind(n);
+    return it == run.contribuyentes.cend() ? nullptr : &*it;
 }
 
 // The kind of declaration of the period and the taxpayer's jurisdictions of it, as the editor
@@ -173,15 +184,19 @@ void Iniciar_Importacion(db::Database& base, Importacion& run, const QString& ar
         base.eachRow(QStringLiteral("select con_i_cuit, con_i_inscripcionib, con_vc_RazonSoc, con_i_veska "
                                     "from cnv_contribuyentes"),
                      {}, [&run](const db::RowView& r) {
-                         ContribuyenteImportado c;
-                         c.datos.Cuit = QString::number(r.integer(0));
-                         c.datos.Insc = QString::number(r.integer(1));
-                         c.datos.Veska = qint16(r.integer(3));
-                         c.razonSocial = r.text(2).trimmed();
-                         run.contribuyentes.insert(c.datos.Cuit, std::move(c));
+                         Importacion::Registrado c;
+                         c.inscripcion = r.integer(1);
+                         c.veska = qint16(r.integer(3));
+                         const QByteArray nombre =
+                             r.type(2) == db::RowView::Text ? r.utf8(2) : r.text(2).toUtf8();
+                         c.desde = qint32(run.nombres.size());
+                         c.largo = qint32(nombre.size());
+                         run.nombres += nombre;
+                         run.contribuyentes.insert(r.integer(0), c);
                      });
     } catch (const db::Exception&) {
         run.contribuyentes.clear();
+        run.nombres.clear();
         errorBase(run);
         return;
     }
@@ -190,15 +205,21 @@ void Iniciar_Importacion(db::Database& base, Importacion& run, const QString& ar
 
 bool Importar_Buscar_Cont(Importacion& run, const QString& cuit)
 {
-    if (!cuit.trimmed().isEmpty() && run.contribuyentes.contains(cuit)) {
+    if (const Importacion::Registrado* t = registrado(run, cuit)) {
         if (run.cuit != cuit) {
             run.cuit = cuit;
             run.recordado.reset();
+            ContribuyenteImportado& e = run.elegido;
+            e.datos.Cuit = cuit;
+            e.datos.Insc = QString::number(t->inscripcion);
+            e.datos.Veska = t->veska;
+            e.razonSocial = QString::fromUtf8(run.nombres.constData() + t->desde, t->largo).trimmed();
         }
         return true;
     }
     registrar(run, LogCuitNoEncontrado, cuit);
     run.cuit.clear();
+    run.elegido = ContribuyenteImportado();
     return false;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/db/Database.h"
 
 #include <QDateTime>
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -66,8 +67,18 @@ struct Aviso {
 struct Importacion {
     QString archivoLog;   // the run's import log
     qint32 linea = 0;     // the payments file's line of the record in process
-    QHash<QString, ContribuyenteImportado> contribuyentes;  // by CUIT (eleven digits)
+    // The register's taxpayers by CUIT, read once at the start: an office's register is tens of
+    // thousands of them, so each is kept as its numbers and where its name's UTF-8 lies in
+    // `nombres`, and only the one chosen is made whole (`elegido`).
+    struct Registrado {
+        qint64 inscripcion = 0;
+        qint32 desde = 0, largo = 0;  // its name in `nombres`
+        qint16 veska = 0;
+    };
+    QHash<qint64, Registrado> contribuyentes;
+    QByteArray nombres;
     QString cuit;         // the taxpayer chosen; empty when none
+    ContribuyenteImportado elegido;  // the taxpayer chosen, while `cuit` is not empty
     // The period whose jurisdictions were listed for the taxpayer chosen, while it is remembered.
     std::optional<Periodo> recordado;
     QList<JurisdiccionPeriodo> jurisdicciones;

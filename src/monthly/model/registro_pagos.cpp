@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <array>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -59,15 +60,34 @@ Decimal importeSigno(QByteArrayView c)
     return c.front() == '1' ? -v : v;
 }
 
+// A character of a field as its text shows it: printable ASCII as it is, anything else "?".
+QChar caracter(char ch)
+{
+    const auto u = static_cast<unsigned char>(ch);
+    return (u >= 0x20 && u < 0x7f) ? QChar(u) : QChar(u'?');
+}
+
 QString texto(QByteArrayView c)
 {
     QString t(c.size(), Qt::Uninitialized);
     QChar* o = t.data();
-    for (char ch : c) {
-        const auto u = static_cast<unsigned char>(ch);
-        *o++ = (u >= 0x20 && u < 0x7f) ? QChar(u) : QChar(u'?');
-    }
+    for (char ch : c) *o++ = caracter(ch);
     return t;
+}
+
+// The text of a field, shared with the one the same field had in the record decoded before when
+// its characters are the same: a file's records repeat their taxpayer, their activities and their
+// empty blocks, and a shared text is no new allocation.
+QString texto(QByteArrayView c, QString& anterior)
+{
+    if (!c.isEmpty() && anterior.size() == c.size()) {
+        const QChar* a = anterior.constData();
+        qsizetype i = 0;
+        while (i < c.size() && a[i] == caracter(c[i])) ++i;
+        if (i == c.size()) return anterior;
+    }
+    anterior = texto(c);
+    return anterior;
 }
 
 }  // namespace
@@ -120,14 +140,16 @@ RegistroPagos Decodificar_Registro(const QByteArray& linea)
     using namespace pagos;
     const QByteArrayView l(linea);
     RegistroPagos r;
-    r.cuit = texto(campo(l, Cuit));
+    // Each text field's text in the record decoded before on this thread.
+    thread_local std::array<QString, 2 + 3 * kCantBloques> anteriores;
+    r.cuit = texto(campo(l, Cuit), anteriores[0]);
     r.periodo.mes = int(numero(campo(l, Mes)).value_or(0));
     r.periodo.anio = int(numero(campo(l, Anio)).value_or(0));
     r.rectifica = int(numero(campo(l, Rectifica)).value_or(0));
     r.jurisdiccion = int(numero(campo(l, Jurisdiccion)).value_or(0));
     const QString vencimiento = texto(campo(l, Vencimiento));
     if (Valida_FechaDigitos(vencimiento)) r.vencimiento = Fecha_DeDigitos(vencimiento);
-    r.caracter = texto(campo(l, Caracter));
+    r.caracter = texto(campo(l, Caracter), anteriores[1]);
     r.noDeposita = campo(l, Paga) == "0";
     r.anticipo04 = importe(campo(l, Anticipo04));
     r.retYPers04 = importe(campo(l, RetYPers04));
@@ -149,9 +171,10 @@ RegistroPagos Decodificar_Registro(const QByteArray& linea)
             const qsizetype desde = qMin<qsizetype>(p + c.posicion, l.size());
             return l.sliced(desde, qMin<qsizetype>(c.ancho, l.size() - desde));
         };
-        a.actividad = texto(del(bloque::Actividad));
-        a.articulo = texto(del(bloque::Articulo));
-        a.tratamiento = texto(del(bloque::Tratamiento));
+        QString* anterior = &anteriores[size_t(2 + 3 * k)];
+        a.actividad = texto(del(bloque::Actividad), anterior[0]);
+        a.articulo = texto(del(bloque::Articulo), anterior[1]);
+        a.tratamiento = texto(del(bloque::Tratamiento), anterior[2]);
         a.alicuota = digitos(del(bloque::Alicuota)).movePoint(-2);
         a.base = importeSigno(del(bloque::Base));
         a.exento = del(bloque::Exento) == "1";
