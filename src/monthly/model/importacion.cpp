@@ -56,11 +56,6 @@ void informar(Importacion& run, const Falla& f)
     run.avisos << a;
 }
 
-const ContribuyenteImportado& elegido(const Importacion& run)
-{
-    return run.elegido;
-}
-
 // The register's taxpayer whose CUIT is written `cuit`, the way the register writes it (its
 // digits, without leading zeros or blanks); null when there is none.
 const Importacion::Registrado* registrado(const Importacion& run, const QString& cuit)
@@ -264,7 +259,7 @@ bool Valida_Rectifica(db::Database& base, Importacion& run, Declaracion& d)
 
 bool Importar_Importar(db::Database& base, Importacion& run, const RegistroPagos& r, Declaracion& d)
 {
-    const ContribuyenteImportado& t = elegido(run);
+    const ContribuyenteImportado& t = run.elegido;
     Cabecera c;
     c.conContribuyente = true;
     c.cuit = d.clave.cuit;
@@ -318,7 +313,7 @@ Importado Importar_Guardar(db::Database& base, Importacion& run, Declaracion& d)
             informar(run, cierre.falla);
             return;
         }
-        const ContribuyenteImportado& t = elegido(run);
+        const ContribuyenteImportado& t = run.elegido;
         res.veska = t.datos.Veska == 1;
         res.tipo = d.clave.tipo;
 
@@ -369,7 +364,7 @@ Importado registro(db::Database& base, Importacion& run, const RegistroPagos& r,
     if (!Importar_Jur(base, run, r.periodo)) return {};
     Declaracion d;
     d.clave = {r.cuit.toLongLong(), r.periodo, r.jurisdiccion, run.tipo, r.rectifica};
-    d.nroComp = elegido(run).datos.Insc.toLongLong();
+    d.nroComp = run.elegido.datos.Insc.toLongLong();
     d.vencimiento = r.vencimiento;
     if (!Valida_Rectifica(base, run, d)) return {};
     if (!Importar_Importar(base, run, r, d)) return {};
