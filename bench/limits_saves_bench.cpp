@@ -1,5 +1,6 @@
 // The payments import and the saves beside their floors, measured in one run (lado_a_lado.h: the
-// two sides alternate round by round; the table gives the medians and their ratio):
+// two sides alternate round by round, and the imports' also every tenth of a round's records;
+// the table gives the medians and their ratio):
 //
 //   payments import, functions   10,000 payment records (1,000 taxpayers, ten monthly periods
 //                                each) through the import's plain functions as the window runs
@@ -47,6 +48,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -57,6 +59,9 @@
 namespace {
 
 using benchpagos::Import;
+
+// The slices of a payments import round (lado_a_lado.h).
+constexpr int kTramos = 10;
 
 // The file the import window's file dialog chooses.
 QString archivoElegido;
@@ -101,9 +106,9 @@ Import escribirPagos(const QString& carpeta, const QList<qint64>& act)
 }
 
 // The import through its plain functions, as the window runs them. Returns the records imported.
-int importarFunciones(const Import& x)
+int importarFunciones(const Import& x, int cada = 0, const std::function<void()>& entre = {})
 {
-    return benchpagos::importarFunciones(x, QDir(x.carpeta).filePath(QStringLiteral("Logs/import.Log")));
+    return benchpagos::importarFunciones(x, QDir(x.carpeta).filePath(QStringLiteral("Logs/import.Log")), cada, entre);
 }
 
 // What a run imported removed, with its logs.
@@ -185,6 +190,15 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
         limpiar(e->x);
     };
 
+    // Each round's records in ten slices, the two sides alternating slice by slice: a record of
+    // either side is one durable commit, and the disk's speed swings over seconds.
+    const int porTramo = registros / kTramos;
+    const auto tramoDelPiso = [=](int t) {
+        ladoalado::exigir(e->piso->grupos() == registros, "one commit a record");
+        ladoalado::exigir(e->piso->ejecutar(t * porTramo, (t + 1) * porTramo), "floor");
+    };
+    const auto limpiarTramo = [=] { benchpagos::borrarImportados(e->x); };
+
     f.importacion.push_back(
         {"payments import, functions, " + donde, 1.15, prepararImport,
          [=] { ladoalado::exigir(importarFunciones(e->x) == registros, "import"); },
@@ -193,6 +207,12 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
          [=](double ms) { porSegundo(ms); },
          [=] { limpiar(e->x); },
          true});
+    f.importacion.back().tramos = kTramos;
+    f.importacion.back().nuestroEntrelazado = [=](const std::function<void()>& entre) {
+        ladoalado::exigir(importarFunciones(e->x, porTramo, entre) == registros, "import");
+    };
+    f.importacion.back().desnudoTramo = tramoDelPiso;
+    f.importacion.back().limpiarTramo = limpiarTramo;
 
     f.importacion.push_back(
         {"payments import, window, " + donde, 1.15,
@@ -220,6 +240,19 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
          },
          [=] { limpiar(e->x); },
          true});
+    f.importacion.back().tramos = kTramos;
+    f.importacion.back().nuestroEntrelazado = [=](const std::function<void()>& entre) {
+        // The bare slices run between the window's records, when its bar shows a slice done.
+        auto* barra = control<QProgressBar>(e->ventana, "prgImportacion");
+        const QMetaObject::Connection c = QObject::connect(barra, &QProgressBar::valueChanged, [&](int hechos) {
+            if (hechos > 0 && hechos % porTramo == 0) entre();
+        });
+        control<QPushButton>(e->ventana, "cmdCargar")->click();
+        QObject::disconnect(c);
+        ladoalado::exigir(control<QLabel>(e->ventana, "lblIncorporados")->text().toInt() == registros, "window import");
+    };
+    f.importacion.back().desnudoTramo = tramoDelPiso;
+    f.importacion.back().limpiarTramo = limpiarTramo;
 
     f.guardados.push_back(
         {"register save, " + donde, 1.15,
