@@ -197,7 +197,14 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
         ladoalado::exigir(e->piso->grupos() == registros, "one commit a record");
         ladoalado::exigir(e->piso->ejecutar(t * porTramo, (t + 1) * porTramo), "floor");
     };
-    const auto limpiarTramo = [=] { benchpagos::borrarImportados(e->x); };
+    // What a slice wrote removed, and the log brought into the file with it (the log started
+    // over, the removal's commit folds it), so that no slice pays for the removal's pages.
+    const auto limpiarTramo = [=] {
+        ladoalado::exigir(sqlite3_wal_checkpoint_v2(Base().handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                                    nullptr) == SQLITE_OK,
+                          "log checkpoint");
+        benchpagos::borrarImportados(e->x);
+    };
 
     f.importacion.push_back(
         {"payments import, functions, " + donde, 1.15, prepararImport,
