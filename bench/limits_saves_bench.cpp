@@ -24,7 +24,7 @@
 //
 // Each on the shared 10,000-taxpayer file and on a working copy of the office file (50,000
 // taxpayers, 1,000,000 monthly declarations; poblada.h), the copy removed at the end.
-// VZ_BENCH_SMALL makes the files and the import small.
+// VZ_BENCH_SMALL makes the files and the import small; VZ_BENCH_TRAMOS sets the imports' slices.
 // Run: cmake --build build --target limits_saves_bench && build/bin/limits_saves_bench [rounds [row filter]]
 // (the saves run 20 times as many rounds as the imports).
 
@@ -60,8 +60,9 @@ namespace {
 
 using benchpagos::Import;
 
-// The slices of a payments import round (lado_a_lado.h).
-constexpr int kTramos = 10;
+// The slices of a payments import round (lado_a_lado.h); VZ_BENCH_TRAMOS=0 alternates the two
+// sides by whole rounds only.
+const int kTramos = qEnvironmentVariableIsSet("VZ_BENCH_TRAMOS") ? qEnvironmentVariableIntValue("VZ_BENCH_TRAMOS") : 10;
 
 // The file the import window's file dialog chooses.
 QString archivoElegido;
@@ -192,7 +193,8 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
 
     // Each round's records in ten slices, the two sides alternating slice by slice: a record of
     // either side is one durable commit, and the disk's speed swings over seconds.
-    const int porTramo = registros / kTramos;
+    ladoalado::exigir(kTramos == 0 || (kTramos > 0 && registros % kTramos == 0), "slices of equal size");
+    const int porTramo = kTramos > 0 ? registros / kTramos : 0;
     const auto tramoDelPiso = [=](int t) {
         ladoalado::exigir(e->piso->grupos() == registros, "one commit a record");
         ladoalado::exigir(e->piso->ejecutar(t * porTramo, (t + 1) * porTramo), "floor");
