@@ -1,7 +1,8 @@
 #pragma once
 // Our work beside the bare work it is held against, measured in one run. The two sides alternate
-// round by round (which goes first alternates too), so a load spike on a shared machine hits
-// both; each row prints the medians and their ratio against its goal.
+// round by round (which goes first alternates too), or slice by slice inside each round for a
+// row that has slices, so a load spike on a shared machine hits both; each row prints the
+// medians and their ratio against its goal.
 //
 // A failed check inside a row (a list that came out short, a print that failed) ends the program
 // with a non-zero status, so a benchmark that no longer does its work fails where it runs.
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -35,6 +37,16 @@ struct Fila {
     std::function<void(double nuestro)> despues = {};  // after the row's line, given our median
     std::function<void()> despuesDesnudo = {};          // untimed, after each round of the bare side
     bool cpu = false;  // also the processor time of each side (user and system), on a line of its own
+    // A row whose two sides also alternate inside each round, slice by slice, so that a swing of
+    // the machine's speed or the disk's that outlasts a slice falls on both. `nuestroEntrelazado`
+    // runs our side's round and calls `entre` after each of its `tramos` slices; `desnudoTramo(t)`
+    // runs slice t of the bare side; `limpiarTramo` (untimed) removes what a slice of either side
+    // wrote. A round's time of each side is the sum of its slices. `nuestro` and `desnudo` run
+    // whole for the uncounted first round.
+    int tramos = 0;
+    std::function<void(const std::function<void()>& entre)> nuestroEntrelazado = {};
+    std::function<void(int)> desnudoTramo = {};
+    std::function<void()> limpiarTramo = {};
 };
 
 inline double mediana(std::vector<double> v)
@@ -87,6 +99,52 @@ struct Medianas {
     double nuestro = 0, desnudo = 0;
 };
 
+// The wall, processor and outside-the-system milliseconds a step took.
+struct Gasto {
+    double pared = 0, cpu = 0, usuario = 0;
+    Gasto& operator+=(const Gasto& o)
+    {
+        pared += o.pared;
+        cpu += o.cpu;
+        usuario += o.usuario;
+        return *this;
+    }
+    Gasto operator-(const Gasto& o) const { return {pared - o.pared, cpu - o.cpu, usuario - o.usuario}; }
+};
+
+inline Gasto gastar(const std::function<void()>& f)
+{
+    const double c = procesador(), u = usuario();
+    const double p = medir(f);
+    return {p, procesador() - c, usuario() - u};
+}
+
+// One round of an interleaved row: our side's round with the bare slices run between its own,
+// which goes first given by `desnudoPrimero`. Returns our side's and the bare side's spending.
+inline std::pair<Gasto, Gasto> rondaEntrelazada(Fila& f, bool desnudoPrimero)
+{
+    int siguiente = 0;
+    Gasto dentro, desnudo;
+    const auto tramoDesnudo = [&] {
+        const Gasto g = gastar([&] { f.desnudoTramo(siguiente++); });
+        desnudo += g;
+        dentro += g;
+        dentro += gastar(f.limpiarTramo);
+    };
+    if (desnudoPrimero) {
+        tramoDesnudo();
+        dentro = {};
+    }
+    const Gasto todo = gastar([&] {
+        f.nuestroEntrelazado([&] {
+            dentro += gastar(f.limpiarTramo);
+            if (siguiente < f.tramos) tramoDesnudo();
+        });
+    });
+    exigir(siguiente == f.tramos, "every bare slice ran");
+    return {todo - dentro, desnudo};
+}
+
 // Prepares the row, runs one uncounted round of each side, then `rondas` alternating rounds, and
 // prints the row's line.
 inline Medianas correr(Fila& f, int rondas)
@@ -97,7 +155,18 @@ inline Medianas correr(Fila& f, int rondas)
     f.desnudo();
     if (f.despuesDesnudo) f.despuesDesnudo();
     std::vector<double> a, b, ca, cb, ua, ub;
-    for (int r = 0; r < rondas; ++r) {
+    for (int r = 0; r < rondas && f.tramos > 0; ++r) {
+        const auto [x, y] = rondaEntrelazada(f, r % 2);
+        a.push_back(x.pared);
+        ca.push_back(x.cpu);
+        ua.push_back(x.usuario);
+        b.push_back(y.pared);
+        cb.push_back(y.cpu);
+        ub.push_back(y.usuario);
+        if (f.despuesNuestro) f.despuesNuestro();
+        if (f.despuesDesnudo) f.despuesDesnudo();
+    }
+    for (int r = 0; r < rondas && f.tramos == 0; ++r) {
         auto nuestro = [&] {
             const double c = procesador(), u = usuario();
             a.push_back(medir(f.nuestro));
@@ -127,13 +196,14 @@ inline Medianas correr(Fila& f, int rondas)
         const double x = mediana(ca), y = mediana(cb), ux = mediana(ua), uy = mediana(ub);
         std::printf("    processor time: ours %.2f ms, bare %.2f ms, %.2fx; outside the system: ours %.2f ms, bare %.2f ms, %.2fx\n",
                     x, y, x / y, ux, uy, ux / uy);
-        // Each round's own ratio, its two sides run one right after the other: a swing of the
-        // machine's speed that outlasts a round falls on both sides of it.
+        // Each round's own ratio, its two sides run one right after the other (or slice by
+        // slice): a swing of the machine's speed that outlasts a round falls on both sides of it.
         std::vector<double> r;
         for (size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
         if (!r.empty())
-            std::printf("    round by round: median ratio %.2fx, from %.2fx to %.2fx\n", mediana(r),
-                        *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
+            std::printf("    round by round%s: median ratio %.2fx, from %.2fx to %.2fx\n",
+                        f.tramos > 0 ? (" (" + std::to_string(f.tramos) + " slices a side, alternating)").c_str() : "",
+                        mediana(r), *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
     }
     std::fflush(stdout);
     if (f.despues) f.despues(m.nuestro);

@@ -1,5 +1,6 @@
 // The payments import and the saves beside their floors, measured in one run (lado_a_lado.h: the
-// two sides alternate round by round; the table gives the medians and their ratio):
+// two sides alternate round by round, and the imports' also every tenth of a round's records;
+// the table gives the medians and their ratio):
 //
 //   payments import, functions   10,000 payment records (1,000 taxpayers, ten monthly periods
 //                                each) through the import's plain functions as the window runs
@@ -23,7 +24,7 @@
 //
 // Each on the shared 10,000-taxpayer file and on a working copy of the office file (50,000
 // taxpayers, 1,000,000 monthly declarations; poblada.h), the copy removed at the end.
-// VZ_BENCH_SMALL makes the files and the import small.
+// VZ_BENCH_SMALL makes the files and the import small; VZ_BENCH_TRAMOS sets the imports' slices.
 // Run: cmake --build build --target limits_saves_bench && build/bin/limits_saves_bench [rounds [row filter]]
 // (the saves run 20 times as many rounds as the imports).
 
@@ -47,6 +48,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -57,6 +59,10 @@
 namespace {
 
 using benchpagos::Import;
+
+// The slices of a payments import round (lado_a_lado.h); VZ_BENCH_TRAMOS=0 alternates the two
+// sides by whole rounds only.
+const int kTramos = qEnvironmentVariableIsSet("VZ_BENCH_TRAMOS") ? qEnvironmentVariableIntValue("VZ_BENCH_TRAMOS") : 10;
 
 // The file the import window's file dialog chooses.
 QString archivoElegido;
@@ -101,9 +107,9 @@ Import escribirPagos(const QString& carpeta, const QList<qint64>& act)
 }
 
 // The import through its plain functions, as the window runs them. Returns the records imported.
-int importarFunciones(const Import& x)
+int importarFunciones(const Import& x, int cada = 0, const std::function<void()>& entre = {})
 {
-    return benchpagos::importarFunciones(x, QDir(x.carpeta).filePath(QStringLiteral("Logs/import.Log")));
+    return benchpagos::importarFunciones(x, QDir(x.carpeta).filePath(QStringLiteral("Logs/import.Log")), cada, entre);
 }
 
 // What a run imported removed, with its logs.
@@ -185,6 +191,23 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
         limpiar(e->x);
     };
 
+    // Each round's records in ten slices, the two sides alternating slice by slice: a record of
+    // either side is one durable commit, and the disk's speed swings over seconds.
+    ladoalado::exigir(kTramos == 0 || (kTramos > 0 && registros % kTramos == 0), "slices of equal size");
+    const int porTramo = kTramos > 0 ? registros / kTramos : 0;
+    const auto tramoDelPiso = [=](int t) {
+        ladoalado::exigir(e->piso->grupos() == registros, "one commit a record");
+        ladoalado::exigir(e->piso->ejecutar(t * porTramo, (t + 1) * porTramo), "floor");
+    };
+    // What a slice wrote removed, and the log brought into the file with it (the log started
+    // over, the removal's commit folds it), so that no slice pays for the removal's pages.
+    const auto limpiarTramo = [=] {
+        ladoalado::exigir(sqlite3_wal_checkpoint_v2(Base().handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                                    nullptr) == SQLITE_OK,
+                          "log checkpoint");
+        benchpagos::borrarImportados(e->x);
+    };
+
     f.importacion.push_back(
         {"payments import, functions, " + donde, 1.15, prepararImport,
          [=] { ladoalado::exigir(importarFunciones(e->x) == registros, "import"); },
@@ -193,6 +216,12 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
          [=](double ms) { porSegundo(ms); },
          [=] { limpiar(e->x); },
          true});
+    f.importacion.back().tramos = kTramos;
+    f.importacion.back().nuestroEntrelazado = [=](const std::function<void()>& entre) {
+        ladoalado::exigir(importarFunciones(e->x, porTramo, entre) == registros, "import");
+    };
+    f.importacion.back().desnudoTramo = tramoDelPiso;
+    f.importacion.back().limpiarTramo = limpiarTramo;
 
     f.importacion.push_back(
         {"payments import, window, " + donde, 1.15,
@@ -220,6 +249,19 @@ Filas filas(const std::string& donde, const std::function<void()>& abrir, const 
          },
          [=] { limpiar(e->x); },
          true});
+    f.importacion.back().tramos = kTramos;
+    f.importacion.back().nuestroEntrelazado = [=](const std::function<void()>& entre) {
+        // The bare slices run between the window's records, when its bar shows a slice done.
+        auto* barra = control<QProgressBar>(e->ventana, "prgImportacion");
+        const QMetaObject::Connection c = QObject::connect(barra, &QProgressBar::valueChanged, [&](int hechos) {
+            if (hechos > 0 && hechos % porTramo == 0) entre();
+        });
+        control<QPushButton>(e->ventana, "cmdCargar")->click();
+        QObject::disconnect(c);
+        ladoalado::exigir(control<QLabel>(e->ventana, "lblIncorporados")->text().toInt() == registros, "window import");
+    };
+    f.importacion.back().desnudoTramo = tramoDelPiso;
+    f.importacion.back().limpiarTramo = limpiarTramo;
 
     f.guardados.push_back(
         {"register save, " + donde, 1.15,

@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <benchmark/benchmark.h>
 
 namespace benchpagos {
@@ -125,8 +127,9 @@ inline void borrarImportados(const Import& x)
 }
 
 // The import through its plain functions, as the import window runs them: the run started, each
-// line read and decoded, each record imported. Returns the records imported.
-inline int importarFunciones(const Import& x, const QString& log)
+// line read and decoded, each record imported; with `cada`, `entre` runs after every `cada`
+// records. Returns the records imported.
+inline int importarFunciones(const Import& x, const QString& log, int cada = 0, const std::function<void()>& entre = {})
 {
     monthly::Importacion run;
     monthly::Iniciar_Importacion(Base(), run, log);
@@ -137,8 +140,10 @@ inline int importarFunciones(const Import& x, const QString& log)
     QByteArray linea;
     bool larga = false;
     int importados = 0;
-    while (lineas.siguiente(numero, offset, linea, larga))
+    while (lineas.siguiente(numero, offset, linea, larga)) {
         importados += monthly::Importar_Registro(Base(), run, monthly::Decodificar_Registro(linea), qint32(numero)).importado;
+        if (cada > 0 && numero % cada == 0) entre();
+    }
     return importados;
 }
 

@@ -235,11 +235,15 @@ public:
     int preparadas() const { return int(porTexto_.size()); }
 
     // Runs every group, one durable transaction each. False when a statement fails.
-    bool ejecutar()
+    bool ejecutar() { return ejecutar(0, grupos()); }
+    // Runs the groups from `desde` up to (not including) `hasta`.
+    bool ejecutar(int desde, int hasta)
     {
         size_t k = 0;
+        for (int i = 0; i < desde; ++i) k += grupos_[i].size();
         qint64 suma = 0;
-        for (const GrupoTrazado& g : grupos_) {
+        for (int i = desde; i < hasta; ++i) {
+            const GrupoTrazado& g = grupos_[i];
             if (!paso(begin_)) return false;
             for (const SentenciaTrazada& s : g) {
                 sqlite3_stmt* st = sentencias_[k++];

@@ -101,12 +101,14 @@ private:
 
     // --- The import run --------------------------------------------------------------------------
     class Registros;
+    class Avance;
     void cmdCargar_Click();
     void Incorporar_Declaraciones();
     // The import's start: the taxpayers loaded, the menus locked.
     void Preparar_Importacion();
-    // One ticked record read from the data file and imported; true when it was.
-    bool Incorporar(int item, Registros& registros);
+    // One ticked record read from the data file and imported; true when it was. The list is
+    // brought up to the record before any box of it.
+    bool Incorporar(int item, Registros& registros, Avance& avance);
     // The import log of a run started at `inicio`: the folder "Logs" of the program folder, the
     // start as "ddmmyyyy_hhmmss" and ".Log".
     static QString Log_Importacion(const QDateTime& inicio);

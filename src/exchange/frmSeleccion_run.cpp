@@ -71,6 +71,29 @@ private:
     bool larga_ = false;
 };
 
+// The list as a run goes: the record at hand current, the records done unticked. Moving the
+// current entry and clearing a tick each cost the view an update of its own, so a run brings the
+// list up to date when it paints, before any box a record shows and at its end, not at every
+// record: what the user sees is the same.
+class frmSeleccion::Avance {
+public:
+    Avance(ui::ListBox* lista, const QList<int>& marcados) : lista_(lista), marcados_(marcados) {}
+    // The ticked record `k` (an index into the ticked ones) is at hand.
+    void empezar(qsizetype k) { actual_ = k; }
+    // ... and done.
+    void terminar(qsizetype k) { hechos_ = k + 1; }
+    void mostrar()
+    {
+        if (actual_ >= 0) lista_->setListIndex(marcados_.at(actual_));
+        for (; destildados_ < hechos_; ++destildados_) lista_->setSelected(marcados_.at(destildados_), false);
+    }
+
+private:
+    ui::ListBox* lista_;
+    const QList<int>& marcados_;
+    qsizetype actual_ = -1, hechos_ = 0, destildados_ = 0;
+};
+
 QString frmSeleccion::Log_Importacion(const QDateTime& inicio)
 {
     return Ruta_Aplicacion() + QStringLiteral("Logs/") + inicio.toString(QStringLiteral("ddMMyyyy_hhmmss")) +
@@ -156,17 +179,19 @@ void frmSeleccion::Incorporar_Declaraciones()
         core::Espera espera;
         QElapsedTimer pintado;
         pintado.start();
-        for (int i : marcados) {
+        Avance avance(lstSeleccion, marcados);
+        for (qsizetype k = 0; k < marcados.size(); ++k) {
             if (!exchange::Archivo_Sin_Cambios(archivoDatos_, firmaListado_)) {
                 cambiado = true;
                 break;
             }
-            lstSeleccion->setListIndex(i);
-            if (Incorporar(i, registros)) ++incorporados;
+            avance.empezar(k);
+            if (Incorporar(marcados.at(k), registros, avance)) ++incorporados;
             else ++rechazados;
-            lstSeleccion->setSelected(i, false);
+            avance.terminar(k);
             prgImportacion->setValue(incorporados + rechazados);
             if (pintado.hasExpired(kPintado.count())) {
+                avance.mostrar();
                 contar();
                 lblIncorporados->repaint();
                 lblNoIncorporados->repaint();
@@ -175,6 +200,7 @@ void frmSeleccion::Incorporar_Declaraciones()
                 pintado.restart();
             }
         }
+        avance.mostrar();
         contar();
     }
     importacion_.reset();
@@ -203,7 +229,7 @@ void frmSeleccion::Incorporar_Declaraciones()
     Habilitar_Botones(true);
 }
 
-bool frmSeleccion::Incorporar(int item, Registros& registros)
+bool frmSeleccion::Incorporar(int item, Registros& registros, Avance& avance)
 {
     monthly::Importacion& run = *importacion_;
     const qint64 numero = lstSeleccion->itemData(item);
@@ -211,7 +237,8 @@ bool frmSeleccion::Incorporar(int item, Registros& registros)
     QByteArray texto;
     bool larga = false;
     // The run's busy state is off for this record's own boxes; its import turns it on again.
-    const auto error = [] {
+    const auto error = [&] {
+        avance.mostrar();
         Quitar_Espera();
         Mostrar_Error();
     };
@@ -220,6 +247,7 @@ bool frmSeleccion::Incorporar(int item, Registros& registros)
         return false;
     }
     if (larga || texto.size() != monthly::kLargoRegistroPagos) {
+        avance.mostrar();
         Quitar_Espera();
         ui::beep();
         ui::msgBox(kLargoIncorrecto, ui::Buttons::Ok, ui::Icon::Critical);
@@ -237,8 +265,10 @@ bool frmSeleccion::Incorporar(int item, Registros& registros)
     monthly::Importado r;
     try {
         r = monthly::Importar_Registro(Base(), run, monthly::Decodificar_Registro(texto), linea);
+        if (!r.avisos.isEmpty()) avance.mostrar();
         monthly::Mostrar_Avisos(r.avisos);
     } catch (const db::Exception&) {
+        avance.mostrar();
         monthly::Mostrar_Avisos(run);
         error();
     }

@@ -666,6 +666,41 @@ TEST_F(PaymentsImportTest, AFailedSaveIsNotImported)
     for (const QString& t : s.texts()) EXPECT_NE(t, "¿Desea imprimir TODOS los formularios generados?");
 }
 
+// Each box a record shows finds the list at that record: the records before it unticked, its own
+// entry current and still ticked. The list is up to date when the run ends.
+TEST_F(PaymentsImportTest, ARecordsBoxShowsTheListAtThatRecord)
+{
+    struct Vistas : DialogScript {
+        std::function<QString()> estado;
+        QStringList vistas;
+        int message(const ui::Message& m) override
+        {
+            vistas << estado();
+            return DialogScript::message(m);
+        }
+    };
+    abrir();
+    examinar(tresImportables());
+    cmdBuscar()->click();
+    base().executeScript("create trigger falla before insert on CNV_DecAct when new.Dac_i_NroRectifica = 1 "
+                         "begin select raise(abort, 'forzado'); end;");
+    cmdTodosNI()->click();
+    Vistas s;
+    s.estado = [&] {
+        QString t = QString::number(lstSeleccion()->listIndex()) + ':';
+        for (int i = 0; i < lstSeleccion()->listCount(); ++i) t += lstSeleccion()->selected(i) ? '1' : '0';
+        return t;
+    };
+    s.answer(ui::No).answer(ui::No);
+    cmdCargar()->click();
+    EXPECT_EQ(lblIncorporados()->text(), "2");
+    // The save's error boxes, then the summary and the print offer with its note.
+    ASSERT_EQ(s.texts().size(), 6);
+    EXPECT_EQ(s.texts().at(0), "Error. Error al guardar datos");
+    EXPECT_EQ(s.vistas, (QStringList{"2:001", "2:001", "2:001", "2:000", "2:000", "2:000"}));
+    EXPECT_EQ(lstSeleccion()->listIndex(), 2);
+}
+
 // An import killed while it saves a record keeps, whole, the records it saved before, and nothing of
 // that one; killed right after it ended, it keeps every record it counted as imported.
 TEST_F(PaymentsImportTest, AnImportKilledMidwayKeepsEveryRecordSavedBeforeIt)
