@@ -82,6 +82,7 @@ public:
     void empezar(qsizetype k) { actual_ = k; }
     // ... and done.
     void terminar(qsizetype k) { hechos_ = k + 1; }
+    // The list brought up to date: the record at hand current, every record done unticked.
     void mostrar()
     {
         if (actual_ >= 0) lista_->setListIndex(marcados_.at(actual_));
