@@ -108,7 +108,8 @@ struct Database::StatementCache {
     std::unordered_map<QString, Entry> entries;
     // The entry last found for a text whose characters lie at an address: a text run again from
     // the same place (a literal in the program) is found without hashing its characters, once
-    // they are seen to be the same.
+    // they are seen to be the same. An address has two slots to choose from, so two texts run
+    // over and over whose addresses meet in one slot do not keep evicting each other.
     struct ByAddress {
         const QChar* data = nullptr;
         Entry* entry = nullptr;
@@ -150,7 +151,16 @@ struct Database::StatementCache {
         // Fibonacci hashing of the address spreads texts that lie close together.
         const QChar* where = sql.constData();
         static_assert(AddressSlots == size_t(1) << 9);
-        ByAddress& d = byAddress[(quint64(quintptr(where)) * 0x9E3779B97F4A7C15ull) >> (64 - 9)];
+        const size_t slot = (quint64(quintptr(where)) * 0x9E3779B97F4A7C15ull) >> (64 - 9);
+        ByAddress* const pair[2] = {&byAddress[slot], &byAddress[slot ^ 1]};
+        // The slot this text will be kept in: its address's own, else an empty one, else the one
+        // whose entry was used least lately.
+        ByAddress* dp = nullptr;
+        for (ByAddress* x : pair)
+            if (x->data == where) dp = x;
+        if (!dp)
+            dp = !pair[0]->entry || (pair[1]->entry && pair[0]->entry->used <= pair[1]->entry->used) ? pair[0] : pair[1];
+        ByAddress& d = *dp;
         Entry* e = nullptr;
         if (d.data == where) {
             // The kept text itself (the same characters in the same place), or one that reads the same.

@@ -648,6 +648,13 @@ TEST(DbExecute, StatementCacheKeepsWorkingPastItsSize)
     auto rs = d->query(QStringLiteral("SELECT sum(v) AS s, count(*) AS n FROM t"));
     EXPECT_EQ(rs.integer(QStringLiteral("n")), 150);
     EXPECT_EQ(rs.integer(QStringLiteral("s")), 10 * (149 * 150 / 2) + 150);
+    // Texts that stay where they are, more of them than the slots that find a text by its place,
+    // run in turns: each still finds its own statement, also after others took its slots.
+    QStringList textos;
+    for (int i = 0; i < 1200; ++i) textos << QStringLiteral("SELECT v + %1 AS w FROM t WHERE id = ?").arg(i);
+    for (int vuelta = 0; vuelta < 3; ++vuelta)
+        for (int i = vuelta; i < textos.size(); i += 7)
+            ASSERT_EQ(d->query(textos.at(i), {i % 150}).integer(QStringLiteral("w")), (i % 150) * 10 + 1 + i) << i;
     // A table dropped and made again under the same statement text.
     d->executeScript(QStringLiteral("DROP TABLE t; CREATE TABLE t (v INTEGER, id INTEGER PRIMARY KEY)"));
     d->execute(QStringLiteral("INSERT OR REPLACE INTO t (id, v) VALUES (0, ?)"), {7});
