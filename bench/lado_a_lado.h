@@ -109,6 +109,7 @@ struct Gasto {
         usuario += o.usuario;
         return *this;
     }
+    Gasto operator+(const Gasto& o) const { return {pared + o.pared, cpu + o.cpu, usuario + o.usuario}; }
     Gasto operator-(const Gasto& o) const { return {pared - o.pared, cpu - o.cpu, usuario - o.usuario}; }
 };
 
@@ -124,21 +125,18 @@ inline Gasto gastar(const std::function<void()>& f)
 inline std::pair<Gasto, Gasto> rondaEntrelazada(Fila& f, bool desnudoPrimero)
 {
     int siguiente = 0;
-    Gasto dentro, desnudo;
+    Gasto dentro, desnudo;  // what ran inside our side's round, not ours; the bare slices
+    // The next bare slice and the removal of what it wrote; returns what both spent.
     const auto tramoDesnudo = [&] {
         const Gasto g = gastar([&] { f.desnudoTramo(siguiente++); });
         desnudo += g;
-        dentro += g;
-        dentro += gastar(f.limpiarTramo);
+        return g + gastar(f.limpiarTramo);
     };
-    if (desnudoPrimero) {
-        tramoDesnudo();
-        dentro = {};
-    }
+    if (desnudoPrimero) tramoDesnudo();
     const Gasto todo = gastar([&] {
         f.nuestroEntrelazado([&] {
             dentro += gastar(f.limpiarTramo);
-            if (siguiente < f.tramos) tramoDesnudo();
+            if (siguiente < f.tramos) dentro += tramoDesnudo();
         });
     });
     exigir(siguiente == f.tramos, "every bare slice ran");
@@ -155,38 +153,39 @@ inline Medianas correr(Fila& f, int rondas)
     f.desnudo();
     if (f.despuesDesnudo) f.despuesDesnudo();
     std::vector<double> a, b, ca, cb, ua, ub;
-    for (int r = 0; r < rondas && f.tramos > 0; ++r) {
-        const auto [x, y] = rondaEntrelazada(f, r % 2);
-        a.push_back(x.pared);
-        ca.push_back(x.cpu);
-        ua.push_back(x.usuario);
-        b.push_back(y.pared);
-        cb.push_back(y.cpu);
-        ub.push_back(y.usuario);
-        if (f.despuesNuestro) f.despuesNuestro();
-        if (f.despuesDesnudo) f.despuesDesnudo();
-    }
-    for (int r = 0; r < rondas && f.tramos == 0; ++r) {
-        auto nuestro = [&] {
-            const double c = procesador(), u = usuario();
-            a.push_back(medir(f.nuestro));
-            ca.push_back(procesador() - c);
-            ua.push_back(usuario() - u);
+    const auto nuestro = [&](const Gasto& g) {
+        a.push_back(g.pared);
+        ca.push_back(g.cpu);
+        ua.push_back(g.usuario);
+    };
+    const auto desnudo = [&](const Gasto& g) {
+        b.push_back(g.pared);
+        cb.push_back(g.cpu);
+        ub.push_back(g.usuario);
+    };
+    for (int r = 0; r < rondas; ++r) {
+        if (f.tramos > 0) {
+            const auto [x, y] = rondaEntrelazada(f, r % 2);
+            nuestro(x);
+            desnudo(y);
+            if (f.despuesNuestro) f.despuesNuestro();
+            if (f.despuesDesnudo) f.despuesDesnudo();
+            continue;
+        }
+        const auto ladoNuestro = [&] {
+            nuestro(gastar(f.nuestro));
             if (f.despuesNuestro) f.despuesNuestro();
         };
-        auto desnudo = [&] {
-            const double c = procesador(), u = usuario();
-            b.push_back(medir(f.desnudo));
-            cb.push_back(procesador() - c);
-            ub.push_back(usuario() - u);
+        const auto ladoDesnudo = [&] {
+            desnudo(gastar(f.desnudo));
             if (f.despuesDesnudo) f.despuesDesnudo();
         };
         if (r % 2) {
-            desnudo();
-            nuestro();
+            ladoDesnudo();
+            ladoNuestro();
         } else {
-            nuestro();
-            desnudo();
+            ladoNuestro();
+            ladoDesnudo();
         }
     }
     const Medianas m{mediana(a), mediana(b)};

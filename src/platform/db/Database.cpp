@@ -153,20 +153,20 @@ struct Database::StatementCache {
         static_assert(AddressSlots == size_t(1) << 9);
         const size_t slot = (quint64(quintptr(where)) * 0x9E3779B97F4A7C15ull) >> (64 - 9);
         ByAddress* const pair[2] = {&byAddress[slot], &byAddress[slot ^ 1]};
-        // The slot this text will be kept in: its address's own, else an empty one, else the one
-        // whose entry was used least lately.
+        // The slot this text is kept in: its address's own, else an empty one, else the one whose
+        // entry was used least lately.
         ByAddress* dp = nullptr;
         for (ByAddress* x : pair)
             if (x->data == where) dp = x;
-        if (!dp)
-            dp = !pair[0]->entry || (pair[1]->entry && pair[0]->entry->used <= pair[1]->entry->used) ? pair[0] : pair[1];
-        ByAddress& d = *dp;
         Entry* e = nullptr;
-        if (d.data == where) {
+        if (dp) {
             // The kept text itself (the same characters in the same place), or one that reads the same.
-            const QString& k = d.entry->sql;
-            if ((k.constData() == where && k.size() == sql.size()) || k == sql) e = d.entry;
+            const QString& k = dp->entry->sql;
+            if ((k.constData() == where && k.size() == sql.size()) || k == sql) e = dp->entry;
+        } else {
+            dp = !pair[0]->entry || (pair[1]->entry && pair[0]->entry->used <= pair[1]->entry->used) ? pair[0] : pair[1];
         }
+        ByAddress& d = *dp;
         if (!e) {
             auto it = entries.find(sql);
             if (it != entries.end()) e = &it->second;
