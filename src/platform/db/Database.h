@@ -7,6 +7,8 @@
 // Values travel as QVariant: a null QVariant is Null; whole numbers are qint64; amounts double;
 // texts QString; dates are stored as ISO "yyyy-mm-dd" text (see dateValue / Recordset::date).
 // A QDate given as a parameter is bound as that text too; a QString (even an empty one) is text.
+// A statement run for each of many records can take its values as Value instead (run()), bound
+// the same way without a QVariant made for each.
 //
 // Text comparison. Every connection registers:
 //   - the collation ES: Spanish order, case-insensitive, accents ignored at the first level and
@@ -188,7 +190,6 @@ private:
         const QVariant* variant_;
     };
 };
-
 
 // How far a long step that reads the file has gone, in percent (0 to 99 while it runs; -1 when it
 // cannot be measured), reported on the caller's thread about ten times a second while the step
