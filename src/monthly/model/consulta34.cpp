@@ -71,10 +71,17 @@ QString Plantilla_Formulario(int tipo)
 
 QString Inscripcion_Mostrada(const QString& insc)
 {
-    const QString t = insc.trimmed();
-    if (t.isEmpty() || t == QStringLiteral("0") || t == QStringLiteral("22")) return QString();
-    const QString d = Completar_Ceros(t, 10);
-    return d.left(3) + QLatin1Char('-') + d.mid(3, 6) + QLatin1Char('-') + d.mid(9, 1);
+    const QStringView t = QStringView(insc).trimmed();
+    if (t.isEmpty() || t == u"0" || t == u"22") return QString();
+    // Ten characters, zeros first or the first ten, written at once as "ddd-dddddd-d".
+    const qsizetype ceros = qMax<qsizetype>(0, 10 - t.size());
+    QString r(12, Qt::Uninitialized);
+    QChar* o = r.data();
+    for (qsizetype i = 0; i < 10; ++i) {
+        if (i == 3 || i == 9) *o++ = QLatin1Char('-');
+        *o++ = i < ceros ? QLatin1Char('0') : t[i - ceros];
+    }
+    return r;
 }
 
 }  // namespace monthly

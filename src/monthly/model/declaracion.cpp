@@ -4,20 +4,22 @@
 #include "monthly/model/codigos.h"
 #include "monthly/model/liquidacion.h"
 
+#include <array>
+
 namespace monthly {
 
 namespace {
 
 // A never-Null column: a blank box stores 0.
-QVariant importe(const Importe& i)
+db::Value importe(const Importe& i)
 {
-    return i.value_or(Decimal()).toVariant();
+    return i ? i->toDouble() : 0.0;
 }
 
 // A column that stores Null for a blank box.
-QVariant importeONulo(const Importe& i)
+db::Value importeONulo(const Importe& i)
 {
-    return i ? i->toVariant() : QVariant();
+    return i ? db::Value(i->toDouble()) : db::Value();
 }
 
 [[noreturn]] void codigoIncompleto()
@@ -27,7 +29,8 @@ QVariant importeONulo(const Importe& i)
     throw db::Exception(e);
 }
 
-QList<QVariant> clave(const ClaveDeclaracion& c)
+// The key's values in the order the statements below name them.
+std::array<db::Value, 5> clave(const ClaveDeclaracion& c)
 {
     return {c.cuit, c.periodo.clave(), c.tipo, c.jurisdiccion, c.rectifica};
 }
@@ -87,12 +90,13 @@ int Codigo_Caracter(const Declaracion& d)
 
 void Borrar_Declaracion(db::Database& base, const ClaveDeclaracion& c)
 {
-    base.execute(QStringLiteral("delete from CNV_Declaraciones where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and "
-                                "Dec_i_TipoDeclaracion = ? and Dec_i_JurisdiccionID = ? and Dec_i_NroRectifica = ?"),
-                 clave(c));
-    base.execute(QStringLiteral("delete from CNV_DecAct where Dac_i_Cuit = ? and Dac_i_AnticipoAnio = ? and "
-                                "Dac_i_TipoDeclaracion = ? and Dac_i_JurisdiccionID = ? and Dac_i_NroRectifica = ?"),
-                 clave(c));
+    const auto valores = clave(c);
+    base.run(QStringLiteral("delete from CNV_Declaraciones where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and "
+                            "Dec_i_TipoDeclaracion = ? and Dec_i_JurisdiccionID = ? and Dec_i_NroRectifica = ?"),
+             valores);
+    base.run(QStringLiteral("delete from CNV_DecAct where Dac_i_Cuit = ? and Dac_i_AnticipoAnio = ? and "
+                            "Dac_i_TipoDeclaracion = ? and Dac_i_JurisdiccionID = ? and Dac_i_NroRectifica = ?"),
+             valores);
 }
 
 void Borrar_Formulario(db::Database& base, qint64 numRep)
@@ -110,9 +114,17 @@ void Escribir_Declaracion(db::Database& base, const Declaracion& d, const Decima
 {
     const ClaveDeclaracion& c = d.clave;
     Borrar_Declaracion(base, c);
-    // The values in the columns' order, in a list kept for the next declaration.
-    thread_local QList<QVariant> valores;
-    base.execute(
+    const QVariant vencimiento = db::dateValue(d.vencimiento);
+    const db::Value valores[] = {
+        c.cuit, c.jurisdiccion, d.nroComp, c.periodo.clave(), c.tipo, c.rectifica, d.cerrada ? 1 : 0, vencimiento,
+        Codigo_Caracter(d), d.noDeposita ? 0 : 1, importe(d.anticipo04), importe(d.retYPers04),
+        importeONulo(d.otros04), importeONulo(d.sumaEsta04), importeONulo(d.sumaTodas04), importeONulo(d.baseTodas04),
+        importeONulo(d.impTodas04), importe(d.bonosPNB), importe(d.compensaPNB), importe(d.otrosPNB),
+        importe(d.adicionalOC), importe(d.saldoOC), importe(d.otrosOC), importe(d.adicionalOD), importe(d.recargosOD),
+        importe(d.otrosOD), importeONulo(d.retenciones), importeONulo(d.percepciones), importeONulo(d.saldoFavor),
+        importe(d.creditos), importeONulo(d.intereses), importeONulo(d.baseEsta04), importeONulo(d.impEsta04),
+        impuestos.toDouble(), importe(d.totIngPais), importe(d.coefUnificado), d.cerrada ? d.numRep : qint64(0)};
+    base.run(
         QStringLiteral(
             "insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_vc_NroComp, Dec_i_AnticipoAnio, "
             "Dec_i_TipoDeclaracion, Dec_i_NroRectifica, Dec_i_Cerrada, Dec_dt_FecVenc, Dec_i_Caracter, Dec_i_Pago, "
@@ -123,27 +135,25 @@ void Escribir_Declaracion(db::Database& base, const Declaracion& d, const Decima
             "Dec_f_BaseEsta04, Dec_f_ImpEsta04, Dec_f_Impuesto, Dec_f_TotIngresos, Dec_f_CoefUnificado, "
             "Dec_i_NumRep) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        db::fill(valores, c.cuit, c.jurisdiccion, d.nroComp, c.periodo.clave(), c.tipo, c.rectifica,
-                   d.cerrada ? 1 : 0, db::dateValue(d.vencimiento), Codigo_Caracter(d), d.noDeposita ? 0 : 1,
-                   importe(d.anticipo04), importe(d.retYPers04), importeONulo(d.otros04), importeONulo(d.sumaEsta04),
-                   importeONulo(d.sumaTodas04), importeONulo(d.baseTodas04), importeONulo(d.impTodas04),
-                   importe(d.bonosPNB), importe(d.compensaPNB), importe(d.otrosPNB), importe(d.adicionalOC),
-                   importe(d.saldoOC), importe(d.otrosOC), importe(d.adicionalOD), importe(d.recargosOD),
-                   importe(d.otrosOD), importeONulo(d.retenciones), importeONulo(d.percepciones),
-                   importeONulo(d.saldoFavor), importe(d.creditos), importeONulo(d.intereses),
-                   importeONulo(d.baseEsta04), importeONulo(d.impEsta04), impuestos.toVariant(), importe(d.totIngPais),
-                   importe(d.coefUnificado), d.cerrada ? d.numRep : 0));
+        valores);
     for (const FilaRubro1& f : d.actividades) {
         const QString codigo = f.actividad.codigo.trimmed();
         if (codigo.size() < 3) codigoIncompleto();
-        base.execute(QStringLiteral("insert into CNV_DecAct (Dac_i_JurisdiccionId, Dac_i_Cuit, Dac_i_AnticipoAnio, "
-                                    "Dac_i_TipoDeclaracion, Dac_i_NroRectifica, Dac_i_ActividadesID, Dac_i_CodArticulo, "
-                                    "Dac_i_ComercializacionID, Dac_f_Alicuota, Dac_f_BaseImp) "
-                                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {c.jurisdiccion, c.cuit, c.periodo.clave(), c.tipo, c.rectifica,
-                      codigo.left(codigo.size() - 2).toLongLong(), f.actividad.articulo.trimmed().toLongLong(),
-                      codigo.right(1).toLongLong(), f.exento ? QVariant() : importeONulo(f.alicuota),
-                      importeONulo(f.base)});
+        const db::Value fila[] = {c.jurisdiccion,
+                                  c.cuit,
+                                  c.periodo.clave(),
+                                  c.tipo,
+                                  c.rectifica,
+                                  QStringView(codigo).left(codigo.size() - 2).toLongLong(),
+                                  f.actividad.articulo.trimmed().toLongLong(),
+                                  QStringView(codigo).right(1).toLongLong(),
+                                  f.exento ? db::Value() : importeONulo(f.alicuota),
+                                  importeONulo(f.base)};
+        base.run(QStringLiteral("insert into CNV_DecAct (Dac_i_JurisdiccionId, Dac_i_Cuit, Dac_i_AnticipoAnio, "
+                                "Dac_i_TipoDeclaracion, Dac_i_NroRectifica, Dac_i_ActividadesID, Dac_i_CodArticulo, "
+                                "Dac_i_ComercializacionID, Dac_f_Alicuota, Dac_f_BaseImp) "
+                                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 fila);
     }
 }
 
@@ -158,7 +168,7 @@ db::Recordset Leer_Declaracion(db::Database& base, const ClaveDeclaracion& c)
 {
     return base.query(QStringLiteral("select * from CNV_Declaraciones where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and "
                                      "Dec_i_TipoDeclaracion = ? and Dec_i_JurisdiccionID = ? and Dec_i_NroRectifica = ?"),
-                      clave(c));
+                      {c.cuit, c.periodo.clave(), c.tipo, c.jurisdiccion, c.rectifica});
 }
 
 void Importes_Guardados(const db::Recordset& r, Declaracion& d)

@@ -17,21 +17,17 @@ namespace {
 
 // The readers work on views of the line: a record's fields are read without copies.
 
-bool soloDigitos(QByteArrayView c)
-{
-    if (c.isEmpty()) return false;
-    for (char ch : c)
-        if (ch < '0' || ch > '9') return false;
-    return true;
-}
-
 // The digits as a whole number; nothing when any character is not a digit. Eighteen digits at
 // most, well inside 64 bits.
 std::optional<qint64> numero(QByteArrayView c)
 {
-    if (!soloDigitos(c) || c.size() > 18) return std::nullopt;
+    if (c.isEmpty() || c.size() > 18) return std::nullopt;
     qint64 n = 0;
-    for (char ch : c) n = n * 10 + (ch - '0');
+    for (char ch : c) {
+        const unsigned d = unsigned(static_cast<unsigned char>(ch)) - unsigned('0');
+        if (d > 9) return std::nullopt;
+        n = n * 10 + qint64(d);
+    }
     return n;
 }
 

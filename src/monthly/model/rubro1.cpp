@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "base/text.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace monthly {
@@ -38,11 +39,38 @@ ActividadGrilla Celdas_Actividad(qint64 articulo, qint64 actividad, qint64 comer
                                  const QString& descActividad, const QString& descComercializacion)
 {
     ActividadGrilla a;
-    a.articulo = Completar_Ceros(QString::number(articulo), 2);
-    a.codigo = Completar_Ceros(QString::number(actividad) + QLatin1Char('/') + QString::number(comercializacion), 8);
-    a.descripcion = comercializacion > 0
-                        ? descComercializacion.trimmed() + QStringLiteral(" - ") + descActividad.trimmed()
-                        : descActividad.trimmed();
+    // The numbers' texts made in place: zeros first up to the cell's width, or cut to it.
+    char16_t texto[48];
+    qsizetype n = 0;
+    const auto numero = [&](qint64 v) {
+        char16_t d[24];
+        qsizetype k = 0;
+        const bool negativo = v < 0;
+        quint64 u = negativo ? 0 - quint64(v) : quint64(v);
+        do d[k++] = char16_t(u'0' + u % 10); while ((u /= 10) != 0);
+        if (negativo) d[k++] = u'-';
+        while (k > 0) texto[n++] = d[--k];
+    };
+    const auto ceros = [&](qsizetype largo) {
+        if (n >= largo) return QString(reinterpret_cast<const QChar*>(texto), largo);
+        QString s(largo, QLatin1Char('0'));
+        std::copy(texto, texto + n, reinterpret_cast<char16_t*>(s.data()) + (largo - n));
+        return s;
+    };
+    numero(articulo);
+    a.articulo = ceros(2);
+    n = 0;
+    numero(actividad);
+    texto[n++] = u'/';
+    numero(comercializacion);
+    a.codigo = ceros(8);
+    if (comercializacion > 0) {
+        const QStringView com = QStringView(descComercializacion).trimmed(), act = QStringView(descActividad).trimmed();
+        a.descripcion.reserve(com.size() + 3 + act.size());
+        a.descripcion.append(com).append(QLatin1String(" - ")).append(act);
+    } else {
+        a.descripcion = descActividad.trimmed();
+    }
     return a;
 }
 

@@ -7,6 +7,9 @@
 #include "base/dates.h"
 #include "monthly/model/rubro1.h"
 
+#include <array>
+#include <span>
+
 namespace monthly {
 
 QString Texto_AntAnioRec(const ClaveDeclaracion& c)
@@ -180,31 +183,34 @@ qint64 Escribir_Formulario(db::Database& base, const FormularioCM0304& f)
     }
     static const QString sqlCM03 = insertarCabecera(false), sqlCM04 = insertarCabecera(true);
     const bool cm04 = f.tipo == 4;
-    // The values in the columns' order, in a list kept for the next form.
-    thread_local QList<QVariant> valores;
-    db::fill(valores, f.cuit, f.tipo, 0, f.fecha, f.razSoc, f.jurSede, f.antAnioRec, f.fecVto, f.nroInsc, f.totRubro1,
-               f.sdoFav, f.ret, f.percep, f.pagNB, f.otrosCred, f.subFDGR, f.subFCon, f.otrosDeb, f.intereses, f.subTot2,
-               f.creditos, f.monto, f.total2, f.coefUni, f.totPais, f.juris, f.presentacion, f.motivo, f.cuitFmt,
-               f.bonosPNB, f.compenPNB, f.otrosPNB, f.adicOC, f.saldoOC, f.otrosOC, f.adicOD, f.recOD, f.otrosOD);
+    // The values in the columns' order: the header's, the CM04's for a CM04, the final ones.
+    std::array<db::Value, std::size(kColumnasCabecera) + std::size(kColumnasCM04) + std::size(kColumnasFinales)> valores{
+        f.cuit,      f.tipo,     0,          f.fecha,      f.razSoc,    f.jurSede,  f.antAnioRec, f.fecVto,
+        f.nroInsc,   f.totRubro1, f.sdoFav,  f.ret,        f.percep,    f.pagNB,    f.otrosCred,  f.subFDGR,
+        f.subFCon,   f.otrosDeb, f.intereses, f.subTot2,   f.creditos,  f.monto,    f.total2,     f.coefUni,
+        f.totPais,   f.juris,    f.presentacion, f.motivo, f.cuitFmt,   f.bonosPNB, f.compenPNB,  f.otrosPNB,
+        f.adicOC,    f.saldoOC,  f.otrosOC,  f.adicOD,     f.recOD,     f.otrosOD};
+    size_t n = std::size(kColumnasCabecera);
     if (cm04)
         for (const QString* v : {&f.anticipo04, &f.reten04, &f.otros04, &f.suma104, &f.suma204, &f.base104, &f.base204,
                                  &f.impuesto104, &f.impuesto204, &f.subtotal04})
-            valores.emplaceBack(*v);
-    valores.emplaceBack(f.pagado);
-    valores.emplaceBack(f.binarioDeJur);
-    valores.emplaceBack(f.veska);
-    base.execute(cm04 ? sqlCM04 : sqlCM03, valores);
+            valores[n++] = *v;
+    valores[n++] = f.pagado;
+    valores[n++] = f.binarioDeJur;
+    valores[n++] = f.veska;
+    base.run(cm04 ? sqlCM04 : sqlCM03, std::span(valores.data(), n));
     const qint64 numero = base.lastInsertId();
     // Detail rows left at or above the new number by forms whose headers are gone.
     base.execute(QStringLiteral("delete from CNV_PadronRpt2CM0304 where Prd_i_NumRep >= ?"), {numero},
                  db::OnError::Ignore);
-    QList<QVariant> detalle{numero, f.cuit};
-    detalle.reserve(12);
-    for (int k = 0; k < 10; ++k) detalle << (k < f.lineas.size() ? Sql_Texto(f.lineas.at(k)) : QVariant());
-    base.execute(QStringLiteral("insert into CNV_PadronRpt2CM0304 (Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Act1, Prd_vc_Act2, "
-                                "Prd_vc_Act3, Prd_vc_Act4, Prd_vc_Act5, Prd_vc_Act6, Prd_vc_Act7, Prd_vc_Act8, "
-                                "Prd_vc_Act9, Prd_vc_Act10) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 detalle);
+    std::array<QVariant, 10> lineas;
+    for (int k = 0; k < f.lineas.size(); ++k) lineas[size_t(k)] = Sql_Texto(f.lineas.at(k));
+    const db::Value detalle[] = {numero,    f.cuit,    lineas[0], lineas[1], lineas[2], lineas[3],
+                                 lineas[4], lineas[5], lineas[6], lineas[7], lineas[8], lineas[9]};
+    base.run(QStringLiteral("insert into CNV_PadronRpt2CM0304 (Prd_i_NumRep, Prd_i_Cuit, Prd_vc_Act1, Prd_vc_Act2, "
+                            "Prd_vc_Act3, Prd_vc_Act4, Prd_vc_Act5, Prd_vc_Act6, Prd_vc_Act7, Prd_vc_Act8, "
+                            "Prd_vc_Act9, Prd_vc_Act10) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             detalle);
     return numero;
 }
 

@@ -81,6 +81,42 @@ int bindAll(sqlite3_stmt* st, const QList<QVariant>& params, std::vector<char>& 
     return SQLITE_OK;
 }
 
+// The same for Values: whole numbers and doubles as they are, texts encoded into `buffer`.
+int bindAll(sqlite3_stmt* st, std::span<const Value> values, std::vector<char>& buffer)
+{
+    const auto texto = [](const Value& v) -> const QString* {
+        if (v.kind() == Value::Kind::Text) return &v.text();
+        if (v.kind() == Value::Kind::Variant && v.variant().typeId() == QMetaType::QString)
+            return static_cast<const QString*>(v.variant().constData());
+        return nullptr;
+    };
+    qsizetype need = 1;  // never a null pointer: that would bind Null instead of ""
+    for (const Value& v : values)
+        if (const QString* t = texto(v)) need += t->size() * 3;
+    if (buffer.size() < size_t(need)) buffer.resize(size_t(need));
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    char* out = buffer.data();
+    int i = 0;
+    for (const Value& v : values) {
+        ++i;
+        int rc;
+        if (const QString* t = texto(v)) {
+            char* end = utf8.appendToBuffer(out, *t);
+            rc = sqlite3_bind_text(st, i, out, int(end - out), SQLITE_STATIC);
+            out = end;
+        } else {
+            switch (v.kind()) {
+            case Value::Kind::Integer: rc = sqlite3_bind_int64(st, i, v.integer()); break;
+            case Value::Kind::Real: rc = sqlite3_bind_double(st, i, v.real()); break;
+            case Value::Kind::Variant: rc = bindValue(st, i, v.variant()); break;
+            default: rc = sqlite3_bind_null(st, i); break;
+            }
+        }
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
 Error notOneStatement()
 {
     return makeError(err::Syntax, QStringLiteral("La instrucción SQL debe ser una sola y no estar vacía"));
@@ -101,7 +137,9 @@ struct Database::CachedStatement {
     qsizetype rows = 0;
 };
 
-// Prepared statements kept by their SQL text; the least recently used one goes first.
+// Prepared statements kept by their SQL text; the least recently used one goes first. A kept
+// statement is stepped only after all of its values are bound again (their count is checked
+// first), so its values are left bound after a run: texts bound in place are never read again.
 struct Database::StatementCache {
     using Entry = CachedStatement;
     // Kept in nodes of their own, so an entry stays where it is while others come and go.
@@ -797,7 +835,7 @@ Error Database::fail(int rc, OnError mode)
     return e;
 }
 
-bool Database::execute(const QString& sql, const QList<QVariant>& params, OnError mode)
+sqlite3_stmt* Database::statementFor(const QString& sql, qsizetype count, OnError mode)
 {
     int rc = SQLITE_OK;
     sqlite3_stmt* st = cache_->get(db_, sql, rc);
@@ -806,18 +844,22 @@ bool Database::execute(const QString& sql, const QList<QVariant>& params, OnErro
             const Error e = notOneStatement();
             if (mode == OnError::Raise) raise(e);
             record(e, false);
-            return false;
+            return nullptr;
         }
         fail(rc, mode);
-        return false;
+        return nullptr;
     }
-    if (sqlite3_bind_parameter_count(st) != params.size()) {
+    if (sqlite3_bind_parameter_count(st) != count) {
         const Error e = engineError(SQLITE_RANGE, nullptr);
         if (mode == OnError::Raise) raise(e);
         record(e, false);
-        return false;
+        return nullptr;
     }
-    rc = bindAll(st, params, cache_->text);
+    return st;
+}
+
+bool Database::stepToEnd(sqlite3_stmt* st, int rc, OnError mode)
+{
     if (rc != SQLITE_OK) {
         sqlite3_reset(st);
         fail(rc, mode);
@@ -830,13 +872,23 @@ bool Database::execute(const QString& sql, const QList<QVariant>& params, OnErro
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) {
         sqlite3_reset(st);  // keeps the statement's error as the connection's message
-        sqlite3_clear_bindings(st);
         fail(rc, mode);
         return false;
     }
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
     return true;
+}
+
+bool Database::execute(const QString& sql, const QList<QVariant>& params, OnError mode)
+{
+    sqlite3_stmt* st = statementFor(sql, params.size(), mode);
+    return st && stepToEnd(st, bindAll(st, params, cache_->text), mode);
+}
+
+bool Database::run(const QString& sql, std::span<const Value> values, OnError mode)
+{
+    sqlite3_stmt* st = statementFor(sql, qsizetype(values.size()), mode);
+    return st && stepToEnd(st, bindAll(st, values, cache_->text), mode);
 }
 
 void Database::executeScript(const QString& sql)
@@ -897,11 +949,9 @@ Recordset Database::query(const QString& sql, const QList<QVariant>& params)
     entry->rows = rs.rows_;
     if (rc != SQLITE_DONE) {
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
         fail(rc, OnError::Raise);
     }
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
     return rs;
 }
 
@@ -911,11 +961,7 @@ void Database::eachRow(const QString& sql, const QList<QVariant>& params, const 
     // The statement is reset however the callback ends, so it never keeps its read open.
     struct Reset {
         sqlite3_stmt* st;
-        ~Reset()
-        {
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-        }
+        ~Reset() { sqlite3_reset(st); }
     } reset{st};
     RowView v;
     v.st_ = st;

@@ -7,6 +7,8 @@
 // Values travel as QVariant: a null QVariant is Null; whole numbers are qint64; amounts double;
 // texts QString; dates are stored as ISO "yyyy-mm-dd" text (see dateValue / Recordset::date).
 // A QDate given as a parameter is bound as that text too; a QString (even an empty one) is text.
+// A statement run for each of many records can take its values as Value instead (run()), bound
+// the same way without a QVariant made for each.
 //
 // Text comparison. Every connection registers:
 //   - the collation ES: Spanish order, case-insensitive, accents ignored at the first level and
@@ -36,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -155,6 +158,39 @@ private:
 
 enum class OnError { Raise, Ignore };
 
+// A value bound by Database::run() without a QVariant, for a statement run for each of many
+// records: Null, a whole number, a double, or a text or QVariant seen where it lies. A text or
+// QVariant must outlive the run, so a temporary one is refused when the program is built. A null
+// QString is the empty text and a QVariant is bound as execute() binds it.
+class Value {
+public:
+    enum class Kind : quint8 { Null, Integer, Real, Text, Variant };
+
+    Value() = default;
+    Value(int v) : kind_(Kind::Integer), integer_(v) {}        // NOLINT: values convert implicitly
+    Value(qint64 v) : kind_(Kind::Integer), integer_(v) {}     // NOLINT
+    Value(double v) : kind_(Kind::Real), real_(v) {}           // NOLINT
+    Value(const QString& s) : kind_(Kind::Text), text_(&s) {}  // NOLINT
+    Value(const QVariant& v) : kind_(Kind::Variant), variant_(&v) {}  // NOLINT
+    Value(QString&&) = delete;
+    Value(QVariant&&) = delete;
+
+    Kind kind() const { return kind_; }
+    qint64 integer() const { return integer_; }
+    double real() const { return real_; }
+    const QString& text() const { return *text_; }
+    const QVariant& variant() const { return *variant_; }
+
+private:
+    Kind kind_ = Kind::Null;
+    union {
+        qint64 integer_ = 0;
+        double real_;
+        const QString* text_;
+        const QVariant* variant_;
+    };
+};
+
 // How far a long step that reads the file has gone, in percent (0 to 99 while it runs; -1 when it
 // cannot be measured), reported on the caller's thread about ten times a second while the step
 // runs, so a window can show it and keep itself painted. The callback must not use the connection
@@ -242,6 +278,9 @@ public:
     // "?" as values. Prepared statements are kept by their text (a few dozen), so the same text
     // run again with other values costs only the binding.
     bool execute(const QString& sql, const QList<QVariant>& params = {}, OnError mode = OnError::Raise);
+    // execute() with its values bound from Values: for a long statement run for each of many
+    // records, whose values need no QVariant made and copied for each run.
+    bool run(const QString& sql, std::span<const Value> values, OnError mode = OnError::Raise);
     // Runs a script of statements without values (schema, pragmas). Raises on failure.
     void executeScript(const QString& sql);
     // Runs a query and copies its rows. Raises on failure.
@@ -366,6 +405,11 @@ private:
     // A read's kept statement with its values bound (a read group ended first if it writes), and
     // its cache entry in `entry` when asked. Raises on failure.
     sqlite3_stmt* boundRead(const QString& sql, const QList<QVariant>& params, CachedStatement** entry = nullptr);
+    // The kept statement of a statement run by execute() or run(), checked to take `count` values;
+    // nothing after a failure recorded (raised under Raise).
+    sqlite3_stmt* statementFor(const QString& sql, qsizetype count, OnError mode);
+    // Steps a statement whose values are bound (`rc`, the binding's outcome) to its end.
+    bool stepToEnd(sqlite3_stmt* st, int rc, OnError mode);
     Database(sqlite3* db, QString path);
     Error fail(int rc, OnError mode);
     void markBeforeWriting();
@@ -453,17 +497,5 @@ private:
     Database& db_;
     bool done_ = false;
 };
-
-// Fills `list` with `values` in order and keeps its room: the values of a long statement run for
-// each of many records, written into one list kept by the caller instead of a new one each time
-// (a list of a few dozen values is a block large enough to make the allocator tidy up).
-template <typename... T>
-const QList<QVariant>& fill(QList<QVariant>& list, const T&... values)
-{
-    list.clear();
-    list.reserve(qsizetype(sizeof...(T)));
-    (list.emplaceBack(QVariant(values)), ...);
-    return list;
-}
 
 }  // namespace db

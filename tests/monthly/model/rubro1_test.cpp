@@ -3,6 +3,8 @@
 
 #include "monthly/model/rubro1.h"
 
+#include "monthly/model/consulta34.h"
+
 #include "base/numbers.h"
 #include "monthly/model/monthly_datos.h"
 #include "support/fixture_base.h"
@@ -65,6 +67,15 @@ TEST_F(Rubro1Test, CellTexts)
     EXPECT_EQ(b.articulo, "13");
     EXPECT_EQ(b.codigo, "110211/2");
     EXPECT_EQ(b.descripcion, "Alícuota Reducida - Elaboración de mosto");
+    // Texts longer than their cells are cut, as the grid's cells cut them.
+    const auto c = monthly::Celdas_Actividad(123, 1234567, 8, "\tVenta ", "");
+    EXPECT_EQ(c.articulo, "12");
+    EXPECT_EQ(c.codigo, "1234567/");
+    EXPECT_EQ(c.descripcion, " - Venta");
+    const auto d = monthly::Celdas_Actividad(0, 0, 0, "", "x");
+    EXPECT_EQ(d.articulo, "00");
+    EXPECT_EQ(d.codigo, "000000/0");
+    EXPECT_EQ(d.descripcion, "");
     EXPECT_EQ(monthly::Formatear_Impuesto("1,15", "50").texto, "0,58");
     EXPECT_EQ(monthly::Formatear_Impuesto("1234,5", "3,50").texto, "43,21");
     EXPECT_EQ(kExentoAlicuota.size(), 8);
@@ -83,3 +94,21 @@ TEST_F(Rubro1Test, CreditsOfACM04StartFromTheTax)
 
 }  // namespace
 }  // namespace monthlytest
+
+TEST(InscripcionMostrada, TheNumberInItsThreeGroups)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"", ""},
+        {"   ", ""},
+        {"0", ""},
+        {" 22 ", ""},
+        {"9011234563", "901-123456-3"},
+        {" 9011234563\t", "901-123456-3"},
+        {"12345", "000-001234-5"},
+        {"123456789012", "123-456789-0"},
+        {"9", "000-000000-9"},
+        {"901 12", "000-0901 1-2"},
+    };
+    for (const auto& [entrada, salida] : casos)
+        EXPECT_EQ(monthly::Inscripcion_Mostrada(QString::fromUtf8(entrada)), QString::fromUtf8(salida)) << entrada;
+}

@@ -170,3 +170,59 @@ TEST(DbValues, QuotedTextTravelsAsABoundValue)
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.text(QStringLiteral("con_vc_razonsoc")), QStringLiteral("O'Brien   Hijos"));
 }
+
+TEST(DbValues, TypedValuesAreStoredAsTheSameQVariantsAre)
+{
+    Folder dir;
+    auto d = createDb(dir.file(QStringLiteral("a.mdb")));
+    d->executeScript(QStringLiteral("CREATE TABLE t (k INTEGER, lado TEXT, v)"));
+    const QString insert = QStringLiteral("INSERT INTO t (k, lado, v) VALUES (?, ?, ?)");
+    const QString nulo, vacio(QStringLiteral("")), ene(QStringLiteral("Ñandú | O'Brien")), lado(QStringLiteral("run"));
+    const QVariant vNulo, vTexto(ene), vFecha(QDate(2024, 2, 29)), vReal(1234.56), vEntero(qint64(20123456786));
+    struct Caso {
+        QVariant comoVariant;
+        db::Value comoValue;
+    };
+    const Caso casos[] = {
+        {QVariant(), db::Value()},
+        {7, 7},
+        {qint64(20123456786), qint64(20123456786)},
+        {-0.01, -0.01},
+        {1234.56, 1234.56},
+        {ene, ene},
+        {vacio, vacio},
+        {nulo, nulo},  // a null QString is the empty text, not Null
+        {vNulo, vNulo},
+        {vTexto, vTexto},
+        {vFecha, vFecha},
+        {vReal, vReal},
+        {vEntero, vEntero},
+    };
+    // The same kept statement runs both ways in turn, so a value left bound by one run would show.
+    for (int k = 0; k < int(std::size(casos)); ++k) {
+        ASSERT_TRUE(d->execute(insert, {k, QStringLiteral("execute"), casos[k].comoVariant}));
+        const db::Value valores[] = {k, lado, casos[k].comoValue};
+        ASSERT_TRUE(d->run(insert, valores));
+    }
+    const auto rs = d->query(QStringLiteral("SELECT a.k, typeof(a.v) AS tipo, quote(a.v) AS valor, typeof(b.v) AS tipoRun, "
+                                            "quote(b.v) AS valorRun FROM t a JOIN t b ON a.k = b.k AND a.lado = 'execute' "
+                                            "AND b.lado = 'run' ORDER BY a.k"));
+    ASSERT_EQ(rs.recordCount(), int(std::size(casos)));
+    const QStringList esperados = {
+        "null NULL",        "integer 7",       "integer 20123456786", "real -0.01",
+        "real 1234.56",     "text 'Ñandú | O''Brien'", "text ''",     "text ''",
+        "null NULL",        "text 'Ñandú | O''Brien'", "text '2024-02-29'", "real 1234.56",
+        "integer 20123456786"};
+    for (auto r = rs; !r.eof(); r.moveNext()) {
+        const int k = int(r.integer(QStringLiteral("k")));
+        EXPECT_EQ(r.text(QStringLiteral("tipo")) + QLatin1Char(' ') + r.text(QStringLiteral("valor")), esperados.at(k)) << k;
+        EXPECT_EQ(r.text(QStringLiteral("tipoRun")), r.text(QStringLiteral("tipo"))) << k;
+        EXPECT_EQ(r.text(QStringLiteral("valorRun")), r.text(QStringLiteral("valor"))) << k;
+    }
+
+    // A run with more or fewer values than the statement's marks fails and stores nothing.
+    const db::Value dos[] = {99, lado};
+    EXPECT_FALSE(d->run(insert, dos, db::OnError::Ignore));
+    EXPECT_THROW(d->run(insert, dos), db::Exception);
+    EXPECT_EQ(d->query(QStringLiteral("SELECT count(*) AS n FROM t WHERE k = 99")).integer(QStringLiteral("n")), 0);
+}
