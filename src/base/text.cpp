@@ -117,7 +117,7 @@ QString Leer_Ini(const QString& archivo, const QString& seccion, const QString& 
     return ini::readString(archivo, seccion, clave, defecto);
 }
 
-QString leadingNumberText(const QString& texto)
+QString leadingNumberText(QStringView texto)
 {
     // Blanks, tabs and line feeds are dropped wherever they stand.
     QString s;
@@ -160,7 +160,7 @@ QString leadingNumberText(const QString& texto)
     return out;
 }
 
-double leadingNumber(const QString& texto)
+double leadingNumber(QStringView texto)
 {
     // Plain digits, the usual text (a date's day, month or year): their value at once, exactly
     // as the reading below gives it.

@@ -44,9 +44,9 @@ QString Leer_Ini(const QString& archivo, const QString& seccion, const QString& 
 // optional sign, digits, at most one "." (always the decimal mark) and an optional exponent
 // ("E" or "D", optional sign, digits) are read up to the first other character. 0 when the text
 // does not start with a number. " 1 2" gives 12, "1.5e2" 150, "12abc" 12, "1,5" 1.
-double leadingNumber(const QString& texto);
+double leadingNumber(QStringView texto);
 // The same reading as plain number text ("-12.5e3", "" when there is none), for exact readers.
-QString leadingNumberText(const QString& texto);
+QString leadingNumberText(QStringView texto);
 
 // Numeric test, fixed to the Argentine convention on every machine: the text, blanks (the space
 // character only, not tabs, line ends or no-break spaces) at either end ignored, is an optional sign, digits with "." as thousands marks in any position, at most

@@ -3,12 +3,11 @@
 #include "base/dates.h"
 #include "base/text.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
-int readInt(const QString& s) { return int(std::nearbyint(leadingNumber(s))); }
+int readInt(QStringView s) { return int(std::nearbyint(leadingNumber(s))); }
 
 }  // namespace
 
@@ -44,16 +43,8 @@ int Valida_NroInscripcion(const QString& nro)
 
 bool Valida_FechaDigitos(const QString& texto)
 {
-    // Eight digits, a payment file's dates, read in place.
-    if (texto.size() == 8 && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-        const auto d = [&](int desde, int largo) {
-            int v = 0;
-            for (int i = desde; i < desde + largo; ++i) v = v * 10 + (texto[i].unicode() - u'0');
-            return v;
-        };
-        return Valida_DiaMesAnio(d(0, 2), d(2, 2), d(4, 4));
-    }
-    return Valida_DiaMesAnio(readInt(texto.mid(0, 2)), readInt(texto.mid(2, 2)), readInt(texto.mid(4, 4)));
+    const QStringView t(texto);
+    return Valida_DiaMesAnio(readInt(t.mid(0, 2)), readInt(t.mid(2, 2)), readInt(t.mid(4, 4)));
 }
 
 bool Valida_Fecha(const QString& texto)

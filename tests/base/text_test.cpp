@@ -126,7 +126,7 @@ TEST(LeadingNumber, Cases)
         {"12345678901234567", 12345678901234567.0}, {"1234567890123456789012", 1234567890123456789012.0},
         {"٣", 0},       {"12٣", 12},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.in), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(QString::fromUtf8(c.in)), c.out) << c.in;
 }
 
 TEST(IsNumeric, ArgentineConvention)

@@ -73,14 +73,12 @@ QString Inscripcion_Mostrada(const QString& insc)
 {
     const QStringView t = QStringView(insc).trimmed();
     if (t.isEmpty() || t == u"0" || t == u"22") return QString();
-    // Ten characters, zeros first or the first ten, written at once as "ddd-dddddd-d".
-    const qsizetype ceros = qMax<qsizetype>(0, 10 - t.size());
-    QString r(12, Qt::Uninitialized);
-    QChar* o = r.data();
-    for (qsizetype i = 0; i < 10; ++i) {
-        if (i == 3 || i == 9) *o++ = QLatin1Char('-');
-        *o++ = i < ceros ? QLatin1Char('0') : t[i - ceros];
-    }
+    // Ten characters as Completar_Ceros gives them, grouped as "ddd-dddddd-d" in one text.
+    QString r;
+    r.reserve(12);
+    Agregar_Ceros(r, t, 10);
+    r.insert(9, QLatin1Char('-'));
+    r.insert(3, QLatin1Char('-'));
     return r;
 }
 

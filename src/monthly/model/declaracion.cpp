@@ -29,8 +29,10 @@ db::Value importeONulo(const Importe& i)
     throw db::Exception(e);
 }
 
-// The key's values in the order the statements below name them.
-std::array<db::Value, 5> clave(const ClaveDeclaracion& c)
+// The key's values in the order the statements below name them: as Values for a write, as a
+// QVariant list for a read.
+template <typename Valores = std::array<db::Value, 5>>
+Valores clave(const ClaveDeclaracion& c)
 {
     return {c.cuit, c.periodo.clave(), c.tipo, c.jurisdiccion, c.rectifica};
 }
@@ -168,7 +170,7 @@ db::Recordset Leer_Declaracion(db::Database& base, const ClaveDeclaracion& c)
 {
     return base.query(QStringLiteral("select * from CNV_Declaraciones where Dec_i_Cuit = ? and Dec_i_AnticipoAnio = ? and "
                                      "Dec_i_TipoDeclaracion = ? and Dec_i_JurisdiccionID = ? and Dec_i_NroRectifica = ?"),
-                      {c.cuit, c.periodo.clave(), c.tipo, c.jurisdiccion, c.rectifica});
+                      clave<QList<QVariant>>(c));
 }
 
 void Importes_Guardados(const db::Recordset& r, Declaracion& d)

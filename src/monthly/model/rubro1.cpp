@@ -3,7 +3,6 @@
 #include "base/numbers.h"
 #include "base/text.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace monthly {
@@ -39,7 +38,7 @@ ActividadGrilla Celdas_Actividad(qint64 articulo, qint64 actividad, qint64 comer
                                  const QString& descActividad, const QString& descComercializacion)
 {
     ActividadGrilla a;
-    // The numbers' texts made in place: zeros first up to the cell's width, or cut to it.
+    // The numbers' texts written in place, then given their cells' zeros or cut (Agregar_Ceros).
     char16_t texto[48];
     qsizetype n = 0;
     const auto numero = [&](qint64 v) {
@@ -51,19 +50,13 @@ ActividadGrilla Celdas_Actividad(qint64 articulo, qint64 actividad, qint64 comer
         if (negativo) d[k++] = u'-';
         while (k > 0) texto[n++] = d[--k];
     };
-    const auto ceros = [&](qsizetype largo) {
-        if (n >= largo) return QString(reinterpret_cast<const QChar*>(texto), largo);
-        QString s(largo, QLatin1Char('0'));
-        std::copy(texto, texto + n, reinterpret_cast<char16_t*>(s.data()) + (largo - n));
-        return s;
-    };
     numero(articulo);
-    a.articulo = ceros(2);
+    Agregar_Ceros(a.articulo, QStringView(texto, n), 2);
     n = 0;
     numero(actividad);
     texto[n++] = u'/';
     numero(comercializacion);
-    a.codigo = ceros(8);
+    Agregar_Ceros(a.codigo, QStringView(texto, n), 8);
     if (comercializacion > 0) {
         const QStringView com = QStringView(descComercializacion).trimmed(), act = QStringView(descActividad).trimmed();
         a.descripcion.reserve(com.size() + 3 + act.size());

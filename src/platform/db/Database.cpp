@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringEncoder>
+#include <QVarLengthArray>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -57,31 +58,8 @@ bool onlyBlanks(const char* tail)
     return true;
 }
 
-// Binds every value; texts are encoded into `buffer` and bound in place.
-int bindAll(sqlite3_stmt* st, const QList<QVariant>& params, std::vector<char>& buffer)
-{
-    qsizetype need = 1;  // never a null pointer: that would bind Null instead of ""
-    for (const QVariant& v : params)
-        if (v.typeId() == QMetaType::QString) need += static_cast<const QString*>(v.constData())->size() * 3;
-    if (buffer.size() < size_t(need)) buffer.resize(size_t(need));
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    char* out = buffer.data();
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params.at(i);
-        int rc;
-        if (v.typeId() == QMetaType::QString) {
-            char* end = utf8.appendToBuffer(out, *static_cast<const QString*>(v.constData()));
-            rc = sqlite3_bind_text(st, i + 1, out, int(end - out), SQLITE_STATIC);
-            out = end;
-        } else {
-            rc = bindValue(st, i + 1, v);
-        }
-        if (rc != SQLITE_OK) return rc;
-    }
-    return SQLITE_OK;
-}
-
-// The same for Values: whole numbers and doubles as they are, texts encoded into `buffer`.
+// Binds every value: whole numbers and doubles as they are, texts (a QVariant's too) encoded into
+// `buffer` and bound in place.
 int bindAll(sqlite3_stmt* st, std::span<const Value> values, std::vector<char>& buffer)
 {
     const auto texto = [](const Value& v) -> const QString* {
@@ -115,6 +93,14 @@ int bindAll(sqlite3_stmt* st, std::span<const Value> values, std::vector<char>& 
         if (rc != SQLITE_OK) return rc;
     }
     return SQLITE_OK;
+}
+
+// The same for a list of QVariants, each bound through a Value that sees it.
+int bindAll(sqlite3_stmt* st, const QList<QVariant>& params, std::vector<char>& buffer)
+{
+    QVarLengthArray<Value, 64> values;
+    for (const QVariant& v : params) values.append(Value(v));
+    return bindAll(st, std::span<const Value>(values.data(), size_t(values.size())), buffer);
 }
 
 Error notOneStatement()
