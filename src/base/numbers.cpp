@@ -14,8 +14,12 @@ namespace {
 using u128 = unsigned __int128;
 using i128 = __int128;
 
-constexpr int kMaxScale = 28;
 constexpr int kMaxDigits = 38;
+// Decimals a value may hold: enough for 28 significant digits of any quotient of values with up
+// to 28 decimals (10^-28 / 10^38 = 10^-66).
+constexpr int kMaxScale = 93;
+// Significant digits a quotient carries, and decimals it carries at least.
+constexpr int kDigitosCociente = 28;
 
 u128 pow10u(int k)
 {
@@ -48,6 +52,13 @@ U256 add(const U256& a, const U256& b)
     U256 r;
     r.lo = a.lo + b.lo;
     r.hi = a.hi + b.hi + (r.lo < a.lo ? 1 : 0);
+    return r;
+}
+
+U256 mul10(const U256& a)
+{
+    U256 r = mul(a.lo, 10);
+    r.hi += a.hi * 10;
     return r;
 }
 
@@ -144,6 +155,11 @@ struct DecimalOps {
             if (diferencia > 0 && diferencia <= 6) return Decimal(a.m_ + b.m_ * i128(pow10u(diferencia)), a.scale_);
             if (diferencia < 0 && diferencia >= -6) return Decimal(a.m_ * i128(pow10u(-diferencia)) + b.m_, b.scale_);
         }
+        if (qAbs(a.scale_ - b.scale_) > kMaxDigits) {
+            if (a.m_ == 0) return b;
+            if (b.m_ == 0) return a;
+            return addFar(a.scale_ < b.scale_ ? a : b, a.scale_ < b.scale_ ? b : a);
+        }
         const int s = qMax(a.scale_, b.scale_);
         const U256 ma = scaledMag(a, s), mb = scaledMag(b, s);
         const bool na = a.m_ < 0, nb = b.m_ < 0;
@@ -152,10 +168,33 @@ struct DecimalOps {
         return make(sub(ma, mb), s, na);
     }
 
+    // The sum of a value and one whose last place lies more than 38 places further right (both
+    // not zero): all of the finer one lies below the coarser's last place, and the sum has more
+    // than 38 digits. The finer one is brought to 39 places below the coarser's last place, its
+    // cut digits counted so that the magnitude is the exact sum's cut (floor); make's half-up
+    // rounding of that floor, which always drops a digit here, is the exact sum's rounding.
+    static Decimal addFar(const Decimal& gruesa, const Decimal& fina)
+    {
+        const int s = gruesa.scale_ + kMaxDigits + 1;
+        const U256 mg = mul10(mul(magnitude(gruesa.m_), pow10u(kMaxDigits)));
+        const int bajar = fina.scale_ - s;  // >= 0
+        const u128 mf = magnitude(fina.m_);
+        u128 cortada = bajar > kMaxDigits ? 0 : mf / pow10u(bajar);
+        const bool resto = bajar > kMaxDigits ? mf != 0 : mf % pow10u(bajar) != 0;
+        const bool ng = gruesa.m_ < 0, nf = fina.m_ < 0;
+        if (ng == nf) return make(add(mg, U256{0, cortada}), s, ng);
+        // The finer one is below a tenth of the coarser's last place: the difference keeps the
+        // coarser one's sign, and its floor subtracts the finer one's ceiling.
+        if (resto) ++cortada;
+        return make(sub(mg, U256{0, cortada}), s, ng);
+    }
+
     static Decimal round(const Decimal& d, int decimals, int mode)  // 0 half up, 1 half even, 2 cut
     {
         decimals = qBound(0, decimals, kMaxScale);
         if (d.scale_ <= decimals) return d;
+        // All of the mantissa lies below half of the place kept.
+        if (d.scale_ - decimals > kMaxDigits) return Decimal(0, decimals);
         const u128 div = pow10u(d.scale_ - decimals);
         const u128 mag = magnitude(d.m_);
         u128 q = mag / div;
@@ -228,6 +267,7 @@ struct DecimalOps {
             if (h.q != q64 || h.d != d || h.negativo != negativo) h = {q64, d, negativo, Texto_Partes(negativo, whole, frac, d)};
             return h.texto;
         }
+        if (v.scale_ - d > kMaxDigits) return QString();
         u128 q;
         if (v.scale_ > d) {
             const u128 div = pow10u(v.scale_ - d);
@@ -260,6 +300,12 @@ struct DecimalOps {
     static std::strong_ordering compare(const Decimal& a, const Decimal& b)
     {
         if (a.sign() != b.sign()) return a.sign() <=> b.sign();
+        if (a.sign() == 0) return std::strong_ordering::equal;
+        if (qAbs(a.scale_ - b.scale_) > kMaxDigits) {
+            // The one with the finer last place lies below a tenth of the other's last place.
+            const std::strong_ordering mag = a.scale_ < b.scale_ ? std::strong_ordering::greater : std::strong_ordering::less;
+            return a.sign() < 0 ? 0 <=> mag : mag;
+        }
         const int s = qMax(a.scale_, b.scale_);
         const U256 ma = scaledMag(a, s), mb = scaledMag(b, s);
         std::strong_ordering mag = less(ma, mb) ? std::strong_ordering::less
@@ -296,7 +342,7 @@ struct DecimalOps {
         if (scale > kMaxScale + kMaxDigits) return Decimal();
         U256 big{0, mag};
         int s = int(scale);
-        // Drop the decimals beyond 28 (half up on the first dropped one).
+        // Drop the decimals beyond the most a value holds (half up on the first dropped one).
         int last = -1;
         while (s > kMaxScale) {
             last = divmod10(big);
@@ -320,7 +366,7 @@ Decimal Decimal::fromDouble(double v)
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
     // "[-]d.ddddddddddddddde±x": the fifteen digits as the mantissa, the point moved by the
-    // exponent, when that leaves at most 28 decimals and no integer zeros to add.
+    // exponent, when that leaves no more decimals than a value holds and no integer zeros to add.
     {
         const char* p = buf;
         const bool negativo = *p == '-';
@@ -421,9 +467,9 @@ Decimal Decimal::fromVariant(const QVariant& v)
 
 QString Decimal::toString() const
 {
-    // At most 39 digits, or the scale's 28 decimals and a zero before the point; the sign and the
+    // At most 39 digits, or the scale's decimals and a zero before the point; the sign and the
     // point.
-    char buf[48];
+    char buf[kMaxScale + 8];
     char* const fin = buf + sizeof buf;
     char* p = digitos(magnitude(m_), fin);
     if (scale_ <= 0) {
@@ -459,7 +505,11 @@ double Decimal::toDouble() const
     return v;
 }
 
-long long Decimal::toLongLong() const { return (long long)(m_ / i128(pow10u(scale_))); }
+long long Decimal::toLongLong() const
+{
+    if (scale_ > kMaxDigits) return 0;  // the mantissa lies below the unit
+    return (long long)(m_ / i128(pow10u(scale_)));
+}
 
 Decimal Decimal::abs() const { return Decimal(m_ < 0 ? -m_ : m_, scale_); }
 
@@ -492,38 +542,54 @@ Decimal operator*(const Decimal& a, const Decimal& b)
 Decimal operator/(const Decimal& a, const Decimal& b)
 {
     if (b.m_ == 0) throw std::domain_error("Division by zero");
-    u128 n = magnitude(a.m_), d = magnitude(b.m_);
-    int sa = a.scale_, sb = b.scale_;
-    // Keep the divisor small enough that remainder * 10 cannot overflow.
-    static const u128 kDivisorMaximo = pow10u(36);
-    while (d > kDivisorMaximo) {
-        d = (d + 5) / 10;
-        n = (n + 5) / 10;
-    }
+    const u128 n = magnitude(a.m_), d = magnitude(b.m_);
+    const int sa = a.scale_, sb = b.scale_;
+    // Long division, one digit behind the point at a time, until the quotient holds at least 28
+    // decimals and 28 significant digits (38 digits at most, kMaxScale decimals at most) or
+    // nothing remains; half up on the remainder.
     u128 q = n / d, r = n % d;
     int t = 0;  // digits generated behind the point
     static const u128 kTope = kLimit / 10;
+    static const u128 kCorto = pow10u(kDigitosCociente - 1);  // fewer than 28 digits
+    const auto falta = [&] {
+        const int escala = t + sa - sb;
+        return q < kTope && escala < kMaxScale && (escala < kDigitosCociente || q < kCorto);
+    };
     if (d < (u128(1) << 59)) {
         // The usual divisor: the remainder stays below it, so ten times it fits in 64 bits and
         // each digit takes one 64-bit division instead of two 128-bit ones.
         const quint64 d64 = quint64(d);
         quint64 r64 = quint64(r);
-        while (r64 != 0 && t + sa - sb < kMaxScale && q < kTope) {
+        while (r64 != 0 && falta()) {
             r64 *= 10;
             q = q * 10 + r64 / d64;
             r64 %= d64;
             ++t;
         }
         r = r64;
-    } else {
-        while (r != 0 && t + sa - sb < kMaxScale && q < kTope) {
+    } else if (d <= ~u128(0) / 10) {
+        while (r != 0 && falta()) {
             r *= 10;
             q = q * 10 + r / d;
             r %= d;
             ++t;
         }
+    } else {
+        // A divisor of 38 digits: ten times the remainder needs more than 128 bits.
+        const U256 divisor{0, d};
+        while (r != 0 && falta()) {
+            U256 x = mul(r, 10);
+            int digito = 0;
+            while (!less(x, divisor)) {
+                x = sub(x, divisor);
+                ++digito;
+            }
+            q = q * 10 + u128(digito);
+            r = x.lo;
+            ++t;
+        }
     }
-    if (r != 0 && r * 2 >= d) ++q;
+    if (r != 0 && r >= d - r) ++q;
     const bool negative = (a.m_ < 0) != (b.m_ < 0);
     const int scale = t + sa - sb;
     if (scale >= 0) return DecimalOps::make(q, scale, negative);

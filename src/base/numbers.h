@@ -9,8 +9,12 @@
 #include <compare>
 #include <optional>
 
-// An exact decimal number: a whole mantissa and a count of decimals (0 to 28). Sums, differences and products are exact; a quotient keeps 28 decimals at most
-// (rounded half up). Results beyond 38 digits throw std::overflow_error.
+// An exact decimal number: a whole mantissa of at most 38 digits and a count of decimals (0 to 93).
+// Sums, differences and products are exact while they fit in 38 digits and 93 decimals, and are
+// rounded half up beyond that. A quotient is rounded half up after at least 28 decimals and 28
+// significant digits (more when 38 digits hold more; fewer only below 10^-66, where it keeps 93
+// decimals, so every quotient of values with up to 28 decimals has its 28). Results whose whole
+// part needs more than 38 digits throw std::overflow_error.
 class Decimal {
 public:
     constexpr Decimal() = default;

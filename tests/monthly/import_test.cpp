@@ -313,6 +313,11 @@ TEST_F(ImportTest, ActivityBlocksOntoTheRows)
         {"exempt row 2 from slot 0", "011112" "02" "1" "01" "0000" "0" "0000000200000" "1",
          "011112" "02" "0" "02" "0350" "0" "0000000123450" "0",
          {"02", "011112/0", "", "1.234,50", "3,50", "43,21"}, {"02", "011112/1", "", "2.000,00", kExentoAlicuota, exento}},
+        // Each block's row shows its own mark in the check before the block sets it: two exempt
+        // blocks on two rows mark both.
+        {"exempt rows 1 and 2", "011112" "02" "0" "01" "0000" "0" "0000000200000" "1",
+         "011112" "02" "1" "02" "0000" "0" "0000000300000" "1",
+         {"02", "011112/0", "", "2.000,00", kExentoAlicuota, exento}, {"02", "011112/1", "", "3.000,00", kExentoAlicuota, exento}},
         {"empty slot with data", "000000" "99" "9" "01" "0350" "0" "0000000123450" "1", QByteArray(30, '0'),
          {"02", "011112/0", "", "0,00", "0,00", "0,00"}, {"02", "011112/1", "", "0,00", "0,00", "0,00"}},
         // The exempt check follows the grid: a second exempt block for a row already marked
@@ -671,6 +676,14 @@ TEST_F(ImportTest, NoActivityOrNoJurisdictionInThePeriod)
         EXPECT_EQ(s.texts(), (QStringList{kSinActividades, kSinActividades}));
         EXPECT_TRUE(log().isEmpty());
     }
+    {
+        // The next record of the same taxpayer and period keeps the period listed: only the
+        // activities' load warns.
+        DialogScript s;
+        EXPECT_FALSE(importar(r, 2).importado);
+        EXPECT_EQ(s.texts(), QStringList{kSinActividades});
+        EXPECT_TRUE(log().isEmpty());
+    }
     // No jurisdiction started in the period: logged when it is listed and when it is sought.
     const Registro julio(kCuit, "072001");
     base().execute("update CNV_ContJur set coj_dt_fecinic = '2001-08-01'");
@@ -678,6 +691,11 @@ TEST_F(ImportTest, NoActivityOrNoJurisdictionInThePeriod)
     EXPECT_FALSE(importar(julio, 2).importado);
     EXPECT_TRUE(s.trace().isEmpty());
     EXPECT_EQ(log(), entrada(2, "1002 - Jurisdicción no encontrada") + entrada(2, "1002 - Jurisdicción no encontrada"));
+    // The next record of that period is not listed again: logged once, when it is sought.
+    EXPECT_FALSE(importar(julio, 3).importado);
+    EXPECT_TRUE(s.trace().isEmpty());
+    EXPECT_EQ(log(), entrada(2, "1002 - Jurisdicción no encontrada") + entrada(2, "1002 - Jurisdicción no encontrada") +
+                         entrada(3, "1002 - Jurisdicción no encontrada"));
 }
 
 TEST_F(ImportTest, ARefusedRecordLeavesNoStaleListingForTheNext)

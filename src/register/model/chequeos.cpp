@@ -165,8 +165,6 @@ Falla Validar_Contribuyente(db::Database& d, const Legajo& l, const Confirmar& c
             }
         }
     }
-    // The inscription box is open under H alone.
-    if (l.motivo == Motivo::H && numero != 0 && numero != 22 && !deSede) return falla(sedeTexto, Falla::NumInsc);
     if (l.razonSocial.trimmed().isEmpty())
         return falla(QStringLiteral("Ingrese el Apellido y Nombres o Razón Social"), Falla::RazonSocial);
 

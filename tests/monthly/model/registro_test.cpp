@@ -34,6 +34,7 @@ TEST(PeriodoTest, ReadsMonthAndYearOfACompletePeriodOnly)
     EXPECT_TRUE(monthly::Leer_Periodo("3 /2001"));
     EXPECT_EQ(monthly::Leer_Periodo("3 /2001")->mes, 3);
     EXPECT_FALSE(monthly::Leer_Periodo("03/20  "));
+    EXPECT_FALSE(monthly::Leer_Periodo("03/200 "));
     EXPECT_FALSE(monthly::Leer_Periodo("  /    "));
     // The one period from the box to the key, the staged text and back.
     EXPECT_EQ(p->texto(), "03/2001");

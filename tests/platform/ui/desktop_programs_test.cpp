@@ -35,6 +35,7 @@ TEST(DesktopPrograms, TheListsAndEntriesNameTheProgramOfAType)
         QList<File> files;
         QString chosen;
         QByteArray currentDesktop = QByteArray();
+        const char* type = "text/csv";
     };
     const QByteArray csv = "text/csv;";
     const QList<Case> cases{
@@ -77,6 +78,14 @@ TEST(DesktopPrograms, TheListsAndEntriesNameTheProgramOfAType)
          {{"share/applications/calc.desktop", entry(csv)},
           {"config/mimeapps.list", "[Removed Associations]\ntext/csv=calc.desktop;\n"}},
          ""},
+        {"a PDF program the user removed, that the system's list adds",
+         {{"share/applications/a-visor.desktop", entry("application/pdf;")},
+          {"share/applications/b-visor.desktop", entry("application/pdf;")},
+          {"etc/mimeapps.list", "[Added Associations]\napplication/pdf=a-visor.desktop;\n"},
+          {"config/mimeapps.list", "[Removed Associations]\napplication/pdf=a-visor.desktop;\n"}},
+         "b-visor.desktop",
+         "",
+         "application/pdf"},
         {"hidden, for a terminal, no application, an open quote",
          {{"share/applications/a.desktop", entry(csv, "Hidden=true\n")},
           {"share/applications/b.desktop", entry(csv, "Terminal=true\n")},
@@ -99,7 +108,7 @@ TEST(DesktopPrograms, TheListsAndEntriesNameTheProgramOfAType)
         testsupport::DesktopSandbox desktop(dir.path());
         testsupport::ScopedEnv current("XDG_CURRENT_DESKTOP", c.currentDesktop);
         for (const File& f : c.files) desktop.write(f.path, f.text);
-        EXPECT_EQ(programFor("text/csv"), c.chosen) << c.what;
+        EXPECT_EQ(programFor(c.type), c.chosen) << c.what;
     }
 }
 

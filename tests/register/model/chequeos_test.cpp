@@ -94,6 +94,10 @@ TEST_F(ChequeosTest, ACompleteDocumentPassesTheWholeChain)
     Legajo f = completo();
     f.motivo = Motivo::F;  // no transfer ticked: the annex has nothing to check
     EXPECT_TRUE(validar(f).ok());
+    // Dates of today are not in the future: an activity started today, one ended today.
+    Legajo hoy = completo();
+    hoy.actividades << actividad(11112, kHoy) << actividad(11113, QDate(2001, 3, 15), kHoy);
+    EXPECT_TRUE(validar(hoy).ok());
     EXPECT_TRUE(preguntas.isEmpty());
 }
 
@@ -148,6 +152,9 @@ TEST_F(ChequeosTest, EachChangeGivesItsFirstFailure)
          QStringLiteral("Complete todos los datos de las Jurisdicciones"), Falla::Registro, 2,
          Falla::JurDomicilioOFecha, 0, 5},
         {"domicilio sin inicio", [](Legajo& l) { l.jurisdicciones[1].inicio = QDate(); },
+         QStringLiteral("Complete todos los datos de las Jurisdicciones"), Falla::Registro, 2,
+         Falla::JurDomicilioOFecha, 0, 2},
+        {"inicio sin domicilio", [](Legajo& l) { l.jurisdicciones[1].domicilio = QStringLiteral("  "); },
          QStringLiteral("Complete todos los datos de las Jurisdicciones"), Falla::Registro, 2,
          Falla::JurDomicilioOFecha, 0, 2},
         {"una sola viva", [](Legajo& l) { l.jurisdicciones[1].cese = QDate(2005, 1, 31); },

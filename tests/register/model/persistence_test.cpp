@@ -3,6 +3,8 @@
 
 #include "register/model/persistence.h"
 
+#include "register/model/consultas.h"
+#include "register/model/jurisdicciones.h"
 #include "register/model/legajo.h"
 #include "register/model/motivo.h"
 #include "register/model/persistence_datos.h"
@@ -215,6 +217,40 @@ TEST_F(PersistenceTest, ActivitiesCurrentEndedAndDropped)
         padron::guardarActividades(base(), m, kCuit, {filas[0], filas[1]});
     EXPECT_EQ(cuenta(QStringLiteral("CNV_ContAct")), 1);
     EXPECT_EQ(cuenta(QStringLiteral("CNV_ContActBajas")), 1);
+}
+
+// ---- Jurisdictions ---------------------------------------------------------------------------------
+
+// A stored jurisdiction loads on its own row, the last one (924, row 24) included, with the code
+// and name of the reference table.
+TEST_F(PersistenceTest, StoredJurisdictionsLoadOnTheirRows)
+{
+    padron::guardarJurisdicciones(base(), MotivoA, kCuit,
+                                  {{QStringLiteral("901"), QStringLiteral("Rivadavia 1234"), QStringLiteral("01/03/2001"), QString()},
+                                   {QStringLiteral("924"), QStringLiteral("San Martín 5"), QStringLiteral("02/04/2003"),
+                                    QStringLiteral("30/06/2010")}});
+    const QList<padron::Referencia> referencia = padron::jurisdicciones(base());
+    ASSERT_EQ(referencia.size(), 24);
+    padron::Legajo l;
+    l.cuit = kCuit;
+    padron::Lectura lectura;
+    padron::Completar_Legajo(base(), l, referencia, lectura);
+    EXPECT_EQ(lectura.partes, 4);
+    ASSERT_EQ(l.jurisdicciones.size(), 24);
+    for (int r = 1; r <= 24; ++r) {
+        SCOPED_TRACE(r);
+        const padron::JurisdiccionLegajo& j = l.jurisdicciones[r - 1];
+        EXPECT_EQ(j.codigo, 900 + r);
+        EXPECT_EQ(j.nombre, referencia[r - 1].descripcion);
+        EXPECT_EQ(j.marca == padron::JurisdiccionLegajo::Guardada, r == 1 || r == 24);
+    }
+    const padron::JurisdiccionLegajo& ultima = l.jurisdicciones[23];
+    EXPECT_FALSE(ultima.nombre.isEmpty());
+    EXPECT_EQ(ultima.domicilio, QStringLiteral("San Martín 5"));
+    EXPECT_EQ(ultima.inicio, QDate(2003, 4, 2));
+    EXPECT_EQ(ultima.cese, QDate(2010, 6, 30));
+    EXPECT_EQ(l.jurisdicciones[0].inicio, QDate(2001, 3, 1));
+    EXPECT_FALSE(l.jurisdicciones[0].cese.isValid());
 }
 
 }  // namespace
