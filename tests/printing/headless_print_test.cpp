@@ -16,91 +16,31 @@
 #include "printing/frmImpForm.h"
 #include "printing/mancha.h"
 #include "printing/model/records_cm0102.h"
+#include "support/clicks.h"
 #include "support/controls.h"
 #include "support/environment.h"
 #include "support/staging_rows.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
-#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using testsupport::control;
+using testsupport::CajasReales;
+using testsupport::clic;
 using testsupport::DialogScript;
+using testsupport::esperar;
 
 namespace {
 
 const QString kCola = QStringLiteral("Oficina");
-
-// A press and release of the left button on `w` (at `local`, else its centre), delivered as the
-// platform delivers a person's click: to the window that stands under that point of the screen.
-void clic(QWidget* w, QPoint local = QPoint(-1, -1))
-{
-    if (local == QPoint(-1, -1)) local = w->rect().center();
-    const QPoint global = w->mapToGlobal(local);
-    QWindow* ventana = QGuiApplication::topLevelAt(global);
-    ASSERT_NE(ventana, nullptr) << w->objectName().toStdString();
-    QTest::mouseClick(ventana, Qt::LeftButton, {}, ventana->mapFromGlobal(global));
-}
-
-// Waits (generously) until `hecho` holds, the events running meanwhile.
-bool esperar(const std::function<bool()>& hecho, int ms = 30000)
-{
-    const QDeadlineTimer plazo(ms);
-    while (!hecho() && !plazo.hasExpired()) QTest::qWait(20);
-    return hecho();
-}
-
-// Answers the program's own message boxes as they come up, with a click: on the button `respuesta`
-// in a box that has it, on the one button of any other box. Keeps each box's text.
-class CajasReales {
-public:
-    explicit CajasReales(QString respuesta) : respuesta_(std::move(respuesta))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { mirar(); });
-        timer_.start(20);
-    }
-    QString textos() const { return textos_.join(QStringLiteral(" | ")); }
-
-private:
-    void mirar()
-    {
-        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!caja || caja == vista_ || !caja->isVisible()) return;
-        vista_ = caja;
-        textos_ << caja->text();
-        QAbstractButton* boton = nullptr;
-        const QList<QAbstractButton*> botones = caja->buttons();
-        for (QAbstractButton* b : botones)
-            if (botones.size() == 1 || b->text() == respuesta_) boton = b;
-        if (!boton) {
-            ADD_FAILURE() << "sin el botón " << respuesta_.toStdString() << ": " << caja->text().toStdString();
-            caja->reject();
-            return;
-        }
-        clic(boton);
-    }
-
-    QString respuesta_;
-    QTimer timer_;
-    QPointer<QMessageBox> vista_;
-    QStringList textos_;
-};
 
 class HeadlessPrintTest : public printtest::PrintRoadTest {
 protected:
