@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <exception>
 
@@ -53,7 +54,11 @@ QWidget* frmConsulta34_Ventana()
 bool frmConsulta34_Ini_Combos(QWidget* w)
 {
     auto* f = qobject_cast<frmConsulta34*>(w);
-    return f && f->Ini_Combos();
+    if (!f) return false;
+    // Chosen again while it is open for any taxpayer, the window comes to the front as it stands:
+    // loading the taxpayers again would blank the declaration shown under its own header.
+    if (f->Abierta_ParaTodos()) return true;
+    return f->Ini_Combos();
 }
 
 frmConsulta34::frmConsulta34(QWidget* parent)
@@ -72,6 +77,11 @@ frmConsulta34::frmConsulta34(QWidget* parent)
 }
 
 frmConsulta34::~frmConsulta34() = default;
+
+bool frmConsulta34::Abierta_ParaTodos() const
+{
+    return isVisible() && mskCuit->isEnabled() && cmbCont->isEnabled();
+}
 
 QString frmConsulta34::cuit() const
 {
@@ -339,6 +349,13 @@ void frmConsulta34::sstCM_Click(int)
 
 void frmConsulta34::cmdImprimir_Click()
 {
+    // The boxes belong to the main window: as one closes, the desktop may bring the main window
+    // up over this one, or leave no window active. The screen comes back to the front as it
+    // stands, whatever the answer and the print's outcome.
+    const auto alFrente = qScopeGuard([this] {
+        raise();
+        activateWindow();
+    });
     const QString pregunta = QStringLiteral("¿Desea Imprimir el Formulario correspondiente (sin validez) ?") +
                              QLatin1Char('\n') + QStringLiteral("Es una copia.");
     if (ui::msgBox(pregunta, ui::Buttons::YesNo, ui::Icon::Question, 1) != ui::Yes) return;

@@ -49,6 +49,8 @@ public:
     // The editor's preset: its one taxpayer, CUIT, year and inscription label; the list and the
     // CUIT box disabled.
     void Preestablecer(const QString& cuit, const QString& contribuyente, const QString& anio, const QString& numInsc);
+    // Shown, opened from the menu for any taxpayer (not preset by the editor).
+    bool Abierta_ParaTodos() const;
 
 protected:
     bool event(QEvent* e) override;

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -116,9 +118,16 @@ private:
     void agregarFormas(printing::ListaFormas formas);
 
     // --- Actions ---------------------------------------------------------------------------------
-    // Previews (false) or prints (true) the chosen forms; true when every form handed over went
-    // through the print road, false when one failed or none was handed over.
-    bool Imprimir_Seleccionados(bool imprimir);
+    // The form the combos of the modes 12 and 5 show chosen: its record and its side.
+    struct FormaTomada {
+        printing::FormaListada forma;
+        bool impreso = false;
+    };
+    std::optional<FormaTomada> formaTomada() const;
+    // Previews (false) or prints (true) the chosen forms: the ticked ones of the monthly lists, or
+    // `tomada`, the combos' form read when the button was clicked; true when every form handed
+    // over went through the print road, false when one failed or none was handed over.
+    bool Imprimir_Seleccionados(bool imprimir, const std::optional<FormaTomada>& tomada);
     void imprimirLista(ui::ListBox* lista, const printing::ListaFormas& col, bool impresos, bool imprimir,
                        bool& entregado, bool& fallo, bool& algunoBien);
     bool imprimirUna(const printing::FormaListada& r, bool impresos, bool imprimir);

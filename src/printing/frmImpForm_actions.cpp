@@ -53,7 +53,14 @@ void frmImpForm::imprimirLista(ui::ListBox* lista, const printing::ListaFormas& 
     }
 }
 
-bool frmImpForm::Imprimir_Seleccionados(bool imprimir)
+std::optional<frmImpForm::FormaTomada> frmImpForm::formaTomada() const
+{
+    const auto elegida = printing::formaAImprimir(eleccion());
+    if (!elegida) return std::nullopt;
+    return FormaTomada{(elegida->impreso ? colFormI : colFormNI).value(elegida->posicion), elegida->impreso};
+}
+
+bool frmImpForm::Imprimir_Seleccionados(bool imprimir, const std::optional<FormaTomada>& tomada)
 {
     Mostrar_Espera();
     Bandera ocupado(ocupado_);
@@ -64,13 +71,12 @@ bool frmImpForm::Imprimir_Seleccionados(bool imprimir)
         imprimirLista(lstFechaI, colFormI, true, imprimir, entregado, fallo, algunoBien);
         imprimirLista(lstFechaNI, colFormNI, false, imprimir, entregado, fallo, algunoBien);
     } else {
-        const auto elegida = printing::formaAImprimir(eleccion());
-        if (!elegida) {
+        if (!tomada) {
             Quitar_Espera();
             return false;
         }
         entregado = true;
-        if (imprimirUna((elegida->impreso ? colFormI : colFormNI).value(elegida->posicion), elegida->impreso, imprimir))
+        if (imprimirUna(tomada->forma, tomada->impreso, imprimir))
             algunoBien = true;
         else
             fallo = true;
@@ -93,7 +99,7 @@ void frmImpForm::cmdPreliminar_Click()
     cmdCerrar->setEnabled(false);
     cmdImprimir->setEnabled(false);
     cmdEliminar->setEnabled(false);
-    if (!Imprimir_Seleccionados(false))
+    if (!Imprimir_Seleccionados(false, formaTomada()))
         ui::msgBox(QStringLiteral("No se pudo mostrar el formulario"), ui::Buttons::Ok, ui::Icon::Information);
     cmdCerrar->setEnabled(true);
 }
@@ -105,8 +111,12 @@ void frmImpForm::cmdImprimir_Click()
     cmdCerrar->setEnabled(false);
     cmdEliminar->setEnabled(false);
     cmdPreliminar->setEnabled(false);
+    // The form is read before the question: when the box closes where no window manager runs,
+    // Qt may give the focus back to the window's first control, the taxpayer list, whose focus
+    // empties the form lists before they would be read.
+    const std::optional<FormaTomada> tomada = formaTomada();
     if (ui::msgBox(printing::copiesQuestion(printing::copiasElegidas(eleccion(), colFormNI, colFormI, VarCantCopias)), ui::Buttons::YesNo, ui::Icon::Question) == ui::Yes) {
-        if (!Imprimir_Seleccionados(true)) {
+        if (!Imprimir_Seleccionados(true, tomada)) {
             Habilitar_Botones(false);
             ui::beep();
             ui::msgBox(QStringLiteral("No se imprimió el Formulario"), ui::Buttons::Ok, ui::Icon::Information);

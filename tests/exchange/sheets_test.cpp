@@ -188,6 +188,12 @@ TEST_F(SheetsTest, WithoutAProgramThatStartsTheUserIsToldAndTheSheetKept)
                             "[Desktop Entry]\nType=Application\nName=Planilla\nExec=" +
                                 testsupport::DesktopSandbox::execQuoted(roto) + " %f\nMimeType=text/csv;\n");
          }},
+        {"a program that would take the sheet's path inside a shell's script",
+         [this] {
+             desktop->write("share/applications/planilla.desktop",
+                            "[Desktop Entry]\nType=Application\nName=Planilla\nExec=sh -c \"cat %f\"\n"
+                            "MimeType=text/csv;\n");
+         }},
     };
     for (const Caso& c : casos) {
         c.escritorio();

@@ -8,11 +8,18 @@
 #include "monthly/entrypoints.h"
 #include "monthly/frmConsulta34.h"
 #include "core/menu.h"
+#include "core/princ.h"
+#include "core/printerchoice.h"
 #include "platform/ui/Twips.h"
 #include "printing/mancha.h"
+#include "support/clicks.h"
+#include "support/staging_rows.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QMdiArea>
+#include <QPrinter>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -378,6 +385,78 @@ TEST_F(Consulta34Test, ReprintPrintsTheNewestStagedForm)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(impresiones.size(), 2u);
+}
+
+// A closed declaration reprinted for real into a PDF file, the question a real box answered by a
+// click, Yes and then No: the screen stays the active window, in front of the main window, with
+// the declaration whole (its header, due date, grid and totals), and so it does when its menu item
+// is chosen again while it is open.
+TEST_F(Consulta34Test, AfterAReprintTheScreenStaysInFrontWithItsDeclaration)
+{
+    contribuyente(kCuit, "ALVAREZ JUAN", 9011234563LL);
+    declaracion(3, 200106, 902, 1, true, {{"Dec_f_TotIngresos", 1234.5}, {"Dec_f_SaldoFavor", 5.0}});
+    actividadDec(3, 200106, 902, 1, 1000.0, 2.0);
+    actividadDec(3, 200106, 902, 1, 250.0, 3.0, 3);
+    staging::stageAddress(base());
+    staging::stageCM0304(base(), false,
+                         {{"Prd_i_Cuit", kCuit.toLongLong()},
+                          {"Prd_vc_AntAnioRec", "06/2001-01"},
+                          {"Prd_vc_Juris", "902 - Buenos Aires"}});
+    // The print road as the program has it, into a PDF file.
+    printing::resetPrintRoad();
+    printing::resetRecordBuilders();
+    VarVersion = QStringLiteral("Versión 00201");
+    VarDPI = 300;
+    const QString pdf = folder() + "copia.pdf";
+    core::printer().setOutputFormat(QPrinter::PdfFormat);
+    core::printer().setOutputFileName(pdf);
+    const auto sinArchivo = qScopeGuard([] { core::printer().setOutputFileName(QString()); });
+    QString plantilla = QDir(qEnvironmentVariable("VZ_PROGRAM_DIR")).filePath("CM03.rpt");
+    if (qEnvironmentVariableIsEmpty("VZ_PROGRAM_DIR") || !QFile::exists(plantilla))
+        plantilla = QDir(qEnvironmentVariable("VZ_SOURCE_DIR")).filePath("templates/CM03.rpt");
+    ASSERT_TRUE(QFile::copy(plantilla, folder() + "CM03.rpt")) << plantilla.toStdString();
+
+    frmMain* m = frmMain::Cargar();
+    m->show();
+    ASSERT_TRUE(testsupport::esperar([m] { return m->isVisible(); }));
+    frmConsulta34* q = conLista();
+    ASSERT_NE(q, nullptr);
+    mostrar(q, "CM03    06/2001");
+    auto* grilla = control<ui::FlexGrid>(*q, "grdRubro1");
+    const auto pantalla = [&] {
+        QStringList l{control<QLabel>(*q, "lblTipo")->text(), control<QLabel>(*q, "lblMes")->text(),
+                      control<QLabel>(*q, "lblJur")->text(), control<QLabel>(*q, "lblFecVenc")->text(),
+                      control<ui::MaskedEdit>(*q, "txtTotIngPais")->text()};
+        for (int r = 0; r < grilla->rows(); ++r)
+            for (int c = 0; c < grilla->cols(); ++c) l << grilla->textMatrix(r, c);
+        return l + totales(q);
+    };
+    const QStringList mostrada = pantalla();
+    ASSERT_EQ(grilla->rows(), 3);
+    // In front of the main window: the window shown where the two overlap is the screen.
+    const auto alFrente = [&] {
+        const QRect ambas = q->frameGeometry() & m->frameGeometry();
+        return q->isActiveWindow() && !ambas.isEmpty() &&
+               QGuiApplication::topLevelAt(ambas.center()) == q->windowHandle();
+    };
+    ASSERT_TRUE(testsupport::esperar(alFrente));
+
+    const QString pregunta = "¿Desea Imprimir el Formulario correspondiente (sin validez) ?\nEs una copia.";
+    for (const QString boton : {"&Sí", "&No"}) {
+        SCOPED_TRACE(boton.toStdString());
+        QFile::remove(pdf);
+        testsupport::CajasReales cajas(boton);
+        testsupport::clic(control<QPushButton>(*q, "cmdImprimir"));
+        EXPECT_EQ(cajas.textos().toStdString(), pregunta.toStdString());
+        EXPECT_EQ(QFile::exists(pdf), boton == "&Sí");
+        EXPECT_TRUE(testsupport::esperar(alFrente));
+        EXPECT_EQ(pantalla().join(" | ").toStdString(), mostrada.join(" | ").toStdString());
+        EXPECT_TRUE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
+    }
+
+    m->Item(QStringLiteral("mnuConsAnt"))->trigger();
+    EXPECT_TRUE(testsupport::esperar(alFrente));
+    EXPECT_EQ(pantalla().join(" | ").toStdString(), mostrada.join(" | ").toStdString());
 }
 
 TEST_F(Consulta34Test, ReprintRefusesAnUnknownKind)

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -95,18 +96,34 @@ QStringList splitList(const QString& v)
 }
 
 // The arguments of an Exec line: blanks separate them; inside double quotes a backslash takes the
-// next character as it is. Empty when a quote is left open.
+// next character as it is. Empty when a quote is left open, or when a field code ("%f", "%u", ...)
+// stands inside quotes: a quoted argument is often a script for a shell ("sh -c \"prog %f\""),
+// and the file's path pasted into it would be read as shell text, split at its blanks and run
+// wherever it holds "$(...)". Inside quotes only "%%", a percent sign, may stand.
 QStringList splitExec(const QString& exec)
 {
     QStringList args;
     QString cur;
     bool inArg = false, quoted = false;
+    // The next character inside the quotes, its escape read; none at a closing quote or the end.
+    const auto quotedChar = [&exec](qsizetype& i) -> std::optional<QChar> {
+        if (i >= exec.size() || exec[i] == QLatin1Char('"')) return std::nullopt;
+        if (exec[i] == QLatin1Char('\\') && i + 1 < exec.size()) ++i;
+        return exec[i];
+    };
     for (qsizetype i = 0; i < exec.size(); ++i) {
         const QChar c = exec[i];
         if (quoted) {
-            if (c == QLatin1Char('\\') && i + 1 < exec.size()) cur += exec[++i];
-            else if (c == QLatin1Char('"')) quoted = false;
-            else cur += c;
+            const std::optional<QChar> q = quotedChar(i);
+            if (!q) {
+                quoted = false;
+            } else if (*q == QLatin1Char('%')) {
+                ++i;
+                if (quotedChar(i) != QLatin1Char('%')) return {};
+                cur += QStringLiteral("%%");
+            } else {
+                cur += *q;
+            }
         } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
             if (inArg) args << cur;
             cur.clear();

@@ -5,6 +5,7 @@
 #include "support/desktop_programs.h"
 #include "support/environment.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -86,12 +87,18 @@ TEST(DesktopPrograms, TheListsAndEntriesNameTheProgramOfAType)
          "b-visor.desktop",
          "",
          "application/pdf"},
-        {"hidden, for a terminal, no application, an open quote",
+        {"hidden, for a terminal, no application, an open quote, a field code inside quotes",
          {{"share/applications/a.desktop", entry(csv, "Hidden=true\n")},
           {"share/applications/b.desktop", entry(csv, "Terminal=true\n")},
           {"share/applications/c.desktop", "[Desktop Entry]\nType=Link\nURL=file:///\nMimeType=text/csv;\n"},
           {"share/applications/d.desktop",
-           "[Desktop Entry]\nType=Application\nName=D\nExec=sh \"abierta %f\nMimeType=text/csv;\n"}},
+           "[Desktop Entry]\nType=Application\nName=D\nExec=sh \"abierta %f\nMimeType=text/csv;\n"},
+          {"share/applications/e.desktop",
+           "[Desktop Entry]\nType=Application\nName=E\nExec=sh -c \"planilla %f\"\nMimeType=text/csv;\n"},
+          {"share/applications/f.desktop",
+           "[Desktop Entry]\nType=Application\nName=F\nExec=sh -c \"planilla \\\\%U\"\nMimeType=text/csv;\n"},
+          {"share/applications/g.desktop",
+           "[Desktop Entry]\nType=Application\nName=G\nExec=sh -c \"planilla %\"f\nMimeType=text/csv;\n"}},
          ""},
         {"an entry of a subfolder by its id",
          {{"share/applications/a.desktop", entry(csv)},
@@ -127,6 +134,7 @@ TEST(DesktopPrograms, TheCommandLineCarriesTheFileAsTheEntryAsks)
         {"sh \"con \\\\\"comillas\\\\\" y \\\\$\" %F", {"sh", "con \"comillas\" y $", file}},
         {"sh %i %c %k 100%% %d", {"sh", "--icon", "planilla", "Programa", "<entry>", "100%", file}},
         {"sh --archivo=%f", {"sh", "--archivo=" + file}},
+        {"sh \"al 100%%\" %f", {"sh", "al 100%", file}},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -166,4 +174,30 @@ TEST(DesktopPrograms, TheProgramIsStartedOnTheFileOrSaysItCouldNot)
                       " %f\nMimeType=text/csv;\n");
     ASSERT_EQ(programFor("text/csv"), "roto.desktop");
     EXPECT_FALSE(ui::openWithDesktopProgram(file, "text/csv"));
+}
+
+// A command whose quoted argument holds a field code would paste the file's path into that
+// argument, a shell's script here: such an entry is passed over for the next program, or none is
+// started, so the path never runs. The folder's name is one a shell would run.
+TEST(DesktopPrograms, AFieldCodeInsideQuotesNeverHandsThePathToAShell)
+{
+    QTemporaryDir dir;
+    testsupport::DesktopSandbox desktop(dir.path());
+    const QString carpeta = desktop.path("Vavazera $(touch PWNED)");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString file = carpeta + "/EXAntic 1.csv";
+    testsupport::writeFile(file, "CUIT\r\n");
+    // Run, it would write the path it was given into "dado" and touch "PWNED", both in its folder.
+    desktop.write("share/applications/hostil.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Hostil\nExec=sh -c \"printf '%%s' %f > dado\"\nPath=" +
+                      QFile::encodeName(desktop.path("")) + "\nMimeType=text/csv;\n");
+    desktop.write("config/mimeapps.list", "[Default Applications]\ntext/csv=hostil.desktop\n");
+
+    EXPECT_FALSE(ui::openWithDesktopProgram(file, "text/csv"));
+
+    desktop.addRecorder("calc.desktop", "text/csv;");
+    EXPECT_TRUE(ui::openWithDesktopProgram(file, "text/csv"));
+    EXPECT_EQ(desktop.waitForRecord("calc.desktop"), QStringList{file});
+    for (const QString& rastro : {desktop.path("dado"), desktop.path("PWNED"), QDir::current().filePath("PWNED")})
+        EXPECT_FALSE(QFile::exists(rastro)) << rastro.toStdString();
 }

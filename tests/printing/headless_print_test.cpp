@@ -1,0 +1,152 @@
+// The print selection driven as a person drives it where no window manager runs (Qt's offscreen
+// and VNC platforms): the main window shown, the window opened from its menu, the form chosen in
+// its list and "Imprimir" clicked with the mouse, the copies question a real box answered by a
+// click on "Sí". When that box closes Qt alone decides where the focus goes (on the VNC platform
+// the window's first control, the taxpayer list, gets it); the chosen form still reaches the real
+// print server the test starts, and is marked printed.
+
+#include "support/print_server.h"
+#include "support/print_support.h"
+
+#include "core/frmMain.h"
+#include "core/printerchoice.h"
+#include "platform/help/Help.h"
+#include "platform/ui/ListControls.h"
+#include "printing/entrypoints.h"
+#include "printing/frmImpForm.h"
+#include "printing/mancha.h"
+#include "printing/model/records_cm0102.h"
+#include "support/clicks.h"
+#include "support/controls.h"
+#include "support/environment.h"
+#include "support/staging_rows.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testsupport::control;
+using testsupport::CajasReales;
+using testsupport::clic;
+using testsupport::DialogScript;
+using testsupport::esperar;
+
+namespace {
+
+const QString kCola = QStringLiteral("Oficina");
+
+class HeadlessPrintTest : public printtest::PrintRoadTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        PrintRoadTest::SetUp();
+        if (!server_.unavailable().isEmpty()) GTEST_SKIP() << server_.unavailable().toStdString();
+        ASSERT_EQ(server_.failed().toStdString(), "");
+        printing::resetRecordBuilders();
+        Fijar_RelojMancha([] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30)); });
+        for (const char* t : {"cm0121.rpt", "cm0122.rpt"}) installTemplate(t);
+        help::reset();
+        help::setOpener([](const QString&, int) { return true; });
+        printing::fillEntryPoints(core::entryPoints());
+        core::resetPrinterChoice();
+        Base().execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, con_vc_razonsoc) "
+                                      "VALUES (?, ?, 'PEREZ GOMEZ Y ASOCIADOS SRL')"),
+                       {staging::kCuit, staging::kInscripcion});
+        staging::stageAddress(Base());
+        numero_ = staging::stageCM0102(Base());
+        ASSERT_TRUE(server_.addQueue(kCola)) << server_.lastOutput().toStdString();
+        // "Configurar Impresora" with the queue chosen in the printer dialog.
+        DialogScript s;
+        s.printerSetup([](QPrinter* p) {
+            p->setOutputFileName(QString());
+            p->setPrinterName(kCola);
+            p->setOutputFormat(QPrinter::NativeFormat);
+            return true;
+        });
+        frmMain::Cargar()->Item(QStringLiteral("mnuImpresora"))->trigger();
+        ASSERT_EQ(core::printerChoice().kind, core::PrinterChoice::Printer);
+    }
+    void TearDown() override
+    {
+        frmMain::Descartar();
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        help::setOpener({});
+        help::reset();
+        Fijar_RelojMancha({});
+        core::resetPrinterChoice();
+        QPrinter& p = core::printer();
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString());
+        PrintRoadTest::TearDown();
+    }
+
+    QTemporaryDir home_;
+    testsupport::ScopedEnv homeVar_{"HOME", QFile::encodeName(home_.path())};
+    testsupport::ScopedEnv lpdest_{"LPDEST", QByteArray()};
+    testsupport::ScopedEnv printer_{"PRINTER", QByteArray()};
+    testsupport::PrintServer server_;
+    qint64 numero_ = 0;
+};
+
+}  // namespace
+
+TEST_F(HeadlessPrintTest, TheChosenRegisterFormPrintsWhenTheQuestionBoxClosesWithoutAWindowManager)
+{
+    frmMain* m = frmMain::Cargar();
+    m->show();
+    m->activateWindow();
+    ASSERT_TRUE(esperar([m] { return m->isActiveWindow(); }));
+    m->Item(QStringLiteral("mnuImpCont"))->trigger();
+    frmImpForm* w = nullptr;
+    for (QMdiSubWindow* sub : m->mdi->subWindowList())
+        if (auto* i = qobject_cast<frmImpForm*>(sub->widget())) w = i;
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(esperar([w] { return w->isVisible(); }));
+
+    // Entering the not-printed list loads the taxpayer's forms and chooses the newest.
+    auto* fechas = control<ui::ComboBox>(*w, "cmbFechaNI");
+    clic(fechas);
+    ASSERT_TRUE(esperar([fechas] { return fechas->view()->isVisible(); }));
+    clic(fechas->view()->viewport(), fechas->view()->visualRect(fechas->model()->index(0, 0)).center());
+    ASSERT_EQ(fechas->listIndex(), 0);
+    auto* imprimir = control<QPushButton>(*w, "cmdImprimir");
+    ASSERT_TRUE(imprimir->isEnabled());
+
+    CajasReales cajas(QStringLiteral("&Sí"));
+    clic(imprimir);
+    ASSERT_EQ(cajas.textos().toStdString(),
+              "¿Desea imprimir el formulario?\nSon 3 copias | Finalizó la impresión de el/los Formulario/s !");
+    ASSERT_TRUE(server_.waitForOutputs(1, 60000)) << server_.log().right(1500).toStdString();
+    EXPECT_TRUE(server_.outputs().first().startsWith(kCola + "-"));
+    EXPECT_TRUE(esperar([this] { return printedFlag("CNV_PadronRpt", numero_) == 1; }));
+}
+
+// The same clicks on Qt's VNC platform, where the program starts when there is no display: the
+// test above once more in a run of this test program of its own on that platform.
+TEST(HeadlessPrint, TheSameClicksPrintOnQtsVncPlatform)
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("vnc")))
+        GTEST_SKIP() << "esta ejecución ya es la de VNC";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Any free port: the screen is only watched by the test.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1280x800:port=0"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HeadlessPrintTest.*")});
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(p.waitForFinished(280000));
+    const QString salida = QString::fromUtf8(p.readAll());
+    if (salida.contains(QLatin1String("[  SKIPPED ]"))) GTEST_SKIP() << salida.right(500).toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << salida.right(4000).toStdString();
+    EXPECT_TRUE(salida.contains(QLatin1String("[  PASSED  ] 1 test."))) << salida.right(4000).toStdString();
+}
