@@ -58,8 +58,7 @@ bool Asentar_Log(const QString& archivoLog)
 {
     if (!QFileInfo::exists(archivoLog)) return true;
     // The log's folder may be new too (the run makes "Logs" when missing): its entry in the
-    // program folder as well.
-    // A file system that cannot sync a folder (EINVAL) keeps nothing back to write.
+    // program folder as well. A file system that cannot sync a folder (EINVAL) holds nothing back.
     const QString carpeta = QFileInfo(archivoLog).absolutePath();
     const auto escrito = [](bool ok) { return ok || errno == EINVAL; };
     if (!db::syncFile(archivoLog) || !escrito(db::syncFolderOf(archivoLog)) || !escrito(db::syncFolderOf(carpeta)))
