@@ -2,6 +2,7 @@
 
 #include "base/datafiles.h"
 #include "platform/db/Database.h"
+#include "platform/db/Files.h"
 
 #include <QFile>
 #include <QDir>
@@ -50,5 +51,17 @@ bool Grabar_Log(const QString& mensaje, qint32 linea, const QString& archivoLog,
         return fail(57, QStringLiteral("Error de E/S en el dispositivo"));
     }
     f.close();
+    return true;
+}
+
+bool Asentar_Log(const QString& archivoLog)
+{
+    if (!QFileInfo::exists(archivoLog)) return true;
+    // The log's folder may be new too (the run makes "Logs" when missing): its entry in the
+    // program folder as well. A file system that cannot sync a folder (EINVAL) holds nothing back.
+    const QString carpeta = QFileInfo(archivoLog).absolutePath();
+    const auto escrito = [](bool ok) { return ok || errno == EINVAL; };
+    if (!db::syncFile(archivoLog) || !escrito(db::syncFolderOf(archivoLog)) || !escrito(db::syncFolderOf(carpeta)))
+        return fail(57, QStringLiteral("Error de E/S en el dispositivo"));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "base/session.h"
 
+#include "base/restauracion.h"
 #include "base/schema.h"
 #include "platform/db/Files.h"
 
@@ -120,7 +121,19 @@ void Completar_Mantenimiento()
     const QFileInfo leftover(copy);
     if ((leftover.exists() || leftover.isSymLink()) && !leftover.isDir()) QFile::remove(copy);
     db::Database::discardLog(copy);
+    // A rollback journal the engine would not play back (empty, or its header cleared) is what a
+    // step that stopped left; a hot one stays, so that the open rolls back what it holds. Nothing
+    // has the database open yet.
+    QFile journal(base + QStringLiteral("-journal"));
+    if (journal.open(QIODevice::ReadOnly)) {
+        char first = 0;
+        const bool cold = journal.read(&first, 1) < 1 || first == 0;
+        journal.close();
+        if (cold) journal.remove();
+    }
     db::syncFolderOf(copy);
+    // What a restore that stopped left.
+    core::completarRestauracion(Ruta_Aplicacion());
 }
 
 namespace core {

@@ -44,7 +44,9 @@ inline const QString kPasoIndices = QStringLiteral("Actualizando los índices de
 bool Asentar_Base();
 // At the start, before the database is opened: completes a repair that was stopped once it had
 // begun to put the repaired file in place, and removes what a stopped compaction or repair left
-// (the copy "ViverevaDar.mdb", a repaired file not yet chosen, their journals).
+// (the copy "ViverevaDar.mdb", a repaired file not yet chosen, their journals), a journal of the
+// database that holds nothing to roll back, and what a stopped restore left
+// (core::completarRestauracion).
 void Completar_Mantenimiento();
 
 // The connection, or a db::Exception (NotConnected) when it is closed: windows call this

@@ -204,6 +204,8 @@ void frmSeleccion::Incorporar_Declaraciones()
         avance.mostrar();
         contar();
     }
+    // Every entry of the run's log is on disk before the run says it is over.
+    if (!Asentar_Log(archivoLog)) Mostrar_Error();
     importacion_.reset();
     for (QWidget* w : std::initializer_list<QWidget*>{lstSeleccion, cmdTodosNI, cmdNingunoNI, cmdInvertirNI})
         w->setEnabled(true);

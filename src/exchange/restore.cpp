@@ -29,16 +29,28 @@ void quitarConPartes(const QString& archivo)
     db::Database::discardLog(archivo);
 }
 
-// The database a restore replaces, kept under a second name (or a copy) from before the first
-// rename, and put under its kept name right before the restored database takes its place. Until
-// then the previous kept copy stays; when the restore fails the new one goes.
+std::function<void(const char*)>& hook()
+{
+    static std::function<void(const char*)> h;
+    return h;
+}
+
+void llegar(const char* punto)
+{
+    if (hook()) hook()(punto);
+}
+
+// The database a restore replaces, kept under the kept copy's working name (a second name, or a
+// copy) from before the first rename, and put under the kept copy's name once the restored
+// database has taken its place. Until then the previous kept copy stays; when the restore fails
+// before that the working copy goes.
 class Guardada {
 public:
     ~Guardada()
     {
-        if (!nueva_.isEmpty()) quitarConPartes(nueva_);
+        if (!nueva_.isEmpty() && !reemplazada_) quitarConPartes(nueva_);
     }
-    // Keeps `base` (with what the engine kept beside it) under a working name in the folder of
+    // Keeps `base` (with what the engine kept beside it) under the working name in the folder of
     // the kept copy. 0, or a zip layer file-system code.
     int preparar(const QString& base, const QString& programa, const QString& clave)
     {
@@ -48,8 +60,11 @@ public:
         db::Database::checkpoint(base, clave);
         const QString carpeta = QDir(programa).filePath(kCarpetaGuardada);
         if (!db::makeDataFolder(carpeta, db::FileMode::of(base))) return archive::fromErrno(errno);
-        destino_ = QDir(carpeta).filePath(kBaseGuardada);
-        nueva_ = destino_ + QStringLiteral(".nueva");
+        programa_ = programa;
+        nueva_ = core::rutaGuardadaNueva(programa);
+        // A kept name that is the live database itself is no copy of it.
+        const QString guardada = core::rutaGuardada(programa);
+        if (core::mismoArchivo(guardada, base)) quitarConPartes(guardada);
         quitarConPartes(nueva_);
         for (const QString& parte : kPartes) {
             if (QFileInfo::exists(base + parte) && !db::keepCopy(base + parte, nueva_ + parte)) return archive::fromErrno(errno);
@@ -57,22 +72,19 @@ public:
         if (!db::keepCopy(base, nueva_)) return archive::fromErrno(errno);
         return 0;
     }
-    // Puts the kept copy under its name, over the previous one. 0, or a zip layer file-system code.
-    int instalar()
+    // The restored database is in place: the working copy is now the only one of the database it
+    // replaced, and takes the kept copy's name, over the previous one. Should that fail, it stays
+    // under its working name and the next start names it (core::completarRestauracion).
+    void instalar()
     {
-        if (nueva_.isEmpty()) return 0;
-        // The previous copy's log belongs to it: never beside the new one.
-        if (!db::Database::discardLog(destino_)) return archive::fromErrno(errno);
-        if (!db::replaceFile(nueva_, destino_)) return archive::fromErrno(errno);
-        for (const QString& parte : kPartes) {
-            if (QFileInfo::exists(nueva_ + parte) && !db::replaceFile(nueva_ + parte, destino_ + parte)) return archive::fromErrno(errno);
-        }
-        nueva_.clear();
-        return 0;
+        if (nueva_.isEmpty()) return;
+        reemplazada_ = true;
+        core::nombrarGuardada(programa_);
     }
 
 private:
-    QString destino_, nueva_;
+    QString programa_, nueva_;
+    bool reemplazada_ = false;
 };
 
 }  // namespace
@@ -106,6 +118,7 @@ int instalarRestauracion(const QString& extraidos, const QString& programa, cons
         auto copia = db::Database::open(base, clave, {{}, avance});
         if (!copia || !copia->checkIntegrity(false, avance)) return kErrCopiaInvalida;
     }
+    llegar("revisada");
     // The database goes last, so an interruption between renames leaves the database either
     // whole old or whole new, beside files it does not depend on.
     QStringList orden = QDir(extraidos).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -131,17 +144,22 @@ int instalarRestauracion(const QString& extraidos, const QString& programa, cons
         if (const int code = guardada.preparar(destinos[i], programa, clave)) return code;
         break;
     }
+    llegar("apartada");
     for (qsizetype i = 0; i < orden.size(); ++i) {
-        if (esBase(i)) {
-            if (const int code = guardada.instalar()) return code;
-            // The log beside the replaced database is that file's: applied to the restored one it would damage it.
-            if (!db::Database::discardLog(destinos[i])) return archive::fromErrno(errno);
-        }
+        // The log beside the replaced database is that file's: applied to the restored one it would damage it.
+        if (esBase(i) && !db::Database::discardLog(destinos[i])) return archive::fromErrno(errno);
         const QByteArray de = QFile::encodeName(QDir(extraidos).filePath(orden[i]));
         if (std::rename(de.constData(), QFile::encodeName(destinos[i]).constData()) != 0) return archive::fromErrno(errno);
+        if (esBase(i)) {
+            llegar("reemplazada");
+            guardada.instalar();
+            llegar("guardada");
+        }
     }
     db::syncFolderOf(QDir(programa).filePath(kBase));
     return 0;
 }
+
+void setRestoreHookForTesting(std::function<void(const char*)> h) { hook() = std::move(h); }
 
 }  // namespace exchange

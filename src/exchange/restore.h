@@ -6,6 +6,8 @@
 // (matched without regard to case), each rename replacing the whole file at once. A failure
 // before the renames leaves the program folder as it was.
 
+#include "base/restauracion.h"
+
 #include <QString>
 
 #include <functional>
@@ -28,23 +30,29 @@ int revisarInicio(const QString& nombre, const QString& ruta, const QString& cla
 // archive held none.
 QString baseExtraida(const QString& carpeta);
 
-// The private folder name's start, in the program folder, for the restore's extraction.
-inline const QString kPrefijoRestauracion = QStringLiteral(".restaurar-");
-
-// Where a restore keeps the database it replaces, one generation: the folder "BackUp RV" of the
-// program folder, under this name. It has the replaced file's mode (it is that file, or a copy of
-// it); the next restore replaces it.
-inline const QString kCarpetaGuardada = QStringLiteral("BackUp RV");
-inline const QString kBaseGuardada = QStringLiteral("Vavazera antes de recuperar.mdb");
+// The restore's working folder and its kept copy of the database it replaces.
+using core::kBaseGuardada;
+using core::kCarpetaGuardada;
+using core::kPrefijoRestauracion;
 
 // Checks the extracted database in `extraidos`, gives each extracted file the mode and owner of
 // the file of `programa` it replaces (a file without one keeps the mode it was extracted with) and
-// renames every file of `extraidos` over `programa`'s, the database last, keeping the database it
-// replaces as kBaseGuardada in kCarpetaGuardada (made with the database's access) right before, and
-// syncs the folder. Returns 0, kErrSinBase, kErrCopiaInvalida, or a zip layer file-system code.
+// renames every file of `extraidos` over `programa`'s, the database last, and syncs the folder.
+// The database it replaces is kept (core::rutaGuardada, its folder made with the database's
+// access): under the kept copy's working name before the first rename, and under the kept copy's
+// name once the restored database is in its place, never earlier, so the kept copy is never a
+// second name of the live database; until then the previous kept copy stays. Returns 0,
+// kErrSinBase, kErrCopiaInvalida, or a zip layer file-system code.
 // `avance` hears how far the check of the database has gone, in percent, now and then while it
 // reads the file.
 int instalarRestauracion(const QString& extraidos, const QString& programa, const QString& clave,
                          const std::function<void(int porcentaje)>& avance = {});
+
+// Test seam for a restore stopped at a step: `hook` is called with the name of each point
+// instalarRestauracion reaches, so a test can kill the process there: "revisada" (the extracted
+// database checked, nothing renamed), "apartada" (the live database under the kept copy's working
+// name too), "reemplazada" (the restored database in place, the kept copy not yet named),
+// "guardada" (the kept copy named). An empty hook removes it.
+void setRestoreHookForTesting(std::function<void(const char* point)> hook);
 
 }  // namespace exchange

@@ -723,6 +723,56 @@ TEST_F(Session, TheStartKeepsACompactedCopyWhenTheDatabaseIsMissing)
     EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("ViverevaDar.mdb")));
 }
 
+// A journal of the database with nothing in it to roll back (empty, or its header cleared) is
+// what a step that stopped left: the start removes it. One that holds a transaction cut short by a
+// stop stays, and the open rolls the transaction back.
+TEST_F(Session, TheStartRemovesAJournalWithNothingToRollBack)
+{
+    addTaxpayers();
+    closeSession();
+    const QString journal = databasePath() + QStringLiteral("-journal");
+    const struct {
+        const char* kind;
+        QByteArray bytes;  // the journal; empty with `hot`: a real one, left by a stopped transaction
+        bool hot;
+    } cases[] = {
+        {"empty", {}, false},
+        {"header cleared", QByteArray(1024, '\0') + "resto de una transacción", false},
+        {"hot", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (c.hot) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                // Pages of the transaction reach the file before its end: only the journal holds the rows.
+                auto d = db::Database::open(databasePath(), VarAccesoBase);
+                if (!d) ::_exit(3);
+                d->executeScript(QStringLiteral("PRAGMA journal_mode = DELETE"));
+                sqlite3_exec(d->handle(), "PRAGMA cache_size = 2; BEGIN; DELETE FROM CNV_Contribuyentes", nullptr, nullptr, nullptr);
+                ::raise(SIGKILL);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+            ASSERT_GT(QFileInfo(journal).size(), 0);
+        } else {
+            testsupport::writeFile(journal, c.bytes);
+        }
+        Completar_Mantenimiento();
+        EXPECT_EQ(QFileInfo::exists(journal), c.hot);
+        DialogScript s;
+        Abrir_Base();
+        ASSERT_TRUE(dbVorudiva);
+        EXPECT_TRUE(s.texts().isEmpty()) << str(s.texts());
+        EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 500);
+        EXPECT_TRUE(Base().checkIntegrity(false));
+        closeSession();
+        EXPECT_FALSE(QFileInfo::exists(journal));
+    }
+}
+
 TEST_F(Session, ErrorBoxShowsTheCurrentErrorThenEachEngineError)
 {
     DialogScript s;

@@ -90,6 +90,20 @@ protected:
         choose(s, chooser, R());
         w.cmdRestore->click();
     }
+    // The marker row's text in the database at `path`; "" when it has none.
+    std::string markerOf(const QString& path)
+    {
+        auto d = db::Database::open(path, VarAccesoBase);
+        EXPECT_TRUE(d) << path.toStdString();
+        if (!d) return {};
+        const db::Recordset rs = d->query("SELECT COM_vc_Descripcion FROM CNV_Comercializacion WHERE COM_i_ComercializacionID = 8");
+        return rs.eof() ? std::string() : rs.text("COM_vc_Descripcion").toStdString();
+    }
+    void setMarker(const QString& text)
+    {
+        base().execute("DELETE FROM CNV_Comercializacion WHERE COM_i_ComercializacionID = 8");
+        base().execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (8, ?)", {text});
+    }
     QStringList leftovers() const
     {
         return QDir(folder()).entryList({exchange::kPrefijoRestauracion + "*"}, QDir::AllEntries | QDir::Hidden);
@@ -271,6 +285,57 @@ TEST_F(BackUpTest, ARestoreLeavesNoLogOfTheReplacedFile)
     EXPECT_EQ(marker(), "restaurada");
     EXPECT_EQ(base().query("SELECT count(*) AS n FROM CNV_Comercializacion WHERE COM_i_ComercializacionID = 9").integer("n"), 0);
     EXPECT_TRUE(base().checkIntegrity(false));
+}
+
+// Another program that still has the replaced database open keeps that file's log and the log's
+// index beside it: the restore removes both, so the restored database opens on an index of its
+// own and never reads through the other program's index into a log that is not its own.
+TEST_F(BackUpTest, TheRestoredDatabaseNeverTakesTheIndexOfTheReplacedOnesLog)
+{
+    craft(archivo(), {{"Vavazera.mdb", databaseWithMarker("restaurada")}});
+    closeSession();
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);  // the test's end, whatever it is, ends this program too
+        // Reads from before its own write, which stays in the log: nothing can bring it into the file.
+        auto reader = db::Database::open(databasePath(), VarAccesoBase);
+        if (!reader) ::_exit(3);
+        if (sqlite3_exec(reader->handle(), "BEGIN; SELECT count(*) FROM CNV_Comercializacion", nullptr, nullptr, nullptr) != SQLITE_OK)
+            ::_exit(4);
+        auto writer = db::Database::open(databasePath(), VarAccesoBase);
+        if (!writer) ::_exit(3);
+        writer->execute("INSERT INTO CNV_Comercializacion (COM_i_ComercializacionID, COM_vc_Descripcion) VALUES (9, 'otro programa')");
+        char c = 1;
+        if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) < 0) ::_exit(5);  // until the test says
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the other program did not open the database";
+    EXPECT_GT(QFileInfo(databasePath() + "-wal").size(), 0);
+    EXPECT_TRUE(QFileInfo::exists(databasePath() + "-shm"));
+
+    frmBackUp w;
+    testsupport::DialogScript s;
+    restore(w, s);
+    EXPECT_EQ(s.texts(), QStringList{kRecuperada});
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(marker(), "restaurada");
+    EXPECT_EQ(base().query("SELECT count(*) AS n FROM CNV_Comercializacion WHERE COM_i_ComercializacionID = 9").integer("n"), 0);
+    EXPECT_TRUE(base().checkIntegrity(false));
+
+    ASSERT_EQ(::write(done[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::close(ready[0]);
+    ::close(done[1]);
 }
 
 TEST_F(BackUpTest, ClosingTheChooserChangesNothing)
@@ -725,6 +790,109 @@ TEST_F(BackUpTest, ARestoreKilledMidwayLeavesEitherTheOldOrTheNewDatabase)
     w.Copiar_Archivos(exchange::carpetaBackup(R()), w.AppPath());
     EXPECT_EQ(s.texts(), QStringList{kRecuperada});
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+namespace {
+
+// Ends this process, not killed, at the first box: a restore meant to be stopped went on to one.
+struct ExitAtBox : KillAtEnd {
+    int message(const ui::Message& m) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(m.text));
+        ::_exit(3);
+    }
+};
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa = {}, sb = {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+// A restore stopped at each of its steps, then the program started again. The kept copy is never
+// a second name of the live database: after the stop the previous kept copy is still there, or the
+// database the restore replaced is. The start removes the restore's working folder and the kept
+// copy's working name, or names as the kept copy the database the restore replaced once the
+// restored one was in place. Saves then go into the database alone, and the next restore keeps the
+// database it replaces and leaves nothing behind. A kept name that is the live database itself (a
+// stop of an earlier version left it so) is dropped by the start.
+TEST_F(BackUpTest, AStoppedRestoreNeverMakesTheKeptCopyASecondNameOfTheDatabase)
+{
+    const QString kept = folder() + "BackUp RV/Vavazera antes de recuperar.mdb";
+    craft(archivo(), {{"Vavazera.mdb", databaseWithMarker("restaurada")}});
+    const auto restoreAll = [this] {
+        frmBackUp w;
+        testsupport::DialogScript s;
+        restore(w, s);
+        EXPECT_EQ(s.texts(), QStringList{kRecuperada});
+    };
+    const struct {
+        const char* point;  // where the restore stops; "": while it extracts the database
+        bool replaced;      // the restored database had taken the live one's place
+    } cases[] = {{"", false}, {"revisada", false}, {"apartada", false}, {"reemplazada", true}, {"guardada", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        // The kept copy of an earlier restore, and the database the stopped restore replaces.
+        setMarker("anterior");
+        closeSession();
+        restoreAll();
+        setMarker("viva");
+        closeSession();
+        ASSERT_EQ(markerOf(kept), "anterior");
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ExitAtBox exit;
+            ui::setHandler(&exit);
+            const std::string point = c.point;
+            if (point.empty()) {
+                archive::setWriteFault([](const QString& p) {
+                    if (p.endsWith("Vavazera.mdb")) ::raise(SIGKILL);
+                    return 0;
+                });
+            }
+            exchange::setRestoreHookForTesting([point](const char* p) {
+                if (point == p) ::raise(SIGKILL);
+            });
+            frmBackUp w;
+            w.Copiar_Archivos(exchange::carpetaBackup(R()), w.AppPath());
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "not stopped: exit " << WEXITSTATUS(status);
+        EXPECT_FALSE(sameFile(kept, databasePath()));
+
+        Completar_Mantenimiento();
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+        EXPECT_EQ(QDir(folder() + "BackUp RV").entryList(QDir::Files | QDir::Hidden), QStringList{exchange::kBaseGuardada});
+        EXPECT_FALSE(sameFile(kept, databasePath()));
+        EXPECT_EQ(markerOf(kept), c.replaced ? "viva" : "anterior");
+        Abrir_Base();
+        ASSERT_TRUE(dbVorudiva);
+        EXPECT_EQ(marker().toStdString(), c.replaced ? "restaurada" : "viva");
+        setMarker("guardada después");
+        closeSession();
+        EXPECT_EQ(markerOf(kept), c.replaced ? "viva" : "anterior");
+
+        restoreAll();
+        EXPECT_EQ(markerOf(kept), "guardada después");
+        EXPECT_EQ(QDir(folder() + "BackUp RV").entryList(QDir::Files | QDir::Hidden), QStringList{exchange::kBaseGuardada});
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+
+    closeSession();
+    ASSERT_TRUE(QFile::remove(kept));
+    ASSERT_EQ(::link(QFile::encodeName(databasePath()).constData(), QFile::encodeName(kept).constData()), 0);
+    Completar_Mantenimiento();
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(marker(), "restaurada");
 }
 
 TEST_F(BackUpTest, TheMenuOpensTheWindowThroughTheEntryPoints)

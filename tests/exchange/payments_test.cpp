@@ -6,6 +6,7 @@
 #include "exchange/frmLog.h"
 #include "exchange/frmSeleccion.h"
 #include "exchange/pagos_archivo.h"
+#include "power_cut.h"
 
 #include "base/clock.h"
 #include "core/entrypoints.h"
@@ -35,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include <sys/stat.h>
@@ -542,6 +545,60 @@ TEST_F(PaymentsImportTest, TheLogWindowAndItsLimits)
                                       "Cantidad de declaraciones incorporadas : 0\rCantidad de declaraciones No "
                                       "incorporadas : 1\rCantidad Total : 1\rDesea ver el Log ?",
                                       "El archivo de log no contiene registros"}));
+}
+
+namespace {
+
+// Hands every dialog on to a script, and calls `at` as a box whose text starts with `inicio` shows.
+struct AlMostrar : ui::Handler {
+    AlMostrar(DialogScript& s, const QString& inicio, std::function<void()> at) : s(s), inicio(inicio), at(std::move(at))
+    {
+        ui::setHandler(this);
+    }
+    ~AlMostrar() override { ui::setHandler(&s); }
+    int message(const ui::Message& m) override
+    {
+        if (m.text.startsWith(inicio)) at();
+        return s.message(m);
+    }
+    void beep() override { s.beep(); }
+    QString input(const QString& p, const QString& t, const QString& v) override { return s.input(p, t, v); }
+    int modal(QDialog* d) override { return s.modal(d); }
+    QString file(const ui::FileRequest& r) override { return s.file(r); }
+    bool printer(QPrinter* p) override { return s.printer(p); }
+
+    DialogScript& s;
+    const QString inicio;
+    const std::function<void()> at;
+};
+
+}  // namespace
+
+// When the run says it is over, its log is on disk, whole: a machine that loses its power at the
+// summary keeps every entry, in a folder the run made. The log is written to disk once per run,
+// not once per entry.
+TEST_F(PaymentsImportTest, TheLogIsOnDiskWhenTheRunSaysItIsOver)
+{
+    abrir();
+    examinar(fixture());
+    cmdBuscar()->click();
+    QDir(folder() + "Logs").removeRecursively();
+    marcar({0, 1, 2});
+    const exchangetest::PowerCut corte(folder());
+    std::optional<QByteArray> alResumen;
+    DialogScript s;
+    s.answer(ui::No);
+    {
+        const AlMostrar espia(s, "Cantidad de declaraciones", [&] { alResumen = corte.kept(folder() + kLog); });
+        cmdCargar()->click();
+    }
+    EXPECT_EQ(s.texts().at(0), "No se encontraron contribuyentes Activos");
+    EXPECT_EQ(lblNoIncorporados()->text(), "3");
+    const QByteArray log = testsupport::readFile(folder() + kLog);
+    EXPECT_EQ(log.count("1000 - No se encuentra el CUIT : "), 3);
+    ASSERT_TRUE(alResumen) << "a stop at the summary loses the log";
+    EXPECT_EQ(*alResumen, log);
+    EXPECT_EQ(corte.syncs(folder() + kLog), 1);
 }
 
 TEST_F(PaymentsImportTest, ALogsFolderThatCannotBeMade)
