@@ -240,8 +240,12 @@ Seguidor& elSeguidor()
     if (!s) {
         s = new Seguidor;
         // Stopped with the application, before the objects it posts to are gone.
-        if (QCoreApplication* app = QCoreApplication::instance())
+        static QPointer<QCoreApplication> conectada;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && conectada != app) {
+            conectada = app;
             QObject::connect(app, &QCoreApplication::aboutToQuit, [] { dejarDeSeguir(); });
+        }
     }
     return *s;
 }

@@ -6,6 +6,7 @@
 
 #include <cups/cups.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include <dlfcn.h>
@@ -123,6 +124,18 @@ Reading readJob(const Cups& c, int job)
     return s;
 }
 
+// Whether the server says the queue's printer is stopped (paused, or stopped by a failure).
+bool printerStopped(const Cups& c, const QString& queue)
+{
+    const Name n = split(queue);
+    cups_dest_t* dest = c.cupsGetNamedDest(CUPS_HTTP_DEFAULT, n.name.constData(), nullptr);
+    if (!dest) return false;
+    const char* state = c.cupsGetOption("printer-state", dest->num_options, dest->options);
+    const bool stopped = state && std::atoi(state) == IPP_PSTATE_STOPPED;
+    c.cupsFreeDests(1, dest);
+    return stopped;
+}
+
 }  // namespace
 
 QueueState queueState(const QString& queue)
@@ -200,6 +213,9 @@ JobState jobState(int job, const QString& queue, const QString& title)
     case IPP_JSTATE_STOPPED: out.kind = JobState::Stopped; break;
     default: out.kind = s.stopped ? JobState::Stopped : s.held ? JobState::Held : JobState::Open; break;
     }
+    // A job waiting in the queue of a paused printer does not always say so: the printer does.
+    if (out.kind == JobState::Open && s.state == IPP_JSTATE_PENDING && printerStopped(*c, queue))
+        out.kind = JobState::Stopped;
     return out;
 }
 
