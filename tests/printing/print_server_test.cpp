@@ -338,9 +338,10 @@ TEST_F(PrintServerTest, AJobThatEndsAfterThePrintReturnedDecidesTheMark)
         SCOPED_TRACE(c.nombre);
         const Familia& f = kFamilias[c.familia];
         ASSERT_TRUE(server_.addQueue(c.cola, c.dispositivo, c.controlador)) << server_.lastOutput().toStdString();
-        if (c.cola == "Retiene")
+        if (c.cola == "Retiene") {
             ASSERT_TRUE(server_.run("lpadmin", {"-p", c.cola, "-o", "job-hold-until-default=indefinite"}))
                 << server_.lastOutput().toStdString();
+        }
         elegirImpresora(c.cola);
         DialogScript despues;
         EXPECT_EQ(imprimir(f).join(" | ").toStdString(), QStringList({kCopias, kFinalizo}).join(" | ").toStdString())
