@@ -29,12 +29,17 @@ namespace {
 // How often the open jobs are asked about.
 constexpr auto kIntervalo = std::chrono::milliseconds(500);
 
-QString tablaDe(const QString& tipo, QString& p)
+// The family's header table and the prefix of its columns; an empty table for another family.
+struct Tabla {
+    QString nombre;
+    QString prefijo;
+};
+Tabla tablaDe(const QString& tipo)
 {
-    if (tipo == QLatin1String("CM01") || tipo == QLatin1String("CM02")) return p = QStringLiteral("Prp"), QStringLiteral("cnv_padronrpt");
+    if (tipo == QLatin1String("CM01") || tipo == QLatin1String("CM02")) return {QStringLiteral("cnv_padronrpt"), QStringLiteral("Prp")};
     if (tipo == QLatin1String("CM03") || tipo == QLatin1String("CM04"))
-        return p = QStringLiteral("Prd"), QStringLiteral("CNV_PadronRptCM0304");
-    if (tipo == QLatin1String("CM05")) return p = QStringLiteral("Prd"), QStringLiteral("CNV_Padron1CM05");
+        return {QStringLiteral("CNV_PadronRptCM0304"), QStringLiteral("Prd")};
+    if (tipo == QLatin1String("CM05")) return {QStringLiteral("CNV_Padron1CM05"), QStringLiteral("Prd")};
     return {};
 }
 
@@ -48,8 +53,7 @@ QList<TrabajoAbierto> leer()
         const QStringList c = QString::fromUtf8(linea).split(QLatin1Char('\t'));
         if (c.size() != 5) continue;
         TrabajoAbierto t{c[0], c[1], c[2], c[3].toInt(), c[4]};
-        QString p;
-        if (tablaDe(t.tipo, p).isEmpty() || !reportNumber(t.numForm) || t.trabajo <= 0 || t.cola.isEmpty()) continue;
+        if (tablaDe(t.tipo).nombre.isEmpty() || !reportNumber(t.numForm) || t.trabajo <= 0 || t.cola.isEmpty()) continue;
         out << t;
     }
     return out;
@@ -258,8 +262,7 @@ QList<TrabajoAbierto> trabajosGuardados() { return leer(); }
 
 void marcarImpreso(db::Database& d, const QString& tipo, const QString& numForm)
 {
-    QString p;
-    const QString tabla = tablaDe(tipo, p);
+    const auto [tabla, p] = tablaDe(tipo);
     const std::optional<qint64> numero = reportNumber(numForm);
     if (tabla.isEmpty() || !numero) return;
     // A reprint of a form already marked writes nothing: a durable write would cost more than
