@@ -49,6 +49,9 @@ struct EntryPoints {
     std::function<int(QDialog* w)> FormDPI_DPI;
     // FileMancha.DestruirRecurso: deletes the print lock file. Default: the core's own deletion.
     std::function<void()> DestruirRecurso;
+    // At the start, with the database open: follows the print jobs that were still open when the
+    // program last ended, and settles each from the print server's job history.
+    std::function<void()> retomarImpresiones;
 
     // --- Monthly advance declarations -------------------------------------------------------------
     // The monthly editor `frmDeclaraciones` (one instance) and its members.

@@ -1,5 +1,6 @@
 #include "core/inicio.h"
 
+#include "core/entrypoints.h"
 #include "core/frmSplash.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"
@@ -40,5 +41,7 @@ bool Main()
         Abrir_Base();
     }
     if (splash) splash->Terminar_Apertura();
+    if (dbVorudiva)
+        if (auto& retomar = core::entryPoints().retomarImpresiones) retomar();
     return true;
 }

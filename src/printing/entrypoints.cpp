@@ -4,6 +4,7 @@
 #include "printing/FileMancha.h"
 #include "printing/FormDPI.h"
 #include "printing/frmImpForm.h"
+#include "printing/trabajos.h"
 
 namespace printing {
 
@@ -15,6 +16,7 @@ void fillEntryPoints(core::EntryPoints& ep)
         return f ? f->DPI : -1;
     };
     ep.DestruirRecurso = [] { FileMancha().DestruirRecurso(); };
+    ep.retomarImpresiones = [] { retomarTrabajos(); };
     ep.frmImpForm = [] { return frmImpForm_Nueva(); };
     ep.frmImpForm_tipoForm = [](QWidget* w, int tipoForm) {
         if (auto* f = qobject_cast<::frmImpForm*>(w)) f->setTipoForm(tipoForm);

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/mancha.h"
+#include "printing/trabajos.h"
 
 #include <QFile>
 #include <QPrintPreviewWidget>
@@ -170,40 +171,25 @@ bool frmCristal::Imprimir(bool SinValidez)
         core::Informar_Ubicacion(QStringLiteral("Formulario guardado en ") + core::rutaParaMostrar(archivo));
         printing::anotarArchivoImpreso(archivo);
     }
-    if (!SinValidez) Marcar_Impreso();
+    if (SinValidez) return true;
+    // A job the server took and has not ended marks the form only when it completes: it is
+    // followed from now on, and the window returns at once.
+    const report::Report::Job& job = CR.lastJob();
+    if (job.open) printing::seguirTrabajo({Tipo_, NumForm_, job.queue, job.number, job.title});
+    else Marcar_Impreso();
     return true;
 }
 
 void frmCristal::Marcar_Impreso()
 {
     core::Espera espera;
-    // The family's header table and the prefix of its columns.
-    QString tabla, p;
-    if (Tipo_ == QLatin1String("CM01") || Tipo_ == QLatin1String("CM02"))
-        tabla = QStringLiteral("cnv_padronrpt"), p = QStringLiteral("Prp");
-    else if (Tipo_ == QLatin1String("CM03") || Tipo_ == QLatin1String("CM04"))
-        tabla = QStringLiteral("CNV_PadronRptCM0304"), p = QStringLiteral("Prd");
-    else if (Tipo_ == QLatin1String("CM05"))
-        tabla = QStringLiteral("CNV_Padron1CM05"), p = QStringLiteral("Prd");
     try {
-        const std::optional<qint64> numero = printing::reportNumber(NumForm_);
-        // A reprint of a form already marked writes nothing: a durable write would cost more
-        // than the rest of the print.
-        const auto marcado = [&] {
-            return Base()
-                       .query(QStringLiteral("SELECT count(*) FROM %1 WHERE %2_i_NumRep = ? AND %2_i_Impreso = 1").arg(tabla, p),
-                              {*numero})
-                       .value(0)
-                       .toLongLong() > 0;
-        };
-        if (!tabla.isEmpty() && numero && !marcado())
-            Base().execute(QStringLiteral("UPDATE %1 SET %2_i_Impreso = 1 WHERE %2_i_NumRep = ?").arg(tabla, p), {*numero});
+        printing::marcarImpreso(Base(), Tipo_, NumForm_);
     } catch (const db::Exception& e) {
         db::setCurrentError(e.error());
         espera.quitar();
         ui::msgBox(QStringLiteral("Error. Guardar Impresion !"), ui::Buttons::Ok, ui::Icon::Critical);
         Mostrar_Error();
-        return;
     }
 }
 

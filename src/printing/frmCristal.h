@@ -1,7 +1,8 @@
 #pragma once
 // The report window: one per print. The pipeline fills it with Setear_Reporte, then either shows
 // the preview inside it (Mostrar_Preview, then the window runs modally) or prints the copies
-// without showing it (Imprimir), which marks the staged form printed.
+// without showing it (Imprimir), which marks the staged form printed once the copies printed (a
+// job still open on the print server is followed and marks it when it completes, trabajos.h).
 
 #include "platform/report/Report.h"
 

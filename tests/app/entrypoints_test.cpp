@@ -33,6 +33,7 @@ const Entry kEntries[] = {
     VZ_ENTRY(FormDPI),
     VZ_ENTRY(FormDPI_DPI),
     VZ_ENTRY(DestruirRecurso),
+    VZ_ENTRY(retomarImpresiones),
     VZ_ENTRY(frmDeclaraciones),
     VZ_ENTRY(frmDeclaraciones_Ini_Combos),
     VZ_ENTRY(frmConsulta34),

@@ -1,14 +1,16 @@
 // Printing on a queue of a real print server the test starts itself: a form counts as printed only
-// when the server took its job. A queue that takes it gets the form (its barcode decodes to the
-// record) and the form is marked; a queue that refuses jobs, a printer removed after it was
-// chosen, a job the server cancels or aborts: the report control's boxes, nothing printed, the form
-// left unprinted. A paused queue keeps the job and the form counts as printed. Driven through the
-// print selection windows of the three families.
+// when the server says its job completed. A queue that takes it gets the form (its barcode decodes
+// to the record) and the form is marked; a queue that refuses jobs, a printer removed after it was
+// chosen, a job the server cancels or aborts at once: the report control's boxes, nothing printed,
+// the form left unprinted. A job that ends later marks the form or says it did not print, also
+// after the program was closed and started again. Driven through the print selection windows of
+// the three families.
 
 #include "support/print_server.h"
 #include "support/print_support.h"
 
 #include "core/controls.h"
+#include "core/entrypoints.h"
 #include "core/frmMain.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"
@@ -17,6 +19,7 @@
 #include "printing/entrypoints.h"
 #include "printing/frmImpForm.h"
 #include "printing/mancha.h"
+#include "printing/trabajos.h"
 #include "printing/model/records_cm0102.h"
 #include "printing/model/records_cm0304.h"
 #include "printing/model/records_cm05.h"
@@ -24,8 +27,11 @@
 #include "support/environment.h"
 #include "support/files.h"
 #include "support/staging_rows.h"
+#include "platform/report/PrintServer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -81,6 +87,7 @@ protected:
     }
     void TearDown() override
     {
+        printing::dejarDeSeguir();
         frmMain::Descartar();
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         help::setOpener({});
@@ -159,6 +166,26 @@ protected:
         return {kCopias, kReportControl,
                 "3000 - " + motivo + "\nElija una impresora en \"Archivo > Configurar Impresora\".", kNoImprimio};
     }
+    QString formulario(const Familia& f) { return f.tipo + " Nro " + QString::number(numeros_.at(f.tipo)); }
+    // The box of forms whose jobs ended without printing after the print returned, one line each.
+    static QString noImpresos(const QStringList& lineas)
+    {
+        return "3000 - " + lineas.join('\n') + "\nElija una impresora en \"Archivo > Configurar Impresora\".";
+    }
+    static QString ubicacion() { return frmMain::Existente() ? frmMain::Existente()->Ubicacion() : QString(); }
+    // Runs the program's events until `listo` holds, up to a minute.
+    static bool esperar(const std::function<bool()>& listo)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!listo()) {
+            if (t.elapsed() > 60000) return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+        return true;
+    }
+    static int trabajo() { return printing::trabajosGuardados().value(0).trabajo; }
 
     QTemporaryDir home_;
     testsupport::ScopedEnv homeVar_{"HOME", QFile::encodeName(home_.path())};
@@ -175,9 +202,12 @@ TEST_F(PrintServerTest, AQueueThatTakesTheJobGetsEachFamilysFormAndTheFormIsMark
     int trabajos = 0;
     for (const Familia& f : kFamilias) {
         SCOPED_TRACE(f.tipo.toStdString());
-        EXPECT_EQ(imprimir(f).join(" | ").toStdString(), impreso(f).join(" | ").toStdString())
+        // The monthly window finds no form left when the job completed before the print returned.
+        QStringList cuadros = imprimir(f);
+        if (f.tipoForm == 34 && cuadros.size() == 2) cuadros << "No se encontraron Formularios";
+        EXPECT_EQ(cuadros.join(" | ").toStdString(), impreso(f).join(" | ").toStdString())
             << server_.log().right(1500).toStdString();
-        EXPECT_EQ(marca(f), 1);
+        EXPECT_TRUE(esperar([&] { return marca(f) == 1; }));
         ASSERT_TRUE(server_.waitForOutputs(++trabajos)) << server_.log().right(1500).toStdString();
         const QString pdf = server_.outputFolder() + "/" + server_.outputs().last();
         EXPECT_TRUE(server_.outputs().last().startsWith(kCola + "-"));
@@ -243,17 +273,135 @@ TEST_F(PrintServerTest, AJobTheServerDoesNotTakeLeavesTheFormUnprinted)
     EXPECT_EQ(server_.outputs().size(), 1) << server_.outputs().join(' ').toStdString();
 }
 
-// A paused printer keeps the job: the form counts as printed, and comes out once the printer
-// goes on again.
-TEST_F(PrintServerTest, APausedQueueKeepsTheJobAndTheFormCountsAsPrinted)
+// A paused printer keeps the job: the form is not printed yet, and the user is told so; it comes
+// out once the printer goes on again, and only then is the form marked.
+TEST_F(PrintServerTest, APausedQueueKeepsTheJobAndTheFormIsMarkedWhenItPrints)
 {
     ASSERT_TRUE(server_.run("cupsdisable", {kCola}));
     const Familia& cm05 = kFamilias[2];
+    DialogScript despues;
     EXPECT_EQ(imprimir(cm05).join(" | ").toStdString(), impreso(cm05).join(" | ").toStdString());
-    EXPECT_EQ(marca(cm05), 1);
+    EXPECT_EQ(marca(cm05), 0);
+    const std::string aviso = ("No se imprimió todavía el Formulario " + formulario(cm05) +
+                               ": La impresora \"Oficina\" está detenida\nSe marcará como impreso cuando la impresora lo imprima.")
+                                  .toStdString();
+    ASSERT_TRUE(esperar([&] { return !despues.texts().isEmpty(); }));
+    EXPECT_EQ(despues.texts().join(" | ").toStdString(), aviso);
+    EXPECT_EQ(marca(cm05), 0);
     EXPECT_TRUE(server_.outputs().isEmpty());
     ASSERT_TRUE(server_.run("cupsenable", {kCola}));
+    ASSERT_TRUE(esperar([&] { return marca(cm05) == 1; })) << server_.log().right(1500).toStdString();
+    EXPECT_EQ(ubicacion().toStdString(), ("Formulario " + formulario(cm05) + " impreso en \"Oficina\"").toStdString());
     ASSERT_TRUE(server_.waitForOutputs(1)) << server_.log().right(1500).toStdString();
     EXPECT_EQ(printtest::decodePdf417(printtest::pdfPage(server_.outputFolder() + "/" + server_.outputs().first(), 1)),
               registro("CM05").toStdString());
+    EXPECT_EQ(despues.texts().join(" | ").toStdString(), aviso);  // and no box when it printed
+    EXPECT_TRUE(printing::trabajosGuardados().isEmpty());
+}
+
+// Jobs the server takes and ends only after the print returned (the window is gone by then): the
+// form is marked when its job completes and never before; a job that ends without printing leaves
+// it unprinted, with the box naming the form and a line in the status bar.
+TEST_F(PrintServerTest, AJobThatEndsAfterThePrintReturnedDecidesTheMark)
+{
+    struct Caso {
+        const char* nombre;
+        QString cola;
+        QString dispositivo;
+        bool controlador;
+        int familia;                    // of kFamilias
+        std::function<QStringList()> cuadros;  // the boxes shown after the print returned
+        qint64 marca;
+        std::function<QString()> ubicacion;
+    };
+    const auto fallaDe = [&](const Familia& f, const QString& motivo) {
+        return "No se imprimió el Formulario " + formulario(f) + ": " + motivo;
+    };
+    const Caso casos[] = {
+        {"impresora que falla a los dos segundos", "Tarde", "abortar-tarde", false, 0,
+         [&] { return QStringList{noImpresos({fallaDe(kFamilias[0], "La impresora \"Tarde\" abortó el trabajo")})}; }, 0,
+         [&] { return fallaDe(kFamilias[0], "La impresora \"Tarde\" abortó el trabajo"); }},
+        {"cola con controlador cuya impresora falla enseguida", "Controlador", "abortar", true, 1,
+         [&] { return QStringList{noImpresos({fallaDe(kFamilias[1], "La impresora \"Controlador\" abortó el trabajo")})}; }, 0,
+         [&] { return fallaDe(kFamilias[1], "La impresora \"Controlador\" abortó el trabajo"); }},
+        {"trabajo retenido y luego cancelado", "Retiene", "salida", false, 2,
+         [&] {
+             return QStringList{"No se imprimió todavía el Formulario " + formulario(kFamilias[2]) +
+                                    ": La impresora \"Retiene\" retiene el trabajo\nSe marcará como impreso cuando la impresora lo imprima.",
+                                noImpresos({fallaDe(kFamilias[2], "La impresora \"Retiene\" canceló el trabajo")})};
+         },
+         0, [&] { return fallaDe(kFamilias[2], "La impresora \"Retiene\" canceló el trabajo"); }},
+        {"impresora lenta que completa a los diez segundos", "Lenta", "lenta", false, 0, [] { return QStringList{}; }, 1,
+         [&] { return "Formulario " + formulario(kFamilias[0]) + " impreso en \"Lenta\""; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const Familia& f = kFamilias[c.familia];
+        ASSERT_TRUE(server_.addQueue(c.cola, c.dispositivo, c.controlador)) << server_.lastOutput().toStdString();
+        if (c.cola == "Retiene") {
+            ASSERT_TRUE(server_.run("lpadmin", {"-p", c.cola, "-o", "job-hold-until-default=indefinite"}))
+                << server_.lastOutput().toStdString();
+        }
+        elegirImpresora(c.cola);
+        DialogScript despues;
+        EXPECT_EQ(imprimir(f).join(" | ").toStdString(), QStringList({kCopias, kFinalizo}).join(" | ").toStdString())
+            << server_.log().right(1500).toStdString();
+        EXPECT_EQ(marca(f), 0);
+        EXPECT_EQ(ubicacion().toStdString(), ("Formulario " + formulario(f) + " enviado a \"" + c.cola + "\"").toStdString());
+        if (c.cola == "Retiene") {
+            ASSERT_TRUE(esperar([&] { return !despues.texts().isEmpty(); }));
+            EXPECT_EQ(marca(f), 0);
+            ASSERT_TRUE(server_.run("cancel", {QString::number(trabajo())})) << server_.lastOutput().toStdString();
+        }
+        ASSERT_TRUE(esperar([&] { return printing::trabajosGuardados().isEmpty(); }))
+            << server_.log().right(1500).toStdString();
+        esperar([&] { return despues.texts().size() >= c.cuadros().size() && marca(f) == c.marca; });
+        EXPECT_EQ(despues.texts().join(" | ").toStdString(), c.cuadros().join(" | ").toStdString());
+        EXPECT_EQ(marca(f), c.marca);
+        EXPECT_EQ(ubicacion().toStdString(), c.ubicacion().toStdString());
+    }
+}
+
+// Jobs still open when the program ends are settled at the next start from the server's history:
+// one completed meanwhile marks its form; one aborted meanwhile and one the server no longer knows
+// leave theirs unprinted, said in one box.
+TEST_F(PrintServerTest, JobsOpenWhenTheProgramEndedAreSettledAtTheNextStart)
+{
+    const Familia &cm01 = kFamilias[0], &cm03 = kFamilias[1], &cm05 = kFamilias[2];
+    {
+        DialogScript s;
+        ASSERT_TRUE(server_.run("cupsdisable", {kCola}));
+        imprimir(cm05);
+        ASSERT_TRUE(server_.addQueue("Borrada"));
+        ASSERT_TRUE(server_.run("cupsdisable", {"Borrada"}));
+        elegirImpresora("Borrada");
+        imprimir(cm03);
+        ASSERT_TRUE(server_.addQueue("Tarde", "abortar-tarde"));
+        elegirImpresora("Tarde");
+        imprimir(cm01);
+        // The program ends with the three jobs open.
+        printing::dejarDeSeguir();
+    }
+    const QList<printing::TrabajoAbierto> abiertos = printing::trabajosGuardados();
+    ASSERT_EQ(abiertos.size(), 3);
+    // While it is closed: the paused printer goes on, the failing one aborts, the other queue goes
+    // with its jobs.
+    ASSERT_TRUE(server_.run("cupsenable", {kCola}));
+    const auto estado = [&](int i) { return report::jobState(abiertos[i].trabajo, abiertos[i].cola, abiertos[i].titulo).kind; };
+    ASSERT_TRUE(esperar([&] { return estado(0) == report::JobState::Completed && estado(2) == report::JobState::Aborted; }))
+        << server_.log().right(1500).toStdString();
+    ASSERT_TRUE(server_.run("lpadmin", {"-x", "Borrada"}));
+    EXPECT_EQ(marca(cm05), 0);
+
+    DialogScript inicio;
+    core::entryPoints().retomarImpresiones();
+    ASSERT_TRUE(esperar([&] { return printing::trabajosGuardados().isEmpty() && !inicio.texts().isEmpty(); }));
+    EXPECT_EQ(inicio.texts().join(" | ").toStdString(),
+              noImpresos({"No se sabe si se imprimió el Formulario " + formulario(cm03) +
+                              ": La impresora \"Borrada\" no informa qué fue del trabajo; queda como no impreso",
+                          "No se imprimió el Formulario " + formulario(cm01) + ": La impresora \"Tarde\" abortó el trabajo"})
+                  .toStdString());
+    EXPECT_EQ(marca(cm05), 1);
+    EXPECT_EQ(marca(cm01), 0);
+    EXPECT_EQ(marca(cm03), 0);
 }

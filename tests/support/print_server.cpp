@@ -32,17 +32,68 @@ bool write(const QString& path, const QByteArray& text, QFile::Permissions mode 
     return f.setPermissions(mode);
 }
 
-// The backend: "salida:<folder>" writes the document there; "salida:cancelar" has the server cancel
-// the job (status 5); "salida:abortar" fails it (status 1), which a queue whose error policy is
-// abort-job turns into an aborted job.
+// The backend: "salida:<folder>" writes the document there; "salida:lenta:<folder>" too, ten
+// seconds later (a slow printer); "salida:cancelar" has the server cancel the job (status 5);
+// "salida:abortar" fails it at once and "salida:abortar-tarde" after two seconds (status 1), which
+// a queue whose error policy is abort-job turns into an aborted job.
 const QByteArray kBackend = R"(#!/bin/sh
 if [ $# -eq 0 ]; then echo 'direct salida "Unknown" "Salida de prueba"'; exit 0; fi
 destino=${DEVICE_URI#salida:}
 [ "$destino" = cancelar ] && exit 5
 [ "$destino" = abortar ] && exit 1
+if [ "$destino" = abortar-tarde ]; then sleep 2; exit 1; fi
+case "$destino" in lenta:*) sleep 10; destino=${destino#lenta:};; esac
 if [ -n "$6" ]; then cat "$6" > "$destino/$PRINTER-$1.pdf.part"; else cat > "$destino/$PRINTER-$1.pdf.part"; fi
 mv "$destino/$PRINTER-$1.pdf.part" "$destino/$PRINTER-$1.pdf"
 )";
+
+// The driver of a queue with a PPD: a filter that takes a second over the document, as a printer
+// driver takes its time, and hands it on.
+const QByteArray kFilter = R"(#!/bin/sh
+sleep 1
+if [ -n "$6" ]; then cat "$6"; else cat; fi
+)";
+
+const QByteArray kPpd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "VZPRUEBA.PPD"
+*Manufacturer: "Prueba"
+*Product: "(Prueba)"
+*ModelName: "Impresora de prueba"
+*ShortNickName: "Impresora de prueba"
+*NickName: "Impresora de prueba"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsVersion: 2.4
+*cupsFilter: "application/pdf 0 vz-controlador"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageSize Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageRegion Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "18 36 577 806"
+*ImageableArea Letter/Letter: "18 36 594 756"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+*PaperDimension Letter/Letter: "612 792"
+)ppd";
 
 }  // namespace
 
@@ -64,13 +115,20 @@ bool PrintServer::start()
     }
     const QString r = root_.path();
     socket_ = r + "/s";
-    for (const char* d : {"conf", "spool", "spool/tmp", "cache", "state", "log", "bin", "bin/backend", "salida"})
+    for (const char* d : {"conf", "spool", "spool/tmp", "cache", "state", "log", "bin", "bin/backend", "bin/filter", "salida"})
         QDir().mkpath(r + "/" + d);
     // The server's own helpers (cups-exec) beside the test's backend.
     QFile::link("/usr/lib/cups/daemon", r + "/bin/daemon");
     QFile::link("/usr/lib/cups/notifier", r + "/bin/notifier");
     // A backend only its owner may run: the server runs it as that owner (root, as root).
     write(r + "/bin/backend/salida", kBackend, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Filters run as the server's unprivileged user: their folders must let it through.
+    const QFile::Permissions paso = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QFile::setPermissions(r, paso);
+    QFile::setPermissions(r + "/bin", paso);
+    QFile::setPermissions(r + "/bin/filter", paso);
+    write(r + "/bin/filter/vz-controlador", kFilter, paso | QFile::ReadGroup | QFile::ReadOther);
+    write(r + "/prueba.ppd", kPpd);
     write(r + "/conf/cupsd.conf", QStringLiteral("Listen %1\n"
                                                  "LogLevel info\n"
                                                  "Browsing No\n"
@@ -131,11 +189,14 @@ void PrintServer::stop()
     cupsSetServer(nullptr);
 }
 
-bool PrintServer::addQueue(const QString& name, const QString& device)
+bool PrintServer::addQueue(const QString& name, const QString& device, bool driver)
 {
-    const QString uri = device == "salida" ? "salida:" + outputFolder() : "salida:" + device;
+    const QString uri = device == "salida"  ? "salida:" + outputFolder()
+                        : device == "lenta" ? "salida:lenta:" + outputFolder()
+                                            : "salida:" + device;
     QStringList args{"-p", name, "-E", "-v", uri};
-    if (device == "abortar") args << "-o" << "printer-error-policy=abort-job";
+    if (device.startsWith("abortar")) args << "-o" << "printer-error-policy=abort-job";
+    if (driver) args << "-P" << root_.path() + "/prueba.ppd";
     return run("lpadmin", args);
 }
 

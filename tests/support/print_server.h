@@ -3,7 +3,9 @@
 // spool, logs and socket in a temporary folder, and the program (libcups, Qt's printer support)
 // and the client tools pointed at that socket while it lives. Its queues print through a small
 // backend of the test: "salida" writes each job's document into outputFolder() as
-// "<queue>-<job>.pdf"; "cancelar" makes the server cancel each job and "abortar" abort it.
+// "<queue>-<job>.pdf", "lenta" too ten seconds later; "cancelar" makes the server cancel each job,
+// "abortar" abort it at once and "abortar-tarde" after two seconds. A queue with a driver (a PPD
+// whose filter takes a second) runs that filter before the backend.
 //
 //   testsupport::PrintServer server;
 //   if (!server.unavailable().isEmpty()) GTEST_SKIP() << server.unavailable().toStdString();
@@ -36,10 +38,11 @@ public:
     QString socket() const { return socket_; }
     QString outputFolder() const { return root_.path() + QStringLiteral("/salida"); }
 
-    // Adds an enabled queue taking jobs, printing through `device`: "salida", "cancelar" or "abortar".
-    // False (with the tool's output in lastOutput()) when the server refused it.
-    bool addQueue(const QString& name, const QString& device = QStringLiteral("salida"));
-    // Runs a client tool ("lpadmin", "cupsreject", "cupsdisable", "cupsenable", "lpstat") on this
+    // Adds an enabled queue taking jobs, printing through `device` ("salida", "lenta", "cancelar",
+    // "abortar", "abortar-tarde"), with a driver when `driver`. False (with the tool's output in
+    // lastOutput()) when the server refused it.
+    bool addQueue(const QString& name, const QString& device = QStringLiteral("salida"), bool driver = false);
+    // Runs a client tool ("lpadmin", "cupsreject", "cupsdisable", "cupsenable", "lpstat", "cancel") on this
     // server; true when it ended well.
     bool run(const QString& tool, const QStringList& args);
     QString lastOutput() const { return output_; }

@@ -6,6 +6,7 @@
 
 #include <cups/cups.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include <dlfcn.h>
@@ -21,7 +22,7 @@ namespace {
     X(ippNewRequest) X(httpAssembleURI) X(ippAddString) X(ippAddStrings) X(cupsUser)               \
     X(cupsDoRequest) X(ippFindAttribute) X(ippGetInteger) X(ippGetCount) X(ippGetString)           \
     X(ippDelete) X(cupsGetNamedDest) X(cupsGetOption) X(cupsFreeDests) X(cupsAddOption)            \
-    X(cupsPrintFile2) X(cupsFreeOptions) X(cupsLastError)
+    X(cupsPrintFile2) X(cupsFreeOptions) X(cupsLastError) X(ippGetStatusCode)
 
 struct Cups {
 #define VZ_CUPS_POINTER(f) decltype(&::f) f = nullptr;
@@ -49,9 +50,10 @@ const Cups* cups()
     return table.loaded ? &table : nullptr;
 }
 
-// How long a job just taken is followed: long enough for the server to start it and to cancel or
-// abort it when it cannot (no filter for the document, a backend that refuses it), short enough
-// not to wait for the paper.
+// How long a job just taken is followed before the print returns: long enough for the server to
+// start it and to cancel or abort it when it cannot (no filter for the document, a backend that
+// refuses it), short enough not to wait for the paper. A job still open then is followed after
+// the print (jobState).
 constexpr int kSettleMs = 400;
 constexpr int kPollMs = 20;
 
@@ -72,34 +74,66 @@ bool serverGone(ipp_status_t status)
     return status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
 }
 
-struct JobState {
-    int state = 0;         // ipp_jstate_t; 0 when the server did not say
-    bool waiting = false;  // held by the queue (stopped printer) or by a hold
+// One reading of a job's attributes.
+struct Reading {
+    bool answered = false;  // a server answered
+    bool known = false;     // and knew the job
+    int state = 0;          // ipp_jstate_t
+    bool held = false;      // held by a hold until someone releases it
+    bool stopped = false;   // waiting for a stopped printer
+    QByteArray name;        // job-name
+    QByteArray printerUri;  // job-printer-uri
 };
 
-JobState jobState(const Cups& c, int job)
+Reading readJob(const Cups& c, int job)
 {
-    JobState s;
+    Reading s;
     ipp_t* request = c.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
     const QByteArray resource = "/jobs/" + QByteArray::number(job);
     c.httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, resource.constData());
     c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.cupsUser());
-    static const char* const wanted[] = {"job-state", "job-state-reasons"};
-    c.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    static const char* const wanted[] = {"job-state", "job-state-reasons", "job-name", "job-printer-uri"};
+    c.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
     ipp_t* response = c.cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-    if (!response) return s;
-    if (ipp_attribute_t* a = c.ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) s.state = c.ippGetInteger(a, 0);
-    if (ipp_attribute_t* a = c.ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD)) {
-        for (int i = 0; i < c.ippGetCount(a); ++i) {
-            const char* r = c.ippGetString(a, i, nullptr);
-            if (r && (std::strcmp(r, "printer-stopped") == 0 || std::strncmp(r, "job-hold-until", 14) == 0))
-                s.waiting = true;
+    if (!response) {
+        // No answer, or an answer that the job is not there.
+        s.answered = c.cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+        return s;
+    }
+    const ipp_status_t status = c.ippGetStatusCode(response);
+    s.answered = status < IPP_STATUS_ERROR_BAD_REQUEST || status == IPP_STATUS_ERROR_NOT_FOUND;
+    if (status < IPP_STATUS_ERROR_BAD_REQUEST) {
+        if (ipp_attribute_t* a = c.ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
+            s.state = c.ippGetInteger(a, 0);
+            s.known = true;
         }
+        if (ipp_attribute_t* a = c.ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD)) {
+            for (int i = 0; i < c.ippGetCount(a); ++i) {
+                const char* r = c.ippGetString(a, i, nullptr);
+                if (r && std::strcmp(r, "printer-stopped") == 0) s.stopped = true;
+                if (r && std::strncmp(r, "job-hold-until", 14) == 0) s.held = true;
+            }
+        }
+        if (ipp_attribute_t* a = c.ippFindAttribute(response, "job-name", IPP_TAG_ZERO)) s.name = c.ippGetString(a, 0, nullptr);
+        if (ipp_attribute_t* a = c.ippFindAttribute(response, "job-printer-uri", IPP_TAG_URI))
+            s.printerUri = c.ippGetString(a, 0, nullptr);
     }
     c.ippDelete(response);
     return s;
+}
+
+// Whether the server says the queue's printer is stopped (paused, or stopped by a failure).
+bool printerStopped(const Cups& c, const QString& queue)
+{
+    const Name n = split(queue);
+    cups_dest_t* dest = c.cupsGetNamedDest(CUPS_HTTP_DEFAULT, n.name.constData(), nullptr);
+    if (!dest) return false;
+    const char* state = c.cupsGetOption("printer-state", dest->num_options, dest->options);
+    const bool stopped = state && std::atoi(state) == IPP_PSTATE_STOPPED;
+    c.cupsFreeDests(1, dest);
+    return stopped;
 }
 
 }  // namespace
@@ -138,19 +172,50 @@ JobOutcome printPdf(const QString& queue, const QString& pdf, const QString& tit
         return out;
     }
     out.job = job;
-    JobState s = jobState(*c, job);
+    Reading s = readJob(*c, job);
     QElapsedTimer waited;
     waited.start();
-    while ((s.state == IPP_JSTATE_PENDING || s.state == IPP_JSTATE_PROCESSING) && !s.waiting &&
+    while ((s.state == IPP_JSTATE_PENDING || s.state == IPP_JSTATE_PROCESSING) && !s.held && !s.stopped &&
            waited.elapsed() < kSettleMs) {
         QThread::msleep(kPollMs);
-        s = jobState(*c, job);
+        s = readJob(*c, job);
     }
     switch (s.state) {
+    case IPP_JSTATE_COMPLETED: out.kind = JobOutcome::Printed; break;
     case IPP_JSTATE_CANCELED: out.kind = JobOutcome::Cancelled; break;
     case IPP_JSTATE_ABORTED: out.kind = JobOutcome::Aborted; break;
-    default: out.kind = JobOutcome::Printed; break;  // taken; a job no longer listed was taken too
+    default: out.kind = JobOutcome::Open; break;  // taken; its end is still to be seen
     }
+    return out;
+}
+
+JobState jobState(int job, const QString& queue, const QString& title)
+{
+    JobState out;
+    const Cups* c = cups();
+    if (!c || job <= 0) return out;
+    const Reading s = readJob(*c, job);
+    if (!s.answered) return out;
+    // The number must still be this job: a server whose history was cleared numbers new jobs
+    // from 1 again.
+    const QByteArray printer = "/printers/" + split(queue).name;
+    const bool same = s.known && s.name == title.toUtf8() &&
+                      s.printerUri.toLower().endsWith(printer.toLower());
+    if (!same) {
+        out.kind = JobState::Unknown;
+        return out;
+    }
+    switch (s.state) {
+    case IPP_JSTATE_COMPLETED: out.kind = JobState::Completed; break;
+    case IPP_JSTATE_CANCELED: out.kind = JobState::Cancelled; break;
+    case IPP_JSTATE_ABORTED: out.kind = JobState::Aborted; break;
+    case IPP_JSTATE_HELD: out.kind = s.stopped ? JobState::Stopped : JobState::Held; break;
+    case IPP_JSTATE_STOPPED: out.kind = JobState::Stopped; break;
+    default: out.kind = s.stopped ? JobState::Stopped : s.held ? JobState::Held : JobState::Open; break;
+    }
+    // A job waiting in the queue of a paused printer does not always say so: the printer does.
+    if (out.kind == JobState::Open && s.state == IPP_JSTATE_PENDING && printerStopped(*c, queue))
+        out.kind = JobState::Stopped;
     return out;
 }
 
@@ -167,13 +232,29 @@ QString describe(QueueState state, const QString& queue)
 QString describe(const JobOutcome& outcome, const QString& queue)
 {
     switch (outcome.kind) {
-    case JobOutcome::Printed: return {};
+    case JobOutcome::Printed:
+    case JobOutcome::Open: return {};
     case JobOutcome::Refused: return QStringLiteral("La impresora \"%1\" rechazó el trabajo").arg(queue);
     case JobOutcome::Cancelled: return QStringLiteral("La impresora \"%1\" canceló el trabajo").arg(queue);
     case JobOutcome::Aborted: return QStringLiteral("La impresora \"%1\" abortó el trabajo").arg(queue);
     case JobOutcome::Missing: break;
     }
     return describe(QueueState::Missing, queue);
+}
+
+QString describe(JobState::Kind state, const QString& queue)
+{
+    switch (state) {
+    case JobState::Open:
+    case JobState::Completed: return {};
+    case JobState::Held: return QStringLiteral("La impresora \"%1\" retiene el trabajo").arg(queue);
+    case JobState::Stopped: return QStringLiteral("La impresora \"%1\" está detenida").arg(queue);
+    case JobState::Cancelled: return describe(JobOutcome{JobOutcome::Cancelled}, queue);
+    case JobState::Aborted: return describe(JobOutcome{JobOutcome::Aborted}, queue);
+    case JobState::Unknown:
+    case JobState::NoAnswer: break;
+    }
+    return QStringLiteral("La impresora \"%1\" no informa qué fue del trabajo").arg(queue);
 }
 
 }  // namespace report

@@ -249,6 +249,7 @@ bool Report::print(QPrinter* printer)
 
 bool Report::printJob(QPrinter* printer)
 {
+    job_ = {};
     if (printer->outputFormat() == QPrinter::PdfFormat || !printer->outputFileName().isEmpty()) return print(printer);
     const QString queue = printer->printerName();
     const QueueState state = queueState(queue);
@@ -293,10 +294,11 @@ bool Report::printJob(QPrinter* printer)
     }
     const QString title = printer->docName().isEmpty() ? QFileInfo(fileName_).completeBaseName() : printer->docName();
     const JobOutcome outcome = printPdf(queue, pdf.fileName(), title, options);
-    if (outcome.kind != JobOutcome::Printed) {
+    if (outcome.kind != JobOutcome::Printed && outcome.kind != JobOutcome::Open) {
         error_ = describe(outcome, queue);
         return false;
     }
+    job_ = {queue, outcome.job, title, outcome.kind == JobOutcome::Open};
     return true;
 }
 

@@ -64,8 +64,18 @@ public:
     // Prints on the printer the user chose: into its PDF file as print() does, or, on a queue of
     // the print server, as one PDF job the server must take, with the printer's page, duplex and
     // server options. False with lastError() when the queue does not take jobs or is gone (nothing
-    // is drawn or sent then), or when the server refused, cancelled or aborted the job.
+    // is drawn or sent then), or when the server refused, cancelled or aborted the job. True also
+    // for a job the server took and has not ended yet: lastJob() then says it is open.
     bool printJob(QPrinter* printer);
+    // The job the last printJob handed to the print server; number 0 when it went into a file or
+    // nothing was taken.
+    struct Job {
+        QString queue;
+        int number = 0;
+        QString title;
+        bool open = false;  // taken, not ended when printJob returned: its end is still to be seen
+    };
+    const Job& lastJob() const { return job_; }
     // Sets the printer's page size and orientation to the template's.
     void setupPrinter(QPrinter* printer) const;
 
@@ -87,6 +97,7 @@ private:
     int first_ = 1, last_ = 1, copies_ = 1;
 
     bool prepared_ = false;
+    Job job_;
     Template tpl_;
     std::map<QString, QString> values_;  // formula values by lower-case name
     std::map<QString, QList<QVariantMap>> data_;

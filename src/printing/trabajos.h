@@ -1,0 +1,47 @@
+#pragma once
+// The forms sent to a queue of the print server whose job has not ended yet. A form is marked
+// printed only when its job completes: a print returns as soon as the server took the job, and
+// the job is followed from then on, away from the window that printed it. A job that ends without
+// printing (cancelled, aborted, or one the server no longer knows) leaves the form unprinted and
+// is said in a box naming the forms and in the status bar; a job that waits for a stopped printer
+// or a hold is said once, and still marks its form when it completes.
+//
+// The open jobs are kept in the program folder (archivoTrabajos) from the moment the server takes
+// them to the moment their end is settled, so that a job still open when the program ends is
+// settled at the next start from the server's job history.
+
+#include <QList>
+#include <QString>
+
+namespace db {
+class Database;
+}
+
+namespace printing {
+
+struct TrabajoAbierto {
+    QString tipo;     // "CM01" to "CM05"
+    QString numForm;  // the staged form's report number
+    QString cola;     // the queue the job went to
+    int trabajo = 0;  // the server's job number
+    QString titulo;   // the job's title, as the server keeps it
+
+    QString formulario() const { return tipo + QStringLiteral(" Nro ") + numForm; }
+};
+
+// Sets the printed flag of the staged form of family `tipo` and report number `numForm`; a form
+// already marked is not written again, another family writes nothing. Throws db::Exception.
+void marcarImpreso(db::Database& d, const QString& tipo, const QString& numForm);
+
+// Keeps the job in the program folder and follows it until it ends.
+void seguirTrabajo(const TrabajoAbierto& t);
+// At the start, with the database open: follows the jobs the program folder keeps.
+void retomarTrabajos();
+// Stops following (the program ends); the jobs not yet settled stay in the program folder.
+void dejarDeSeguir();
+
+// The file of the program folder that keeps the open jobs, and what it holds.
+QString archivoTrabajos();
+QList<TrabajoAbierto> trabajosGuardados();
+
+}  // namespace printing
