@@ -347,6 +347,9 @@ public:
     struct RepairLoss {
         QStringList unread;   // tables of which no row could be read (their entry or first page damaged)
         QStringList partial;  // tables of which some rows could not be read or were refused
+        // Of those, the rows each could not bring back (an estimate where no index of it read
+        // whole; see PageSalvage::recover); absent when only columns were lost.
+        QHash<QString, qint64> lostRows;
         bool schemaCut = false;  // without a given schema: the damaged file's list of tables ends early
         QString damagedCopy;  // where the damaged file was kept aside ("" when nothing was replaced)
         bool any() const { return !unread.isEmpty() || !partial.isEmpty() || schemaCut; }

@@ -381,19 +381,4 @@ QList<LeafRow> pageRows(const QByteArray& page, qint64 n, const PageFetch& overf
     return out;
 }
 
-QList<quint32> freePages(const PageFile& file, quint32 trunk)
-{
-    QList<quint32> out;
-    while (trunk && !out.contains(trunk) && out.size() <= file.pages()) {
-        const std::optional<QByteArray> page = file.read(trunk);
-        if (!page) break;
-        out << trunk;
-        const auto* p = reinterpret_cast<const uchar*>(page->constData());
-        const quint32 count = big32(p + 4);
-        for (quint32 i = 0; i < count && 8 + 4 * i + 4 <= quint32(PageFile::Usable); ++i) out << big32(p + 8 + 4 * i);
-        trunk = big32(p);
-    }
-    return out;
-}
-
 }  // namespace db::detail

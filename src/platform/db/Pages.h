@@ -15,12 +15,15 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 #include <optional>
+
+struct sqlite3;
 
 namespace db::detail {
 
@@ -85,7 +88,55 @@ using PageFetch = std::function<std::optional<QByteArray>(quint32)>;
 QList<LeafRow> pageRows(const QByteArray& page, qint64 n, const PageFetch& overflow, int& broken,
                         QList<quint32>* overflowPages = nullptr);
 
-// The free pages named by the list whose first trunk page is `trunk` (as far as it reads).
-QList<quint32> freePages(const PageFile& file, quint32 trunk);
+// Whether `key` opens pages of the file at `path` other than its first: a file whose first page
+// fails while the rest read is a damaged file of ours, not a wrong password.
+bool keyReadsOtherPages(const QString& path, const QString& key);
+
+// ---- Rows read back from the pages of a damaged file ---------------------------------------
+
+// The damaged file's pages, read once, and the rows they give back to the tables of a new file.
+class PageSalvage {
+public:
+    // Reads every page of `path` (with its log). False when the file cannot be read.
+    bool open(const QString& path, const QString& key);
+    // Pages that passed their authentication.
+    qint64 authentic() const { return authentic_; }
+    bool firstPageReads() const { return pages_.contains(1); }
+
+    // An entry of the damaged file's schema.
+    struct Entry {
+        QString type, name, table, sql;
+        qint64 root = 0;
+    };
+    // The schema's entries found in the pages: those of its tree, and those of its pages the tree
+    // no longer reaches.
+    QList<Entry> entries() const;
+
+    // What the pages gave one table.
+    struct Outcome {
+        qint64 added = 0;    // rows written into the new file from the pages
+        qint64 refused = 0;  // rows the new file refused by its own rules
+        qint64 lost = 0;     // rows estimated lost with the damaged pages (see recover)
+        bool whole = false;  // every row of it is known to be in the new file
+        bool lessColumns = false;  // the damaged file has columns the new table lacks
+    };
+    // Writes into the tables of `dst` named in `needed` (those the engine could not read whole)
+    // the rows of the damaged file's table pages that `dst` lacks (the key decides). A page's rows
+    // go to a table by the tree of intact pages above them when it reaches a root the schema names,
+    // else by their shape (column count, types, the key column) among the tables whose tree is
+    // broken, and their keys against the rows the table has. The rows of `complete` tables are
+    // only recognised, never written. Returns the engine's code of a failure of the new file.
+    // The rows lost: exact when an index of the table reads whole (its keys against the table's);
+    // otherwise, for each damaged page the tree places among the table's leaves, the keys missing
+    // in the range its parent gives it, at most the table's mean rows per leaf page (that mean
+    // alone where the range is open), with the rows whose long values lay on a damaged page.
+    int recover(sqlite3* dst, const QStringList& needed, const QSet<QString>& complete, QHash<QString, Outcome>& out);
+
+private:
+    QHash<qint64, QByteArray> pages_;  // the pages that passed their authentication
+    qint64 count_ = 0;
+    qint64 authentic_ = 0;
+    std::optional<QByteArray> page(qint64 n) const;
+};
 
 }  // namespace db::detail

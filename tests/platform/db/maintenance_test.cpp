@@ -602,8 +602,8 @@ TEST(DbRepair, BuildsFromTheGivenSchemaAndNamesWhatItCouldNotRead)
 
 // A damaged page of the schema hides the tables listed on it and after it: a repair never passes
 // that over. Without a schema it says the list was cut; with one, every table is in the new file
-// and those it could not read are named.
-TEST(DbRepair, ASchemaPageLostIsNamedNeverPassedOver)
+// with every row, read from the tables' own pages.
+TEST(DbRepair, ASchemaPageLostIsNeverPassedOver)
 {
     QString script;
     QStringList tables;
@@ -651,17 +651,15 @@ TEST(DbRepair, ASchemaPageLostIsNamedNeverPassedOver)
     QFile::remove(path);
     testsupport::writeFile(path, damaged);
     ASSERT_TRUE(db::Database::repair(path, Key, schema, &loss));
-    EXPECT_FALSE(loss.schemaCut);
-    EXPECT_FALSE(loss.unread.isEmpty());
+    EXPECT_FALSE(loss.any()) << loss.unread.join(u',').toStdString() << " / " << loss.partial.join(u',').toStdString();
     auto d = db::Database::open(path, Key);
     ASSERT_TRUE(d);
     EXPECT_EQ(tablesOf(*d), tables);
     for (const QString& t : tables) {
         SCOPED_TRACE(t.toStdString());
-        const qint64 rows = scalar(*d, QStringLiteral("SELECT count(*) FROM ") + t);
-        EXPECT_EQ(rows, loss.unread.contains(t) ? 0 : 5);
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM ") + t), 5);
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM %1 WHERE columna_de_nombre_largo_0 = 'x'").arg(t)), 5);
     }
-    EXPECT_TRUE(loss.partial.isEmpty());
 }
 
 // A repair stopped at any point leaves the file in its place; the next start's clean-up puts a
