@@ -553,6 +553,9 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
             o.whole = o.lost == 0;
             continue;
         }
+        // The mean and the largest number of rows of its intact leaf pages.
+        qint64 fullest = 0;
+        for (const Leaf& l : t.leaves) fullest = std::max<qint64>(fullest, l.rows.size() + l.broken);
         const qint64 perLeaf = t.leaves.isEmpty() ? 0 : std::max<qint64>(1, qint64(std::llround(double(rows + broken) / double(t.leaves.size()))));
         qint64 lost = broken;
         for (const Hole& h : t.holes) {
@@ -561,8 +564,7 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
             if (h.hi != std::numeric_limits<qint64>::max() && h.lo != std::numeric_limits<qint64>::min()) {
                 qint64 inRange = 0;
                 for (const qint64 k : present) inRange += k > h.lo && k <= h.hi;
-                missing = std::min(perLeaf, std::max<qint64>(0, h.hi - h.lo - inRange));
-                if (missing == 0 && h.hi - h.lo > inRange) missing = 1;
+                missing = std::min(std::max(fullest, perLeaf), std::max<qint64>(0, h.hi - h.lo - inRange));
             }
             lost += std::max<qint64>(missing, 1);
         }

@@ -128,8 +128,9 @@ public:
     // only recognised, never written. Returns the engine's code of a failure of the new file.
     // The rows lost: exact when an index of the table reads whole (its keys against the table's);
     // otherwise, for each damaged page the tree places among the table's leaves, the keys missing
-    // in the range its parent gives it, at most the table's mean rows per leaf page (that mean
-    // alone where the range is open), with the rows whose long values lay on a damaged page.
+    // in the range its parent gives it, at most the rows of the table's fullest intact leaf page
+    // (where the range is open, the table's mean rows per leaf page), with the rows whose long
+    // values lay on a damaged page.
     int recover(sqlite3* dst, const QStringList& needed, const QSet<QString>& complete, QHash<QString, Outcome>& out);
 
 private:

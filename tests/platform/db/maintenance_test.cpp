@@ -747,3 +747,53 @@ TEST(DbRepair, KeepsOnlyTheLastThreeDamagedCopies)
                                  QStringLiteral("Vavazera.mdb.damaged.5")}));
     for (int n = 3; n <= 5; ++n) EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged.%1").arg(n)), damaged[n - 1]);
 }
+
+// A repair after the user removed the damaged copy an earlier repair kept, but not its log: that
+// log belongs to no file now. It is removed, never kept as the new damaged copy's, and the repair
+// ends as any other.
+TEST(DbRepair, TheLogOfARemovedDamagedCopyIsRemoved)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    fill(path, 1000);
+    damagePage(path, QFileInfo(path).size() / 1024 - 1);
+    const QByteArray damaged = testsupport::readFile(path);
+    for (const char* part : {"-wal", "-shm"}) testsupport::writeFile(path + QStringLiteral(".damaged") + QLatin1String(part), QByteArray(4096, 'w'));
+
+    db::Database::RepairLoss loss;
+    ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+    EXPECT_EQ(loss.damagedCopy, path + QStringLiteral(".damaged"));
+    EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged")), damaged);
+    for (const char* part : {"-wal", "-shm"}) EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged") + QLatin1String(part))) << part;
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->checkIntegrity(false));
+}
+
+// A table of the damaged file with a column the program's schema lacks: its rows come over
+// without it, and the table is named as partly saved, with no rows counted lost.
+TEST(DbRepair, AColumnTheSchemaLacksIsNamedAsPartlySaved)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        ASSERT_TRUE(d);
+        d->executeScript(QString(kFillScript).replace(QStringLiteral("Prp_vc_Texto TEXT COLLATE ES)"),
+                                                      QStringLiteral("Prp_vc_Texto TEXT COLLATE ES, Prp_vc_Vieja TEXT)")));
+        db::Transaction tr(*d);
+        for (int i = 1; i <= 500; ++i)
+            d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto, Prp_vc_Vieja) VALUES (?, 'vieja')"), {rowText(i)});
+        tr.commit();
+    }
+    damagePage(path, rootPage(path, QStringLiteral("rpt_texto")));
+
+    db::Database::RepairLoss loss;
+    ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+    EXPECT_EQ(loss.partial, QStringList{QStringLiteral("CNV_PadronRpt")});
+    EXPECT_TRUE(loss.unread.isEmpty());
+    EXPECT_TRUE(loss.lostRows.isEmpty());
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 500);
+}
