@@ -105,6 +105,7 @@ int main(int argc, char** argv)
             ++failed;
             ++faults;
             std::printf("página %lld: falló (%s)\n", page, qPrintable(db::errors().value(0).description));
+            std::fflush(stdout);
             continue;
         }
         const auto got = contents(path, benchdb::kKey);
@@ -129,6 +130,11 @@ int main(int argc, char** argv)
         if (lost > worst) {
             worst = lost;
             worstPage = page;
+        }
+        if ((page - first + 1) % 100 == 0) {
+            std::printf("hasta la página %lld: entera %d, pérdida nombrada %d, falló %d; filas perdidas %lld, lo más %lld\n", page,
+                        whole, named, failed, lostAll, worst);
+            std::fflush(stdout);
         }
     }
     std::printf("entera %d, pérdida nombrada %d, falló %d; filas perdidas %lld, lo más de una página %lld (página %lld); "

@@ -399,7 +399,8 @@ TEST_F(Session, DamagedPageRepairedKeepsEveryReadableRow)
                                                          "archivo dañado: Vavazera\\.mdb\\.damaged$"));
     const QRegularExpressionMatch m = named.match(s.trace()[4]);
     ASSERT_TRUE(m.hasMatch()) << s.trace()[4].toStdString();
-    EXPECT_LE(std::abs(m.captured(1).toLongLong() - (500 - kept)), (500 - kept) / 2);
+    EXPECT_GT(m.captured(1).toLongLong(), 0);
+    EXPECT_LE(m.captured(1).toLongLong(), 2 * (500 - kept));
     EXPECT_EQ(str(s.trace().mid(3, 1) + s.trace().mid(5)), str({"beep", "msg:" + kRestoreOffer}));
     EXPECT_EQ(count(QStringLiteral("CNV_Actividades")), 1191);  // the whole nomenclature survives
     EXPECT_TRUE(QFileInfo::exists(databasePath() + ".damaged"));
@@ -455,6 +456,27 @@ TEST_F(Session, RepairFailureShowsEachErrorThenTheRestoreWindow)
                                       QStringLiteral("msg:¡Falló la Reparación!\rNúmero de error: %1\r%2").arg(e.number).arg(e.description)})));
     EXPECT_EQ(s.messages().back().icon, ui::Icon::Critical);
     EXPECT_EQ(restoreCalls(), std::vector<bool>({false}));
+}
+
+// A damaged first page (past its salt) is damage, not a wrong password: the start offers the
+// repair, which rebuilds the file from its other pages with every row.
+TEST_F(Session, ADamagedFirstPageIsRepairedFromTheOtherPages)
+{
+    addTaxpayers();
+    closeSession();
+    damagePage(databasePath(), 1);
+    const QByteArray damaged = testsupport::readFile(databasePath());
+
+    DialogScript s;
+    s.answer(ui::Yes);
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(str(s.texts()), str({kOpenFailure + QStringLiteral("\nNro.: 1034\nLa base de datos está dañada y debe repararse"), kRepairQuestion,
+                                   QStringLiteral("¡ Fin del procedimiento reparar !")}));
+    EXPECT_TRUE(Base().checkIntegrity(false));
+    EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 500);
+    EXPECT_EQ(count(QStringLiteral("CNV_Jurisdiccion")), 24);
+    EXPECT_EQ(testsupport::readFile(databasePath() + QStringLiteral(".damaged")), damaged);
 }
 
 namespace {

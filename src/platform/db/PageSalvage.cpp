@@ -384,6 +384,11 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
     }
     std::sort(orphans.begin(), orphans.end());
     QList<QList<Leaf>> groups;
+    QList<qint64> tops;
+    QList<Leaf> sequences;
+    for (const Entry& e : schema)
+        if (e.type == QLatin1String("table") && e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0)
+            walkTree(e.root, [&](qint64 n, const QByteArray& p) { sequences << readLeaf(n, p); }, ignoreHole);
     for (const qint64 top : orphans) {
         if (parent.contains(top) && pages_.contains(parent[top])) continue;
         QList<Leaf> group;
@@ -391,8 +396,25 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
             if (pageHeader(p, n).kind == PageHeader::TableLeaf) group << readLeaf(n, p);
         }, ignoreHole);
         bool schemaPage = false;
-        for (const Leaf& l : group) schemaPage = schemaPage || (!l.rows.isEmpty() && schemaShaped(l.rows.first()));
-        if (!group.isEmpty() && !schemaPage) groups << group;
+        qint64 rows = 0;
+        for (const Leaf& l : group) {
+            schemaPage = schemaPage || (!l.rows.isEmpty() && schemaShaped(l.rows.first()));
+            rows += l.rows.size() + l.broken;
+        }
+        // The engine's own counters of the AUTOINCREMENT tables: never lower than in the damaged file.
+        bool counters = rows > 0;
+        for (const Leaf& l : group)
+            for (const LeafRow& r : l.rows)
+                counters = counters && r.values.size() == 2 && isText(r.types[0]) && r.types[1] >= 1 && r.types[1] <= 9
+                           && tables.contains(r.values[0].toString().toLower());
+        if (counters) {
+            sequences << group;
+            continue;
+        }
+        if (rows > 0 && !schemaPage) {  // an empty page holds nothing to give back
+            groups << group;
+            tops << top;
+        }
     }
 
     // Each group to the one table whose broken tree its rows fit, in shape and keys.
@@ -435,7 +457,9 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
     for (TableState& t : tables)
         if (t.broken() && t.shape.valid()) candidates << &t;
     int unplaced = 0;
-    for (const QList<Leaf>& group : groups) {
+    QMap<QStringList, QList<qsizetype>> tied;  // groups that fit the same tables equally well
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QList<Leaf>& group = groups[g];
         QList<TableState*> best;
         int bestScore = 0;
         qint64 lo = std::numeric_limits<qint64>::max(), hi = std::numeric_limits<qint64>::min();
@@ -471,9 +495,55 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
         }
         if (best.size() == 1) {
             best.first()->leaves << group;
+        } else if (!best.isEmpty()) {
+            QStringList names;
+            for (const TableState* t : best) names << t->name.toLower();
+            tied[names] << g;
         } else {
             ++unplaced;
-            for (TableState* t : best) t->unsure = true;
+        }
+    }
+    // Tables of one shape whose entries were all lost, as many as the trees that fit them: a file
+    // gives its tables their first pages in the order it creates them, the order of the new
+    // file's schema.
+    QHash<QString, qint64> created;
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(dst, "SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY rowid", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                created.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower(), created.size());
+        sqlite3_finalize(st);
+    }
+    for (auto it = tied.cbegin(); it != tied.cend(); ++it) {
+        QStringList names = it.key();
+        bool ordered = names.size() == it.value().size();
+        for (const QString& n : names) ordered = ordered && tables[n].root == 0 && created.contains(n);
+        if (!ordered) {
+            unplaced += int(it.value().size());
+            for (const QString& n : names) tables[n].unsure = true;
+            continue;
+        }
+        std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return created[a] < created[b]; });
+        QList<qsizetype> byPage = it.value();
+        std::sort(byPage.begin(), byPage.end(), [&](qsizetype a, qsizetype b) { return tops[a] < tops[b]; });
+        for (qsizetype i = 0; i < names.size(); ++i) tables[names[i]].leaves << groups[byPage[i]];
+    }
+
+    for (const Leaf& l : sequences) {
+        for (const LeafRow& r : l.rows) {
+            if (r.values.size() != 2) continue;
+            sqlite3_stmt* st = nullptr;
+            const QByteArray name = r.values[0].toString().toUtf8();
+            for (const char* sql : {"UPDATE main.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1",
+                                    "INSERT INTO main.sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM main.sqlite_sequence WHERE name = ?1)"}) {
+                if (sqlite3_prepare_v2(dst, sql, -1, &st, nullptr) == SQLITE_OK) {
+                    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_int64(st, 2, r.values[1].toLongLong());
+                    sqlite3_step(st);
+                }
+                sqlite3_finalize(st);
+            }
         }
     }
 

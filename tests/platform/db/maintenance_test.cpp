@@ -1,6 +1,7 @@
 // Compaction, repair, and a writer killed in the middle of a transaction.
 
 #include "DbTestUtil.h"
+#include "platform/db/Pages.h"
 #include "support/files.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -796,4 +797,81 @@ TEST(DbRepair, AColumnTheSchemaLacksIsNamedAsPartlySaved)
     auto d = db::Database::open(path, Key);
     ASSERT_TRUE(d);
     EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 500);
+}
+
+// One damaged page of each kind: only the rows that page held are lost, and they are counted
+// exactly (the table's index reads whole); a page holding no row (the first page with the schema,
+// an interior page of the table's tree, a page of its index) costs none.
+TEST(DbRepair, APageOfEachKindCostsOnlyTheRowsItHeld)
+{
+    Folder dir;
+    const QString sound = dir.file(QStringLiteral("sana.mdb"));
+    fill(sound, 3000);
+    {
+        auto d = db::Database::open(sound, Key);
+        ASSERT_TRUE(d);
+        d->execute(QStringLiteral("UPDATE CNV_PadronRpt SET Prp_vc_Texto = ? WHERE Prp_i_NumRep = 1500"), {rowText(1500).repeated(40)});
+    }
+    db::detail::PageFile file;
+    ASSERT_TRUE(file.open(sound, Key));
+    const qint64 root = rootPage(sound, QStringLiteral("CNV_PadronRpt"));
+    const auto rootPageBytes = file.read(root);
+    ASSERT_TRUE(rootPageBytes);
+    ASSERT_EQ(db::detail::pageHeader(*rootPageBytes, root).kind, db::detail::PageHeader::TableInterior);
+    // A leaf under the root, with its rows; and the first page the long row runs over.
+    qint64 leaf = 0, leafRows = 0, overflow = 0;
+    for (QList<qint64> todo{root}; !todo.isEmpty();) {
+        const qint64 n = todo.takeFirst();
+        const auto page = file.read(n);
+        ASSERT_TRUE(page);
+        if (db::detail::pageHeader(*page, n).kind == db::detail::PageHeader::TableInterior) {
+            for (const auto& c : db::detail::tableChildren(*page, n)) todo << c.child;
+            continue;
+        }
+        int broken = 0;
+        QList<quint32> pages;
+        const auto rows = db::detail::pageRows(*page, n, [&](quint32 o) { return file.read(o); }, broken, &pages);
+        if (!pages.isEmpty()) overflow = pages.first();
+        else if (!leaf && n != root) {
+            leaf = n;
+            leafRows = rows.size();
+        }
+    }
+    ASSERT_TRUE(leaf && overflow && leafRows > 0);
+
+    const struct {
+        const char* name;
+        qint64 page;
+        qint64 lost;  // rows of CNV_PadronRpt lost, and so named
+    } cases[] = {
+        {"the first page", 1, 0},
+        {"the table's root, an interior page", root, 0},
+        {"a page of the index", rootPage(sound, QStringLiteral("rpt_texto")), 0},
+        {"a leaf page of the table", leaf, leafRows},
+        {"a page a long row runs over", overflow, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        for (const QString& name : QDir(dir.file(QString())).entryList({QStringLiteral("Vavazera.mdb*")}, QDir::Files)) QFile::remove(dir.file(name));
+        ASSERT_TRUE(QFile::copy(sound, path));
+        damagePage(path, c.page);
+        db::Database::RepairLoss loss;
+        ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+        EXPECT_TRUE(loss.unread.isEmpty());
+        EXPECT_EQ(loss.partial, c.lost ? QStringList{QStringLiteral("CNV_PadronRpt")} : QStringList());
+        EXPECT_EQ(loss.lostRows.value(QStringLiteral("CNV_PadronRpt")), c.lost);
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->checkIntegrity(false));
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 3000 - c.lost);
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion")), 24);
+        int wrong = 0;
+        for (auto rs = d->query(QStringLiteral("SELECT * FROM CNV_PadronRpt")); !rs.eof(); rs.moveNext()) {
+            const int id = int(rs.integer(QStringLiteral("prp_i_numrep")));
+            wrong += rs.text(QStringLiteral("prp_vc_texto")) != (id == 1500 ? rowText(id).repeated(40) : rowText(id));
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'CNV_PadronRpt'")), 3000);
+    }
 }
