@@ -35,7 +35,8 @@ void offerRestore()
 }
 
 // What a repair could not bring into the new file, as the repair's failure box says it: each
-// table by name, and where the damaged file is kept.
+// table by name with the rows it lost (where only columns were lost, "en parte"), and where the
+// damaged file is kept.
 db::Error lossError(const db::Database::RepairLoss& loss)
 {
     QStringList tables;

@@ -682,12 +682,33 @@ bool Database::repair(const QString& path, const QString& key, const RepairSchem
     RepairLoss loss;
     if (lossOut) *lossOut = loss;
     Error why;
-    sqlite3* src = openKeyed(path, key, true, &why);
+    // With a log beside the file, the engine reads a private copy of both: its close brings the
+    // log into the file it read, and the damaged file is to be kept aside with its log as found.
+    const QString reading = path + QStringLiteral(".leyendo");
+    bool fromCopy = false;
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
+        removeWithLogs(reading);
+        fromCopy = copyFile(path, reading);
+        for (const QString& part : sideFiles())
+            if (fromCopy && QFileInfo::exists(path + part)) fromCopy = copyFile(path + part, reading + part);
+        if (!fromCopy) {
+            removeWithLogs(reading);
+            record(makeError(err::Io, QStringLiteral("No se pudo leer la base de datos dañada")));
+            return false;
+        }
+    }
+    const QString source = fromCopy ? reading : path;
+    auto fail = [&](const Error& e) {
+        if (fromCopy) removeWithLogs(reading);
+        record(e);
+        return false;
+    };
+    sqlite3* src = openKeyed(source, key, true, &why);
     // The key read the first page, but the schema does not read whole (a damaged page of it reads
     // as damage, or as a statement the engine cannot parse; a file cut short ends early): it is
     // read up to the damage.
     if (!src && why.number != err::NotADatabase && why.number != err::CannotOpen && why.number != err::Busy) {
-        src = openKeyed(path, key, true, &why, true);
+        src = openKeyed(source, key, true, &why, true);
         if (!src && why.number != err::Busy)
             why = makeError(err::NeedsRepair, QStringLiteral("No se puede leer la estructura de la base de datos dañada"));
     }
@@ -696,28 +717,24 @@ bool Database::repair(const QString& path, const QString& key, const RepairSchem
     PageSalvage pages;
     if (!src) {
         const bool damaged = why.number == err::NotADatabase || why.number == err::NeedsRepair;
-        if (!damaged || !pages.open(path, key) || pages.authentic() == 0) {
-            record(why);
-            return false;
-        }
+        if (!damaged || !pages.open(path, key) || pages.authentic() == 0) return fail(why);
     } else {
         const int check = runCheck(src, false);
         if (check == SQLITE_OK) {
             sqlite3_close_v2(src);
+            if (fromCopy) removeWithLogs(reading);
             return true;
         }
         if ((check & 0xff) == SQLITE_BUSY || (check & 0xff) == SQLITE_LOCKED || (check & 0xff) == SQLITE_NOMEM) {
-            record(engineError(src, check));
+            const Error e = engineError(src, check);
             sqlite3_close_v2(src);
-            return false;
+            return fail(e);
         }
         pages.open(path, key);
     }
 
     // The tables listed past a damaged page of the schema are read from a private copy that lists
     // them first. When that cannot be done, they are missed and named as such.
-    const QString reading = path + QStringLiteral(".leyendo");
-    bool fromCopy = false;
     if (src) {
         bool cut = false;
         QSet<QString> known;

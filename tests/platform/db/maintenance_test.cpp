@@ -875,3 +875,43 @@ TEST(DbRepair, APageOfEachKindCostsOnlyTheRowsItHeld)
         EXPECT_EQ(scalar(*d, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'CNV_PadronRpt'")), 3000);
     }
 }
+
+// A file whose first page is damaged, left with its last commit only in its log: the engine cannot
+// open it, the repair reads its pages and its log's, and the damaged file is kept aside with its
+// log beside it as they were found.
+TEST(DbRepair, ADamagedFilesLogIsKeptAsideWithIt)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    fill(path, 300);
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const QByteArray k = Key.toUtf8();
+        sqlite3_key(raw, k.constData(), int(k.size()));
+        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA wal_autocheckpoint = 0; INSERT INTO CNV_Jurisdiccion VALUES (925, 'del registro')",
+                               nullptr, nullptr, nullptr), SQLITE_OK);
+        // The file and its log as a program stopped now leaves them.
+        for (const char* part : {"", "-wal"}) ASSERT_TRUE(QFile::copy(path + QLatin1String(part), path + QStringLiteral(".en-uso") + QLatin1String(part)));
+        sqlite3_close_v2(raw);
+        for (const char* part : {"", "-wal"}) {
+            QFile::remove(path + QLatin1String(part));
+            ASSERT_TRUE(QFile::rename(path + QStringLiteral(".en-uso") + QLatin1String(part), path + QLatin1String(part)));
+        }
+    }
+    damagePage(path, 1);
+    const QByteArray file = testsupport::readFile(path);
+    const QByteArray log = testsupport::readFile(path + QStringLiteral("-wal"));
+    ASSERT_FALSE(log.isEmpty());
+
+    db::Database::RepairLoss loss;
+    ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+    EXPECT_FALSE(loss.any()) << loss.unread.join(u',').toStdString() << " / " << loss.partial.join(u',').toStdString();
+    EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged")), file);
+    EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged-wal")), log);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 300);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion WHERE jur_vc_descripcion = 'del registro'")), 1);
+}
