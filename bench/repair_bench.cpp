@@ -1,7 +1,7 @@
 // The repair over every page of a populated register damaged one at a time: how each ends (a
 // whole file, a loss named table by table, a failure), the rows lost in all and the most any one
-// page cost, and no page costing more rows than it held. 300 taxpayers with their year (1,578
-// pages); VZ_BENCH_SMALL: 20 taxpayers, every page still. VZ_BENCH_PAGINAS=a-b limits the pages.
+// page cost, and no page costing more rows than it held. 300 taxpayers with their year (about
+// 1,650 pages); VZ_BENCH_SMALL: 20 taxpayers, every page still. VZ_BENCH_PAGINAS=a-b limits the pages.
 // Exits 1 when a page ends in a failure, in the end box with rows missing, in a loss not named or
 // in more rows lost than it held.
 
