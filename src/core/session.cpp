@@ -35,12 +35,18 @@ void offerRestore()
 }
 
 // What a repair could not bring into the new file, as the repair's failure box says it: each
-// table by name, and where the damaged file is kept.
+// table by name with the rows it lost (where only columns were lost, "en parte"), and where the
+// damaged file is kept.
 db::Error lossError(const db::Database::RepairLoss& loss)
 {
     QStringList tables;
     for (const QString& t : loss.unread) tables << t + QStringLiteral(" (ninguna fila)");
-    for (const QString& t : loss.partial) tables << t + QStringLiteral(" (en parte)");
+    for (const QString& t : loss.partial) {
+        const qint64 rows = loss.lostRows.value(t);
+        tables << t + (rows == 1   ? QStringLiteral(" (1 fila)")
+                       : rows > 1 ? QStringLiteral(" (%1 filas)").arg(rows)
+                                  : QStringLiteral(" (en parte)"));
+    }
     QString text = tables.isEmpty() ? QStringLiteral("No se pudo leer toda la estructura de la base de datos dañada")
                                     : QStringLiteral("No se pudieron recuperar todas las filas de las tablas: ") + tables.join(QStringLiteral(", "));
     text += QStringLiteral(". Se conserva el archivo dañado: ") + QFileInfo(loss.damagedCopy).fileName();

@@ -8,12 +8,14 @@
 #include "support/SmallDisk.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "platform/db/Pages.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sqlcipher/sqlite3.h>
@@ -383,20 +385,23 @@ TEST_F(Session, DamagedPageRepairedKeepsEveryReadableRow)
     s.answer(ui::Yes).answer(ui::No);  // repair; then decline the backup
     Abrir_Base();
     ASSERT_TRUE(dbVorudiva);
-    // Rows are missing: never the end box, but the table named, the damaged file kept, the backup offered.
-    EXPECT_EQ(str(s.trace().mid(3)),
-              str(QStringList({"beep", QStringLiteral("msg:¡Falló la Reparación!\rNúmero de error: 1034\rNo se pudieron recuperar todas las filas "
-                                                      "de las tablas: CNV_Contribuyentes (en parte). Se conserva el archivo dañado: "
-                                                      "Vavazera.mdb.damaged"),
-                               "msg:" + kRestoreOffer})));
-    EXPECT_EQ(s.messages()[2].icon, ui::Icon::Critical);
-    EXPECT_EQ(s.messages().back().defaultButton, 1);
-    EXPECT_TRUE(restoreCalls().empty());
     EXPECT_TRUE(Base().checkIntegrity(false));
     EXPECT_EQ(count(QStringLiteral("CNV_Jurisdiccion")), 24);
     const qint64 kept = count(QStringLiteral("CNV_Contribuyentes"));
     EXPECT_LT(kept, 500);   // the rows of the damaged page are gone
     EXPECT_GE(kept, 480);   // and only those
+    // Rows are missing: never the end box, but the table named with the rows it lost (the last
+    // page's: its keys have no upper bound, so the number is the table's mean rows per page), the
+    // damaged file kept, the backup offered.
+    ASSERT_EQ(s.trace().size(), 6);
+    static const QRegularExpression named(QStringLiteral("^msg:¡Falló la Reparación!\rNúmero de error: 1034\rNo se pudieron recuperar todas "
+                                                         "las filas de las tablas: CNV_Contribuyentes \\((\\d+) filas\\)\\. Se conserva el "
+                                                         "archivo dañado: Vavazera\\.mdb\\.damaged$"));
+    const QRegularExpressionMatch m = named.match(s.trace()[4]);
+    ASSERT_TRUE(m.hasMatch()) << s.trace()[4].toStdString();
+    EXPECT_GT(m.captured(1).toLongLong(), 0);
+    EXPECT_LE(m.captured(1).toLongLong(), 2 * (500 - kept));
+    EXPECT_EQ(str(s.trace().mid(3, 1) + s.trace().mid(5)), str({"beep", "msg:" + kRestoreOffer}));
     EXPECT_EQ(count(QStringLiteral("CNV_Actividades")), 1191);  // the whole nomenclature survives
     EXPECT_TRUE(QFileInfo::exists(databasePath() + ".damaged"));
     EXPECT_EQ(QFileInfo(databasePath() + "-wal").size(), 0);  // no log of the replaced file
@@ -436,7 +441,11 @@ TEST_F(Session, DamagedPageOfACleanlyClosedFileIsReportedWhenRead)
 TEST_F(Session, RepairFailureShowsEachErrorThenTheRestoreWindow)
 {
     closeSession();
-    damagePage(databasePath(), 1);  // the first page: the key no longer opens the file
+    {  // the first page's salt: the key no longer opens any page of the file
+        QFile f(databasePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(16, 'x'));
+    }
 
     DialogScript s;
     s.answer(ui::Yes);
@@ -449,14 +458,35 @@ TEST_F(Session, RepairFailureShowsEachErrorThenTheRestoreWindow)
     EXPECT_EQ(restoreCalls(), std::vector<bool>({false}));
 }
 
+// A damaged first page (past its salt) is damage, not a wrong password: the start offers the
+// repair, which rebuilds the file from its other pages with every row.
+TEST_F(Session, ADamagedFirstPageIsRepairedFromTheOtherPages)
+{
+    addTaxpayers();
+    closeSession();
+    damagePage(databasePath(), 1);
+    const QByteArray damaged = testsupport::readFile(databasePath());
+
+    DialogScript s;
+    s.answer(ui::Yes);
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(str(s.texts()), str({kOpenFailure + QStringLiteral("\nNro.: 1034\nLa base de datos está dañada y debe repararse"), kRepairQuestion,
+                                   QStringLiteral("¡ Fin del procedimiento reparar !")}));
+    EXPECT_TRUE(Base().checkIntegrity(false));
+    EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 500);
+    EXPECT_EQ(count(QStringLiteral("CNV_Jurisdiccion")), 24);
+    EXPECT_EQ(testsupport::readFile(databasePath() + QStringLiteral(".damaged")), damaged);
+}
+
 namespace {
 
 const QString kRepairDone = QStringLiteral("¡ Fin del procedimiento reparar !");
 const QString kLossStart = QStringLiteral("¡Falló la Reparación!\rNúmero de error: 1034\rNo se pudieron recuperar todas las filas de las tablas: ");
 
 // A small register with the program's whole schema: the reference rows, a short nomenclature and
-// a few rows in every other table (more in the taxpayers and their declarations).
-void buildSmallRegister(const QString& path)
+// `rows` rows in every other table (four times as many in the taxpayers and their declarations).
+void buildSmallRegister(const QString& path, int rows = 2)
 {
     auto d = db::Database::create(path, VarAccesoBase);
     ASSERT_TRUE(d);
@@ -482,8 +512,8 @@ void buildSmallRegister(const QString& path)
             types << rs.text(QStringLiteral("type"));
             marks << QStringLiteral("?");
         }
-        const int rows = table == QLatin1String("CNV_Contribuyentes") || table == QLatin1String("CNV_Declaraciones") ? 8 : 2;
-        for (int r = 1; r <= rows; ++r) {
+        const int count = table == QLatin1String("CNV_Contribuyentes") || table == QLatin1String("CNV_Declaraciones") ? 4 * rows : rows;
+        for (int r = 1; r <= count; ++r) {
             QList<QVariant> values;
             for (qsizetype c = 0; c < names.size(); ++c) {
                 if (types[c] == QLatin1String("INTEGER")) values << QVariant(Q_INT64_C(20000000000) + r);
@@ -531,18 +561,45 @@ struct RepairAnswers : ui::Handler {
     bool printer(QPrinter*) override { return false; }
 };
 
+// How many rows of the register each page of the sound file at `path` holds: the rows of a
+// table leaf page (not the schema's), one for each row whose long values run over it.
+QHash<qint64, qint64> rowsHeldByPage(const QString& path)
+{
+    QHash<qint64, qint64> held;
+    db::detail::PageFile file;
+    EXPECT_TRUE(file.open(path, VarAccesoBase));
+    QSet<qint64> schemaPages{1};
+    for (QList<qint64> todo{1}; !todo.isEmpty();) {
+        const qint64 n = todo.takeFirst();
+        const auto page = file.read(n);
+        if (!page) continue;
+        schemaPages.insert(n);
+        for (const auto& c : db::detail::tableChildren(*page, n)) todo << c.child;
+    }
+    for (qint64 n = 2; n <= file.pages(); ++n) {
+        const auto page = file.read(n);
+        if (!page || schemaPages.contains(n) || db::detail::pageHeader(*page, n).kind != db::detail::PageHeader::TableLeaf) continue;
+        int broken = 0;
+        QList<quint32> overflow;
+        held[n] += db::detail::pageRows(*page, n, [&](quint32 o) { return file.read(o); }, broken, &overflow).size();
+        for (const quint32 o : overflow) ++held[o];
+    }
+    return held;
+}
+
 }  // namespace
 
-// Every page of a small register damaged in turn, the schema's pages among them: the repair
-// either ends with a file that has every table and every row, or names the tables it could not
-// read whole (the file it leaves then has every table, every other row, and the damaged one kept),
-// or fails and leaves the file as it was. Never the end box with something missing.
+// Every page of a register of a few hundred pages damaged in turn, the schema's pages and the
+// first page among them: the repair ends with a repaired file every time, either whole or naming
+// each table it could not bring back whole with the rows it lost (the rest of the file as it
+// was, the damaged one kept). Never the end box with something missing, never a loss unnamed, and
+// no page costs more rows than it held.
 TEST_F(Session, EveryDamagedPageEndsInAWholeFileOrANamedLoss)
 {
     closeSession();
     QTemporaryDir scratch;
     const QString sound = scratch.filePath(QStringLiteral("Vavazera.mdb"));
-    buildSmallRegister(sound);
+    buildSmallRegister(sound, 12);
     QMap<QString, QStringList> expected;
     {
         auto d = db::Database::open(sound, VarAccesoBase);
@@ -550,8 +607,12 @@ TEST_F(Session, EveryDamagedPageEndsInAWholeFileOrANamedLoss)
         expected = contents(*d);
     }
     ASSERT_EQ(expected.size(), core::schemaTables().size());
+    const QHash<qint64, qint64> held = rowsHeldByPage(sound);
     const qint64 pages = QFileInfo(sound).size() / 1024;
-    int whole = 0, named = 0, failed = 0, tablesNamed = 0;
+    ASSERT_GT(pages, 200);
+    static const QRegularExpression namedRows(QStringLiteral(" \\((\\d+) filas?\\)"));
+    int whole = 0, named = 0, tablesNamed = 0;
+    qint64 lostRows = 0, worst = 0;
     for (qint64 page = 1; page <= pages; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         closeSession();
@@ -565,51 +626,48 @@ TEST_F(Session, EveryDamagedPageEndsInAWholeFileOrANamedLoss)
         Reparar_Base();
         ASSERT_GE(answers.texts.size(), 2);
         ASSERT_EQ(answers.texts[0], kRepairQuestion);
+        ASSERT_TRUE(dbVorudiva) << "no repaired file: " << answers.texts[1].toStdString();
+        EXPECT_TRUE(Base().checkIntegrity(false));
+        const QMap<QString, QStringList> got = contents(Base());
+        EXPECT_EQ(got.keys(), expected.keys());  // every table of the schema
+        qint64 lost = 0;
+        for (const QString& table : expected.keys()) {
+            for (const QString& row : got[table]) EXPECT_TRUE(expected[table].contains(row)) << table.toStdString() << ": " << row.toStdString();
+            lost += expected[table].size() - got[table].size();
+        }
+        lostRows += lost;
+        worst = std::max(worst, lost);
+        EXPECT_LE(lost, held.value(page)) << "rows lost beyond the damaged page's";
         if (answers.texts.last() == kRepairDone) {
             ++whole;
             ASSERT_EQ(answers.texts.size(), 2);
-            ASSERT_TRUE(dbVorudiva);
-            EXPECT_TRUE(contents(Base()) == expected) << "the end box with rows missing";
-        } else if (answers.texts[1].startsWith(kLossStart)) {
-            ++named;
-            EXPECT_EQ(answers.texts.last(), kRestoreOffer);
-            EXPECT_EQ(restoreCalls().size(), restores + 1);
-            ASSERT_TRUE(dbVorudiva);
-            EXPECT_TRUE(Base().checkIntegrity(false));
-            const QString list = answers.texts[1].mid(kLossStart.size()).section(QStringLiteral(". Se conserva"), 0, 0);
-            const QMap<QString, QStringList> got = contents(Base());
-            EXPECT_EQ(got.keys(), expected.keys());  // every table of the schema
-            for (const QString& table : expected.keys()) {
-                SCOPED_TRACE(table.toStdString());
-                const bool none = list.contains(table + QStringLiteral(" (ninguna fila)"));
-                const bool part = list.contains(table + QStringLiteral(" (en parte)"));
-                tablesNamed += none || part;
-                if (none) {
-                    EXPECT_TRUE(got[table].isEmpty());
-                } else if (part) {
-                    for (const QString& row : got[table]) EXPECT_TRUE(expected[table].contains(row)) << row.toStdString();
-                    EXPECT_LT(got[table].size(), expected[table].size());
-                } else {
-                    EXPECT_EQ(got[table], expected[table]);
-                }
-            }
-            EXPECT_TRUE(answers.texts[1].endsWith(QStringLiteral(". Se conserva el archivo dañado: Vavazera.mdb.damaged")));
-            EXPECT_EQ(testsupport::readFile(databasePath() + QStringLiteral(".damaged")), damaged);
-        } else {
-            ++failed;
-            std::printf("page %lld: %s\n", page, qPrintable(answers.texts[1].section(u'\r', 1).replace(u'\r', QStringLiteral(" - "))));
-            EXPECT_TRUE(answers.texts[1].startsWith(QStringLiteral("¡Falló la Reparación!\rNúmero de error: "))) << answers.texts[1].toStdString();
-            EXPECT_EQ(answers.texts.size(), 2);
-            EXPECT_EQ(restoreCalls().size(), restores + 1);
-            EXPECT_FALSE(dbVorudiva);
-            EXPECT_EQ(testsupport::readFile(databasePath()), damaged);
+            EXPECT_TRUE(got == expected) << "the end box with rows missing";
+            continue;
         }
+        ++named;
+        ASSERT_TRUE(answers.texts[1].startsWith(kLossStart)) << answers.texts[1].toStdString();
+        EXPECT_EQ(answers.texts.last(), kRestoreOffer);
+        EXPECT_EQ(restoreCalls().size(), restores + 1);
+        const QString list = answers.texts[1].mid(kLossStart.size()).section(QStringLiteral(". Se conserva"), 0, 0);
+        for (const QString& table : expected.keys()) {
+            SCOPED_TRACE(table.toStdString());
+            const bool none = list.contains(table + QStringLiteral(" (ninguna fila)"));
+            const qsizetype at = list.indexOf(table + QStringLiteral(" ("));
+            const bool part = !none && at >= 0 && namedRows.match(list, at + table.size()).capturedStart() == at + table.size();
+            tablesNamed += none || part;
+            if (none) {
+                EXPECT_TRUE(got[table].isEmpty());
+            } else if (!part) {
+                EXPECT_EQ(got[table], expected[table]) << "a loss not named";
+            }
+        }
+        EXPECT_TRUE(answers.texts[1].endsWith(QStringLiteral(". Se conserva el archivo dañado: Vavazera.mdb.damaged")));
+        EXPECT_EQ(testsupport::readFile(databasePath() + QStringLiteral(".damaged")), damaged);
     }
-    EXPECT_EQ(whole + named + failed, pages);
-    EXPECT_GT(named, 0);
+    EXPECT_EQ(whole + named, pages);
     const std::string summary = "pages " + std::to_string(pages) + ": whole " + std::to_string(whole) + ", loss named " +
-                                std::to_string(named) + " (" + std::to_string(tablesNamed) + " tables named), failed " +
-                                std::to_string(failed);
+                                std::to_string(named) + " (" + std::to_string(tablesNamed) + " tables named), failed 0; rows lost " +
+                                std::to_string(lostRows) + ", at most " + std::to_string(worst) + " by one page";
     RecordProperty("outcomes", summary);
     std::printf("%s\n", summary.c_str());
 }
@@ -865,6 +923,30 @@ TEST_F(Session, CompactionFailureLeavesTheFileUntouchedAndReopens)
     closeSession();
     EXPECT_EQ(dataPages(databasePath()), bytes);
     EXPECT_TRUE(QFileInfo(folder() + "ViverevaDar.mdb/dentro").isDir());
+}
+
+// A compaction that fails after its copy was written and checked (here the old file's journal
+// cannot be removed) removes the copy: the next compaction finds no leftover, and the database is
+// as it was.
+TEST_F(Session, AFailedCompactionRemovesItsCopy)
+{
+    addTaxpayers(50);
+    closeSession();
+    const QByteArray bytes = dataPages(databasePath());
+    const QString journal = databasePath() + QStringLiteral("-journal");
+    db::setMaintenanceHookForTesting([&](const char* point) {
+        if (QByteArray(point) == "compactado") QDir(folder()).mkpath(QStringLiteral("Vavazera.mdb-journal/dentro"));
+    });
+    const QList<db::Error> failure = core::compactarBase();
+    db::setMaintenanceHookForTesting({});
+    ASSERT_FALSE(failure.isEmpty());
+    EXPECT_EQ(failure.first().number, db::err::Io);
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("ViverevaDar.mdb")));
+    ASSERT_TRUE(QDir(journal).removeRecursively());
+    EXPECT_EQ(dataPages(databasePath()), bytes);
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 50);
 }
 
 TEST_F(Session, CompactionOfADamagedFileShowsTheEngineErrorAndKeepsTheFile)

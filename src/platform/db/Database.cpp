@@ -1,6 +1,7 @@
 // The connection: open and key, statements with bound values, record sets, transactions, attach.
 
 #include "platform/db/DbInternal.h"
+#include "platform/db/Pages.h"
 #include "platform/db/Scan.h"
 
 #include <QFile>
@@ -644,6 +645,9 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
     };
 
     sqlite3* db = openKeyed(path, key, true, &why);
+    // A first page the key does not open, on a file whose other pages it opens: that page is
+    // damaged, and the repair reads the file from its other pages.
+    if (!db && why.number == err::NotADatabase && keyReadsOtherPages(path, key)) why = engineError(SQLITE_CORRUPT, nullptr);
     if (!db) return refuse(nullptr, why);
     // openKeyed has read the first page and the whole schema. The whole file is read when damage
     // was met, or when the file was left in use without a log of its own beside it.

@@ -210,7 +210,8 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing keyed file, read-write, shared. Returns null on failure, with the reason
-    // in errors(): NotADatabase for a wrong key or foreign file, NeedsRepair for a damaged one,
+    // in errors(): NotADatabase for a wrong key or foreign file, NeedsRepair for a damaged one
+    // (also one whose first page is damaged while the key opens its other pages),
     // CannotOpen for a missing one, LogMismatch for a file whose log beside it is another copy's.
     // A plain (unencrypted) SQLite file is refused as NotADatabase. A 0-byte file counts as
     // missing (CannotOpen). An empty key is refused (NotADatabase): it would mean an unencrypted
@@ -347,6 +348,9 @@ public:
     struct RepairLoss {
         QStringList unread;   // tables of which no row could be read (their entry or first page damaged)
         QStringList partial;  // tables of which some rows could not be read or were refused
+        // Of those, the rows each could not bring back (an estimate where no index of it read
+        // whole; see PageSalvage::recover); absent when only columns were lost.
+        QHash<QString, qint64> lostRows;
         bool schemaCut = false;  // without a given schema: the damaged file's list of tables ends early
         QString damagedCopy;  // where the damaged file was kept aside ("" when nothing was replaced)
         bool any() const { return !unread.isEmpty() || !partial.isEmpty() || schemaCut; }
@@ -356,9 +360,14 @@ public:
     // unreadable page are skipped and the copy goes on after them. AUTOINCREMENT counters never go
     // back. A file cut short gives its schema and rows up to the first missing page. The tables
     // listed past a damaged page of the schema are read from a private copy of the damaged file
-    // (`path` + ".leyendo", removed afterwards) that lists them before the damage. What could
-    // not be read is reported in `loss` (each table by name); the new file replaces the damaged one
-    // all the same, as it holds every row that could be read.
+    // (`path` + ".leyendo", removed afterwards) that lists them before the damage. A table the
+    // engine cannot read whole then gets the rows of the damaged file's own pages (each page
+    // authenticated with the key; see PageSalvage in Pages.h): those under a damaged interior,
+    // root or schema page come back, so only a damaged leaf page's rows (or a row whose long value
+    // lay on a damaged page) are lost. A file whose first page is damaged past its salt, while its
+    // other pages open with the key, is rebuilt from those pages alone. What could not be read is
+    // reported in `loss` (each table by name, with the rows lost); the new file replaces the
+    // damaged one all the same, as it holds every row that could be read.
     // The replacement: the damaged file is first kept aside as `path` + ".damaged" (".damaged.2",
     // ".damaged.3" ... after earlier repairs; only the last three are kept) by a second name or a
     // copy, then the new file is renamed over `path` in one step and the folder synced, so `path`
@@ -367,8 +376,8 @@ public:
     // The new file has the damaged one's permissions (and owner where allowed); a full disk or an
     // I/O error while writing it fails the repair (Io) and leaves the damaged file as it was,
     // never a copy with rows missing. True when the file is sound afterwards (`loss` says whether
-    // rows are missing). A file the key does not open (wrong password, no database, first page
-    // damaged) fails with NotADatabase and is left as it is.
+    // rows are missing). A file the key does not open (wrong password, no database, its salt
+    // damaged: no page of it opens) fails with NotADatabase and is left as it is.
     static bool repair(const QString& path, const QString& key, const RepairSchema& schema = {}, RepairLoss* loss = nullptr);
     // Puts in order what a repair stopped half-way left beside `path`: a new file whose replacement
     // had begun (the damaged file already kept aside, or `path` missing) and that opens with the

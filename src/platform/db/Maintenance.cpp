@@ -3,6 +3,7 @@
 #include "platform/db/DbInternal.h"
 #include "platform/db/FileMode.h"
 #include "platform/db/Files.h"
+#include "platform/db/Pages.h"
 
 #include <QDir>
 #include <QFile>
@@ -436,11 +437,19 @@ void reach(const char* point)
 }
 
 // Writes into the new file `dst`, which holds what the schema's build made, every readable row of
-// `src`, and notes in `loss` what could not be read.
-int salvage(sqlite3* src, sqlite3* dst, const Database::RepairSchema& plan, Database::RepairLoss& loss)
+// `src` (none when the engine cannot read the damaged file at all), then for each table the engine
+// could not read whole the rows its pages still hold, and notes in `loss` what could not be read.
+int salvage(sqlite3* src, sqlite3* dst, const Database::RepairSchema& plan, Database::RepairLoss& loss, PageSalvage& pages)
 {
-    bool cut = false;
-    const QList<SchemaEntry> schema = readSchema(src, cut);
+    bool cut = true;
+    QList<SchemaEntry> schema = src ? readSchema(src, cut) : QList<SchemaEntry>();
+    {
+        // The entries the engine could not read that the pages still hold.
+        QSet<QString> known;
+        for (const SchemaEntry& e : schema) known.insert(e.name.toLower());
+        for (const PageSalvage::Entry& e : pages.entries())
+            if (!e.sql.isEmpty() && !known.contains(e.name.toLower())) schema.append({e.type, e.name, e.sql});
+    }
     QSet<QString> complete;
     for (const QString& t : plan.complete) complete.insert(t.toLower());
     QSet<QString> made = namesIn(dst);  // what the build made
@@ -458,25 +467,59 @@ int salvage(sqlite3* src, sqlite3* dst, const Database::RepairSchema& plan, Data
         if (hardFailure(r)) rc = r;
         else if (r != SQLITE_OK) unmade << e.name;
     }
-    QSet<QString> seen;
+    QStringList tables;  // in the order of the damaged file's schema, then the program's
+    QHash<QString, TableCopy> copies;
+    QStringList needed;  // the tables the engine could not read whole
     for (const SchemaEntry& e : schema) {
-        if (rc != SQLITE_OK || !isTable(e) || unmade.contains(e.name)) continue;
+        if (rc != SQLITE_OK || !isTable(e) || unmade.contains(e.name) || copies.contains(e.name.toLower())) continue;
         TableCopy c;
-        rc = copyTable(src, dst, e.name, c);
-        seen.insert(e.name.toLower());
-        if (complete.contains(e.name.toLower())) continue;
-        if (c.damaged && c.copied == 0) loss.unread << e.name;
-        else if (c.damaged || c.refused || c.lessColumns) loss.partial << e.name;
+        if (src) rc = copyTable(src, dst, e.name, c);
+        else c.damaged = true;
+        copies.insert(e.name.toLower(), c);
+        tables << e.name;
+        if (c.damaged) needed << e.name;
     }
-    loss.unread << unmade;
     // The program's tables whose entry in the damaged schema could not be read. (With the whole
     // schema read, a table missing from it is one the file never had.)
     for (const QString& t : plan.tables) {
-        if (cut && !seen.contains(t.toLower()) && !complete.contains(t.toLower()) && !loss.unread.contains(t, Qt::CaseInsensitive))
-            loss.unread << t;
+        if (cut && !copies.contains(t.toLower()) && !unmade.contains(t, Qt::CaseInsensitive)) {
+            tables << t;
+            needed << t;
+        }
     }
+    QHash<QString, PageSalvage::Outcome> fromPages;
+    if (rc == SQLITE_OK && !needed.isEmpty()) rc = pages.recover(dst, needed, complete, fromPages);
+    for (const QString& t : tables) {
+        const QString key = t.toLower();
+        if (rc != SQLITE_OK || complete.contains(key)) continue;
+        const TableCopy c = copies.value(key);
+        if (!needed.contains(t)) {
+            if (c.refused || c.lessColumns) {
+                loss.partial << t;
+                if (c.refused) loss.lostRows.insert(t, c.refused);
+            }
+            continue;
+        }
+        const PageSalvage::Outcome o = fromPages.value(key);
+        const bool lessColumns = c.lessColumns || o.lessColumns;
+        const qint64 refused = c.refused + o.refused;
+        if (o.whole && !refused && !lessColumns) continue;
+        sqlite3_stmt* st = nullptr;
+        bool empty = true;
+        if (sqlite3_prepare_v2(dst, (QStringLiteral("SELECT 1 FROM main.") + quoteIdentifier(t) + QStringLiteral(" LIMIT 1")).toUtf8().constData(),
+                               -1, &st, nullptr) == SQLITE_OK)
+            empty = sqlite3_step(st) != SQLITE_ROW;
+        sqlite3_finalize(st);
+        if (empty) {
+            loss.unread << t;
+        } else {
+            loss.partial << t;
+            if (o.lost + refused > 0) loss.lostRows.insert(t, o.lost + refused);
+        }
+    }
+    loss.unread << unmade;
     loss.schemaCut = cut && !plan.build;
-    if (rc == SQLITE_OK) rc = copySequences(src, dst);
+    if (rc == SQLITE_OK && src) rc = copySequences(src, dst);
     made = namesIn(dst);
     for (const char* type : {"index", "view", "trigger"}) {
         for (const SchemaEntry& e : schema) {
@@ -486,7 +529,7 @@ int salvage(sqlite3* src, sqlite3* dst, const Database::RepairSchema& plan, Data
         }
     }
     int version = 0, built = 0;
-    if (rc == SQLITE_OK && userVersion(src, version) == SQLITE_OK && userVersion(dst, built) == SQLITE_OK && version > built)
+    if (rc == SQLITE_OK && src && userVersion(src, version) == SQLITE_OK && userVersion(dst, built) == SQLITE_OK && version > built)
         rc = runOnce(dst, QStringLiteral("PRAGMA main.user_version = %1").arg(version));
     if (rc == SQLITE_OK) reach("reparando");
     if (rc == SQLITE_OK) rc = runOnce(dst, QStringLiteral("COMMIT"));
@@ -639,35 +682,60 @@ bool Database::repair(const QString& path, const QString& key, const RepairSchem
     RepairLoss loss;
     if (lossOut) *lossOut = loss;
     Error why;
-    sqlite3* src = openKeyed(path, key, true, &why);
+    // With a log beside the file, the engine reads a private copy of both: its close brings the
+    // log into the file it read, and the damaged file is to be kept aside with its log as found.
+    const QString reading = path + QStringLiteral(".leyendo");
+    bool fromCopy = false;
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
+        removeWithLogs(reading);
+        fromCopy = copyFile(path, reading);
+        for (const QString& part : sideFiles())
+            if (fromCopy && QFileInfo::exists(path + part)) fromCopy = copyFile(path + part, reading + part);
+        if (!fromCopy) {
+            removeWithLogs(reading);
+            record(makeError(err::Io, QStringLiteral("No se pudo leer la base de datos dañada")));
+            return false;
+        }
+    }
+    const QString source = fromCopy ? reading : path;
+    auto fail = [&](const Error& e) {
+        if (fromCopy) removeWithLogs(reading);
+        record(e);
+        return false;
+    };
+    sqlite3* src = openKeyed(source, key, true, &why);
     // The key read the first page, but the schema does not read whole (a damaged page of it reads
     // as damage, or as a statement the engine cannot parse; a file cut short ends early): it is
     // read up to the damage.
     if (!src && why.number != err::NotADatabase && why.number != err::CannotOpen && why.number != err::Busy) {
-        src = openKeyed(path, key, true, &why, true);
+        src = openKeyed(source, key, true, &why, true);
         if (!src && why.number != err::Busy)
             why = makeError(err::NeedsRepair, QStringLiteral("No se puede leer la estructura de la base de datos dañada"));
     }
+    // The engine cannot read the file at all (its first page or its schema's first pages are
+    // damaged): when its other pages read with the key, the rows are read from the pages alone.
+    PageSalvage pages;
     if (!src) {
-        record(why);
-        return false;
-    }
-    const int check = runCheck(src, false);
-    if (check == SQLITE_OK) {
-        sqlite3_close_v2(src);
-        return true;
-    }
-    if ((check & 0xff) == SQLITE_BUSY || (check & 0xff) == SQLITE_LOCKED || (check & 0xff) == SQLITE_NOMEM) {
-        record(engineError(src, check));
-        sqlite3_close_v2(src);
-        return false;
+        const bool damaged = why.number == err::NotADatabase || why.number == err::NeedsRepair;
+        if (!damaged || !pages.open(path, key) || pages.authentic() == 0) return fail(why);
+    } else {
+        const int check = runCheck(src, false);
+        if (check == SQLITE_OK) {
+            sqlite3_close_v2(src);
+            if (fromCopy) removeWithLogs(reading);
+            return true;
+        }
+        if ((check & 0xff) == SQLITE_BUSY || (check & 0xff) == SQLITE_LOCKED || (check & 0xff) == SQLITE_NOMEM) {
+            const Error e = engineError(src, check);
+            sqlite3_close_v2(src);
+            return fail(e);
+        }
+        pages.open(path, key);
     }
 
     // The tables listed past a damaged page of the schema are read from a private copy that lists
     // them first. When that cannot be done, they are missed and named as such.
-    const QString reading = path + QStringLiteral(".leyendo");
-    bool fromCopy = false;
-    {
+    if (src) {
         bool cut = false;
         QSet<QString> known;
         for (const SchemaEntry& e : readSchema(src, cut)) known.insert(e.name.toLower());
@@ -713,11 +781,11 @@ bool Database::repair(const QString& path, const QString& key, const RepairSchem
             }
         }
         if (rc == SQLITE_OK) {
-            rc = salvage(src, raw, schema, loss);
+            rc = salvage(src, raw, schema, loss, pages);
             if (rc != SQLITE_OK) why = engineError(raw, rc);
         }
     }
-    sqlite3_close_v2(src);
+    if (src) sqlite3_close_v2(src);
     if (fromCopy) removeWithLogs(reading);
     if (rc == SQLITE_OK && !verify(fresh, key, false, why)) rc = SQLITE_ERROR;
     if (rc == SQLITE_OK && !syncFile(fresh)) {

@@ -1,6 +1,7 @@
 // Compaction, repair, and a writer killed in the middle of a transaction.
 
 #include "DbTestUtil.h"
+#include "platform/db/Pages.h"
 #include "support/files.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -602,8 +603,8 @@ TEST(DbRepair, BuildsFromTheGivenSchemaAndNamesWhatItCouldNotRead)
 
 // A damaged page of the schema hides the tables listed on it and after it: a repair never passes
 // that over. Without a schema it says the list was cut; with one, every table is in the new file
-// and those it could not read are named.
-TEST(DbRepair, ASchemaPageLostIsNamedNeverPassedOver)
+// with every row, read from the tables' own pages.
+TEST(DbRepair, ASchemaPageLostIsNeverPassedOver)
 {
     QString script;
     QStringList tables;
@@ -651,17 +652,15 @@ TEST(DbRepair, ASchemaPageLostIsNamedNeverPassedOver)
     QFile::remove(path);
     testsupport::writeFile(path, damaged);
     ASSERT_TRUE(db::Database::repair(path, Key, schema, &loss));
-    EXPECT_FALSE(loss.schemaCut);
-    EXPECT_FALSE(loss.unread.isEmpty());
+    EXPECT_FALSE(loss.any()) << loss.unread.join(u',').toStdString() << " / " << loss.partial.join(u',').toStdString();
     auto d = db::Database::open(path, Key);
     ASSERT_TRUE(d);
     EXPECT_EQ(tablesOf(*d), tables);
     for (const QString& t : tables) {
         SCOPED_TRACE(t.toStdString());
-        const qint64 rows = scalar(*d, QStringLiteral("SELECT count(*) FROM ") + t);
-        EXPECT_EQ(rows, loss.unread.contains(t) ? 0 : 5);
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM ") + t), 5);
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM %1 WHERE columna_de_nombre_largo_0 = 'x'").arg(t)), 5);
     }
-    EXPECT_TRUE(loss.partial.isEmpty());
 }
 
 // A repair stopped at any point leaves the file in its place; the next start's clean-up puts a
@@ -748,4 +747,171 @@ TEST(DbRepair, KeepsOnlyTheLastThreeDamagedCopies)
     EXPECT_EQ(kept, QStringList({QStringLiteral("Vavazera.mdb.damaged.3"), QStringLiteral("Vavazera.mdb.damaged.4"),
                                  QStringLiteral("Vavazera.mdb.damaged.5")}));
     for (int n = 3; n <= 5; ++n) EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged.%1").arg(n)), damaged[n - 1]);
+}
+
+// A repair after the user removed the damaged copy an earlier repair kept, but not its log: that
+// log belongs to no file now. It is removed, never kept as the new damaged copy's, and the repair
+// ends as any other.
+TEST(DbRepair, TheLogOfARemovedDamagedCopyIsRemoved)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    fill(path, 1000);
+    damagePage(path, QFileInfo(path).size() / 1024 - 1);
+    const QByteArray damaged = testsupport::readFile(path);
+    for (const char* part : {"-wal", "-shm"}) testsupport::writeFile(path + QStringLiteral(".damaged") + QLatin1String(part), QByteArray(4096, 'w'));
+
+    db::Database::RepairLoss loss;
+    ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+    EXPECT_EQ(loss.damagedCopy, path + QStringLiteral(".damaged"));
+    EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged")), damaged);
+    for (const char* part : {"-wal", "-shm"}) EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged") + QLatin1String(part))) << part;
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->checkIntegrity(false));
+}
+
+// A table of the damaged file with a column the program's schema lacks: its rows come over
+// without it, and the table is named as partly saved, with no rows counted lost.
+TEST(DbRepair, AColumnTheSchemaLacksIsNamedAsPartlySaved)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        ASSERT_TRUE(d);
+        d->executeScript(QString(kFillScript).replace(QStringLiteral("Prp_vc_Texto TEXT COLLATE ES)"),
+                                                      QStringLiteral("Prp_vc_Texto TEXT COLLATE ES, Prp_vc_Vieja TEXT)")));
+        db::Transaction tr(*d);
+        for (int i = 1; i <= 500; ++i)
+            d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto, Prp_vc_Vieja) VALUES (?, 'vieja')"), {rowText(i)});
+        tr.commit();
+    }
+    damagePage(path, rootPage(path, QStringLiteral("rpt_texto")));
+
+    db::Database::RepairLoss loss;
+    ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+    EXPECT_EQ(loss.partial, QStringList{QStringLiteral("CNV_PadronRpt")});
+    EXPECT_TRUE(loss.unread.isEmpty());
+    EXPECT_TRUE(loss.lostRows.isEmpty());
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 500);
+}
+
+// One damaged page of each kind: only the rows that page held are lost, and they are counted
+// exactly (the table's index reads whole); a page holding no row (the first page with the schema,
+// an interior page of the table's tree, a page of its index) costs none.
+TEST(DbRepair, APageOfEachKindCostsOnlyTheRowsItHeld)
+{
+    Folder dir;
+    const QString sound = dir.file(QStringLiteral("sana.mdb"));
+    fill(sound, 3000);
+    {
+        auto d = db::Database::open(sound, Key);
+        ASSERT_TRUE(d);
+        d->execute(QStringLiteral("UPDATE CNV_PadronRpt SET Prp_vc_Texto = ? WHERE Prp_i_NumRep = 1500"), {rowText(1500).repeated(40)});
+    }
+    db::detail::PageFile file;
+    ASSERT_TRUE(file.open(sound, Key));
+    const qint64 root = rootPage(sound, QStringLiteral("CNV_PadronRpt"));
+    const auto rootPageBytes = file.read(root);
+    ASSERT_TRUE(rootPageBytes);
+    ASSERT_EQ(db::detail::pageHeader(*rootPageBytes, root).kind, db::detail::PageHeader::TableInterior);
+    // A leaf under the root, with its rows; and the first page the long row runs over.
+    qint64 leaf = 0, leafRows = 0, overflow = 0;
+    for (QList<qint64> todo{root}; !todo.isEmpty();) {
+        const qint64 n = todo.takeFirst();
+        const auto page = file.read(n);
+        ASSERT_TRUE(page);
+        if (db::detail::pageHeader(*page, n).kind == db::detail::PageHeader::TableInterior) {
+            for (const auto& c : db::detail::tableChildren(*page, n)) todo << c.child;
+            continue;
+        }
+        int broken = 0;
+        QList<quint32> pages;
+        const auto rows = db::detail::pageRows(*page, n, [&](quint32 o) { return file.read(o); }, broken, &pages);
+        if (!pages.isEmpty()) overflow = pages.first();
+        else if (!leaf && n != root) {
+            leaf = n;
+            leafRows = rows.size();
+        }
+    }
+    ASSERT_TRUE(leaf && overflow && leafRows > 0);
+
+    const struct {
+        const char* name;
+        qint64 page;
+        qint64 lost;  // rows of CNV_PadronRpt lost, and so named
+    } cases[] = {
+        {"the first page", 1, 0},
+        {"the table's root, an interior page", root, 0},
+        {"a page of the index", rootPage(sound, QStringLiteral("rpt_texto")), 0},
+        {"a leaf page of the table", leaf, leafRows},
+        {"a page a long row runs over", overflow, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        for (const QString& name : QDir(dir.file(QString())).entryList({QStringLiteral("Vavazera.mdb*")}, QDir::Files)) QFile::remove(dir.file(name));
+        ASSERT_TRUE(QFile::copy(sound, path));
+        damagePage(path, c.page);
+        db::Database::RepairLoss loss;
+        ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+        EXPECT_TRUE(loss.unread.isEmpty());
+        EXPECT_EQ(loss.partial, c.lost ? QStringList{QStringLiteral("CNV_PadronRpt")} : QStringList());
+        EXPECT_EQ(loss.lostRows.value(QStringLiteral("CNV_PadronRpt")), c.lost);
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->checkIntegrity(false));
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 3000 - c.lost);
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion")), 24);
+        int wrong = 0;
+        for (auto rs = d->query(QStringLiteral("SELECT * FROM CNV_PadronRpt")); !rs.eof(); rs.moveNext()) {
+            const int id = int(rs.integer(QStringLiteral("prp_i_numrep")));
+            wrong += rs.text(QStringLiteral("prp_vc_texto")) != (id == 1500 ? rowText(id).repeated(40) : rowText(id));
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'CNV_PadronRpt'")), 3000);
+    }
+}
+
+// A file whose first page is damaged, left with its last commit only in its log: the engine cannot
+// open it, the repair reads its pages and its log's, and the damaged file is kept aside with its
+// log beside it as they were found.
+TEST(DbRepair, ADamagedFilesLogIsKeptAsideWithIt)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    fill(path, 300);
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const QByteArray k = Key.toUtf8();
+        sqlite3_key(raw, k.constData(), int(k.size()));
+        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA wal_autocheckpoint = 0; INSERT INTO CNV_Jurisdiccion VALUES (925, 'del registro')",
+                               nullptr, nullptr, nullptr), SQLITE_OK);
+        // The file and its log as a program stopped now leaves them.
+        for (const char* part : {"", "-wal"}) ASSERT_TRUE(QFile::copy(path + QLatin1String(part), path + QStringLiteral(".en-uso") + QLatin1String(part)));
+        sqlite3_close_v2(raw);
+        for (const char* part : {"", "-wal"}) {
+            QFile::remove(path + QLatin1String(part));
+            ASSERT_TRUE(QFile::rename(path + QStringLiteral(".en-uso") + QLatin1String(part), path + QLatin1String(part)));
+        }
+    }
+    damagePage(path, 1);
+    const QByteArray file = testsupport::readFile(path);
+    const QByteArray log = testsupport::readFile(path + QStringLiteral("-wal"));
+    ASSERT_FALSE(log.isEmpty());
+
+    db::Database::RepairLoss loss;
+    ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+    EXPECT_FALSE(loss.any()) << loss.unread.join(u',').toStdString() << " / " << loss.partial.join(u',').toStdString();
+    EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged")), file);
+    EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged-wal")), log);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 300);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion WHERE jur_vc_descripcion = 'del registro'")), 1);
 }
