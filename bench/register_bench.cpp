@@ -312,7 +312,9 @@ void ladoALado()
                      [&](double) {
                          frmMain::Descartar();
                          dbVorudiva.reset();
-                     }});
+                     },
+                     {},
+                     true});
     const QString solo = qEnvironmentVariable("VZ_BENCH_FILA");
     ladoalado::encabezado();
     for (ladoalado::Fila& f : filas)

@@ -253,53 +253,47 @@ public:
     }
 
     // The entries that may be the widest in `font`, for a measure that decides between them. Each
-    // text's ink width is first worked out from its characters' advances, the kerning of each pair
-    // of characters and the bearings of the first and last (each measured once, when first met):
-    // the entries within four pixels of the widest so worked out are kept, one of each width, and
-    // every text with a character beyond Latin-1 and Latin Extended-A or with a blank at either end.
-    // A list of tens of thousands of names costs a pass over their characters and a few measures.
-    // Kept until a text changes or another font is asked for.
+    // text's ink width is first worked out from the advance of its first character, the advance of
+    // each next one after the one before it (kerning included) and the bearings of the first and
+    // last, each measured once, when first met: the entries within four pixels of the widest so
+    // worked out are kept, one of each width, and every text with a character beyond Latin-1 or
+    // with a blank at either end. A list of tens of thousands of names costs a pass over their
+    // characters and a few measures. Kept until a text changes or another font is asked for.
     const QList<int>& candidates(const QFont& font) const
     {
         if (candidatesValid_ && font == candidatesFont_) return candidates_;
-        constexpr char16_t kLatin = 0x180;
+        constexpr int kLatin1 = 0x100;
         const QFontMetricsF fm(font);
         const float unset = std::numeric_limits<float>::quiet_NaN();
-        std::vector<float> advance(kLatin, unset), left(kLatin, unset), right(kLatin, unset), kerning(kLatin * kLatin, unset);
+        std::vector<float> first(kLatin1, unset), left(kLatin1, unset), right(kLatin1, unset), after(kLatin1 * kLatin1, unset);
         const auto once = [](float& v, auto measure) {
             if (std::isnan(v)) v = float(measure());
             return v;
         };
-        const auto adv = [&](char16_t u) { return once(advance[u], [&] { return fm.horizontalAdvance(QChar(u)); }); };
-        const auto kern = [&](char16_t a, char16_t b) {
-            return once(kerning[size_t(a) * kLatin + b],
-                        [&] { return fm.horizontalAdvance(QString(QChar(a)) + QChar(b)) - adv(a) - adv(b); });
-        };
+        const auto alone = [&](char16_t u) { return once(first[u], [&] { return fm.horizontalAdvance(QChar(u)); }); };
         const qreal always = std::numeric_limits<qreal>::infinity();
         const int n = count();
         std::vector<qreal> widths(size_t(n), 0);
         qreal top = -always;
         for (int i = 0; i < n; ++i) {
             const QString t = text(i);
+            const char16_t* p = reinterpret_cast<const char16_t*>(t.constData());
             const qsizetype m = t.size();
             qreal w = m == 0 ? 0 : always;
-            if (m > 0 && t.front() != u' ' && t.back() != u' ') {
-                w = 0;
-                char16_t before = 0;
-                for (const QChar c : t) {
-                    const char16_t u = c.unicode();
-                    if (u < 0x20 || u >= kLatin) {
+            if (m > 0 && p[0] != u' ' && p[m - 1] != u' ' && p[0] >= 0x20 && p[0] < kLatin1) {
+                w = alone(p[0]);
+                for (qsizetype k = 1; k < m; ++k) {
+                    const char16_t a = p[k - 1], u = p[k];
+                    if (u < 0x20 || u >= kLatin1) {
                         w = always;
                         break;
                     }
-                    w += adv(u) + (before ? kern(before, u) : 0);
-                    before = u;
+                    w += once(after[size_t(a) * kLatin1 + u],
+                              [&] { return fm.horizontalAdvance(QString(QChar(a)) + QChar(u)) - alone(a); });
                 }
-                if (w != always) {
-                    const char16_t first = t.front().unicode(), last = t.back().unicode();
-                    w -= once(left[first], [&] { return fm.leftBearing(QChar(first)); }) +
-                         once(right[last], [&] { return fm.rightBearing(QChar(last)); });
-                }
+                if (w != always)
+                    w -= once(left[p[0]], [&] { return fm.leftBearing(QChar(p[0])); }) +
+                         once(right[p[m - 1]], [&] { return fm.rightBearing(QChar(p[m - 1])); });
             }
             widths[size_t(i)] = w;
             if (w != always) top = qMax(top, w);
