@@ -11,10 +11,22 @@
 // staging, the bare durable commits of the rows they write (commit_desnudo.h).
 // VZ_BENCH_JOURNAL=delete runs the saves on the rollback journal. The change beside its statements
 // replayed bare, the two sides alternating: limits_saves_bench.
+//
+// After those, side by side (lado_a_lado.h, the two sides alternating): the register window's
+// open on the office file, as its menu item opens it (the window built, its lists filled, placed
+// in the main window and painted), beside the bare ordered query of its taxpayer list.
+// VZ_BENCH_RONDAS=<n> sets the rounds; --benchmark_filter=- leaves out the measures above.
 
 #include "commit_desnudo.h"
+#include "core/entrypoints.h"
+#include "core/frmMain.h"
+#include "core/memory.h"
+#include "core/princ.h"
+#include "core/session.h"
 #include "guardados.h"
+#include "lado_a_lado.h"
 #include "poblada.h"
+#include "register/frmPadron.h"
 #include "register/model/consultas.h"
 #include "register/model/jurisdicciones.h"
 #include "register/model/persistence.h"
@@ -22,6 +34,13 @@
 #include "register/model/staging.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -253,6 +272,55 @@ void BM_GuardarYPrepararCM02_Desnudo(benchmark::State& state)
         state.range(0) == 1);
 }
 
+// The register window's open on the office file beside the bare query of its taxpayer list.
+void ladoALado()
+{
+    const int rondas = qEnvironmentVariableIsSet("VZ_BENCH_RONDAS") ? std::max(3, qEnvironmentVariableIntValue("VZ_BENCH_RONDAS"))
+                       : benchdb::pequeno()                         ? 3
+                                                                    : 7;
+    QTemporaryDir programa;
+    Set_Ruta_Aplicacion(programa.path());
+    const QString lista = QStringLiteral("SELECT con_i_cuit, con_i_inscripcionib, con_vc_RazonSoc, con_i_veska "
+                                         "FROM cnv_contribuyentes ORDER BY con_vc_RazonSoc COLLATE ES");
+    const auto ventana = [] { return frmMain::Existente()->findChild<frmPadron*>(); };
+    std::vector<ladoalado::Fila> filas;
+    filas.push_back({"register window open, office file | its list's bare query", 1.2,
+                     [&] {
+                         dbVorudiva = db::Database::open(benchdb::oficina(), benchdb::kKey);
+                         ladoalado::exigir(bool(dbVorudiva), "open the office file");
+                         core::entryPoints().frmPadron = frmPadron_Ventana;
+                         frmMain::Cargar()->show();
+                         QApplication::processEvents();
+                     },
+                     [&] {
+                         frmMain::Existente()->mnuIngCont_Click();
+                         QApplication::processEvents();
+                         auto* combo = ventana() ? ventana()->findChild<QComboBox*>(QStringLiteral("cmbContribuyentes")) : nullptr;
+                         ladoalado::exigir(combo && combo->count() == benchdb::contribuyentesOficina(), "register window");
+                     },
+                     [&] {
+                         ladoalado::exigir(ladoalado::recorrer(dbVorudiva->handle(), lista) == benchdb::contribuyentesOficina(),
+                                           "bare list");
+                     },
+                     [&] {
+                         // Closed as its close button closes it, without the question.
+                         frmMain::Cerrar(ventana());
+                         QApplication::processEvents();
+                         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                         ladoalado::exigir(!ventana(), "register window closed");
+                     },
+                     [&](double) {
+                         frmMain::Descartar();
+                         dbVorudiva.reset();
+                     },
+                     {},
+                     true});
+    const QString solo = qEnvironmentVariable("VZ_BENCH_FILA");
+    ladoalado::encabezado();
+    for (ladoalado::Fila& f : filas)
+        if (solo.isEmpty() || QString::fromStdString(f.nombre).contains(solo)) ladoalado::correr(f, rondas);
+}
+
 }  // namespace
 
 BENCHMARK(BM_TransaccionDeUnaFila)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -269,4 +337,14 @@ BENCHMARK(BM_GuardarYPrepararCM02)->Unit(benchmark::kMillisecond)->Repetitions(9
 BENCHMARK(BM_GuardarModificacion_Desnudo)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GuardarYPrepararCM02_Desnudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    core::keepFreedMemory();  // as the program runs
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    ladoALado();
+    return 0;
+}

@@ -27,32 +27,12 @@ namespace {
 const QString kTitulo = QStringLiteral("Velmora");
 // Below this many rows a sheet is written before a progress bar would be seen.
 constexpr int kFilasConProgreso = 300;
-
-// The characters of Windows-1252's 0x80 to 0x9F; 0 where the code page has none.
-constexpr char16_t k1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char byte1252(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
-    for (int i = 0; i < 32; ++i)
-        if (k1252[i] && k1252[i] == c) return char(0x80 + i);
-    return '?';
-}
+// The byte-order mark that tells a spreadsheet the sheet is UTF-8.
+constexpr char kMarcaUtf8[] = "\xEF\xBB\xBF";
 
 }  // namespace
 
 namespace exchange {
-
-QByteArray windows1252(const QString& s)
-{
-    QByteArray out;
-    out.reserve(s.size());
-    for (QChar c : s) out.append(byte1252(c.unicode()));
-    return out;
-}
 
 namespace {
 
@@ -119,6 +99,49 @@ QString textoCampo(const QVariant& v, const QString& columna)
     return columna.contains(QLatin1String("_dt_"), Qt::CaseInsensitive) ? fechaTexto(t) : t;
 }
 
+void agregarTexto(QByteArray& out, QByteArrayView t)
+{
+    if (!t.isValidUtf8()) {
+        // A text another program stored with broken bytes: the decoder's replacement characters
+        // keep the sheet valid UTF-8.
+        agregarTexto(out, QString::fromUtf8(t).toUtf8());
+        return;
+    }
+    const qsizetype desde = out.size();
+    if (!t.isEmpty() && abreFormula(uchar(t.front()))) out.append('\'');
+    bool comillas = false;
+    const char* p = t.data();
+    const char* const fin = p + t.size();
+    const char* tramo = p;  // the start of the bytes not yet copied
+    for (; p < fin; ++p) {
+        const char c = *p;
+        if (c != ',' && c != '\r' && c != '\n' && c != ';' && c != '\t' && c != '"') continue;
+        out.append(tramo, p - tramo);
+        tramo = p + 1;
+        switch (c) {
+        case ',':
+            out.append('.');
+            break;
+        case '\r':
+        case '\n':
+            out.append(' ');
+            break;
+        case '"':
+            comillas = true;
+            out.append("\"\"", 2);
+            break;
+        default:  // ";" or a tab, kept
+            comillas = true;
+            out.append(c);
+        }
+    }
+    out.append(tramo, fin - tramo);
+    if (comillas) {
+        out.insert(desde, '"');
+        out.append('"');
+    }
+}
+
 void agregarCampo(QByteArray& out, const db::RowView& r, int i, bool fecha)
 {
     switch (r.type(i)) {
@@ -135,40 +158,8 @@ void agregarCampo(QByteArray& out, const db::RowView& r, int i, bool fecha)
         break;
     }
     const QByteArray u = r.utf8(i);
-    if (!fecha) {
-        // The common case without decoding to a QString: ASCII and the Latin-1 letters (two-byte
-        // UTF-8) map straight onto their Windows-1252 bytes, "," made ".", a line end a blank.
-        const qsizetype from = out.size();
-        if (!u.isEmpty() && abreFormula(uchar(u.front()))) out.append('\'');
-        const char* p = u.constData();
-        const char* const end = p + u.size();
-        bool directo = true;
-        while (p < end) {
-            const uchar b = uchar(*p);
-            if (b < 0x80) {
-                out.append(b == ',' ? '.' : b == '\r' || b == '\n' ? ' ' : char(b));
-                ++p;
-            } else if ((b == 0xC2 || b == 0xC3) && p + 1 < end && (uchar(p[1]) & 0xC0) == 0x80) {
-                const uint cp = ((b & 0x1Fu) << 6) | (uchar(p[1]) & 0x3Fu);
-                if (cp < 0xA0) {
-                    directo = false;
-                    break;
-                }
-                out.append(char(cp));
-                p += 2;
-            } else {
-                directo = false;
-                break;
-            }
-        }
-        if (directo) return;
-        out.truncate(from);
-    }
-    QString t = QString::fromUtf8(u);
-    if (fecha) t = fechaTexto(t);
-    t = Export::ReemplazarStr(Export::ReemplazarStr(Export::ReemplazarStr(t, u',', u'.'), u'\r', u' '), u'\n', u' ');
-    if (!t.isEmpty() && abreFormula(t.front().unicode())) t.prepend(u'\'');
-    out.append(windows1252(t));
+    if (fecha) agregarTexto(out, fechaTexto(QString::fromUtf8(u)).toUtf8());
+    else agregarTexto(out, u);
 }
 
 QString rutaPlanilla(const QString& prefijo)
@@ -231,7 +222,8 @@ bool Export::GenerarArchivo(const QString& NombreArchivo, const QString& Sentenc
         qint64 total = 0;
         if (progreso && !consultaCuenta.isEmpty())
             total = Base().query(consultaCuenta).value(0).toLongLong();
-        QByteArray buf = exchange::windows1252(RegistroCabecera);
+        QByteArray buf(kMarcaUtf8);
+        buf.append(RegistroCabecera.toUtf8());
         buf.append("\r\n");
         qint64 hechas = 0;
         bool escrito = true;

@@ -3,20 +3,23 @@
 // advances' activities in the folder "Export" of the program folder, opened with the desktop's
 // program for ".csv" on request, and the purge of that folder.
 //
-// A sheet is its header line, then one line per record in query order: the fields in select
-// order joined by "," with no quoting, a Null as one blank, every "," of a value made "." and
-// every CR or LF a blank (so each line keeps its number of fields), lines ending CR LF. A text
-// value starting with "=", "+", "-", "@" or a tab is written after an apostrophe, so the
-// spreadsheet keeps it a text and never runs it as a formula. The text forms never depend on the
-// machine: numbers with "." as the decimal mark and no thousands mark (a stored double to 15
-// significant digits, no trailing zeros), whole numbers as digits, dates ("_dt_" columns) as
-// "dd/mm/yyyy". The file is Windows-1252 text, written under a temporary name in "Export" with
-// the database file's permission bits and renamed once whole.
+// A sheet is UTF-8 text after a byte-order mark, so a spreadsheet takes its accents as they are:
+// its header line, then one line per record in query order, the fields in select order joined by
+// ",", a Null as one blank, every "," of a value made "." and every CR or LF a blank (so each line
+// keeps its number of fields), lines ending CR LF. A spreadsheet's import also takes ";" and the
+// tab for separators: a value holding either, or a quote, is written between quotes with its
+// quotes doubled, so it stays one column. A text value starting with "=", "+", "-", "@" or a tab is
+// written after an apostrophe, so the spreadsheet keeps it a text and never runs it as a formula.
+// The text forms never depend on the machine: numbers with "." as the decimal mark and no
+// thousands mark (a stored double to 15 significant digits, no trailing zeros), whole numbers as
+// digits, dates ("_dt_" columns) as "dd/mm/yyyy". The file is written under a temporary name in
+// "Export" with the database file's permission bits and renamed once whole.
 
 #include "platform/db/Database.h"
 #include "platform/db/Scan.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -48,11 +51,11 @@ namespace exchange {
 
 // The text of one field of a sheet, before the "," replacement: " " for Null.
 QString textoCampo(const QVariant& v, const QString& columna);
-// Appends one field of a scanned row: the text of textoCampo, "," made ".", CR and LF made blanks,
-// a formula's lead guarded, in Windows-1252.
+// Appends one field of a scanned row: the text of textoCampo written as agregarTexto writes it.
 void agregarCampo(QByteArray& out, const db::RowView& r, int i, bool fecha);
-// Windows-1252 bytes of a text; a character the code page lacks becomes "?".
-QByteArray windows1252(const QString& s);
+// Appends a text value (UTF-8) as one field: "," made ".", CR and LF made blanks, a formula's lead
+// guarded, between quotes when it holds ";", a tab or a quote.
+void agregarTexto(QByteArray& out, QByteArrayView t);
 
 // The five sheets and the purge, as the main window's menu items run them.
 void MnuExpContrib_Click();

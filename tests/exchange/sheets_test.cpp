@@ -8,19 +8,29 @@
 #include "support/desktop_programs.h"
 
 #include <QLocale>
+#include <QProcess>
 #include <QProgressBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace exchangetest;
 
 namespace {
 
+// Every sheet starts with the byte-order mark of UTF-8.
+const QByteArray kMarca = "\xEF\xBB\xBF";
 const QByteArray kCabeceraAnticipos =
-    "COD. JURISDICC.,NOMBRE JURISDICC,CUIT,RAZON SOCIAL,ANTICIPO,TIPO DDJJ,NRO. RECTIF.,COD. ACTIV., DESCRIPC. ACTIVID., "
+    kMarca + "COD. JURISDICC.,NOMBRE JURISDICC,CUIT,RAZON SOCIAL,ANTICIPO,TIPO DDJJ,NRO. RECTIF.,COD. ACTIV., DESCRIPC. ACTIVID., "
     "CODIGO ARTICULO,COD. COMERCIALIZ., DESCRIPCION COMERCIALIZ.,ALICUOTA,BASE IMPONIBLE\r\n";
 
 class SheetsTest : public testsupport::ProgramFolderTest {
@@ -88,8 +98,6 @@ TEST(SheetFields, TextFormsNeverDependOnTheMachine)
         EXPECT_EQ(exchange::textoCampo(QString("2001-03-01"), "con_vc_feccierre"), "2001-03-01");
     }
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(exchange::windows1252("Ñandú €"), QByteArray("\xD1" "and\xFA \x80"));
-    EXPECT_EQ(exchange::windows1252(QString(QChar(0x0085))), "?");  // a C1 control, not in the code page
     EXPECT_EQ(Export::ReemplazarStr("a,b,,C", ',', '.'), "a.b..C");
     EXPECT_EQ(Export::ReemplazarStr("aAa", 'a', 'x'), "xAx");
     EXPECT_EQ(Export::ReemplazarStr("", ',', '.'), "");
@@ -129,23 +137,23 @@ TEST_F(SheetsTest, TheOtherSheetsFollowTheirHeadersAndJoins)
     s.answer(ui::No).answer(ui::No).answer(ui::No).answer(ui::No);
     exchange::mnuctribxjur_Click();
     EXPECT_EQ(readFile(sheet("EXContriJur")),
-              "CUIT,DENOMINACION CTRIB, CODIGO JURISDICC.,NOMBRE JURISDICC., FECHA INICIO, DOMICILIO, FECHA DE BAJA\r\n"
+              kMarca + "CUIT,DENOMINACION CTRIB, CODIGO JURISDICC.,NOMBRE JURISDICC., FECHA INICIO, DOMICILIO, FECHA DE BAJA\r\n"
               "20123456786,Perez. Juan,902,Buenos Aires,01/03/2001,San Martin 742, \r\n");
     exchange::mnuactctrib_Click();
     // The activity whose treatment has no row of its own is left out.
     EXPECT_EQ(readFile(sheet("EXContriAct")),
-              "CUIT,DENOMINACION CTRIB, CODIGO ACTIVIDAD,DESCRIPCION ACTIVIDAD,CODIGO ARTICULO,CODIGO COMERCIALIZACION,"
+              kMarca + "CUIT,DENOMINACION CTRIB, CODIGO ACTIVIDAD,DESCRIPCION ACTIVIDAD,CODIGO ARTICULO,CODIGO COMERCIALIZACION,"
               "DESCRIPCION COMERCIALIZACION,TIPO, FECHA DE INICIO\r\n"
               "20123456786,Perez. Juan,11112,Cultivo de trigo,2,1,Exento,1,01/03/2001\r\n");
     exchange::MnuExpContrib_Click();
     EXPECT_EQ(readFile(sheet("EXContrib")),
-              QByteArray("CUIT,NRO. IB,DENOMINACION,NAT. JURIDICA,NRO. INSCRIP. IGJ,FECHA INSCRIP. IGJ,DURAC. A\xD1OS,"
+              kMarca + QByteArray("CUIT,NRO. IB,DENOMINACION,NAT. JURIDICA,NRO. INSCRIP. IGJ,FECHA INSCRIP. IGJ,DURAC. AÑOS,"
                          "CIERRE EJERCICIO,JURISD. LOCAL,NRO. I.B. LOCAL,FECHA INSCR. LOCAL,CTRIB. VESKA\r\n"
                          "20123456786,901234,Perez. Juan,1, ,01/03/2001,99,31/12,902,12.3, ,1\r\n"));
     exchange::mnunomencla_Click();
     const QByteArray nomenclador = readFile(sheet("EXActiv"));
-    EXPECT_TRUE(nomenclador.startsWith("LETRA,CODIGO,DESCRIPCION,OBSERVACIONES\r\n"));
-    EXPECT_TRUE(nomenclador.contains("\r\nA,11113,Cr\xED" "a de ganado. ovino,Nota\r\n"));
+    EXPECT_TRUE(nomenclador.startsWith(kMarca + "LETRA,CODIGO,DESCRIPCION,OBSERVACIONES\r\n"));
+    EXPECT_TRUE(nomenclador.contains("\r\nA,11113,Cría de ganado. ovino,Nota\r\n"));
     EXPECT_TRUE(nomenclador.contains("\r\nA,11112,Cultivo de trigo, \r\n"));
     EXPECT_EQ(s.texts(), (QStringList{question("EXContriJur"), question("EXContriAct"), question("EXContrib", false),
                                       question("EXActiv")}));
@@ -257,10 +265,12 @@ TEST_F(SheetsTest, EveryKindOfFieldIsWrittenTheSameWay)
     const QString path = folder() + "Export/prueba.csv";
     ASSERT_TRUE(x.GenerarArchivo(path,
                                  "select 'Peña, € ok', 'a,b', 1.5, -0.25, 20123456786, -7, null, '2001-03-01' as con_dt_x, "
-                                 "'Año, ñ' as coj_dt_y, 1e20, 'x' || char(133)",
+                                 "'Año, ñ' as coj_dt_y, 1e20, 'x' || char(133), 'a;b, \"c\"', cast(x'41FF42' as text)",
                                  "H,Ñ"));
-    EXPECT_EQ(readFile(path), QByteArray("H,\xD1\r\nPe\xF1" "a. \x80 ok,a.b,1.5,-0.25,20123456786,-7, ,01/03/2001,A\xF1o. \xF1,"
-                                        "100000000000000000000,x?\r\n"));
+    // A value holding ";" or a quote goes between quotes; broken UTF-8 bytes become replacement
+    // characters.
+    EXPECT_EQ(readFile(path), kMarca + "H,Ñ\r\nPeña. € ok,a.b,1.5,-0.25,20123456786,-7, ,01/03/2001,Año. ñ,"
+                                       "100000000000000000000,x\xC2\x85,\"a;b. \"\"c\"\"\",A\xEF\xBF\xBD" "B\r\n");
 }
 
 TEST_F(SheetsTest, TheMenuItemsReachTheSheetsThroughTheEntryPoints)
@@ -323,20 +333,21 @@ TEST_F(SheetsTest, ALongSheetShowsItsProgressInTheMainWindow)
 TEST_F(SheetsTest, EveryLineKeepsItsFieldsAndNoTextRunsAsAFormula)
 {
     // Names as a restore or a taxpayer import may bring them: each is written on one line, a
-    // formula's lead behind an apostrophe, every other text as it is.
-    struct Case { QString name, written; } cases[] = {
-        {"=HYPERLINK(\"HTTP://X\";\"Y\")", "'=HYPERLINK(\"HTTP://X\";\"Y\")"},
+    // formula's lead behind an apostrophe, a value holding ";", a tab or a quote between quotes,
+    // every other text as it is.
+    struct Case { QString name; QByteArray written; } cases[] = {
+        {"=HYPERLINK(\"HTTP://X\";\"Y\")", "\"'=HYPERLINK(\"\"HTTP://X\"\";\"\"Y\"\")\""},
         {"+54 11 1234", "'+54 11 1234"},
-        {"-Ñandú €", "'-\xD1" "and\xFA \x80"},
+        {"-Ñandú €", "'-Ñandú €"},
         {"@SUMA(A1)", "'@SUMA(A1)"},
-        {"\tTabulada", "'\tTabulada"},
-        {"Empresa \"La Ñ\" SA", "Empresa \"La \xD1\" SA"},
-        {"uno;dos", "uno;dos"},
-        {"Línea\r\nnueva", "L\xEDnea  nueva"},
+        {"\tTabulada", "\"'\tTabulada\""},
+        {"Empresa \"La Ñ\" SA", "\"Empresa \"\"La Ñ\"\" SA\""},
+        {"uno;dos", "\"uno;dos\""},
+        {"Línea\r\nnueva", "Línea  nueva"},
         {"Solo\nLF, y coma", "Solo LF. y coma"},
         {"\r=Oculta", " =Oculta"},
-        {"Ñandú €", "\xD1" "and\xFA \x80"},
-        {"SA = fórmula", "SA = f\xF3rmula"},
+        {"Ñandú €", "Ñandú €"},
+        {"SA = fórmula", "SA = fórmula"},
     };
     db::Database& d = base();
     d.execute("DELETE FROM CNV_Contribuyentes");
@@ -391,4 +402,171 @@ TEST_F(SheetsTest, TheSheetAndItsFolderAreAsPrivateAsTheDatabase)
     ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 0755), 0);
     EXPECT_TRUE(Export().CrearDirectorio());
     EXPECT_EQ(testsupport::modeOf(carpeta), 0700);
+}
+
+namespace {
+
+// The rows of the first table of a flat spreadsheet document as the spreadsheet read them, each
+// as its cells joined by " | ": a number as its value, a text as it shows. Repeated rows and cells
+// are spelled out; empty cells at a row's end and empty rows at the table's end are dropped.
+std::vector<std::string> rowsRead(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QXmlStreamReader x(&f);
+    std::vector<std::string> rows;
+    QStringList row;
+    QString cell;
+    int cellRepeat = 1, rowRepeat = 1, paragraphs = 0;
+    bool number = false, inText = false;
+    const auto count = [&](const char* attr) {
+        const QStringView v = x.attributes().value(QLatin1StringView(attr));
+        return v.isEmpty() ? 1 : v.toInt();
+    };
+    while (!x.atEnd()) {
+        x.readNext();
+        const QStringView name = x.qualifiedName();
+        if (x.isStartElement()) {
+            if (name == u"table:table-row") {
+                row.clear();
+                rowRepeat = count("table:number-rows-repeated");
+            } else if (name == u"table:table-cell" || name == u"table:covered-table-cell") {
+                paragraphs = 0;
+                cellRepeat = count("table:number-columns-repeated");
+                number = x.attributes().value(QLatin1StringView("office:value-type")) == u"float";
+                cell = number ? x.attributes().value(QLatin1StringView("office:value")).toString() : QString();
+            } else if (name == u"text:p") {
+                inText = !number;
+                if (inText && paragraphs++) cell += u'\n';
+            } else if (inText && name == u"text:s") {
+                cell += QString(count("text:c"), u' ');
+            } else if (inText && name == u"text:tab") {
+                cell += u'\t';
+            } else if (inText && name == u"text:line-break") {
+                cell += u'\n';
+            }
+        } else if (x.isCharacters() && inText) {
+            cell += x.text();
+        } else if (x.isEndElement()) {
+            if (name == u"text:p") {
+                inText = false;
+            } else if (name == u"table:table-cell" || name == u"table:covered-table-cell") {
+                for (int i = 0; i < cellRepeat; ++i) row << cell;
+            } else if (name == u"table:table-row") {
+                while (!row.isEmpty() && row.last().isEmpty()) row.removeLast();
+                for (int i = 0; i < rowRepeat; ++i) rows.push_back(row.join(" | ").toStdString());
+            } else if (name == u"table:table") {
+                break;
+            }
+        }
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+std::string joined(const QStringList& cells) { return cells.join(" | ").toStdString(); }
+
+}  // namespace
+
+// The five sheets opened in the desktop's spreadsheet through its text import, with the settings
+// its import dialog proposes as it comes (UTF-8; tab, comma and semicolon as separators; the
+// double quote around texts): every name, accents and all, in its own column, and every line
+// with the header's columns.
+TEST_F(SheetsTest, TheSpreadsheetReadsEverySheetAsItWasWritten)
+{
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-calc-nogui, see scripts/deps.sh): "
+                        "the sheets were not read by the spreadsheet";
+
+    const QString curtido = "Curtido y terminación de cueros; fabricación de artículos de marroquinería y talabartería";
+    db::Database& d = base();
+    ASSERT_EQ(d.query("SELECT act_vc_descripcion FROM CNV_Actividades WHERE act_i_actividadesid = 151").value(0).toString(),
+              curtido);
+    // Each name as stored and as the sheet's cell must show it.
+    struct Name { QString stored, shown; } names[] = {
+        {"Ñandú Pingüino Cía. S.R.L.", "Ñandú Pingüino Cía. S.R.L."},
+        {"Hermanos \"El Ñato\"; Güemes, S.A.", "Hermanos \"El Ñato\"; Güemes. S.A."},
+        {"=SUMA(A1;B1)", "'=SUMA(A1;B1)"},
+        {"Tab\tulada", "Tab\tulada"},
+    };
+    QList<QStringList> contrib{{"20123456786", "901234", "Perez. Juan", "1", " ", "01/03/2001", "99", "31/12", "902", "12.3", " ", "1"}};
+    QList<QStringList> jur, act, antic;
+    qint64 cuit = 30000000001;
+    for (const Name& n : names) {
+        const QString c = QString::number(cuit);
+        d.execute("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, con_vc_razonsoc) VALUES (?, 901235, ?)",
+                  {cuit, n.stored});
+        d.execute("INSERT INTO CNV_ContJur (coj_i_cuit, coj_i_jurisdiccionid, coj_dt_fecinic, coj_vc_domicilio) "
+                  "VALUES (?, 902, '2001-03-01', 'Güemes 742; 1° \"B\"')",
+                  {cuit});
+        d.execute("INSERT INTO CNV_ContAct (coa_i_cuit, coa_i_tipo, coa_i_actividadesid, coa_i_codarticulo, "
+                  "Coa_i_ComecializacionID, coa_dt_fecinic) VALUES (?, 1, 151, 2, 1, '2001-03-01')",
+                  {cuit});
+        d.execute("INSERT INTO CNV_DecAct (dac_i_jurisdiccionid, Dac_i_Cuit, dac_i_anticipoanio, dac_i_tipodeclaracion, "
+                  "dac_i_nrorectifica, Dac_i_ActividadesID, Dac_i_CodArticulo, Dac_i_ComercializacionID, Dac_f_Alicuota, "
+                  "Dac_f_BaseImp) VALUES (902, ?, 200103, 3, 0, 151, 2, 1, 3.5, 1234.5)",
+                  {cuit});
+        contrib << QStringList{c, "901235", n.shown, " ", " ", " ", " ", " ", " ", " ", " ", " "};
+        jur << QStringList{c, n.shown, "902", "Buenos Aires", "01/03/2001", "Güemes 742; 1° \"B\"", " "};
+        act << QStringList{c, n.shown, "151", curtido, "2", "1", "Exento", "1", "01/03/2001"};
+        antic << QStringList{"902", "Buenos Aires", c, n.shown, "200103", "3", "0", "151", curtido, "2", "1", "Exento", "3.5", "1234.5"};
+        ++cuit;
+    }
+    // The whole nomenclature, nine of its descriptions with a ";".
+    QList<QStringList> activ;
+    int conPuntoYComa = 0;
+    for (db::Recordset rs = d.query("SELECT act_vc_letra, act_i_actividadesid, act_vc_descripcion, act_vc_obs FROM CNV_Actividades");
+         !rs.eof(); rs.moveNext()) {
+        const QString obs = rs.value(3).isNull() ? " " : rs.value(3).toString();
+        activ << QStringList{rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString().replace(',', '.'),
+                             QString(obs).replace(',', '.')};
+        conPuntoYComa += rs.value(2).toString().contains(';');
+    }
+    EXPECT_GE(conPuntoYComa, 9);
+
+    testsupport::DialogScript s;
+    for (int i = 0; i < 5; ++i) s.answer(ui::No);
+    exchange::MnuExpContrib_Click();
+    exchange::mnunomencla_Click();
+    exchange::mnuctribxjur_Click();
+    exchange::mnuactctrib_Click();
+    exchange::mnuAnticipos_Click();
+    ASSERT_EQ(s.texts().size(), 5);
+
+    struct Sheet { QString prefix; QList<QStringList> rows; } sheets[] = {
+        {"EXContrib", contrib}, {"EXActiv", activ}, {"EXContriJur", jur}, {"EXContriAct", act}, {"EXAntic", antic}};
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QStringList args{"-env:UserInstallation=" + QUrl::fromLocalFile(work.filePath("perfil")).toString(), "--headless",
+                     "--norestore", "--infilter=Text - txt - csv (StarCalc):44/59/9,34,76,1,,0,false,false",
+                     "--convert-to", "fods", "--outdir", work.filePath("leidas")};
+    for (const Sheet& h : sheets) args << sheet(h.prefix);
+    QProcess office;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", work.filePath("home"));
+    env.insert("LC_ALL", "C.UTF-8");
+    office.setProcessEnvironment(env);
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start(soffice, args);
+    // A first start builds the profile; on a loaded machine that takes a while.
+    ASSERT_TRUE(office.waitForFinished(600000)) << "soffice did not end";
+    const QByteArray salida = office.readAll();
+    ASSERT_EQ(office.exitCode(), 0) << salida.constData();
+
+    for (Sheet& h : sheets) {
+        SCOPED_TRACE(h.prefix.toStdString());
+        std::vector<std::string> read = rowsRead(work.filePath("leidas/" + h.prefix + "123456789.fods"));
+        ASSERT_FALSE(read.empty()) << salida.constData();
+        // The header word for word, without the mark before it.
+        const QByteArray file = readFile(sheet(h.prefix));
+        EXPECT_EQ(read.front(), joined(QString::fromUtf8(file.mid(3, file.indexOf("\r\n") - 3)).split(',')));
+        // Every line as the query gave it, in whatever order the sheet has them.
+        read.erase(read.begin());
+        std::vector<std::string> expected;
+        for (const QStringList& r : h.rows) expected.push_back(joined(r));
+        std::sort(read.begin(), read.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(read, expected);
+    }
 }

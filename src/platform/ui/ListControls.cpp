@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+#include <QtMath>
 
 #include <QSignalBlocker>
 
@@ -11,7 +12,10 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -87,7 +91,7 @@ public:
         if (parent.isValid() || row < 0 || row > count() || n <= 0) return false;
         beginInsertRows(QModelIndex(), row, row + n - 1);
         own();
-        widestValid_ = false;
+        widestValid_ = candidatesValid_ = false;
         texts_.insert(row, n, QString());
         if (row < data_.size()) data_.insert(row, n, qint64(0));
         if (!ticks_.isEmpty()) ticks_.insert(row, n, char(0));
@@ -99,7 +103,7 @@ public:
     {
         if (parent.isValid() || row < 0 || n <= 0 || row + n > count()) return false;
         beginRemoveRows(QModelIndex(), row, row + n - 1);
-        widestValid_ = false;
+        widestValid_ = candidatesValid_ = false;
         if (row == 0 && n == count()) {
             forget();
         } else {
@@ -140,7 +144,7 @@ public:
         const int first = count();
         beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
         own();
-        widestValid_ = false;
+        widestValid_ = candidatesValid_ = false;
         if (texts_.isEmpty()) texts_ = texts;  // shared, not copied
         else texts_.append(texts);
         growTicks();
@@ -150,7 +154,7 @@ public:
     {
         const int first = count();
         beginInsertRows(QModelIndex(), first, first + n - 1);
-        widestValid_ = false;
+        widestValid_ = candidatesValid_ = false;
         if (first == 0) {
             texts_.clear();
             fuente_ = std::move(texto);
@@ -170,7 +174,7 @@ public:
     {
         beginInsertRows(QModelIndex(), index, index);
         own();
-        widestValid_ = false;
+        widestValid_ = candidatesValid_ = false;
         texts_.insert(index, text);
         if (index < data_.size()) data_.insert(index, qint64(0));
         if (!ticks_.isEmpty()) ticks_.insert(index, char(0));
@@ -180,7 +184,7 @@ public:
     {
         own();
         texts_[i] = text;
-        widestValid_ = false;
+        widestValid_ = candidatesValid_ = false;
         const QModelIndex at = index(i);
         emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
     }
@@ -247,6 +251,68 @@ public:
         return widest_;
     }
 
+    // The entries that may be the widest in `font`, for a measure that decides between them. Each
+    // text's ink width is first worked out from the advance of its first character, the advance of
+    // each next one after the one before it (kerning included) and the bearings of the first and
+    // last, each measured once, when first met: the entries within four pixels of the widest so
+    // worked out are kept, one of each width, and every text with a character beyond Latin-1 or
+    // with a blank at either end. A list of tens of thousands of names costs a pass over their
+    // characters and a few measures. Kept until a text changes or another font is asked for.
+    const QList<int>& candidates(const QFont& font) const
+    {
+        if (candidatesValid_ && font == candidatesFont_) return candidates_;
+        constexpr int kLatin1 = 0x100;
+        const QFontMetricsF fm(font);
+        const float unset = std::numeric_limits<float>::quiet_NaN();
+        std::vector<float> first(kLatin1, unset), left(kLatin1, unset), right(kLatin1, unset), after(kLatin1 * kLatin1, unset);
+        const auto once = [](float& v, auto measure) {
+            if (std::isnan(v)) v = float(measure());
+            return v;
+        };
+        const auto alone = [&](char16_t u) { return once(first[u], [&] { return fm.horizontalAdvance(QChar(u)); }); };
+        const qreal always = std::numeric_limits<qreal>::infinity();
+        const int n = count();
+        std::vector<qreal> widths(size_t(n), 0);
+        qreal top = -always;
+        for (int i = 0; i < n; ++i) {
+            const QString t = text(i);
+            const char16_t* p = reinterpret_cast<const char16_t*>(t.constData());
+            const qsizetype m = t.size();
+            qreal w = m == 0 ? 0 : always;
+            if (m > 0 && p[0] != u' ' && p[m - 1] != u' ' && p[0] >= 0x20 && p[0] < kLatin1) {
+                w = alone(p[0]);
+                for (qsizetype k = 1; k < m; ++k) {
+                    const char16_t a = p[k - 1], u = p[k];
+                    if (u < 0x20 || u >= kLatin1) {
+                        w = always;
+                        break;
+                    }
+                    w += once(after[size_t(a) * kLatin1 + u],
+                              [&] { return fm.horizontalAdvance(QString(QChar(a)) + QChar(u)) - alone(a); });
+                }
+                if (w != always)
+                    w -= once(left[p[0]], [&] { return fm.leftBearing(QChar(p[0])); }) +
+                         once(right[p[m - 1]], [&] { return fm.rightBearing(QChar(p[m - 1])); });
+            }
+            widths[size_t(i)] = w;
+            if (w != always) top = qMax(top, w);
+        }
+        candidates_.clear();
+        QList<qreal> seen;
+        for (int i = 0; i < n; ++i) {
+            const qreal w = widths[size_t(i)];
+            if (w < top - 4) continue;
+            if (w != always) {
+                if (seen.contains(w)) continue;
+                seen.append(w);
+            }
+            candidates_.append(i);
+        }
+        candidatesFont_ = font;
+        candidatesValid_ = true;
+        return candidates_;
+    }
+
     template <class Text>
     static Widest measure(const QFont& font, Text text, int n)
     {
@@ -306,7 +372,7 @@ private:
     // No entry left (boxes stay as they are set).
     void forget()
     {
-        widestValid_ = false;
+        widestValid_ = candidatesValid_ = false;
         texts_.clear();
         fuente_ = {};
         cuantas_ = 0;
@@ -329,6 +395,9 @@ private:
     mutable Widest widest_;
     mutable QFont widestFont_;
     mutable bool widestValid_ = false;
+    mutable QList<int> candidates_;
+    mutable QFont candidatesFont_;
+    mutable bool candidatesValid_ = false;
 };
 
 // ---- ComboBox ----
@@ -346,23 +415,87 @@ void ComboBox::setFitsEntries(bool on)
     updateGeometry();
 }
 
+// The room QComboBox gives its entries, worked out from the few entries that may be the widest
+// (Entries::candidates) rather than from every entry, which a list of tens of thousands of names
+// made slow to lay out. The entries have no icons. Kept as QComboBox keeps its own: until the
+// entries change for a list sized to its contents, until the first show for one sized then, and
+// until the font, the style or the sizing settings change.
+QSize ComboBox::contentsHint(bool minimum) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const Hint key{sizeAdjustPolicy(), minimumContentsLength(), placeholderText(), QSize()};
+    Hint& h = minimum ? minimumHint_ : hint_;
+    if (h.size.isValid() && h.policy == key.policy && h.minimumContents == key.minimumContents &&
+        h.placeholder == key.placeholder)
+        return h.size;
+    int width = -1;
+    if (count() == 0) {
+        width = 7 * fm.horizontalAdvance(u'x');
+    } else {
+        for (int i : entries_->candidates(font())) width = qMax(width, fm.boundingRect(entries_->text(i)).width());
+    }
+    if (minimumContentsLength() > 0) width = qMax(width, minimumContentsLength() * fm.horizontalAdvance(u'X'));
+    if (!placeholderText().isEmpty()) width = qMax(width, fm.boundingRect(placeholderText()).width());
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    h = key;
+    h.size = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(width, qMax(qCeil(QFontMetricsF(fm).height()), 14) + 2),
+                                       this);
+    return h.size;
+}
+
+QSize ComboBox::sizeHint() const
+{
+    if (sizeAdjustPolicy() == AdjustToMinimumContentsLengthWithIcon) return QComboBox::sizeHint();
+    return contentsHint(false);
+}
+
 QSize ComboBox::minimumSizeHint() const
 {
-    const QSize base = QComboBox::minimumSizeHint();
+    // With a minimum contents length, or sized by it alone, QComboBox measures no entry here.
+    const QSize base = sizeAdjustPolicy() == AdjustToMinimumContentsLengthWithIcon || minimumContentsLength() > 0
+                           ? QComboBox::minimumSizeHint()
+                           : contentsHint(true);
     if (!fits_) return base;
     const QFontMetrics fm(font());
     int widest = 0;
-    for (int i = 0; i < count(); ++i) widest = qMax(widest, fm.horizontalAdvance(itemText(i)));
+    for (int i : entries_->candidates(font())) widest = qMax(widest, fm.horizontalAdvance(entries_->text(i)));
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
     const QSize s = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest + 4, fm.height()), this);
     return {qMax(base.width(), s.width()), base.height()};
 }
 
+void ComboBox::showEvent(QShowEvent* e)
+{
+    if (!shown_ && sizeAdjustPolicy() == AdjustToContentsOnFirstShow) hint_.size = QSize();
+    shown_ = true;
+    QComboBox::showEvent(e);
+}
+
+void ComboBox::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::StyleChange) hint_.size = minimumHint_.size = QSize();
+    else if (e->type() == QEvent::FontChange) hint_.size = QSize();
+    QComboBox::changeEvent(e);
+}
+
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
     entries_ = new Entries(this);
     setModel(entries_);
+    // A list sized to its contents is sized anew whenever they change (QComboBox updates the
+    // geometry itself).
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(entries_, signal, this, [this] {
+            if (sizeAdjustPolicy() == AdjustToContents) hint_.size = QSize();
+        });
+    connect(entries_, &QAbstractItemModel::modelReset, this, [this] {
+        if (sizeAdjustPolicy() == AdjustToContents) hint_.size = QSize();
+    });
+    connect(entries_, &QAbstractItemModel::dataChanged, this, [this] {
+        if (sizeAdjustPolicy() == AdjustToContents) hint_.size = QSize();
+    });
     focus_ = focusWatcher(this);
     connect(focus_, &FocusWatcher::gotFocus, this, &ComboBox::gotFocus);
     connect(focus_, &FocusWatcher::lostFocus, this, &ComboBox::lostFocus);

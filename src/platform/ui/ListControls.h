@@ -26,6 +26,7 @@ public:
     // The list asks its layout for the room of its longest entry, again whenever entries change,
     // so that the entry shown is never cut.
     void setFitsEntries(bool on);
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
     // Adds an entry at the end (or at `index`); returns its index. Nothing gets selected.
@@ -77,8 +78,21 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    // A size hint with the settings it was worked out under.
+    struct Hint {
+        SizeAdjustPolicy policy = AdjustToContentsOnFirstShow;
+        int minimumContents = 0;
+        QString placeholder;
+        QSize size;
+    };
+    QSize contentsHint(bool minimum) const;
+
+    mutable Hint hint_, minimumHint_;
+    bool shown_ = false;
     bool fits_ = false;
     bool silent_ = false;  // structural changes (add, remove, clear) emit no click
     bool structural_ = false;  // and no change

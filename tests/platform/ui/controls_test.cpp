@@ -303,6 +303,64 @@ TEST(ComboBox, ChangeFollowsTheTextAndTheChoiceButNotTheEntries)
     EXPECT_EQ(vistos, QStringList({"change:a", "change:ab"}));
 }
 
+// A combo sized to its entries asks its layout for the room a plain combo with the same entries
+// asks for, though it measures only the entries that may be the widest: before and after its
+// first show, as entries come and go, for each way of sizing.
+TEST(ComboBox, AsksForTheRoomOfAPlainComboWithTheSameEntries)
+{
+    QStringList textos = {
+        QStringLiteral("AVATAR WAVY LTDA. TÍA ÑANDÚ"), QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"),
+        QStringLiteral(" Con blanco delante"), QStringLiteral("Ελληνικά και кириллица"), QString(),
+        QStringLiteral("Fiffi fluff; \"office\" Ω"), QStringLiteral("W.A.V.E. S.A.")};
+    // Thousands of names of one width, the widest among them one letter wider.
+    for (int i = 0; i < 3000; ++i) textos << QStringLiteral("CONTRIBUYENTE %1 SA").arg(i * 7919 % 3000);
+    textos.insert(1700, QStringLiteral("CONTRIBUYENTE 2999 SAW"));
+    const QString masAncho = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    struct Caso {
+        QComboBox::SizeAdjustPolicy politica;
+        int minimo;
+    } casos[] = {{QComboBox::AdjustToContentsOnFirstShow, 0}, {QComboBox::AdjustToContents, 0},
+                 {QComboBox::AdjustToContents, 12}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(int(c.politica) * 100 + c.minimo);
+        QWidget ventana;
+        auto* capas = new QVBoxLayout(&ventana);
+        auto* combo = new ui::ComboBox(&ventana);
+        auto* medida = new QComboBox(&ventana);
+        for (QComboBox* x : {static_cast<QComboBox*>(combo), medida}) {
+            x->setSizeAdjustPolicy(c.politica);
+            x->setMinimumContentsLength(c.minimo);
+            capas->addWidget(x);
+        }
+        const auto igual = [&](const char* paso) {
+            SCOPED_TRACE(paso);
+            QApplication::processEvents();
+            EXPECT_EQ(combo->sizeHint(), medida->sizeHint());
+            EXPECT_EQ(combo->minimumSizeHint(), medida->minimumSizeHint());
+        };
+        igual("empty");
+        combo->addItems(textos);
+        medida->addItems(textos);
+        igual("filled");
+        ventana.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+        igual("shown");
+        combo->addItem(masAncho);
+        medida->addItem(masAncho);
+        igual("a wider one added");
+        combo->removeItem(combo->listCount() - 1);
+        medida->removeItem(medida->count() - 1);
+        igual("the widest removed");
+        QFont f = ventana.font();
+        f.setPointSize(f.pointSize() + 3);
+        ventana.setFont(f);
+        igual("another font");
+        combo->clear();
+        medida->clear();
+        igual("emptied");
+    }
+}
+
 TEST(FlexGrid, SelectionWidensAlongTheCurrentRow)
 {
     ui::FlexGrid grid;
