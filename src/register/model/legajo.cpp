@@ -361,21 +361,18 @@ public:
     explicit FechaCelda(const QDate& fecha)
     {
         if (!fecha.isValid()) return;
-        QDate d = fecha;
-        // The cell of a date outside the years 100 to 9999 does not read back as the same day.
-        if (d.year() < 100 || d.year() > 9999) d = Fecha_DeTexto(Texto_Fecha(d));
-        if (!d.isValid()) {
-            nula_ = false;  // a cell that names no day is stored Null all the same
-            return;
-        }
         nula_ = false;
-        valida_ = true;
-        if (d.year() < 1 || d.year() > 9999) {
+        int anio = 0, mes = 0, dia = 0;
+        fecha.getDate(&anio, &mes, &dia);
+        if (anio < 100 || anio > 9999) {
+            // The cell of a date outside the years 100 to 9999 does not read back as the same day.
+            const QDate d = Fecha_DeTexto(Texto_Fecha(fecha));
+            if (!d.isValid()) return;  // a cell that names no day is stored Null
+            valida_ = true;
             texto_ = db::dateValue(d).toString();
             return;
         }
-        int anio = 0, mes = 0, dia = 0;
-        d.getDate(&anio, &mes, &dia);
+        valida_ = true;
         const int partes[] = {anio / 1000, anio / 100 % 10, anio / 10 % 10, anio % 10, -1,
                               mes / 10,    mes % 10,        -1,             dia / 10,  dia % 10};
         for (int i = 0; i < 10; ++i) t_[i] = partes[i] < 0 ? u'-' : char16_t(u'0' + partes[i]);
