@@ -46,20 +46,24 @@ bool writeAll(int fd, const QByteArray& bytes)
 
 // Writes `bytes` as the file at `path`. An image file already there that this user may write (a
 // plain file, not a link) is written over in place: no file is made, renamed or removed, the
-// cheapest write a print can make. Any other (none yet, a read-only one, a link, a folder) is
+// cheapest write a print can make. Any other (none yet, a read-only one, a link, a folder, a pipe) is
 // replaced by a new file written beside it and renamed over it, whatever its permissions. False
 // with the reason in `error`.
 bool writeImageFile(const QString& path, const QByteArray& bytes, QString& error)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Not blocking: a pipe with no reader fails here instead of holding the print.
+    const int fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR)) {
             bool ok = writeAll(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0;
-            const int written = errno;
-            ok = ::close(fd) == 0 && ok;
-            if (!ok) error = QString::fromLocal8Bit(std::strerror(written));
+            int why = ok ? 0 : errno;
+            if (::close(fd) != 0 && ok) {
+                ok = false;
+                why = errno;
+            }
+            if (!ok) error = QString::fromLocal8Bit(std::strerror(why));
             return ok;
         }
         ::close(fd);

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -158,8 +159,8 @@ TEST(Pdf417, ImageIsBlackOnWhiteMono)
 }
 
 // Whatever lies where the image goes, the file there ends up holding exactly the bitmap: an old,
-// longer image is cut to it, a read-only one is replaced, and a link is replaced by the file
-// itself, never followed out of the folder.
+// longer image is cut to it, a read-only one or a pipe is replaced (the print never waits on the
+// pipe), and a link is replaced by the file itself, never followed out of the folder.
 TEST(Pdf417, ImageFileReplacesWhatLiesThere)
 {
     QTemporaryDir dir, fuera;
@@ -187,6 +188,8 @@ TEST(Pdf417, ImageFileReplacesWhatLiesThere)
              escribir(ruta, largo);
              QFile::setPermissions(ruta, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
          }},
+        {"a pipe with no reader",
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(ruta).constData(), 0600), 0); }},
         {"a link out of the folder",
          [&] {
              escribir(ajeno, "ajeno");
