@@ -135,7 +135,7 @@ void guardarContrib(db::Database& d, int motivo, const Contribuyente& c)
     const QVariant jurLocal = jurLocalGuardada(c.jurLocal);
     const QVariant ingBrutos = Sql_Texto(c.ingBrutos);
     const QVariant fecLocal = fechaDeDigitos(c.fecLocal);
-    // The closing date as shown, never Null.
+    // The closing date is bound as shown, never Null.
     if (alta) {
         const db::Value valores[] = {c.cuit,      inscripcion, razonSocial, c.personeria, igjNumero, igjFecha,
                                      duracion,    c.cierre,    jurLocal,    ingBrutos,    fecLocal,  qint64(c.veska)};
