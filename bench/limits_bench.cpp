@@ -244,7 +244,7 @@ int main(int argc, char** argv)
     // A first print writes the printed flag (set back untimed after each round); a reprint finds
     // it set and writes nothing.
     const auto filaCM05 = [&](const std::string& donde, std::function<QString()> ruta, const QString& clave, bool primera) {
-        filas.push_back({std::string("CM05 printed to PDF, ") + (primera ? "first print, " : "reprint, ") + donde, 1.3,
+        filas.push_back({std::string("CM05 printed to PDF, ") + (primera ? "first print, " : "reprint, ") + donde, 1.2,
                          [&, ruta, clave] {
                              Set_Ruta_Aplicacion(dirPrint.path());
                              dbVorudiva = db::Database::open(ruta(), clave);
@@ -295,6 +295,8 @@ int main(int argc, char** argv)
                              dbVorudiva->execute(QStringLiteral("DELETE FROM CNV_Domicilio WHERE dom_i_cuit = ?"), {staging::kCuit});
                              dbVorudiva.reset();
                          }});
+        // Processor time beside wall time: on a shared machine the wall ratio follows the disk.
+        filas.back().cpu = true;
     };
     for (const bool primera : {false, true}) {
         filaCM05(miles(n10) + " taxpayers", [&] { return archivo(base10, n10); }, key, primera);

@@ -208,7 +208,7 @@ bool Generar_Mancha()
     try {
         Armar_Mancha();
         if (VarMancha == QLatin1String("Error")) return false;
-        // The image is written beside and renamed over the old one, whatever its permissions.
+        // The image replaces the old one, whatever its permissions (Generar_Imagen).
         Limpiar_Texto(VarMancha);
         Datos_Pdf datos;
         datos.Texto = VarMancha;

@@ -3,12 +3,6 @@
 #include "core/princ.h"
 #include "platform/barcode/Pdf417.h"
 
-#include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cerrno>
-#include <cstdio>
-
 bool Generar_Imagen(Datos_Pdf& datos)
 {
     datos.Paso = 0;
@@ -26,19 +20,13 @@ bool Generar_Imagen(Datos_Pdf& datos)
     if (!enc->setEccPercent(30)) return fail(-2);
     if (!enc->setModuleAspect(6)) return fail(-8);
 
-    QTemporaryFile tmp(QFileInfo(datos.Archivo).absolutePath() + QStringLiteral("/Mancha.rv4.XXXXXX"));
-    if (!tmp.open()) return fail(-3);
-    tmp.close();
     enc->setInput(datos.Texto.toLatin1());
-    enc->setOutputFile(tmp.fileName());
+    enc->setOutputFile(datos.Archivo);
     if (!enc->setOutputDensity(barcode::densityCode(VarDPI))) return fail(-3);
     const int rcEncode = enc->encode(int(datos.Texto.size()));
     if (rcEncode != 1) return fail(-4, rcEncode);
     const int rcImage = enc->makeImage();
     if (rcImage != 0) return fail(-5, rcImage);
-    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(datos.Archivo).constData()) != 0)
-        return fail(-5, errno);
-    tmp.setAutoRemove(false);
     datos.Imagen = enc->madeImage();
     return true;
 }

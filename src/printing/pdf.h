@@ -13,6 +13,7 @@ struct Datos_Pdf {
     QImage Imagen;    // after success, the image written, when the encoder keeps it
 };
 
-// Encodes `datos.Texto` into `datos.Archivo`: the image is written to a temporary file of the
-// same folder and renamed over the old one, so a failure leaves the old image as it was.
+// Encodes `datos.Texto` into `datos.Archivo`, which the encoder writes over the old image
+// whatever its permissions (Pdf417.h); a failure before the image is made leaves the old image as
+// it was.
 bool Generar_Imagen(Datos_Pdf& datos);

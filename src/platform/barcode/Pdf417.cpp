@@ -1,11 +1,20 @@
 #include "platform/barcode/Pdf417.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
+#include <QTemporaryFile>
 
 #include <zint.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace barcode {
 
@@ -21,6 +30,57 @@ struct Symbol {
 int pixelsFor(int dpi) { return std::max(1, int(std::lround(dpi / 100.0))); }
 
 std::unique_ptr<Pdf417Encoder> (*g_factory)() = nullptr;
+
+// Writes all of `bytes` at the start of `fd`; false with errno on failure.
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+// Writes `bytes` as the file at `path`. An image file already there that this user may write (a
+// plain file, not a link) is written over in place: no file is made, renamed or removed, the
+// cheapest write a print can make. Any other (none yet, a read-only one, a link, a folder, a pipe) is
+// replaced by a new file written beside it and renamed over it, whatever its permissions. False
+// with the reason in `error`.
+bool writeImageFile(const QString& path, const QByteArray& bytes, QString& error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Not blocking: a pipe with no reader fails here instead of holding the print.
+    const int fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR)) {
+            bool ok = writeAll(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0;
+            int why = ok ? 0 : errno;
+            if (::close(fd) != 0 && ok) {
+                ok = false;
+                why = errno;
+            }
+            if (!ok) error = QString::fromLocal8Bit(std::strerror(why));
+            return ok;
+        }
+        ::close(fd);
+    }
+    QTemporaryFile beside(path + QStringLiteral(".XXXXXX"));
+    if (!beside.open() || beside.write(bytes) != bytes.size() || !beside.flush()) {
+        error = beside.errorString();
+        return false;
+    }
+    beside.close();
+    if (std::rename(QFile::encodeName(beside.fileName()).constData(), name.constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    beside.setAutoRemove(false);
+    return true;
+}
 
 }  // namespace
 
@@ -179,11 +239,16 @@ int ZintPdf417Encoder::encode(int length)
 int ZintPdf417Encoder::makeImage()
 {
     if (image_.isNull()) return ZINT_ERROR_ENCODING_PROBLEM;
-    QImageWriter w(path_, "bmp");
+    // The bitmap made in memory, then written with one call.
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter w(&buffer, "bmp");
     if (!w.write(image_)) {
         error_ = w.errorString();
         return ZINT_ERROR_FILE_WRITE;
     }
+    if (!writeImageFile(path_, bmp, error_)) return ZINT_ERROR_FILE_WRITE;
     return 0;
 }
 

@@ -55,6 +55,8 @@ public:
     void setOutputFile(const QString& path) override { path_ = path; }
     bool setOutputDensity(quint32 code) override;
     int encode(int length) override;
+    // Writes the BMP over the output file in place when it is a plain file this user may write;
+    // otherwise (none yet, read-only, a link, a folder) into a new file beside it, renamed over it.
     int makeImage() override;
     QImage madeImage() const override { return image_; }
 

@@ -341,15 +341,6 @@ Contribuyente contribuyente(const Legajo& l)
     return c;
 }
 
-QList<FilaJurisdiccion> filasJurisdiccion(const Legajo& l)
-{
-    QList<FilaJurisdiccion> filas;
-    for (const JurisdiccionLegajo& j : l.jurisdicciones)
-        filas << FilaJurisdiccion{j.codigo > 0 ? QString::number(j.codigo) : QString(), j.domicilio,
-                                  Texto_Fecha(j.inicio), Texto_Fecha(j.cese)};
-    return filas;
-}
-
 }  // namespace
 
 QList<FilaActividad> Filas_Actividad(const Legajo& l)
@@ -359,6 +350,122 @@ QList<FilaActividad> Filas_Actividad(const Legajo& l)
         filas << FilaActividad{Texto_Articulo(a), Texto_Codigo(a), Texto_Fecha(a.alta), Texto_Fecha(a.baja)};
     return filas;
 }
+
+namespace {
+
+// A grid's date as its row is stored: the day its cell ("dd/mm/yyyy") reads back, as
+// "yyyy-mm-dd" written in place; none for a blank cell. Lives where it was made (the text it
+// binds points into it).
+class FechaCelda {
+public:
+    explicit FechaCelda(const QDate& fecha)
+    {
+        if (!fecha.isValid()) return;
+        nula_ = false;
+        int anio = 0, mes = 0, dia = 0;
+        fecha.getDate(&anio, &mes, &dia);
+        if (anio < 100 || anio > 9999) {
+            // The cell of a date outside the years 100 to 9999 does not read back as the same day.
+            const QDate d = Fecha_DeTexto(Texto_Fecha(fecha));
+            if (!d.isValid()) return;  // a cell that names no day is stored Null
+            valida_ = true;
+            texto_ = db::dateValue(d).toString();
+            return;
+        }
+        valida_ = true;
+        const int partes[] = {anio / 1000, anio / 100 % 10, anio / 10 % 10, anio % 10, -1,
+                              mes / 10,    mes % 10,        -1,             dia / 10,  dia % 10};
+        for (int i = 0; i < 10; ++i) t_[i] = partes[i] < 0 ? u'-' : char16_t(u'0' + partes[i]);
+        texto_ = QString::fromRawData(reinterpret_cast<const QChar*>(t_), 10);
+    }
+    FechaCelda(const FechaCelda&) = delete;
+    FechaCelda& operator=(const FechaCelda&) = delete;
+
+    // The cell is blank.
+    bool enBlanco() const { return nula_; }
+    db::Value valor() const { return valida_ ? db::Value(texto_) : db::Value(); }
+    // As the stored values compare: none equals none.
+    bool operator==(const FechaCelda& o) const { return valida_ == o.valida_ && (!valida_ || texto_ == o.texto_); }
+
+private:
+    bool nula_ = true;
+    bool valida_ = false;
+    char16_t t_[10] = {};
+    QString texto_;
+};
+
+// Nothing but white space, as trimmed() leaves nothing.
+bool blanco(QStringView t)
+{
+    for (const QChar c : t)
+        if (!c.isSpace()) return false;
+    return true;
+}
+
+// The activity grid written from the document's rows, as guardarActividades writes their cells:
+// the numbers taken as they are where their cells read back the same, the cells read otherwise.
+void guardarActividadesLegajo(db::Database& d, const Legajo& l)
+{
+    if (!guardaActividades(l.motivo)) return;
+    const qint64 cuit = l.cuit;
+    const db::Value clave[] = {cuit};
+    d.run(QStringLiteral("delete from CNV_ContAct where coa_i_cuit = ?"), clave);
+    qint64 n = 1;
+    for (const ActividadLegajo& a : l.actividades) {
+        if (a.enBlanco) continue;
+        qint64 actividad = a.codigo, tratamiento = a.tratamiento, articulo = a.articulo;
+        const bool directo = a.codigo >= 0 && a.codigo <= 999999 && a.tratamiento >= 0 && a.tratamiento <= 9 &&
+                             a.articulo >= 1 && a.articulo <= 99;
+        if (!directo) {
+            const QString c = Texto_Codigo(a).trimmed();
+            actividad = numeroDeCelda(c.left(c.size() - 2));
+            tratamiento = numeroDeCelda(c.right(1));
+            articulo = numeroDeCelda(Texto_Articulo(a));
+        }
+        const FechaCelda alta(a.alta);
+        const FechaCelda baja(a.baja);
+        if (baja.enBlanco()) {
+            const db::Value fila[] = {cuit, n, actividad, articulo, tratamiento, alta.valor()};
+            d.run(QStringLiteral("insert into CNV_ContAct (coa_i_cuit, coa_i_tipo, coa_i_actividadesid, "
+                                 "coa_i_codarticulo, Coa_i_ComecializacionID, coa_dt_fecinic) "
+                                 "values (?, ?, ?, ?, ?, ?)"),
+                  fila);
+            ++n;
+        } else if (!(alta == baja)) {
+            ++n;
+            const db::Value fila[] = {cuit, n, actividad, articulo, tratamiento, alta.valor(), baja.valor()};
+            d.run(QStringLiteral("insert into CNV_ContActBajas (coab_i_cuit, coab_i_tipo, coab_i_actividadesid, "
+                                 "coab_i_codarticulo, Coab_i_ComecializacionID, coab_dt_fecinic, "
+                                 "Coab_dt_FecBaja) values (?, ?, ?, ?, ?, ?, ?)"),
+                  fila);
+        }
+    }
+}
+
+// The jurisdiction grid written from the document's rows, as guardarJurisdicciones writes their
+// cells.
+void guardarJurisdiccionesLegajo(db::Database& d, const Legajo& l)
+{
+    if (!guardaJurisdicciones(l.motivo)) return;
+    const qint64 cuit = l.cuit;
+    const db::Value clave[] = {cuit};
+    d.run(QStringLiteral("delete from CNV_ContJur where coj_i_cuit = ?"), clave);
+    for (const JurisdiccionLegajo& j : l.jurisdicciones) {
+        if (blanco(j.domicilio)) continue;
+        const FechaCelda inicio(j.inicio);
+        const FechaCelda cese(j.cese);
+        if (inicio == cese) continue;
+        // A row the jurisdiction table left without a code has a blank code cell.
+        const qint64 codigo = j.codigo > 0 ? j.codigo : numeroDeCelda(QString());
+        const QVariant domicilio = Sql_Texto(j.domicilio);
+        const db::Value fila[] = {cuit, codigo, inicio.valor(), domicilio, cese.valor()};
+        d.run(QStringLiteral("insert into CNV_ContJur (coj_i_cuit, coj_i_jurisdiccionid, coj_dt_fecinic, "
+                             "coj_vc_domicilio, coj_dt_fecbaja) values (?, ?, ?, ?, ?)"),
+              fila);
+    }
+}
+
+}  // namespace
 
 void Guardar_Legajo(db::Database& d, const Legajo& l)
 {
@@ -370,11 +477,12 @@ void Guardar_Legajo(db::Database& d, const Legajo& l)
         throw db::Exception(e);
     }
     // The writers in their fixed order, each writing only what the motive asks; the CUIT change
-    // stays last so that it also moves the rows written just before it.
+    // stays last so that it also moves the rows written just before it. The grids are written
+    // from the document's numbers and dates, not from their cells' texts.
     guardarContrib(d, l.motivo, contribuyente(l));
     guardarDomicilio(d, l.motivo, l.cuit, l.domicilios);
-    guardarActividades(d, l.motivo, l.cuit, Filas_Actividad(l));
-    guardarJurisdicciones(d, l.motivo, l.cuit, filasJurisdiccion(l));
+    guardarActividadesLegajo(d, l);
+    guardarJurisdiccionesLegajo(d, l);
     const Representantes& r = l.representantes;
     guardarResponsables(d, l.motivo, l.cuit, l.naturaleza, r.responsables);
     guardarUte(d, l.motivo, l.cuit, r.ute);

@@ -19,13 +19,13 @@ QVariant fechaDeDigitos(const QString& raw)
 }
 
 // The nine values of one address in the column order of the table.
-QList<QVariant> valoresDomicilio(const Domicilio& d)
+std::array<QVariant, 9> valoresDomicilio(const Domicilio& d)
 {
     return {Sql_Texto(d.calle),
             numeroONull(d.numero),
             Sql_Texto(d.cdp),
             Sql_Texto(d.localidad),
-            d.provincia > 0 ? d.provincia : qint64(900),
+            QVariant(d.provincia > 0 ? d.provincia : qint64(900)),
             Sql_Texto(d.piso),
             Sql_Texto(d.oficina),
             Sql_Texto(d.codZona),
@@ -130,33 +130,28 @@ void guardarContrib(db::Database& d, int motivo, const Contribuyente& c)
     // The UPDATE writes the duration's numeric value: 0 where the INSERT writes Null.
     if (modificacion && duracion.isNull()) duracion = qint64(0);
 
-    const QList<QVariant> valores = {
-        valorNumerico(c.inscripcion),
-        Sql_Texto(c.razonSocial),
-        c.personeria,
-        igjNumero,
-        igjFecha,
-        duracion,
-        c.cierre,  // as shown, never Null
-        jurLocalGuardada(c.jurLocal),
-        Sql_Texto(c.ingBrutos),
-        fechaDeDigitos(c.fecLocal),
-        qint64(c.veska),
-    };
+    const qint64 inscripcion = valorNumerico(c.inscripcion);
+    const QVariant razonSocial = Sql_Texto(c.razonSocial);
+    const QVariant jurLocal = jurLocalGuardada(c.jurLocal);
+    const QVariant ingBrutos = Sql_Texto(c.ingBrutos);
+    const QVariant fecLocal = fechaDeDigitos(c.fecLocal);
+    // The closing date is bound as shown, never Null.
     if (alta) {
-        d.execute(QStringLiteral(
-                      "insert into CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, con_vc_razonsoc, "
-                      "con_i_personeriaid, con_vc_inscripcionper, con_dt_fecinsigj, con_i_duracion, "
-                      "con_vc_feccierre, con_i_jurLocal, con_vc_ingbrutos, con_dt_feclocal, con_i_veska) "
-                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  QList<QVariant>{c.cuit} + valores);
+        const db::Value valores[] = {c.cuit,      inscripcion, razonSocial, c.personeria, igjNumero, igjFecha,
+                                     duracion,    c.cierre,    jurLocal,    ingBrutos,    fecLocal,  qint64(c.veska)};
+        d.run(QStringLiteral("insert into CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, con_vc_razonsoc, "
+                             "con_i_personeriaid, con_vc_inscripcionper, con_dt_fecinsigj, con_i_duracion, "
+                             "con_vc_feccierre, con_i_jurLocal, con_vc_ingbrutos, con_dt_feclocal, con_i_veska) "
+                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              valores);
     } else {
-        d.execute(QStringLiteral(
-                      "update CNV_Contribuyentes set con_i_inscripcionib = ?, con_vc_razonsoc = ?, "
-                      "con_i_personeriaid = ?, con_vc_inscripcionper = ?, con_dt_fecinsigj = ?, "
-                      "con_i_duracion = ?, con_vc_feccierre = ?, con_i_jurlocal = ?, con_vc_ingbrutos = ?, "
-                      "con_dt_feclocal = ?, con_i_veska = ? where con_i_cuit = ?"),
-                  valores + QList<QVariant>{c.cuit});
+        const db::Value valores[] = {inscripcion, razonSocial, c.personeria, igjNumero, igjFecha,        duracion,
+                                     c.cierre,    jurLocal,    ingBrutos,    fecLocal,  qint64(c.veska), c.cuit};
+        d.run(QStringLiteral("update CNV_Contribuyentes set con_i_inscripcionib = ?, con_vc_razonsoc = ?, "
+                             "con_i_personeriaid = ?, con_vc_inscripcionper = ?, con_dt_fecinsigj = ?, "
+                             "con_i_duracion = ?, con_vc_feccierre = ?, con_i_jurlocal = ?, con_vc_ingbrutos = ?, "
+                             "con_dt_feclocal = ?, con_i_veska = ? where con_i_cuit = ?"),
+              valores);
     }
 }
 
@@ -165,7 +160,17 @@ void guardarDomicilio(db::Database& d, int motivo, qint64 cuit, const Domicilios
     if (!guardaDomicilio(motivo)) return;
     const bool alta = esAlta(motivo);
 
-    const QList<QVariant> valores = valoresDomicilio(dom[0]) + valoresDomicilio(dom[1]);
+    const std::array<QVariant, 9> sede = valoresDomicilio(dom[0]);
+    const std::array<QVariant, 9> actividad = valoresDomicilio(dom[1]);
+    // The key, both addresses, and the key again for the update's condition.
+    std::array<db::Value, 20> valores;
+    valores[0] = cuit;
+    for (size_t i = 0; i < 9; ++i) {
+        valores[1 + i] = db::Value(sede[i]);
+        valores[10 + i] = db::Value(actividad[i]);
+    }
+    valores[19] = cuit;
+    const std::span<const db::Value> fila(valores.data(), 19);
     const QString insertar = QStringLiteral(
         "insert into CNV_Domicilio (dom_i_cuit, dom_vc_calle, dom_i_callenumero, dom_vc_cdp, dom_vc_localidad, "
         "Dom_i_Provincia, dom_vc_callepiso, dom_vc_oficina, dom_vc_codzona, dom_vc_telefono, dom_vc_calle2, "
@@ -173,18 +178,17 @@ void guardarDomicilio(db::Database& d, int motivo, qint64 cuit, const Domicilios
         "dom_vc_oficina2, dom_vc_codzona2, dom_vc_telefono2) "
         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (alta) {
-        d.execute(insertar, QList<QVariant>{cuit} + valores);
+        d.run(insertar, fila);
         return;
     }
-    d.execute(QStringLiteral(
-                  "update CNV_Domicilio set dom_i_cuit = ?, dom_vc_calle = ?, dom_i_callenumero = ?, dom_vc_cdp = ?, "
-                  "dom_vc_localidad = ?, Dom_i_Provincia = ?, dom_vc_callepiso = ?, dom_vc_Oficina = ?, "
-                  "dom_vc_codzona = ?, dom_vc_telefono = ?, dom_vc_calle2 = ?, dom_i_callenumero2 = ?, "
-                  "dom_vc_cdp2 = ?, dom_vc_localidad2 = ?, Dom_i_Provincia2 = ?, dom_vc_callepiso2 = ?, "
-                  "dom_vc_Oficina2 = ?, dom_vc_codzona2 = ?, dom_vc_telefono2 = ? where dom_i_cuit = ?"),
-              QList<QVariant>{cuit} + valores + QList<QVariant>{cuit});
+    d.run(QStringLiteral("update CNV_Domicilio set dom_i_cuit = ?, dom_vc_calle = ?, dom_i_callenumero = ?, dom_vc_cdp = ?, "
+                         "dom_vc_localidad = ?, Dom_i_Provincia = ?, dom_vc_callepiso = ?, dom_vc_Oficina = ?, "
+                         "dom_vc_codzona = ?, dom_vc_telefono = ?, dom_vc_calle2 = ?, dom_i_callenumero2 = ?, "
+                         "dom_vc_cdp2 = ?, dom_vc_localidad2 = ?, Dom_i_Provincia2 = ?, dom_vc_callepiso2 = ?, "
+                         "dom_vc_Oficina2 = ?, dom_vc_codzona2 = ?, dom_vc_telefono2 = ? where dom_i_cuit = ?"),
+          valores);
     // A taxpayer stored without its address row gets one now rather than losing what was typed.
-    if (d.rowsAffected() == 0) d.execute(insertar, QList<QVariant>{cuit} + valores);
+    if (d.rowsAffected() == 0) d.run(insertar, fila);
 }
 
 void guardarActividades(db::Database& d, int motivo, qint64 cuit, const QList<FilaActividad>& filas)

@@ -18,7 +18,8 @@ constexpr int kIndivisa = 12;
 
 void borrarTipo(db::Database& d, qint64 cuit, int tipo)
 {
-    d.execute(QStringLiteral("delete from CNV_Responsables where res_i_cuit = ? and res_i_tipo = ?"), {cuit, tipo});
+    const db::Value clave[] = {cuit, tipo};
+    d.run(QStringLiteral("delete from CNV_Responsables where res_i_cuit = ? and res_i_tipo = ?"), clave);
 }
 
 bool enBlanco(const QString& t)
@@ -71,11 +72,14 @@ void guardarResponsables(db::Database& d, int motivo, qint64 cuit, qint64 natura
         const bool blanco = enBlanco(x.nombre) && enBlanco(x.domicilio) && enBlanco(x.documento) &&
                             enBlanco(x.cargo) && enBlanco(x.caracter);
         if (blanco || !(x.incluido || k == 0)) continue;
-        d.execute(QStringLiteral("insert into CNV_Responsables (res_i_cuit, res_i_tipo, res_i_Indice, "
-                                 "res_vc_responsable, res_vc_calle, res_i_tipodoc, res_i_documento, res_vc_cargo, "
-                                 "res_vc_caracter) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {cuit, kResponsable, k, Sql_Texto(x.nombre), Sql_Texto(x.domicilio), codigo(x.tipoDoc),
-                   numeroDocumento(x.documento), Sql_Texto(x.cargo), Sql_Texto(x.caracter)});
+        const QVariant nombre = Sql_Texto(x.nombre), domicilio = Sql_Texto(x.domicilio), tipoDoc = codigo(x.tipoDoc),
+                       cargo = Sql_Texto(x.cargo), caracter = Sql_Texto(x.caracter);
+        const db::Value fila[] = {cuit,    kResponsable, k, nombre, domicilio, tipoDoc, numeroDocumento(x.documento),
+                                  cargo, caracter};
+        d.run(QStringLiteral("insert into CNV_Responsables (res_i_cuit, res_i_tipo, res_i_Indice, "
+                             "res_vc_responsable, res_vc_calle, res_i_tipodoc, res_i_documento, res_vc_cargo, "
+                             "res_vc_caracter) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              fila);
     }
 }
 
@@ -87,11 +91,13 @@ void guardarUte(db::Database& d, int motivo, qint64 cuit, const std::array<Integ
     for (int k = 0; k < 3; ++k) {
         const IntegranteUte& x = u[size_t(k)];
         if (!(x.incluido || k == 0)) continue;
-        d.execute(QStringLiteral("insert into CNV_Responsables (res_i_cuit, res_i_tipo, res_i_Indice, "
-                                 "res_vc_responsable, res_vc_ingbrutos, res_i_cuitute, res_vc_calle) "
-                                 "values (?, ?, ?, ?, ?, ?, ?)"),
-                  {cuit, kUte, k, Sql_Texto(x.nombre), Sql_Texto(x.numInsc),
-                   qint64(std::llround(leadingNumber(x.cuit))), Sql_Texto(x.domicilio)});
+        const QVariant nombre = Sql_Texto(x.nombre), numInsc = Sql_Texto(x.numInsc), domicilio = Sql_Texto(x.domicilio);
+        const db::Value fila[] = {cuit,    kUte, k, nombre, numInsc, qint64(std::llround(leadingNumber(x.cuit))),
+                                  domicilio};
+        d.run(QStringLiteral("insert into CNV_Responsables (res_i_cuit, res_i_tipo, res_i_Indice, "
+                             "res_vc_responsable, res_vc_ingbrutos, res_i_cuitute, res_vc_calle) "
+                             "values (?, ?, ?, ?, ?, ?, ?)"),
+              fila);
     }
 }
 

@@ -1,13 +1,20 @@
 #include "platform/barcode/Interleaved2of5.h"
 #include "platform/barcode/Pdf417.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <ZXing/ReadBarcode.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -149,6 +156,67 @@ TEST(Pdf417, ImageIsBlackOnWhiteMono)
     EXPECT_EQ(m.format(), QImage::Format_Mono);
     EXPECT_EQ(m.colorTable(), (QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}));
     EXPECT_EQ(m.pixelIndex(0, 0), 1) << "quiet zone is white";
+}
+
+// Whatever lies where the image goes, the file there ends up holding exactly the bitmap: an old,
+// longer image is cut to it, a read-only one or a pipe is replaced (the print never waits on the
+// pipe), and a link is replaced by the file itself, never followed out of the folder.
+TEST(Pdf417, ImageFileReplacesWhatLiesThere)
+{
+    QTemporaryDir dir, fuera;
+    const QString ruta = dir.filePath(QStringLiteral("Mancha.rv4"));
+    const QString ajeno = fuera.filePath(QStringLiteral("ajeno"));
+    const auto escribir = [](const QString& p, const QByteArray& b) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b);
+    };
+    const auto leer = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    };
+    const QByteArray largo(400000, 'x');
+    struct Caso {
+        const char* que;
+        std::function<void()> poner;
+    };
+    const Caso casos[] = {
+        {"nothing", [] {}},
+        {"an older, longer image", [&] { escribir(ruta, largo); }},
+        {"a read-only image",
+         [&] {
+             escribir(ruta, largo);
+             QFile::setPermissions(ruta, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+         }},
+        {"a pipe with no reader",
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(ruta).constData(), 0600), 0); }},
+        {"a link out of the folder",
+         [&] {
+             escribir(ajeno, "ajeno");
+             ASSERT_EQ(::symlink(QFile::encodeName(ajeno).constData(), QFile::encodeName(ruta).constData()), 0);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        c.poner();
+        barcode::ZintPdf417Encoder enc;
+        enc.setDefaults();
+        enc.setInput(record(1132));
+        enc.setOutputFile(ruta);
+        ASSERT_EQ(enc.encode(1132), 1);
+        ASSERT_EQ(enc.makeImage(), 0);
+        // The bitmap's row padding is not the picture: its size and its pixels are.
+        const QByteArray bmp = leer(ruta);
+        ASSERT_EQ(bmp.left(2), QByteArray("BM"));
+        EXPECT_EQ(bmp.size(), qFromLittleEndian<qint32>(bmp.constData() + 2));
+        EXPECT_EQ(QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32),
+                  enc.image().convertToFormat(QImage::Format_RGB32));
+        EXPECT_FALSE(QFileInfo(ruta).isSymLink());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{QStringLiteral("Mancha.rv4")});
+        if (QFile::exists(ajeno)) EXPECT_EQ(leer(ajeno), QByteArray("ajeno"));
+        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(ruta);
+    }
 }
 
 TEST(Interleaved2of5, FontTextToDigits)

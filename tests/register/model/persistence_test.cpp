@@ -3,6 +3,7 @@
 
 #include "register/model/persistence.h"
 
+#include "base/dates.h"
 #include "register/model/consultas.h"
 #include "register/model/jurisdicciones.h"
 #include "register/model/legajo.h"
@@ -251,6 +252,100 @@ TEST_F(PersistenceTest, StoredJurisdictionsLoadOnTheirRows)
     EXPECT_EQ(ultima.cese, QDate(2010, 6, 30));
     EXPECT_EQ(l.jurisdicciones[0].inicio, QDate(2001, 3, 1));
     EXPECT_FALSE(l.jurisdicciones[0].cese.isValid());
+}
+
+// The save of the document writes the grids from its numbers and dates; it stores exactly what the
+// grids' cells store through the cell writers, also where a cell does not read back as its value
+// (a year below 100 or past 9999, an article of three digits or none, a code or treatment too
+// long for its cell, a row without a code) and where the failure is the cell's.
+TEST_F(PersistenceTest, TheDocumentsGridsStoreWhatTheirCellsStore)
+{
+    const qint64 a1 = actividad(0), a2 = actividad(1);
+    const auto act = [](int articulo, qint64 codigo, int tratamiento, QDate alta, QDate baja = {}) {
+        padron::ActividadLegajo a;
+        a.articulo = articulo;
+        a.codigo = codigo;
+        a.tratamiento = tratamiento;
+        a.alta = alta;
+        a.baja = baja;
+        return a;
+    };
+    const auto jur = [](qint64 codigo, const QString& domicilio, QDate inicio, QDate cese = {}) {
+        padron::JurisdiccionLegajo j;
+        j.codigo = codigo;
+        j.domicilio = domicilio;
+        j.inicio = inicio;
+        j.cese = cese;
+        return j;
+    };
+    const QDate d2001(2001, 3, 1);
+    struct Caso {
+        const char* que;
+        QList<padron::ActividadLegajo> actividades;
+        QList<padron::JurisdiccionLegajo> jurisdicciones;
+    };
+    padron::ActividadLegajo blanca;
+    blanca.enBlanco = true;
+    const QList<Caso> casos = {
+        {"ordinary rows",
+         {act(2, a1, 0, d2001), act(6, a2, 2, d2001, QDate(2010, 6, 30)), act(2, a2, 1, {}), blanca},
+         {jur(901, QStringLiteral("Florida 100"), d2001), jur(902, QStringLiteral("  Mitre|9 "), d2001, QDate(2002, 1, 1)),
+          jur(903, QStringLiteral("   "), d2001)}},
+        {"years whose cells read back another day",
+         {act(2, a1, 0, QDate(50, 3, 1)), act(2, a2, 0, QDate(25, 5, 5), QDate(2025, 5, 5)),
+          act(2, a2, 3, QDate(12000, 1, 1), QDate(99, 12, 31)), act(2, a1, 1, QDate(150, 7, 9), QDate(-20, 1, 1))},
+         {jur(901, QStringLiteral("A"), QDate(30, 1, 1), QDate(1930, 1, 1)), jur(904, QStringLiteral("B"), QDate(10, 2, 3)),
+          jur(905, QStringLiteral("C"), QDate(10001, 1, 1), QDate(1000, 1, 1))}},
+        {"an article of three digits", {act(100, a1, 0, d2001)}, {}},
+        {"no article", {act(0, a1, 0, d2001)}, {}},
+        {"a code too long for its cell", {act(2, 1234567, 0, d2001)}, {}},
+        {"a treatment of two digits", {act(2, a1, 12, d2001)}, {}},
+        {"a negative code", {act(2, -5, 0, d2001)}, {}},
+        {"a jurisdiction without a code", {}, {jur(0, QStringLiteral("Florida 100"), d2001)}},
+    };
+
+    const QStringList tablas = {QStringLiteral("CNV_ContAct"), QStringLiteral("CNV_ContActBajas"),
+                                QStringLiteral("CNV_ContJur")};
+    // What the grids stored (every column of every row), or the failure.
+    const auto guardado = [&](const std::function<void()>& guardar) {
+        for (const QString& t : tablas) base().execute(QStringLiteral("delete from ") + t);
+        QString r;
+        try {
+            guardar();
+        } catch (const db::Exception& e) {
+            return QStringLiteral("error %1 %2").arg(e.error().number).arg(e.error().description);
+        }
+        for (const QString& t : tablas)
+            for (db::Recordset rs = base().query(QStringLiteral("select * from ") + t + QStringLiteral(" order by rowid"));
+                 !rs.eof(); rs.moveNext()) {
+                r += t;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    r += QLatin1Char('|') + (rs.value(i).isNull() ? QStringLiteral("<null>") : rs.value(i).toString());
+                r += QLatin1Char('\n');
+            }
+        return r;
+    };
+    for (const Caso& k : casos) {
+        padron::Legajo l;
+        l.motivo = MotivoE;
+        l.cuit = kCuit;
+        l.naturaleza = 230;
+        l.actividades = k.actividades;
+        l.jurisdicciones = k.jurisdicciones;
+        const QString documento = guardado([&] { padron::Guardar_Legajo(base(), l); });
+        const QString celdas = guardado([&] {
+            QList<padron::FilaJurisdiccion> filas;
+            for (const padron::JurisdiccionLegajo& j : l.jurisdicciones)
+                filas << padron::FilaJurisdiccion{j.codigo > 0 ? QString::number(j.codigo) : QString(), j.domicilio,
+                                                  Texto_Fecha(j.inicio), Texto_Fecha(j.cese)};
+            db::Transaction t(base());
+            padron::guardarActividades(base(), l.motivo, l.cuit, padron::Filas_Actividad(l));
+            padron::guardarJurisdicciones(base(), l.motivo, l.cuit, filas);
+            t.commit();
+        });
+        EXPECT_EQ(documento.toStdString(), celdas.toStdString()) << k.que;
+        EXPECT_FALSE(documento.isEmpty()) << k.que;
+    }
 }
 
 }  // namespace
