@@ -257,6 +257,11 @@ public:
     static std::unique_ptr<Database> open(const QString& path, const QString& key, const OpenProgress& progress = {});
     // How many opens have read the whole file so far (for tests).
     static int wholeFileChecks();
+    // A log found damaged partway (a frame the engine stops at, with commits of the log after it):
+    // the open applies it as far as it reads, and keeps the file and the log as found beside them,
+    // under names of their own (path + ".log-damaged", path + "-wal.log-damaged", a number added
+    // when earlier ones are there). Their paths, file first; empty when the log was whole.
+    const QStringList& damagedLogCopies() const { return damagedLogCopies_; }
     // The header's application_id: the in-use and damage bits, and above them the binding number
     // of the file's log (0: none).
     static constexpr int InUseMark = 1;
@@ -415,6 +420,10 @@ private:
     void markBeforeWriting();
     // Brings the log into the file and starts it anew under a fresh binding number (see open).
     bool fold();
+    // Renumbers a long log through itself and brings it into the file in one checkpoint (see open).
+    bool renumber();
+    // Writes page 1 as the first commit of a log started over.
+    void startLogWithFirstPage();
     void markDamaged();
     static int walHook(void* self, sqlite3* db, const char* name, int frames);
     void close();  // the clean close: the mark cleared (or kept on damage), the connection released
@@ -428,6 +437,9 @@ private:
     bool folding_ = false;
     bool foldTried_ = false;  // the first write tried to fold
     int logFrames_ = 0;     // the log's length after this connection's last commit
+    bool renumbered_ = false;  // the log was renumbered, and the checkpoint did not bring it in whole
+    bool firstPagePending_ = false;  // the log was brought in: the next commit starts it with page 1
+    QStringList damagedLogCopies_;
     QString path_;
     bool inTrans_ = false;
     bool engineRolledBack_ = false;  // the engine ended our transaction after a failure
