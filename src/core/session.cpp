@@ -60,8 +60,7 @@ void Abrir_Base()
         if (kept.size() == 2) {
             ui::beep();
             ui::msgBox(QStringLiteral("El registro de transacciones de la base de datos está dañado: no se pudieron leer los "
-                                      "cambios guardados después de cierto punto, y la base de datos se abrió sin ellos.
-"
+                                      "cambios guardados después de cierto punto, y la base de datos se abrió sin ellos.\n"
                                       "Se conservan la base de datos y su registro tal como se encontraron, en la carpeta "
                                       "del programa: %1 y %2.")
                            .arg(QFileInfo(kept[0]).fileName(), QFileInfo(kept[1]).fileName()),

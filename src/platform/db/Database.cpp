@@ -519,6 +519,15 @@ bool setApplicationId(sqlite3* db, int id)
     return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// The same, committed to the log without a sync of the log at the commit.
+bool unsyncedApplicationId(sqlite3* db, int id)
+{
+    sqlite3_exec(db, "PRAGMA main.synchronous = NORMAL", nullptr, nullptr, nullptr);
+    const bool ok = setApplicationId(db, id);
+    sqlite3_exec(db, "PRAGMA main.synchronous = FULL", nullptr, nullptr, nullptr);
+    return ok;
+}
+
 }  // namespace
 
 Database::~Database()
@@ -747,14 +756,18 @@ bool Database::renumber()
     }
     const int bound = int(binding << BindingShift | (quint32(id) & DamageMark) | InUseMark);
     bool ok = false;
-    if (rc == SQLITE_OK && setApplicationId(db_, bound)) {
+    // Page 1 under the new number needs no sync of its own: the checkpoint syncs the log before it
+    // writes the file, and until then the file carries the number the log began with.
+    if (rc == SQLITE_OK && unsyncedApplicationId(db_, bound)) {
         // The log ends with page 1 under the new number; the checkpoint copies the whole log into
         // the file, page 1 with it, and lets the next commit start the log over.
         renumbered_ = true;
         marked_ = true;
         damageMarked_ = id & DamageMark;
+        reachForTesting("renumerando");
         const WithoutWaiting now(db_);
         ok = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK;
+        if (ok) reachForTesting("renumerado");
     }
     if (ok) {
         renumbered_ = false;
@@ -772,7 +785,8 @@ void Database::startLogWithFirstPage()
     int rc = SQLITE_OK;
     const int id = applicationId(db_, rc);
     folding_ = true;
-    if (rc == SQLITE_OK) setApplicationId(db_, id);
+    // Synced with the commit that follows it: a log that ends before is one without page 1.
+    if (rc == SQLITE_OK) unsyncedApplicationId(db_, id);
     folding_ = false;
 }
 

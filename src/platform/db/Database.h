@@ -104,7 +104,9 @@ void setWriteLimitForTesting(qint64 bytes);
 // the name of each point they reach, so a test can kill the process there. Compaction:
 // "compactando" (inside the transaction that writes the copy), "compactado" (the copy written and
 // checked). Repair: "reparando" (inside the transaction that writes the new file), "apartado" (the
-// damaged file kept aside), "reemplazado" (the new file in its place). An empty hook removes it.
+// damaged file kept aside), "reemplazado" (the new file in its place). A long log brought into the
+// file: "renumerando" (page 1 under the new number committed to the log), "renumerado" (the log
+// copied into the file, before it starts over). An empty hook removes it.
 void setMaintenanceHookForTesting(std::function<void(const char* point)> hook);
 
 // Sql_Texto's rules as a value for a bound parameter: trimmed (unless trim is false), blank gives

@@ -85,6 +85,9 @@ bool putBackInterrupted(const QString& path);
 // be renamed.
 QStringList keepForGood(const QString& path);
 
+// Calls the maintenance hook (setMaintenanceHookForTesting) with `point`.
+void reachForTesting(const char* point);
+
 bool isIdentifier(const QString& name);
 QString quoteIdentifier(const QString& name);
 // The file starts with the plain (unencrypted) SQLite header.

@@ -216,6 +216,51 @@ TEST(DbLog, ALogOfAnotherCopyNeverReachesTheFile)
     EXPECT_EQ(scalar(*d, QStringLiteral("SELECT min(id) AS n FROM t")), 51);
 }
 
+// A long log is brought into the file through itself: page 1 under a new number ends the log, and
+// one checkpoint copies the log into the file. A stop at either step leaves the file with its own
+// log: the next open recovers every committed row without reading the whole file, and the session
+// goes on from there.
+TEST(DbLog, AStopWhileALongLogIsBroughtInLeavesTheFilesOwnLog)
+{
+    for (const std::string point : {"renumerando", "renumerado"}) {
+        SCOPED_TRACE(point);
+        Folder dir;
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        const QString copy = path + QStringLiteral(".en-uso");
+        makeFile(path, 100);
+        int done = 0, expected = 0;
+        db::setMaintenanceHookForTesting([&](const char* reached) {
+            if (reached != point || expected) return;
+            expected = 100 + (done + 1) * 100;  // the commit that reached it is in the log
+            for (const QString& part : {QString(), QStringLiteral("-wal")}) QFile::copy(path + part, copy + part);
+        });
+        {
+            auto d = db::Database::open(path, Key);
+            ASSERT_TRUE(d);
+            for (; !expected && done < 200; ++done) insert(*d, 1000 + done * 100, 100, 60);
+        }
+        db::setMaintenanceHookForTesting({});
+        ASSERT_TRUE(expected) << "the log was never brought in";
+        for (const QString& part : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile::remove(path + part);
+            if (part != QStringLiteral("-shm")) ASSERT_TRUE(QFile::rename(copy + part, path + part));
+        }
+        const int checks = db::Database::wholeFileChecks();
+        {
+            auto d = db::Database::open(path, Key);
+            ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+            EXPECT_EQ(db::Database::wholeFileChecks(), checks);
+            EXPECT_EQ(rows(*d), expected);
+            EXPECT_EQ(d->damagedLogCopies().size(), 0);
+            insert(*d, 100000, 100, 60);
+        }
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(rows(*d), expected + 100);
+        EXPECT_TRUE(d->checkIntegrity(false));
+    }
+}
+
 namespace {
 
 // Opens `path` through the engine alone, as an earlier version of the program did, with the
