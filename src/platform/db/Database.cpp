@@ -639,7 +639,7 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
     // the file does not then read whole. A damaged one is applied as far as it reads over such
     // copies too, and they are kept: the commits past the damage are only in them.
     const bool onTrial = owner == LogOwner::Unknown || damagedLog;
-    if (owner == LogOwner::Unknown && progress.checking) progress.checking();
+    if (onTrial && progress.checking) progress.checking();
     if (onTrial && !keepAsFound(path, why, progress.progress)) {
         record(why);
         return nullptr;
@@ -666,7 +666,7 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
     const bool whole = owner == LogOwner::Unknown || (id & DamageMark) || ((id & InUseMark) && owner != LogOwner::Own);
     if (check == SQLITE_OK && whole) {
         ++g_wholeChecks;
-        if (progress.checking && owner != LogOwner::Unknown) progress.checking();
+        if (progress.checking && !onTrial) progress.checking();
         const ProgressScope scope(db, QFileInfo(path).size(), progress.progress);
         check = runCheck(db, true);
     }

@@ -232,14 +232,18 @@ public:
     // log and removes it, gets a fresh random binding number in its header, written straight into
     // the file, and returns to the log, whose first transaction is a copy of page 1 with that
     // number). A connection folds before its first write (unless the log it found is already the
-    // file's own), whenever its log passes kFoldFrames pages, and when it sees the log was started
-    // over; the last connection's close folds the log in and removes it. So every log carries, in
-    // its copies of page 1, the binding number of the file it was written on, and no other state
-    // of the file (an older copy, a backup) carries it. (A file another connection has open cannot
+    // file's own) and when it sees the log was started over; the last connection's close folds the
+    // log in and removes it. A log that passes kFoldFrames pages is renumbered through itself
+    // instead, at the cost of the engine's own checkpoint: a commit of page 1 under a fresh number
+    // ends it, one checkpoint copies it into the file (which then carries that number), and the
+    // next commit starts it over with page 1. So every log carries, in its first copy of page 1,
+    // the binding number of the file it was written on (and, when renumbered, in its last the
+    // number the file gets when it is brought in), and no other state of the file (an older copy,
+    // a backup) carries either. (A file another connection has open cannot
     // be folded: its log is then brought in as the engine does by itself, so it never grows
     // without end, and a log left in that state is checked the long way.) Before the engine sees a log the open reads
-    // it as the engine would recover it and compares the binding number and the cipher salt of its
-    // latest committed page 1 with the file's (both decrypted on private copies): a log of another
+    // it as the engine would recover it and compares the binding numbers and the cipher salt of its
+    // first and latest committed page 1 with the file's (decrypted on private copies): a log of another
     // copy, another installation or another key leaves both files untouched and fails with
     // LogMismatch. A log that carries no binding (written by an earlier version) is checked the long
     // way: the file and its log are kept aside as found (copies, same mode) and, when the open or a

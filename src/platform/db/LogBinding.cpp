@@ -76,7 +76,7 @@ bool commitFollows(QFile& f, qint64 offset, qsizetype frameSize, bool big, quint
 
 // Reads the log at `walPath` frame by frame as the engine's recovery does: a valid header, then
 // frames while their salts match the header's and their checksums hold; only the frames up to the
-// last commit count.
+// last commit count. Where the reading stops, what follows tells whether the log is damaged.
 RecoveredLog readLog(const QString& walPath)
 {
     RecoveredLog r;
