@@ -1,9 +1,13 @@
 // The database layer against the bare SQLCipher API: 100,000 inserts of register rows in one
 // transaction, opening a keyed file (key derivation and the checks done on open), and the durable
 // commit of one small row, through the layer (which keeps the file with the write-ahead log) and
-// bare, with the rollback journal and with the log, synchronous=FULL both.
+// bare, with the rollback journal and with the log, synchronous=FULL both. Then, side by side
+// (lado_a_lado.h), the 100,000 inserts in one transaction and their commit alone, through the
+// layer and through the bare engine in the same log mode: a commit that writes more log pages than
+// the layer lets its log hold costs the layer one checkpoint, as it costs the bare engine one.
 
 #include "platform/db/Database.h"
+#include "lado_a_lado.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -219,4 +223,179 @@ BENCHMARK(BM_OpenBareApi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitLayer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CommitBare)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+namespace {
+
+// One side's file for a round of the side-by-side rows, made before the round (untimed): keyed, in
+// the log mode, with the table; `filas` rows already inserted in an open transaction when asked.
+class Lado {
+public:
+    explicit Lado(bool capa) : capa_(capa) {}
+    ~Lado() { cerrar(); }
+    void preparar(int filas, bool insertadas)
+    {
+        cerrar();
+        dir_ = std::make_unique<QTemporaryDir>();
+        const QString path = dir_->filePath(QStringLiteral("a.mdb"));
+        if (capa_) {
+            d_ = db::Database::create(path, Key);
+            ladoalado::exigir(bool(d_), "layer create");
+            d_->executeScript(QString::fromLatin1(Schema));
+        } else {
+            sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            const QByteArray k = Key.toUtf8();
+            sqlite3_key(db_, k.constData(), int(k.size()));
+            sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+            sqlite3_create_collation(db_, "ES", SQLITE_UTF8, nullptr, [](void*, int la, const void* a, int lb, const void* b) {
+                const int c = memcmp(a, b, size_t(std::min(la, lb)));
+                return c ? c : la - lb;
+            });
+            ladoalado::exigir(sqlite3_exec(db_, Schema, nullptr, nullptr, nullptr) == SQLITE_OK, "bare schema");
+        }
+        filas_ = filas;
+        if (insertadas) {
+            empezar();
+            insertar();
+        }
+    }
+    void empezar()
+    {
+        if (capa_) d_->beginTrans();
+        else sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    }
+    void insertar()
+    {
+        const auto& data = rows();
+        if (capa_) {
+            const QString insert = QString::fromLatin1(Insert);
+            for (int i = 0; i < filas_; ++i) {
+                const Row& r = data[size_t(i)];
+                d_->execute(insert, {r.cuit, r.name, r.inscription, r.legalForm, r.start, r.jurisdiction, r.iibb, r.capital});
+            }
+            return;
+        }
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_, Insert, -1, &st, nullptr);
+        for (int i = 0; i < filas_; ++i) {
+            const Row& r = data[size_t(i)];
+            const QByteArray name = r.name.toUtf8(), start = r.start.toUtf8(), iibb = r.iibb.toUtf8();
+            sqlite3_bind_int64(st, 1, r.cuit);
+            sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 3, r.inscription);
+            sqlite3_bind_int64(st, 4, r.legalForm);
+            sqlite3_bind_text(st, 5, start.constData(), int(start.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 6, r.jurisdiction);
+            sqlite3_bind_text(st, 7, iibb.constData(), int(iibb.size()), SQLITE_STATIC);
+            sqlite3_bind_double(st, 8, r.capital);
+            ladoalado::exigir(sqlite3_step(st) == SQLITE_DONE, "bare insert");
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    void confirmar()
+    {
+        if (capa_) d_->commitTrans();
+        else ladoalado::exigir(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "bare commit");
+    }
+    // Every row is there (read before the file is closed, untimed).
+    void comprobar()
+    {
+        qint64 n = 0;
+        if (capa_) {
+            n = d_->query(QStringLiteral("SELECT count(*) AS n FROM CNV_Contribuyentes")).integer(QStringLiteral("n"));
+        } else {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db_, "SELECT count(*) FROM CNV_Contribuyentes", -1, &st, nullptr);
+            if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
+            sqlite3_finalize(st);
+        }
+        ladoalado::exigir(n == filas_, "every row committed");
+    }
+
+private:
+    void cerrar()
+    {
+        d_.reset();
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+        dir_.reset();
+    }
+    bool capa_;
+    int filas_ = 0;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<db::Database> d_;
+    sqlite3* db_ = nullptr;
+};
+
+void ladoALado()
+{
+    // VZ_BENCH_RONDAS=<n> sets the rounds of each side (9 unless given; 3 on small files, which
+    // also insert fewer rows).
+    const bool pequeno = qEnvironmentVariableIsSet("VZ_BENCH_SMALL");
+    const int rondas = qEnvironmentVariableIsSet("VZ_BENCH_RONDAS") ? std::max(3, qEnvironmentVariableIntValue("VZ_BENCH_RONDAS"))
+                       : pequeno                                     ? 3
+                                                                     : 9;
+    const int filas = pequeno ? 5000 : Rows;
+    Lado capa(true), desnudo(false);
+    const std::string n = std::to_string(filas);
+    std::vector<ladoalado::Fila> lista;
+    // The transaction whole: begin, the inserts, the commit.
+    ladoalado::Fila entera{n + " inserts, one transaction | bare engine, WAL", 1.05,
+                           [&] {
+                               capa.preparar(filas, false);
+                               desnudo.preparar(filas, false);
+                           },
+                           [&] {
+                               capa.empezar();
+                               capa.insertar();
+                               capa.confirmar();
+                           },
+                           [&] {
+                               desnudo.empezar();
+                               desnudo.insertar();
+                               desnudo.confirmar();
+                           }};
+    entera.despuesNuestro = [&] {
+        capa.comprobar();
+        capa.preparar(filas, false);
+    };
+    entera.despuesDesnudo = [&] {
+        desnudo.comprobar();
+        desnudo.preparar(filas, false);
+    };
+    entera.cpu = true;
+    lista.push_back(entera);
+    // The commit alone, the rows inserted before it.
+    ladoalado::Fila commit{"  its commit alone | bare COMMIT", 1.05,
+                           [&] {
+                               capa.preparar(filas, true);
+                               desnudo.preparar(filas, true);
+                           },
+                           [&] { capa.confirmar(); }, [&] { desnudo.confirmar(); }};
+    commit.despuesNuestro = [&] {
+        capa.comprobar();
+        capa.preparar(filas, true);
+    };
+    commit.despuesDesnudo = [&] {
+        desnudo.comprobar();
+        desnudo.preparar(filas, true);
+    };
+    commit.cpu = true;
+    lista.push_back(commit);
+    // VZ_BENCH_FILA=<text> keeps the rows whose name holds it; --benchmark_filter=- leaves out the
+    // measures above.
+    const QString solo = qEnvironmentVariable("VZ_BENCH_FILA");
+    ladoalado::encabezado();
+    for (ladoalado::Fila& f : lista)
+        if (solo.isEmpty() || QString::fromStdString(f.nombre).contains(solo)) ladoalado::correr(f, rondas);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    ladoALado();
+    return 0;
+}

@@ -59,7 +59,21 @@ void Abrir_Base()
 {
     // The list is a copy: the repair and the restore window run their own engine operations.
     const QList<db::Error> errors = core::abrirBase();
-    if (errors.isEmpty()) return;
+    if (errors.isEmpty()) {
+        // A log damaged partway: the database opened with what could be read, and the file and
+        // the log as they were found are kept beside it.
+        const QStringList kept = dbVorudiva ? dbVorudiva->damagedLogCopies() : QStringList();
+        if (kept.size() == 2) {
+            ui::beep();
+            ui::msgBox(QStringLiteral("El registro de transacciones de la base de datos está dañado: no se pudieron leer los "
+                                      "cambios guardados después de cierto punto, y la base de datos se abrió sin ellos.\n"
+                                      "Se conservan la base de datos y su registro tal como se encontraron, en la carpeta "
+                                      "del programa: %1 y %2.")
+                           .arg(QFileInfo(kept[0]).fileName(), QFileInfo(kept[1]).fileName()),
+                       ui::Buttons::Ok, ui::Icon::Warning);
+        }
+        return;
+    }
     for (const auto& e : errors) {
         ui::beep();
         QString text = QStringLiteral("!Error al intentar abrir la base de datos. Si persisten estos errores Reinstale la Aplicación ! \nNro.: %1\n%2")

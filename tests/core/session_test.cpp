@@ -353,6 +353,60 @@ TEST_F(Session, ALogOfAnotherCopyIsLeftAsFoundAndTheStartSaysSo)
     EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 1);
 }
 
+// A stopped session's log with one frame damaged on disk, saves after it: the start opens with the
+// saves before the damage, says that later ones could not be read and where the file and the log
+// are kept as found, and goes on. Only the last frame cut short (a stop while it was written) opens
+// with no box.
+TEST_F(Session, ADamagedLogIsSaidAndKeptAsFound)
+{
+    closeSession();
+    Abrir_Base();
+    for (int i = 1; i <= 4; ++i)
+        Base().execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_razonsoc) VALUES (?, 'GUARDADO SA')"),
+                       {Q_INT64_C(20000000000) + i});
+    stopWithoutClosing();
+    const QString wal = databasePath() + QStringLiteral("-wal");
+    const QByteArray file = testsupport::readFile(databasePath());
+    const QByteArray log = testsupport::readFile(wal);
+    const qint64 frame = 24 + 1024;
+    ASSERT_GT(log.size(), 32 + 3 * frame);
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    // 16 bytes of the log's second frame turned over; then the log's last frame cut short.
+    QByteArray damaged = log;
+    for (qint64 i = 32 + frame + 400; i < 32 + frame + 416; ++i) damaged[i] = char(~damaged[i]);
+    put(wal, damaged);
+    {
+        DialogScript s;
+        Abrir_Base();
+        ASSERT_TRUE(dbVorudiva);
+        EXPECT_EQ(str(s.trace()),
+                  str({"beep", QStringLiteral("msg:El registro de transacciones de la base de datos está dañado: no se pudieron "
+                                              "leer los cambios guardados después de cierto punto, y la base de datos se abrió "
+                                              "sin ellos.\nSe conservan la base de datos y su registro tal como se encontraron, "
+                                              "en la carpeta del programa: Vavazera.mdb.log-damaged y "
+                                              "Vavazera.mdb-wal.log-damaged.")}));
+        ASSERT_EQ(s.messages().size(), 1u);
+        EXPECT_EQ(s.messages()[0].icon, ui::Icon::Warning);
+        EXPECT_LT(count(QStringLiteral("CNV_Contribuyentes")), 4);
+        EXPECT_EQ(testsupport::readFile(databasePath() + QStringLiteral(".log-damaged")), file);
+        EXPECT_EQ(testsupport::readFile(wal + QStringLiteral(".log-damaged")), damaged);
+    }
+    closeSession();
+    QFile::remove(databasePath());
+    QFile::remove(wal);
+    put(databasePath(), file);
+    put(wal, log.left(log.size() - 500));
+    DialogScript s;
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_TRUE(s.texts().isEmpty()) << str(s.texts());
+    EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 3);
+}
+
 TEST_F(Session, DamagedPageDeclinedRepairLeavesTheDatabaseClosed)
 {
     addTaxpayers();

@@ -520,6 +520,15 @@ bool setApplicationId(sqlite3* db, int id)
     return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// The same, committed to the log without a sync of the log at the commit.
+bool unsyncedApplicationId(sqlite3* db, int id)
+{
+    sqlite3_exec(db, "PRAGMA main.synchronous = NORMAL", nullptr, nullptr, nullptr);
+    const bool ok = setApplicationId(db, id);
+    sqlite3_exec(db, "PRAGMA main.synchronous = FULL", nullptr, nullptr, nullptr);
+    return ok;
+}
+
 }  // namespace
 
 Database::~Database()
@@ -567,6 +576,9 @@ void useWriteAheadLog(sqlite3* db)
     // open by a program that still uses the rollback journal) goes on in its own mode.
     sqlite3_exec(db, "PRAGMA main.journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA main.synchronous = FULL", nullptr, nullptr, nullptr);
+    // A log brought into the file starts over from the beginning of its file; the first commit
+    // after cuts the file to this size, so a long log does not keep its length for good.
+    sqlite3_exec(db, "PRAGMA main.journal_size_limit = 1048576", nullptr, nullptr, nullptr);
 }
 
 }  // namespace detail
@@ -611,8 +623,9 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
         record(why);
         return nullptr;
     }
-    // Before the engine sees the log beside the file: whose log is it?
-    LogOwner owner = logOwner(path, key);
+    // Before the engine sees the log beside the file: whose log is it, and is it whole?
+    bool damagedLog = false, fromStart = false;
+    LogOwner owner = logOwner(path, key, &damagedLog, &fromStart);
     // A connection of this program has the file open: the log is the one it writes now.
     if (owner == LogOwner::Unknown && openHere(path)) owner = LogOwner::None;
     if (owner == LogOwner::Other) {
@@ -624,8 +637,9 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
         return nullptr;
     }
     // A log that cannot be vouched for is applied only over copies kept aside, and undone when
-    // the file does not then read whole.
-    const bool onTrial = owner == LogOwner::Unknown;
+    // the file does not then read whole. A damaged one is applied as far as it reads over such
+    // copies too, and they are kept: the commits past the damage are only in them.
+    const bool onTrial = owner == LogOwner::Unknown || damagedLog;
     if (onTrial && progress.checking) progress.checking();
     if (onTrial && !keepAsFound(path, why, progress.progress)) {
         record(why);
@@ -637,7 +651,7 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
             if (!putBackAsFound(path))
                 e = makeError(err::Io, QStringLiteral("No se pudo volver a poner la base de datos y su registro de "
                                                       "transacciones tal como estaban"));
-            else if (e.number == err::NeedsRepair || e.number == err::NotADatabase)
+            else if (owner == LogOwner::Unknown && (e.number == err::NeedsRepair || e.number == err::NotADatabase))
                 e = logMismatch(path);
         }
         record(e);
@@ -653,7 +667,7 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
     // was met, or when the file was left in use without a log of its own beside it.
     int check = SQLITE_OK;
     const int id = applicationId(db, check);
-    const bool whole = onTrial || (id & DamageMark) || ((id & InUseMark) && owner != LogOwner::Own);
+    const bool whole = owner == LogOwner::Unknown || (id & DamageMark) || ((id & InUseMark) && owner != LogOwner::Own);
     if (check == SQLITE_OK && whole) {
         ++g_wholeChecks;
         if (progress.checking && !onTrial) progress.checking();
@@ -666,12 +680,25 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
         return refuse(db, (kind == SQLITE_CORRUPT || kind == SQLITE_NOTADB) ? engineError(SQLITE_CORRUPT, nullptr)
                                                                              : engineError(db, check));
     }
-    if (onTrial) dropAsFound(path);
+    QStringList kept;
+    if (damagedLog) {
+        kept = keepForGood(path);
+        if (kept.isEmpty()) {
+            // Without its copies the damaged part of the log would be lost without a trace.
+            return refuse(db, makeError(err::Io, QStringLiteral("No se pudo guardar una copia de la base de datos y su "
+                                                                "registro de transacciones dañado")));
+        }
+    } else if (onTrial) {
+        dropAsFound(path);
+    }
     useWriteAheadLog(db);
     auto d = std::unique_ptr<Database>(new Database(db, path));
     d->marked_ = id & InUseMark;  // checked whole and found sound, or its own log: still in use
     d->damageMarked_ = id & DamageMark;
-    d->bound_ = owner == LogOwner::Own;  // the log goes on over the same file
+    // The log goes on over the same file, when it is the one that file began it with; a damaged one
+    // (cut short by the engine) or one the file already carries the end of starts anew.
+    d->bound_ = owner == LogOwner::Own && fromStart && !damagedLog;
+    d->damagedLogCopies_ = kept;
     return d;
 }
 
@@ -703,9 +730,68 @@ bool Database::fold()
         }
     }
     bound_ = ok;
-    if (ok) logFrames_ = 1;
+    if (ok) {
+        logFrames_ = 1;
+        renumbered_ = false;
+        firstPagePending_ = false;
+    }
     folding_ = false;
     return ok;
+}
+
+bool Database::renumber()
+{
+    if (folding_ || !db_ || !sqlite3_get_autocommit(db_)) return false;
+    // Another connection of this program could read the log meanwhile and hold the checkpoint
+    // partway: such a file is folded, or its log brought in, as before.
+    {
+        const QString file = QFileInfo(path_).canonicalFilePath();
+        const std::lock_guard<std::mutex> lock(g_openMutex);
+        for (const Database* d : openConnections())
+            if (d != this && d->db_ && QFileInfo(d->path_).canonicalFilePath() == file) return false;
+    }
+    folding_ = true;
+    int rc = SQLITE_OK;
+    const int id = applicationId(db_, rc);
+    quint32 binding = 0;
+    while (!binding || binding == quint32(id) >> BindingShift) {
+        sqlite3_randomness(int(sizeof binding), &binding);
+        binding >>= BindingShift;
+    }
+    const int bound = int(binding << BindingShift | (quint32(id) & DamageMark) | InUseMark);
+    bool ok = false;
+    // Page 1 under the new number needs no sync of its own: the checkpoint syncs the log before it
+    // writes the file, and until then the file carries the number the log began with.
+    if (rc == SQLITE_OK && unsyncedApplicationId(db_, bound)) {
+        // The log ends with page 1 under the new number; the checkpoint copies the whole log into
+        // the file, page 1 with it, and lets the next commit start the log over.
+        renumbered_ = true;
+        marked_ = true;
+        damageMarked_ = id & DamageMark;
+        reachForTesting("renumerando");
+        const WithoutWaiting now(db_);
+        ok = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK;
+        if (ok) reachForTesting("renumerado");
+    }
+    if (ok) {
+        renumbered_ = false;
+        logFrames_ = 0;
+        firstPagePending_ = true;
+    }
+    bound_ = ok;
+    folding_ = false;
+    return ok;
+}
+
+void Database::startLogWithFirstPage()
+{
+    firstPagePending_ = false;
+    int rc = SQLITE_OK;
+    const int id = applicationId(db_, rc);
+    folding_ = true;
+    // Synced with the commit that follows it: a log that ends before is one without page 1.
+    if (rc == SQLITE_OK) unsyncedApplicationId(db_, id);
+    folding_ = false;
 }
 
 int Database::walHook(void* self, sqlite3* db, const char* name, int frames)
@@ -721,6 +807,10 @@ int Database::walHook(void* self, sqlite3* db, const char* name, int frames)
     // someone else: it no longer begins with the file's page 1.
     const bool restarted = frames < d->logFrames_;
     d->logFrames_ = frames;
+    // A long log of its own is renumbered through itself and brought in with one checkpoint, as
+    // the engine brings a log in; a log started over by someone else (its first commit may lack
+    // page 1) is folded.
+    if (!restarted && frames >= kFoldFrames && d->bound_ && !d->renumbered_ && d->renumber()) return SQLITE_OK;
     // A file another connection has open cannot be folded: its log is brought in as the engine
     // does by itself, so it never grows without end (a log left then is checked the long way).
     if ((restarted || frames >= kFoldFrames) && !d->fold() && frames >= kFoldFrames) {
@@ -735,7 +825,10 @@ void Database::markBeforeWriting()
     // Only a connection that writes can leave the file half-written: the mark goes in before the
     // first write, with a fold that starts the log under a binding number of its own, so an open
     // that only reads costs nothing.
-    if ((marked_ && (bound_ || foldTried_)) || !sqlite3_get_autocommit(db_)) return;
+    if (!sqlite3_get_autocommit(db_)) return;
+    // A log started over after a checkpoint begins with page 1, which carries the file's number.
+    if (firstPagePending_) startLogWithFirstPage();
+    if (marked_ && (bound_ || foldTried_)) return;
     foldTried_ = true;
     // A file kept on its rollback journal has no log to bind: it is only marked.
     sqlite3_stmt* st = nullptr;
@@ -857,7 +950,7 @@ bool Database::stepToEnd(sqlite3_stmt* st, int rc, OnError mode)
     }
     if (!sqlite3_stmt_readonly(st)) {
         if (readGroup_) endReadGroup();
-        if (!marked_ || (!bound_ && !foldTried_)) markBeforeWriting();
+        if (!marked_ || (!bound_ && !foldTried_) || firstPagePending_) markBeforeWriting();
     }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) {

@@ -104,7 +104,9 @@ void setWriteLimitForTesting(qint64 bytes);
 // the name of each point they reach, so a test can kill the process there. Compaction:
 // "compactando" (inside the transaction that writes the copy), "compactado" (the copy written and
 // checked). Repair: "reparando" (inside the transaction that writes the new file), "apartado" (the
-// damaged file kept aside), "reemplazado" (the new file in its place). An empty hook removes it.
+// damaged file kept aside), "reemplazado" (the new file in its place). A long log brought into the
+// file: "renumerando" (page 1 under the new number committed to the log), "renumerado" (the log
+// copied into the file, before it starts over). An empty hook removes it.
 void setMaintenanceHookForTesting(std::function<void(const char* point)> hook);
 
 // Sql_Texto's rules as a value for a bound parameter: trimmed (unless trim is false), blank gives
@@ -231,14 +233,18 @@ public:
     // log and removes it, gets a fresh random binding number in its header, written straight into
     // the file, and returns to the log, whose first transaction is a copy of page 1 with that
     // number). A connection folds before its first write (unless the log it found is already the
-    // file's own), whenever its log passes kFoldFrames pages, and when it sees the log was started
-    // over; the last connection's close folds the log in and removes it. So every log carries, in
-    // its copies of page 1, the binding number of the file it was written on, and no other state
-    // of the file (an older copy, a backup) carries it. (A file another connection has open cannot
+    // file's own) and when it sees the log was started over; the last connection's close folds the
+    // log in and removes it. A log that passes kFoldFrames pages is renumbered through itself
+    // instead, at the cost of the engine's own checkpoint: a commit of page 1 under a fresh number
+    // ends it, one checkpoint copies it into the file (which then carries that number), and the
+    // next commit starts it over with page 1. So every log carries, in its first copy of page 1,
+    // the binding number of the file it was written on (and, when renumbered, in its last the
+    // number the file gets when it is brought in), and no other state of the file (an older copy,
+    // a backup) carries either. (A file another connection has open cannot
     // be folded: its log is then brought in as the engine does by itself, so it never grows
     // without end, and a log left in that state is checked the long way.) Before the engine sees a log the open reads
-    // it as the engine would recover it and compares the binding number and the cipher salt of its
-    // latest committed page 1 with the file's (both decrypted on private copies): a log of another
+    // it as the engine would recover it and compares the binding numbers and the cipher salt of its
+    // first and latest committed page 1 with the file's (decrypted on private copies): a log of another
     // copy, another installation or another key leaves both files untouched and fails with
     // LogMismatch. A log that carries no binding (written by an earlier version) is checked the long
     // way: the file and its log are kept aside as found (copies, same mode) and, when the open or a
@@ -258,6 +264,11 @@ public:
     static std::unique_ptr<Database> open(const QString& path, const QString& key, const OpenProgress& progress = {});
     // How many opens have read the whole file so far (for tests).
     static int wholeFileChecks();
+    // A log found damaged partway (a frame the engine stops at, with commits of the log after it):
+    // the open applies it as far as it reads, and keeps the file and the log as found beside them,
+    // under names of their own (path + ".log-damaged", path + "-wal.log-damaged", a number added
+    // when earlier ones are there). Their paths, file first; empty when the log was whole.
+    const QStringList& damagedLogCopies() const { return damagedLogCopies_; }
     // The header's application_id: the in-use and damage bits, and above them the binding number
     // of the file's log (0: none).
     static constexpr int InUseMark = 1;
@@ -424,6 +435,10 @@ private:
     void markBeforeWriting();
     // Brings the log into the file and starts it anew under a fresh binding number (see open).
     bool fold();
+    // Renumbers a long log through itself and brings it into the file in one checkpoint (see open).
+    bool renumber();
+    // Writes page 1 as the first commit of a log started over.
+    void startLogWithFirstPage();
     void markDamaged();
     static int walHook(void* self, sqlite3* db, const char* name, int frames);
     void close();  // the clean close: the mark cleared (or kept on damage), the connection released
@@ -437,6 +452,9 @@ private:
     bool folding_ = false;
     bool foldTried_ = false;  // the first write tried to fold
     int logFrames_ = 0;     // the log's length after this connection's last commit
+    bool renumbered_ = false;  // the log was renumbered, and the checkpoint did not bring it in whole
+    bool firstPagePending_ = false;  // the log was brought in: the next commit starts it with page 1
+    QStringList damagedLogCopies_;
     QString path_;
     bool inTrans_ = false;
     bool engineRolledBack_ = false;  // the engine ended our transaction after a failure

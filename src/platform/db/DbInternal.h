@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace db::detail {
 
@@ -59,8 +60,11 @@ enum class LogOwner {
     Unknown,  // a log without a binding (an earlier version's), or one that cannot be read
 };
 // Reads the log beside `path` as the engine would recover it, without the engine, and says whose
-// it is. Only the log and the first page of the file are read.
-LogOwner logOwner(const QString& path, const QString& key);
+// it is. Only the log and the first page of the file are read. `damaged` tells whether the engine
+// would stop at a frame that a later commit of the log follows: the commits from there on are
+// lost to the recovery. `fromStart` tells, for the file's own log, whether the file still carries
+// the binding the log began with (rather than the one it was renumbered to at its end).
+LogOwner logOwner(const QString& path, const QString& key, bool* damaged = nullptr, bool* fromStart = nullptr);
 
 // The first page `page` of a database file (or a copy of it from a log), opened with `key` on a
 // private copy `pages` pages long (sparse): 1 when it opens, with its application_id; 0 when the
@@ -76,6 +80,13 @@ bool keepAsFound(const QString& path, Error& why, const Progress& progress = {})
 bool putBackAsFound(const QString& path);
 void dropAsFound(const QString& path);
 bool putBackInterrupted(const QString& path);
+// The copies keepAsFound made, kept for good under names of their own beside the file (a number
+// added when earlier ones are there): the file's copy and the log's, or nothing when they could not
+// be renamed.
+QStringList keepForGood(const QString& path);
+
+// Calls the maintenance hook (setMaintenanceHookForTesting) with `point`.
+void reachForTesting(const char* point);
 
 bool isIdentifier(const QString& name);
 QString quoteIdentifier(const QString& name);

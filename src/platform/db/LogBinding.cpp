@@ -43,12 +43,40 @@ struct RecoveredLog {
     bool committed = false; // at least one transaction committed in it
     int pageSize = 0;
     QByteArray firstPage;   // the latest committed copy of page 1; empty when none
+    QByteArray earliestPage;  // the earliest committed copy of page 1; empty when none
     qint64 pages = 0;       // the largest database size a commit in it gave, in pages
+    // A frame the engine stops at (its checksum or salts do not hold) is followed by a whole
+    // commit of the same log: the commits from that frame on cannot be read. A log that only ends
+    // in a frame cut short, or in frames an earlier run left past its end, is not damaged.
+    bool damaged = false;
 };
+
+// Whether any frame from `offset` on is a commit of the log whose salts are `salt1`, `salt2`
+// and whose checksum holds against the one its previous frame carries: a commit written after
+// the frame where the reading stopped.
+bool commitFollows(QFile& f, qint64 offset, qsizetype frameSize, bool big, quint32 salt1, quint32 salt2)
+{
+    if (!f.seek(offset - frameSize)) return false;
+    QByteArray previous = f.read(frameSize);
+    if (previous.size() != frameSize) return false;
+    QByteArray frame(frameSize, Qt::Uninitialized);
+    while (f.read(frame.data(), frameSize) == frameSize) {
+        const auto* fh = reinterpret_cast<const uchar*>(frame.constData());
+        if (bigEndian32(fh) != 0 && bigEndian32(fh + 4) != 0 && bigEndian32(fh + 8) == salt1 && bigEndian32(fh + 12) == salt2) {
+            const auto* ph = reinterpret_cast<const uchar*>(previous.constData());
+            quint32 c0 = bigEndian32(ph + 16), c1 = bigEndian32(ph + 20);
+            checksum(big, fh, 8, c0, c1);
+            checksum(big, fh + FrameHeaderSize, frameSize - FrameHeaderSize, c0, c1);
+            if (c0 == bigEndian32(fh + 16) && c1 == bigEndian32(fh + 20)) return true;
+        }
+        previous.swap(frame);
+    }
+    return false;
+}
 
 // Reads the log at `walPath` frame by frame as the engine's recovery does: a valid header, then
 // frames while their salts match the header's and their checksums hold; only the frames up to the
-// last commit count.
+// last commit count. Where the reading stops, what follows tells whether the log is damaged.
 RecoveredLog readLog(const QString& walPath)
 {
     RecoveredLog r;
@@ -78,22 +106,29 @@ RecoveredLog readLog(const QString& walPath)
 
     QByteArray pending;  // the latest copy of page 1, committed or not
     QByteArray frame(FrameHeaderSize + qsizetype(pageSize), Qt::Uninitialized);
-    for (;;) {
+    for (qint64 at = LogHeaderSize;; at += frame.size()) {
         if (f.read(frame.data(), frame.size()) != frame.size()) break;
         const auto* fh = reinterpret_cast<const uchar*>(frame.constData());
         const quint32 page = bigEndian32(fh);
         const quint32 commit = bigEndian32(fh + 4);
-        if (page == 0 || bigEndian32(fh + 8) != salt1 || bigEndian32(fh + 12) != salt2) break;
         quint32 c0 = s0, c1 = s1;
         checksum(big, fh, 8, c0, c1);
         checksum(big, fh + FrameHeaderSize, pageSize, c0, c1);
-        if (c0 != bigEndian32(fh + 16) || c1 != bigEndian32(fh + 20)) break;
+        if (page == 0 || bigEndian32(fh + 8) != salt1 || bigEndian32(fh + 12) != salt2 || c0 != bigEndian32(fh + 16)
+            || c1 != bigEndian32(fh + 20)) {
+            // The engine's recovery stops here. Frames left past the end of the log by an earlier
+            // run carry other salts (a log started over) or were never committed (a transaction
+            // rolled back): only a later commit of this log tells damage.
+            r.damaged = commitFollows(f, at + frame.size(), frame.size(), big, salt1, salt2);
+            break;
+        }
         s0 = c0;
         s1 = c1;
         if (page == 1) pending = frame.mid(FrameHeaderSize);
         if (commit != 0) {
             r.committed = true;
             r.firstPage = pending;
+            if (r.earliestPage.isEmpty()) r.earliestPage = pending;
             r.pages = qMax(r.pages, qint64(commit));
         }
     }
@@ -172,11 +207,14 @@ bool renameFile(const QString& from, const QString& to)
 
 }  // namespace
 
-LogOwner logOwner(const QString& path, const QString& key)
+LogOwner logOwner(const QString& path, const QString& key, bool* damaged, bool* fromStart)
 {
+    if (damaged) *damaged = false;
+    if (fromStart) *fromStart = false;
     const QString wal = path + QStringLiteral("-wal");
     if (!QFileInfo::exists(wal)) return LogOwner::None;
     const RecoveredLog log = readLog(wal);
+    if (damaged) *damaged = log.damaged;
     if (!log.usable) return LogOwner::Unknown;
     if (!log.committed) return LogOwner::None;
     if (log.pageSize != Database::kFirstPageSize || log.firstPage.isEmpty()) return LogOwner::Unknown;
@@ -200,7 +238,20 @@ LogOwner logOwner(const QString& path, const QString& key)
     const quint32 logBinding = quint32(logId) >> Database::BindingShift;
     const quint32 fileBinding = quint32(fileId) >> Database::BindingShift;
     if (!logBinding && !fileBinding) return LogOwner::Unknown;
-    return logBinding == fileBinding ? LogOwner::Own : LogOwner::Other;
+    // A log renumbered through itself begins with the binding of the file it was started on and
+    // ends with the one the checkpoint that brings it in gives the file: until that checkpoint
+    // the file carries the first, after it the last.
+    quint32 earliestBinding = logBinding;
+    if (log.earliestPage != log.firstPage) {
+        int earliestId = 0;
+        const int earliestOpens = firstPageHeader(log.earliestPage, key, pages, earliestId);
+        if (earliestOpens < 0) return LogOwner::Unknown;
+        earliestBinding = earliestOpens && log.earliestPage.left(16) == filePage.left(16)
+                              ? quint32(earliestId) >> Database::BindingShift
+                              : 0;
+    }
+    if (fromStart) *fromStart = fileBinding && earliestBinding == fileBinding;
+    return fileBinding && (logBinding == fileBinding || earliestBinding == fileBinding) ? LogOwner::Own : LogOwner::Other;
 }
 
 bool keepAsFound(const QString& path, Error& why, const Progress& progress)
@@ -241,6 +292,22 @@ bool putBackAsFound(const QString& path)
     QFile::remove(path + QStringLiteral("-shm"));  // the log's index: the engine rebuilds it from the log
     syncFolderOf(path);
     return true;
+}
+
+QStringList keepForGood(const QString& path)
+{
+    // Copies of an earlier damaged log are never replaced: the next free number.
+    QString file, log;
+    for (int n = 1;; ++n) {
+        const QString suffix = QStringLiteral(".log-damaged") + (n > 1 ? QStringLiteral(".%1").arg(n) : QString());
+        file = path + suffix;
+        log = path + QStringLiteral("-wal") + suffix;
+        if (!QFileInfo::exists(file) && !QFileInfo::exists(log)) break;
+    }
+    // The log's first, as they were made: the file's copy under its kept name says both are there.
+    if (!renameFile(keptLogName(path), log) || !renameFile(keptName(path), file)) return {};
+    syncFolderOf(path);
+    return {file, log};
 }
 
 void dropAsFound(const QString& path)

@@ -836,6 +836,8 @@ bool Database::finishStoppedRepair(const QString& path, const QString& key)
 
 void setMaintenanceHookForTesting(std::function<void(const char*)> hook) { maintenanceHook() = std::move(hook); }
 
+void detail::reachForTesting(const char* point) { reach(point); }
+
 bool Database::checkpoint(const QString& path, const QString& key)
 {
     if (QFileInfo(path + QStringLiteral("-wal")).size() == 0) return true;  // no log, or an empty one

@@ -132,7 +132,7 @@ TEST(DbLog, TheFileIsWrittenOnlyWhenItsLogIsFoldedIn)
     EXPECT_GT(readFile(wal).size(), log.size());
 
     int n = 1000;
-    while (QFileInfo(wal).size() > log.size() / 2 && n < 20000) {
+    while (QFileInfo(path).size() == folded.size() && n < 20000) {
         insert(*d, n, 100, 60);
         n += 100;
     }
@@ -214,6 +214,51 @@ TEST(DbLog, ALogOfAnotherCopyNeverReachesTheFile)
     ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
     EXPECT_EQ(rows(*d), 250);
     EXPECT_EQ(scalar(*d, QStringLiteral("SELECT min(id) AS n FROM t")), 51);
+}
+
+// A long log is brought into the file through itself: page 1 under a new number ends the log, and
+// one checkpoint copies the log into the file. A stop at either step leaves the file with its own
+// log: the next open recovers every committed row without reading the whole file, and the session
+// goes on from there.
+TEST(DbLog, AStopWhileALongLogIsBroughtInLeavesTheFilesOwnLog)
+{
+    for (const std::string point : {"renumerando", "renumerado"}) {
+        SCOPED_TRACE(point);
+        Folder dir;
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        const QString copy = path + QStringLiteral(".en-uso");
+        makeFile(path, 100);
+        int done = 0, expected = 0;
+        db::setMaintenanceHookForTesting([&](const char* reached) {
+            if (reached != point || expected) return;
+            expected = 100 + (done + 1) * 100;  // the commit that reached it is in the log
+            for (const QString& part : {QString(), QStringLiteral("-wal")}) QFile::copy(path + part, copy + part);
+        });
+        {
+            auto d = db::Database::open(path, Key);
+            ASSERT_TRUE(d);
+            for (; !expected && done < 200; ++done) insert(*d, 1000 + done * 100, 100, 60);
+        }
+        db::setMaintenanceHookForTesting({});
+        ASSERT_TRUE(expected) << "the log was never brought in";
+        for (const QString& part : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile::remove(path + part);
+            if (part != QStringLiteral("-shm")) ASSERT_TRUE(QFile::rename(copy + part, path + part));
+        }
+        const int checks = db::Database::wholeFileChecks();
+        {
+            auto d = db::Database::open(path, Key);
+            ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+            EXPECT_EQ(db::Database::wholeFileChecks(), checks);
+            EXPECT_EQ(rows(*d), expected);
+            EXPECT_EQ(d->damagedLogCopies().size(), 0);
+            insert(*d, 100000, 100, 60);
+        }
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(rows(*d), expected + 100);
+        EXPECT_TRUE(d->checkIntegrity(false));
+    }
 }
 
 namespace {
@@ -340,4 +385,108 @@ TEST(DbLog, TheLogOfAFileTwoConnectionsHoldStillGetsBroughtIn)
     ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
     EXPECT_EQ(rows(*d), 100 + 16000);
     EXPECT_TRUE(d->checkIntegrity(false));
+}
+
+namespace {
+
+constexpr qint64 LogHeaderBytes = 32;
+constexpr qint64 FrameBytes = 24 + db::Database::kFirstPageSize;
+
+// The log with 16 bytes of frame `k` (1-based) turned over, inside its page.
+QByteArray flipFrame(QByteArray log, int k)
+{
+    const qint64 at = LogHeaderBytes + (k - 1) * FrameBytes + 24 + 300;
+    for (qint64 i = at; i < at + 16; ++i) log[i] = char(~log[i]);
+    return log;
+}
+
+std::string names(const QStringList& paths) { return paths.join(QStringLiteral(" | ")).toStdString(); }
+
+}  // namespace
+
+// A log damaged on disk: the engine's recovery stops at the first frame that does not read, and
+// the saves from there on are lost to it. When a commit of the log follows that frame, the open
+// keeps the file and the log as found under names of their own (never over earlier ones) and opens
+// with what reads. A log whose last frame does not read or is cut short (a stop while it was
+// written) is recovered as far as it reads with nothing kept; so is one followed by the frames of
+// a transaction that was rolled back.
+TEST(DbLog, ADamagedLogIsKeptAsFoundAndOpensWithWhatReads)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString wal = path + QStringLiteral("-wal");
+    const QStringList copies = {path + QStringLiteral(".log-damaged"), wal + QStringLiteral(".log-damaged")};
+    makeFile(path, 100);
+    // Page 1 with the file's number, then one frame for each of eight saves.
+    leaveAsStopped(path, [](db::Database& d) {
+        for (int i = 1; i <= 8; ++i)
+            d.execute(QStringLiteral("UPDATE t SET txt = ? WHERE id = ?"), {QStringLiteral("guardado %1").arg(i), i});
+    });
+    const QByteArray file = readFile(path), log = readFile(wal);
+    ASSERT_EQ(log.size(), LogHeaderBytes + 9 * FrameBytes);
+    const auto savesBack = [](db::Database& d) {
+        return scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt LIKE 'guardado %'"));
+    };
+
+    struct Case {
+        QString name;
+        QByteArray log;
+        int back;
+        bool kept;
+    };
+    std::vector<Case> cases;
+    for (int k = 2; k <= 9; ++k) cases.push_back({QStringLiteral("frame %1 of 9").arg(k), flipFrame(log, k), k - 2, k < 9});
+    cases.push_back({QStringLiteral("the last frame cut short"), log.left(log.size() - 600), 7, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        writeFile(path, file);
+        writeFile(wal, c.log);
+        QFile::remove(path + QStringLiteral("-shm"));
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+        EXPECT_EQ(savesBack(*d), c.back);
+        EXPECT_TRUE(d->checkIntegrity(false));
+        if (c.kept) {
+            EXPECT_EQ(names(d->damagedLogCopies()), names(copies));
+            EXPECT_EQ(readFile(copies[0]), file);
+            EXPECT_EQ(readFile(copies[1]), c.log);
+            // The next time the copies are there already: they stay, and new ones get a number.
+            d.reset();
+            writeFile(path, file);
+            writeFile(wal, c.log);
+            QFile::remove(path + QStringLiteral("-shm"));
+            d = db::Database::open(path, Key);
+            ASSERT_TRUE(d);
+            EXPECT_EQ(names(d->damagedLogCopies()), names({copies[0] + QStringLiteral(".2"), copies[1] + QStringLiteral(".2")}));
+            EXPECT_EQ(readFile(copies[1]), c.log);
+            EXPECT_EQ(readFile(copies[1] + QStringLiteral(".2")), c.log);
+        } else {
+            EXPECT_EQ(names(d->damagedLogCopies()), "");
+        }
+        d.reset();
+        for (const QString& copy : copies) {
+            EXPECT_EQ(QFileInfo::exists(copy), c.kept);
+            QFile::remove(copy);
+            QFile::remove(copy + QStringLiteral(".2"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".apartado")));
+    }
+
+    // A save after a long transaction rolled back: its frames stay past the end of the log.
+    const QString other = dir.file(QStringLiteral("otra.mdb"));
+    makeFile(other, 100);
+    leaveAsStopped(other, [](db::Database& d) {
+        {
+            db::Transaction rolledBack(d);
+            for (int i = 1000; i < 6000; ++i)
+                d.execute(QStringLiteral("INSERT INTO t (id, txt) VALUES (?, ?)"), {i, QStringLiteral("fila %1 ").arg(i).repeated(60)});
+        }
+        d.execute(QStringLiteral("UPDATE t SET txt = 'guardado' WHERE id = 1"));
+    });
+    ASSERT_GT(QFileInfo(other + QStringLiteral("-wal")).size(), LogHeaderBytes + 100 * FrameBytes);
+    auto d = db::Database::open(other, Key);
+    ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+    EXPECT_EQ(names(d->damagedLogCopies()), "");
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = 'guardado'")), 1);
+    EXPECT_EQ(rows(*d), 100);
 }
