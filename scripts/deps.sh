@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on Debian 12 (only what is missing).
 set -euo pipefail
 pkgs=(qt6-base-dev libsqlcipher-dev libzint-dev libzxing-dev libzip-dev libgtest-dev libbenchmark-dev
-      libxcb1-dev pkg-config cmake g++ ninja-build xvfb xauth openbox fonts-dejavu-core imagemagick poppler-utils
+      libxcb1-dev libxcb-xtest0-dev pkg-config cmake g++ ninja-build xvfb xauth openbox fonts-dejavu-core imagemagick poppler-utils
       qt6-translations-l10n locales libcups2-dev cups-daemon cups-client unzip dbus-daemon)
 missing=()
 for p in "${pkgs[@]}"; do
