@@ -225,8 +225,9 @@ public:
         QScreen* s = dialog_->screen();
         if (!s) return;
         const QRect avail = s->availableGeometry();
-        // The window manager's frame once shown; before that, a border as thin as most draw.
-        const QMargins frame = this->frame().isNull() ? QMargins(4, 0, 4, 0) : this->frame();
+        // The window manager's frame once shown; before that, the one it is expected to draw (as
+        // it drew around the last dialog).
+        const QMargins frame = this->frame().isNull() ? windowFrame(dialog_) : this->frame();
         if (dialog_->isVisible()) fitted_ = frame;
         const int room = avail.width() - frame.left() - frame.right();
         if (const int over = dialog_->minimumSizeHint().width() - room; over > 0) {
