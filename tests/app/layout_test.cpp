@@ -1319,13 +1319,15 @@ TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
             box->show();
             const QString placed = waitUntilPlaced(box.get());
             ASSERT_EQ(placed.toStdString(), "") << where(s, "caja");
+            // Its frame may hold still a while before the box is put in its place.
+            const QRect editor(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+            (void)QTest::qWaitFor([&] { return placement(box.get(), editor, s->availableGeometry()).isEmpty(); }, kLimite);
             const Qt::WindowFlags f = box->windowFlags();
             EXPECT_FALSE(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << where(s, "caja");
             EXPECT_TRUE(f & Qt::CustomizeWindowHint) << where(s, "caja");
             EXPECT_TRUE(s->availableGeometry().contains(outer(box.get())))
                 << where(s, "caja") << ": " << outer(box.get()).x() << "," << outer(box.get()).y() << " "
                 << outer(box.get()).width() << "x" << outer(box.get()).height();
-            const QRect editor(sub->mapToGlobal(QPoint(0, 0)), sub->size());
             const QPoint off = outer(box.get()).center() - editor.center();
             const std::string donde =
                 where(s, maximised ? "caja del editor maximizado" : "caja del editor") + ": " +
