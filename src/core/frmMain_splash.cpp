@@ -146,7 +146,7 @@ void frmSplash::Empezar_Apertura()
     QElapsedTimer t;
     t.start();
     while (!(windowHandle() && windowHandle()->isExposed()) && t.elapsed() < 1000) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents();
         QThread::msleep(2);
     }
     Refrescar();
@@ -154,9 +154,12 @@ void frmSplash::Empezar_Apertura()
 
 void frmSplash::Terminar_Apertura()
 {
+    const QPointer<frmSplash> self(this);
     abriendo_ = false;
+    // A key or a click that came while the open worked without looking at its events is taken
+    // here, and shows the main window at once.
     Mostrar_Paso(QString());
-    if (terminarLuego_) Terminar();
+    if (self && terminarLuego_ && isVisible()) Terminar();
 }
 
 void frmSplash::Mostrar_Paso(const QString& texto)
@@ -184,7 +187,8 @@ void frmSplash::Refrescar()
 {
     if (!isVisible()) return;
     repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Keys and clicks too: one given while the open runs is not left waiting behind it.
+    QCoreApplication::processEvents();
 }
 
 void frmSplash::Terminar()

@@ -37,7 +37,8 @@ public:
     // on the screen and painted; until Terminar_Apertura the splash stays, and its two seconds, a
     // key or a click end it only then. Mostrar_Paso names a long step ("" hides the line) and
     // Mostrar_Avance shows how far it went (-1: a bar that only shows it works); both paint the
-    // splash at once and let the window system's events through, but no key or click.
+    // splash at once and let the window system's events through. A key or a click taken meanwhile
+    // is kept: Terminar_Apertura then shows the main window at once.
     void Empezar_Apertura();
     void Terminar_Apertura();
     void Mostrar_Paso(const QString& texto);

@@ -54,6 +54,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -85,13 +86,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 void vzFillEntryPoints();
@@ -309,34 +315,91 @@ QStringList clippedOnEveryTab(QWidget* top)
     return out;
 }
 
-// Waits, up to five seconds, until the window manager has framed and placed the top-level window
-// `w`: its frame drawn and known whole (where the platform draws frames; a frame still of the
-// window's old size is not) and its outer rectangle unchanged over
-// three looks 50 ms apart. Under load a window manager frames, places and moves a new window a
-// good while after it is mapped, and the program may move it again once it has its frame.
-void waitUntilPlaced(QWidget* w)
+// How long a wait for the window system may take before the test fails: long enough for a
+// window manager on a loaded machine, which may frame and place a new window seconds late.
+constexpr int kLimite = 60000;
+
+// The frame the window manager has put around the shown top-level window `w`, as the X server
+// tells (the manager sets the window's _NET_FRAME_EXTENTS); none before. Qt learns of the frame a
+// moment later, and may keep a wrong one when it asked while the manager was still at work.
+std::optional<QMargins> managersFrame(QWidget* w)
 {
-    const bool frames = QGuiApplication::platformName() != QLatin1String("offscreen") &&
-                        !(w->windowFlags() & Qt::FramelessWindowHint);
+    static xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) return std::nullopt;
+    static const xcb_atom_t extents = [] {
+        const char name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }();
+    if (extents == XCB_ATOM_NONE) return std::nullopt;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(w->winId()), extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    std::optional<QMargins> m;
+    if (r && r->format == 32 && r->value_len == 4) {
+        const auto* v = static_cast<const quint32*>(xcb_get_property_value(r));  // left, right, top, bottom
+        m = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    std::free(r);
+    return m;
+}
+
+bool framesWindows(const QWidget* w)
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") && !(w->windowFlags() & Qt::FramelessWindowHint);
+}
+
+// The window's outer rectangle, its frame included: as Qt knows it once Qt's frame is sound, else
+// as the window manager tells the server.
+QRect outer(QWidget* w)
+{
+    if (!framesWindows(w) || !ui::realFrame(w).isNull()) return w->frameGeometry();
+    if (const auto m = managersFrame(w)) return w->geometry().marginsAdded(*m);
+    return w->frameGeometry();
+}
+
+// Waits until the window manager has framed and placed the top-level window `w`: shown on the
+// screen, its frame drawn and known whole (where the platform draws frames; a frame still of the
+// window's old size is not; the server's word for it where Qt's own is late) around an inside of
+// more than a pixel, and its outer rectangle
+// unchanged over three looks 50 ms apart. Under load a window manager frames, places and moves a
+// new window a good while after it is mapped, and the program may move it again once it has its
+// frame. "" once placed; at the limit, what it saw.
+QString waitUntilPlaced(QWidget* w)
+{
+    const bool frames = framesWindows(w);
+    const auto whole = [&] {
+        const QWindow* h = w->windowHandle();
+        return h && h->isExposed() && w->width() > 1 && w->height() > 1 &&
+               (!frames || !ui::realFrame(w).isNull() || managersFrame(w));
+    };
     QRect was;
     int same = 0;
-    for (QDeadlineTimer limit(5000); !limit.hasExpired();) {
+    for (QDeadlineTimer limit(kLimite); !limit.hasExpired();) {
         QTest::qWait(50);
-        const QRect now = w->frameGeometry();
-        same = now == was && (!frames || !ui::realFrame(w).isNull()) ? same + 1 : 0;
-        if (same >= 3) return;
+        const QRect now = outer(w);
+        same = now == was && whole() ? same + 1 : 0;
+        if (same >= 3) return {};
         was = now;
     }
+    const QRect f = outer(w), g = w->geometry();
+    return QStringLiteral("%1 sin ubicar tras %2 s: %3 (marco %4,%5 %6x%7, por dentro %8,%9 %10x%11) ")
+        .arg(name(w)).arg(kLimite / 1000)
+        .arg(w->windowHandle() && w->windowHandle()->isExposed() ? QStringLiteral("a la vista") : QStringLiteral("sin mostrar"))
+        .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
+        .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
 }
 
 QStringList openAndCheck(QWidget* w)
 {
     w->show();
     // As it shows once the window system has mapped it and its layout has sized it.
-    (void)QTest::qWaitForWindowExposed(w, 2000);
-    QTest::qWait(60);
+    const QString placed = waitUntilPlaced(w);
     QApplication::processEvents();
-    return clippedOnEveryTab(w);
+    QStringList out = clippedOnEveryTab(w);
+    if (!placed.isEmpty()) out.prepend(placed);
+    return out;
 }
 
 // Amounts as wide as the fixture's widest in every amount box and total (right-aligned boxes
@@ -456,7 +519,7 @@ protected:
         frmMain::Mostrar();
         const QRect avail = screen->availableGeometry();
         (void)QTest::qWaitFor(
-            [&] { return m->isVisible() && m->width() >= avail.width() - 40 && m->height() >= avail.height() - 80; }, 3000);
+            [&] { return m->isVisible() && m->width() >= avail.width() - 40 && m->height() >= avail.height() - 80; }, kLimite);
         QApplication::processEvents();
         return m;
     }
@@ -505,8 +568,11 @@ protected:
     }
     static QStringList windowProblems(QWidget* w, QScreen* screen)
     {
+        const QString placed = waitUntilPlaced(w);
         settle();
-        return problems(w, w->frameGeometry(), screen->availableGeometry(), QStringLiteral("la pantalla"));
+        QStringList out = problems(w, outer(w), screen->availableGeometry(), QStringLiteral("la pantalla"));
+        if (!placed.isEmpty()) out.prepend(placed);
+        return out;
     }
     static std::string where(QScreen* s, const char* what) { return where(s, QString::fromUtf8(what)); }
     static std::string where(QScreen* s, const QString& what)
@@ -817,7 +883,6 @@ TEST_F(WindowLayoutTest, ReportPreviewShowsOnlyThePage)
             if (!c) return int(QDialog::Rejected);
             seen = true;
             c->show();
-            (void)QTest::qWaitForWindowExposed(c);
             QApplication::processEvents();
             EXPECT_EQ(c->windowTitle(), QStringLiteral("Vista Preliminar del Formulario CM02 - Sin validez -"));
             expectWhole(windowProblems(c, s) + overThePage(c), s, QStringLiteral("vista preliminar"));
@@ -850,7 +915,7 @@ protected:
         frmMain* m = frmMain::Existente();
         m->activateWindow();
         QApplication::setActiveWindow(m);
-        (void)QTest::qWaitForWindowActive(m, 2000);
+        (void)QTest::qWaitForWindowActive(m, kLimite);
         control<ui::ComboBox>(*f, "cmbMotivo")->setListIndex(4);
         control<ui::ComboBox>(*f, "cmbContribuyentes")->setListIndex(internals(*f).colCuit.value(kCuit04) - 1);
         control<QPushButton>(*f, "cmdEditar")->click();
@@ -1058,7 +1123,7 @@ QStringList escapeFromEveryControl(const std::function<QWidget*()>& abrir)
         w->show();
         w->activateWindow();
         QApplication::setActiveWindow(w);
-        (void)QTest::qWaitForWindowActive(w, 2000);
+        (void)QTest::qWaitForWindowActive(w, kLimite);
         // The i-th control that takes the focus (by position: many have no name).
         QWidget* c = nullptr;
         int k = 0;
@@ -1211,18 +1276,19 @@ protected:
 QString placement(QWidget* w, const QRect& owner, const QRect& room)
 {
     QString out;
-    const QPoint off = w->frameGeometry().center() - owner.center();
+    const QRect f = outer(w);
+    const QPoint off = f.center() - owner.center();
     if (qAbs(off.x()) > 4 || qAbs(off.y()) > 16)
         out += QStringLiteral("%1 no está centrada: %2,%3 de más (%4,%5 %6x%7, por dentro %12,%13 %14x%15, en %8,%9 %10x%11) ")
                    .arg(name(w)).arg(off.x()).arg(off.y())
-                   .arg(w->frameGeometry().x()).arg(w->frameGeometry().y()).arg(w->frameGeometry().width()).arg(w->frameGeometry().height())
+                   .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
                    .arg(owner.x()).arg(owner.y()).arg(owner.width()).arg(owner.height())
                    .arg(w->geometry().x()).arg(w->geometry().y()).arg(w->geometry().width()).arg(w->geometry().height());
-    if (!room.contains(w->frameGeometry()))
+    if (!room.contains(f))
         out += QStringLiteral("%1 (%2,%3 %4x%5) sale de %6,%7 %8x%9")
                    .arg(name(w))
-                   .arg(w->frameGeometry().x()).arg(w->frameGeometry().y())
-                   .arg(w->frameGeometry().width()).arg(w->frameGeometry().height())
+                   .arg(f.x()).arg(f.y())
+                   .arg(f.width()).arg(f.height())
                    .arg(room.x()).arg(room.y()).arg(room.width()).arg(room.height());
     return out;
 }
@@ -1240,8 +1306,8 @@ TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
             QApplication::processEvents();
             // The editor at its size: maximised it fills the area; else it grows to its content
             // a moment after it shows.
-            if (maximised) (void)QTest::qWaitFor([&] { return sub->size() == sub->mdiArea()->viewport()->size(); }, 2000);
-            (void)QTest::qWaitFor([&] { return sub->widget()->width() >= sub->widget()->minimumSizeHint().width(); }, 2000);
+            if (maximised) (void)QTest::qWaitFor([&] { return sub->size() == sub->mdiArea()->viewport()->size(); }, kLimite);
+            (void)QTest::qWaitFor([&] { return sub->widget()->width() >= sub->widget()->minimumSizeHint().width(); }, kLimite);
             for (QSize was; was != sub->size();) {
                 was = sub->size();
                 QTest::qWait(50);
@@ -1251,16 +1317,18 @@ TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
                                 ui::Buttons::YesNo, ui::Icon::Question, 2, ui::kAppTitle};
             std::unique_ptr<QMessageBox> box(ui::createMessageBox(m, frmMain::Existente()));
             box->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
-            waitUntilPlaced(box.get());
+            const QString placed = waitUntilPlaced(box.get());
+            ASSERT_EQ(placed.toStdString(), "") << where(s, "caja");
+            // Its frame may hold still a while before the box is put in its place.
+            const QRect editor(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+            (void)QTest::qWaitFor([&] { return placement(box.get(), editor, s->availableGeometry()).isEmpty(); }, kLimite);
             const Qt::WindowFlags f = box->windowFlags();
             EXPECT_FALSE(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << where(s, "caja");
             EXPECT_TRUE(f & Qt::CustomizeWindowHint) << where(s, "caja");
-            EXPECT_TRUE(s->availableGeometry().contains(box->frameGeometry()))
-                << where(s, "caja") << ": " << box->frameGeometry().x() << "," << box->frameGeometry().y() << " "
-                << box->frameGeometry().width() << "x" << box->frameGeometry().height();
-            const QRect editor(sub->mapToGlobal(QPoint(0, 0)), sub->size());
-            const QPoint off = box->frameGeometry().center() - editor.center();
+            EXPECT_TRUE(s->availableGeometry().contains(outer(box.get())))
+                << where(s, "caja") << ": " << outer(box.get()).x() << "," << outer(box.get()).y() << " "
+                << outer(box.get()).width() << "x" << outer(box.get()).height();
+            const QPoint off = outer(box.get()).center() - editor.center();
             const std::string donde =
                 where(s, maximised ? "caja del editor maximizado" : "caja del editor") + ": " +
                 placement(box.get(), editor, s->availableGeometry()).toStdString();
@@ -1275,8 +1343,8 @@ TEST_F(DesktopDialogsTest, MessageBoxesStandCentredOnTheirWindow)
 // The same once the window manager has framed and placed `w` and its place has held a moment.
 QString settledPlacement(QWidget* w, const QRect& owner, const QRect& room)
 {
-    waitUntilPlaced(w);
-    (void)QTest::qWaitFor([&] { return placement(w, owner, room).isEmpty(); }, 1500);
+    if (const QString placed = waitUntilPlaced(w); !placed.isEmpty()) return placed;
+    (void)QTest::qWaitFor([&] { return placement(w, owner, room).isEmpty(); }, kLimite);
     return placement(w, owner, room);
 }
 
@@ -1299,16 +1367,14 @@ TEST_F(DesktopDialogsTest, ModalWindowsOpenCentredOnTheirOwner)
             QString found = QStringLiteral("(no se abrió)");
             script_.modal([&](QDialog* d) {
                 d->show();
-                (void)QTest::qWaitForWindowExposed(d);
                 found = settledPlacement(d, owner, area);
                 // The backup window's drive chooser, over the backup window.
                 if (qstrcmp(item, "mnuBakUp") == 0)
                     if (auto* b = d->findChild<QPushButton*>(QStringLiteral("cmdBackUp"))) {
-                        const QRect archivo = d->frameGeometry();
+                        const QRect archivo = outer(d);
                         QString chooser = QStringLiteral("(sin selector de unidad)");
                         script_.modal([&](QDialog* u) {
                             u->show();
-                            (void)QTest::qWaitForWindowExposed(u);
                             chooser = settledPlacement(u, archivo, s->availableGeometry());
                             u->hide();
                             return int(QDialog::Rejected);
@@ -1344,20 +1410,20 @@ TEST_F(DesktopDialogsTest, RepresentativesOpenOverTheRegister)
         ASSERT_FALSE(r->isVisible());
         EXPECT_FALSE(internals(*r).Validacion());
         ASSERT_TRUE(r->isVisible()) << script_.texts().join(QLatin1Char('\n')).toStdString();
-        (void)QTest::qWaitForWindowExposed(r);
-        waitUntilPlaced(r);
+        const QString placed = waitUntilPlaced(r);
+        ASSERT_EQ(placed.toStdString(), "") << where(s, "representantes");
         const QRect area = globalRect(frmMain::Existente()->mdi->viewport());
         const QPoint esperado = area.topLeft() + QPoint(ui::twips(780), ui::twips(800));
         // There, the window's corner: its frame's, or its inside's where the window manager puts
         // the inside where the frame was asked for.
         const auto enSuLugar = [&] {
-            return (r->frameGeometry().topLeft() - esperado).manhattanLength() <= 2 ||
+            return (outer(r).topLeft() - esperado).manhattanLength() <= 2 ||
                    (r->geometry().topLeft() - esperado).manhattanLength() <= 2;
         };
-        (void)QTest::qWaitFor(enSuLugar, 1500);
-        EXPECT_TRUE(enSuLugar()) << where(s, "representantes") << ": " << r->frameGeometry().x() << ","
-                                 << r->frameGeometry().y();
-        EXPECT_TRUE(area.contains(r->frameGeometry())) << where(s, "representantes");
+        (void)QTest::qWaitFor(enSuLugar, kLimite);
+        EXPECT_TRUE(enSuLugar()) << where(s, "representantes") << ": " << outer(r).x() << ","
+                                 << outer(r).y();
+        EXPECT_TRUE(area.contains(outer(r))) << where(s, "representantes");
         r->hide();
     }
 }
@@ -1373,11 +1439,12 @@ TEST_F(DesktopDialogsTest, WindowsShowTheProgramsIcon)
 }
 
 // Qt's file dialog, in its three uses, and its printer dialog: wholly on the screen, nothing cut,
-// no English word. The printer dialog as the program opens it, wherever the program lies and
-// whoever's home it is: with the working folder and the home folder at a path of 10 and of 120
-// characters, its file box shows whole the PDF the program writes there (the documents folder and
-// a form's file name) and, for a printer that names no file, the file the program offers; at 220
-// characters, a path wider than the screen, the dialog still stands wholly on the screen.
+// no English word. Both as the program opens them, wherever the program lies and whoever's home it
+// is: with the working folder and the home folder at a path of 10 and of 120 characters, the
+// printer dialog's file box shows whole the PDF the program writes there (the documents folder and
+// a form's file name) and, for a printer that names no file, the file the program offers, and the
+// file dialog's "look in" list shows that folder whole; at 220 characters, a path wider than the
+// screen, both dialogs still stand wholly on the screen, and the list's tool tip holds the path.
 TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
 {
     QTemporaryDir dir;
@@ -1388,21 +1455,19 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
     f.close();
     for (QScreen* s : screens()) {
         frmMain* m = mainWindowOn(s);
-        for (auto mode : {QFileDialog::ExistingFile, QFileDialog::AnyFile, QFileDialog::Directory}) {
-            QFileDialog d(m, QStringLiteral("Seleccione el archivo"), dir.path());
-            d.setOption(QFileDialog::DontUseNativeDialog);
-            d.setFileMode(mode);
-            if (mode == QFileDialog::AnyFile) d.setAcceptMode(QFileDialog::AcceptSave);
-            if (mode == QFileDialog::Directory) d.setOption(QFileDialog::ShowDirsOnly);
-            d.setViewMode(QFileDialog::Detail);
-            d.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-            waitUntilPlaced(&d);
-            QTest::qWait(300);  // the folder is read in the background
-            const QString what = QStringLiteral("diálogo de archivos %1").arg(int(mode));
-            expectWhole(windowProblems(&d, s), s, what);
-            EXPECT_TRUE(english(textsOf(&d)).isEmpty()) << where(s, what) << ":\n"
-                                                        << english(textsOf(&d)).join(QLatin1Char('\n')).toStdString();
+        for (auto kind : {ui::FileRequest::Open, ui::FileRequest::Save, ui::FileRequest::Folder}) {
+            std::unique_ptr<QFileDialog> d(
+                ui::createFileDialog({kind, QStringLiteral("Seleccione el archivo"), dir.path(), QString()}, m));
+            d->setViewMode(QFileDialog::Detail);
+            d->show();
+            // The folder is read in the background: its entries listed ("Carpeta" in every use).
+            auto* model = d->findChild<QFileSystemModel*>();
+            ASSERT_TRUE(model);
+            (void)QTest::qWaitFor([&] { return model->rowCount(model->index(dir.path())) > 0; }, kLimite);
+            const QString what = QStringLiteral("diálogo de archivos %1").arg(int(kind));
+            expectWhole(windowProblems(d.get(), s), s, what);
+            EXPECT_TRUE(english(textsOf(d.get())).isEmpty())
+                << where(s, what) << ":\n" << english(textsOf(d.get())).join(QLatin1Char('\n')).toStdString();
         }
     }
 
@@ -1426,6 +1491,17 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
         const QString formulario = core::pdfFileFor(documentos, "CM05", "123456", QDate(2026, 12, 15));
         const QString ofrecido = documentos + "/Formularios.pdf";
         ui::setPrintFileSuggestion(ofrecido);
+        // Wider than the screen: the dialog stands wholly on it, its box taking the room the rest
+        // leaves.
+        const auto enLaPantalla = [&](QScreen* s, QDialog* d, QWidget* caja, const QString& what) {
+            const QRect pantalla = s->availableGeometry();
+            const QString placed = waitUntilPlaced(d);
+            EXPECT_EQ(placed.toStdString(), "") << where(s, what);
+            EXPECT_TRUE(pantalla.contains(outer(d)))
+                << where(s, what) << ": " << outer(d).x() << "," << outer(d).y() << " " << outer(d).width() << "x"
+                << outer(d).height();
+            EXPECT_GT(caja->width(), pantalla.width() / 2) << where(s, what);
+        };
         for (QScreen* s : screens()) {
             frmMain* m = mainWindowOn(s);
             for (const QString& archivo : {formulario, QString()}) {
@@ -1434,8 +1510,6 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
                 printer.setOutputFileName(archivo);
                 std::unique_ptr<QPrintDialog> d(ui::createPrintDialog(&printer, m));
                 d->show();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
-                waitUntilPlaced(d.get());
                 const QString what = QStringLiteral("diálogo de impresión en una carpeta de %1 caracteres%2")
                                          .arg(largo)
                                          .arg(archivo.isEmpty() ? " sin archivo" : "");
@@ -1443,19 +1517,65 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
                 ASSERT_TRUE(caja);
                 EXPECT_EQ(caja->text().toStdString(), (archivo.isEmpty() ? ofrecido : archivo).toStdString());
                 if (largo > 120) {
-                    // Wider than the screen: the dialog stands wholly on it, its file box taking
-                    // the room the rest leaves.
-                    const QRect pantalla = s->availableGeometry();
-                    EXPECT_TRUE(pantalla.contains(d->frameGeometry()))
-                        << where(s, what) << ": " << d->frameGeometry().x() << "," << d->frameGeometry().y() << " "
-                        << d->frameGeometry().width() << "x" << d->frameGeometry().height();
-                    EXPECT_GT(caja->width(), pantalla.width() / 2) << where(s, what);
+                    enLaPantalla(s, d.get(), caja, what);
                     continue;
                 }
                 expectWhole(windowProblems(d.get(), s), s, what);
                 EXPECT_TRUE(english(textsOf(d.get())).isEmpty())
                     << where(s, what) << ":\n" << english(textsOf(d.get())).join(QLatin1Char('\n')).toStdString();
             }
+            std::unique_ptr<QFileDialog> d(
+                ui::createFileDialog({ui::FileRequest::Open, QStringLiteral("Archivo de Datos"), carpeta, QString()}, m));
+            d->show();
+            const QString what = QStringLiteral("diálogo de archivos en una carpeta de %1 caracteres").arg(largo);
+            auto* lista = d->findChild<QComboBox*>("lookInCombo");
+            ASSERT_TRUE(lista);
+            EXPECT_EQ(lista->toolTip().toStdString(), QDir::toNativeSeparators(carpeta).toStdString()) << where(s, what);
+            if (largo > 120) {
+                enLaPantalla(s, d.get(), lista, what);
+                continue;
+            }
+            expectWhole(windowProblems(d.get(), s), s, what);
+        }
+    }
+}
+
+// Qt's file and printer dialogs, as the program opens them, stand centred on the window they
+// belong to, inside the main window's area: the printer set-up over the register, the data file's
+// dialog over the payments import window.
+TEST_F(DesktopDialogsTest, FileAndPrintDialogsOpenCentredOnTheirWindow)
+{
+    const struct {
+        const char* item;    // the window's menu item
+        const char* button;  // its button that opens the dialog; none: the printer set-up item
+    } cases[] = {{"mnuIngCont", nullptr}, {"mnuImport34", "cmdExaminar"}};
+    for (QScreen* s : screens()) {
+        for (const auto& c : cases) {
+            QWidget* w = openFromMenu(s, c.item);
+            ASSERT_NE(w, nullptr) << where(s, c.item);
+            frmMain* m = frmMain::Existente();
+            const QRect area = globalRect(m->mdi->viewport());
+            const QRect owner = globalRect(w->parentWidget()).intersected(area);
+            // Each modal window that comes is looked at and closed: the dialog once placed, any
+            // other at once (it is named in the failure).
+            QString found = QStringLiteral("(no se abrió)");
+            QTimer watch;
+            watch.setInterval(20);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!d) return;
+                watch.stop();
+                found = qobject_cast<QFileDialog*>(d) || qobject_cast<QPrintDialog*>(d)
+                            ? settledPlacement(d, owner, area)
+                            : QStringLiteral("(se abrió %1)").arg(name(d));
+                d->done(QDialog::Rejected);
+            });
+            watch.start();
+            ui::setHandler(nullptr);  // the program's own dialogs
+            if (c.button) control<QPushButton>(*w, c.button)->click();
+            else m->Item(QStringLiteral("mnuImpresora"))->trigger();
+            ui::setHandler(&script_);
+            EXPECT_EQ(found.toStdString(), "") << where(s, c.item);
         }
     }
 }

@@ -3,6 +3,8 @@
 #include "platform/ui/Layout.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -20,7 +22,9 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
+#include <functional>
 #include <memory>
 
 namespace ui {
@@ -189,74 +193,71 @@ namespace {
 
 QString g_printFile;
 
-// Qt's print dialog with an output file box as wide as the path it shows. The box is Qt's
-// "filename" line edit; without it the dialog is Qt's own.
-class PrintDialog : public QPrintDialog {
+// Lays the dialog out at once, at the size its layout asks for: Qt would do so a moment after the
+// dialog shows, after it was placed, and the dialog would grow from where it stands.
+void settle(QDialog* d)
+{
+    QCoreApplication::sendPostedEvents(d, QEvent::LayoutRequest);
+    if (QLayout* l = d->layout()) l->activate();
+    d->resize(d->size().expandedTo(d->minimumSizeHint()));
+}
+
+// Keeps one box of a dialog as wide as the text it shows: the box's minimum width holds the text
+// (`needs` gives that width, `least` the narrowest it is made), the dialog as wide as that asks,
+// at most as wide as its screen's free area; a shown dialog keeps its centre as it grows, and
+// stays on its screen. Shown before
+// the window manager framed it, the dialog was fitted to a frame guessed; once the real frame is
+// known (the window manager moves the dialog into it, or it becomes active) it is fitted to that.
+class WideBox {
 public:
-    PrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent)
+    WideBox(QDialog* dialog, std::function<int()> needs, std::function<int()> least)
+        : dialog_(dialog), needs_(std::move(needs)), least_(std::move(least))
     {
-        box_ = findChild<QLineEdit*>(QStringLiteral("filename"));
-        if (!box_) return;
-        if (printer->outputFileName().isEmpty() && !g_printFile.isEmpty()) box_->setText(g_printFile);
-        connect(box_, &QLineEdit::textChanged, this, [this] { fit(); });
-        adjustSize();  // laid out, so the room beside the box is known
-        fit();
+    }
+    void setBox(QWidget* box) { box_ = box; }
+
+    void fit()
+    {
+        if (!box_ || !dialog_->layout()) return;
+        const int least = least_();
+        box_->setMinimumWidth(qMax(least, needs_()));
+        passUp();
+        QScreen* s = dialog_->screen();
+        if (!s) return;
+        const QRect avail = s->availableGeometry();
+        // The window manager's frame once shown; before that, the one it is expected to draw (as
+        // it drew around the last dialog).
+        const QMargins frame = this->frame().isNull() ? windowFrame(dialog_) : this->frame();
+        if (dialog_->isVisible()) fitted_ = frame;
+        const int room = avail.width() - frame.left() - frame.right();
+        if (const int over = dialog_->minimumSizeHint().width() - room; over > 0) {
+            box_->setMinimumWidth(qMax(least, box_->minimumWidth() - over));
+            passUp();
+        }
+        const QRect before = dialog_->frameGeometry();
+        const int w = qMin(qMax(dialog_->width(), dialog_->minimumSizeHint().width()), room);
+        if (w != dialog_->width()) dialog_->resize(w, dialog_->height());
+        // Before the window manager has framed it, the dialog is where it was placed to show.
+        if (!dialog_->isVisible() || this->frame().isNull()) return;
+        QRect outer(QPoint(0, 0), dialog_->size().grownBy(frame));
+        outer.moveCenter(before.center());
+        outer.moveLeft(qBound(avail.left(), outer.left(), qMax(avail.left(), avail.right() + 1 - outer.width())));
+        outer.moveTop(qBound(avail.top(), outer.top(), qMax(avail.top(), avail.bottom() + 1 - outer.height())));
+        // Through moveFrameTo: a correction still pending for an earlier place is given up.
+        if (outer.topLeft() != dialog_->frameGeometry().topLeft()) moveFrameTo(dialog_, outer.topLeft());
     }
 
-protected:
-    void showEvent(QShowEvent* e) override
+    // Called with each of the dialog's events, after the dialog's own handling.
+    void seen(const QEvent* e)
     {
-        QPrintDialog::showEvent(e);
-        fit();
-    }
-    // Shown before the window manager framed it, the dialog was fitted to a frame guessed; once
-    // the real frame is known (the window manager moves the dialog into it, or it becomes active)
-    // it is fitted to that one.
-    bool event(QEvent* e) override
-    {
-        const bool done = QPrintDialog::event(e);
-        if ((e->type() == QEvent::Move || e->type() == QEvent::WindowActivate) && isVisible() && !frame().isNull() &&
-            frame() != fitted_)
+        if ((e->type() == QEvent::Move || e->type() == QEvent::WindowActivate) && dialog_->isVisible() &&
+            !frame().isNull() && frame() != fitted_)
             fit();
-        return done;
     }
 
 private:
     // The window manager's frame around the shown dialog; none before it has one.
-    QMargins frame() const { return isVisible() ? realFrame(this) : QMargins(); }
-
-    // The box's minimum width holds its text, the dialog at most as wide as its screen's free
-    // area; a shown dialog keeps its centre as it grows, and stays on its screen.
-    void fit()
-    {
-        if (!box_ || !layout()) return;
-        const QFontMetrics fm(box_->font());
-        const QString seventeen(17, QLatin1Char('x'));
-        const int around = box_->sizeHint().width() - fm.horizontalAdvance(seventeen);  // frame and margins
-        const int least = box_->sizeHint().width();
-        box_->setMinimumWidth(qMax(least, fm.horizontalAdvance(box_->text()) + qMax(around, 8) + 2));
-        passUp();
-        QScreen* s = screen();
-        if (!s) return;
-        const QRect avail = s->availableGeometry();
-        // The window manager's frame once shown; before that, a border as thin as most draw.
-        const QMargins frame = this->frame().isNull() ? QMargins(4, 0, 4, 0) : this->frame();
-        if (isVisible()) fitted_ = frame;
-        const int room = avail.width() - frame.left() - frame.right();
-        if (const int over = minimumSizeHint().width() - room; over > 0) {
-            box_->setMinimumWidth(qMax(least, box_->minimumWidth() - over));
-            passUp();
-        }
-        const QRect before = frameGeometry();
-        const int w = qMin(qMax(width(), minimumSizeHint().width()), room);
-        if (w != width()) resize(w, height());
-        if (!isVisible()) return;
-        QRect outer(QPoint(0, 0), size().grownBy(frame));
-        outer.moveCenter(QPoint(before.center().x(), before.center().y()));
-        outer.moveLeft(qBound(avail.left(), outer.left(), qMax(avail.left(), avail.right() + 1 - outer.width())));
-        outer.moveTop(qBound(avail.top(), outer.top(), qMax(avail.top(), avail.bottom() + 1 - outer.height())));
-        if (outer.topLeft() != frameGeometry().topLeft()) move(outer.topLeft());
-    }
+    QMargins frame() const { return dialog_->isVisible() ? realFrame(dialog_) : QMargins(); }
 
     // Brings the box's new minimum up to the dialog's own size hints at once. Qt passes a
     // changed minimum up one widget at a time, each step on a later turn of the event loop; until
@@ -267,18 +268,147 @@ private:
     {
         for (QWidget* w = box_->parentWidget(); w; w = w->parentWidget()) {
             if (QLayout* l = w->layout()) l->activate();
-            if (w == this) break;
+            if (w == dialog_) break;
         }
     }
 
-    QLineEdit* box_ = nullptr;
+    QDialog* dialog_;
+    QPointer<QWidget> box_;
+    std::function<int()> needs_;
+    std::function<int()> least_;
     // The frame the shown dialog was last fitted to.
     QMargins fitted_;
 };
 
+// Qt's print dialog with an output file box as wide as the path it shows, standing centred on the
+// window it belongs to. The box is Qt's "filename" line edit; without it the dialog is only
+// placed.
+class PrintDialog : public QPrintDialog {
+public:
+    PrintDialog(QPrinter* printer, QWidget* parent)
+        : QPrintDialog(printer, parent), box_(findChild<QLineEdit*>(QStringLiteral("filename"))),
+          wide_(this, [this] {
+              const QFontMetrics fm(box_->font());
+              const QString seventeen(17, QLatin1Char('x'));
+              const int around = box_->sizeHint().width() - fm.horizontalAdvance(seventeen);  // frame and margins
+              return fm.horizontalAdvance(box_->text()) + qMax(around, 8) + 2;
+          },
+          [this] { return box_->sizeHint().width(); })
+    {
+        if (!box_) return;
+        wide_.setBox(box_);
+        if (printer->outputFileName().isEmpty() && !g_printFile.isEmpty()) box_->setText(g_printFile);
+        connect(box_, &QLineEdit::textChanged, this, [this] { wide_.fit(); });
+        adjustSize();  // laid out, so the room beside the box is known
+        wide_.fit();
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QPrintDialog::showEvent(e);  // Qt's sizing and placing first
+        wide_.fit();
+        settle(this);
+        centreOn(this, parentWidget());
+    }
+    bool event(QEvent* e) override
+    {
+        const bool done = QPrintDialog::event(e);
+        wide_.seen(e);
+        return done;
+    }
+
+private:
+    QLineEdit* box_;
+    WideBox wide_;
+};
+
+// Qt's own file dialog (the same on every desktop, in Spanish), standing centred on the window it
+// belongs to, its "look in" list as wide as the folder it shows; a folder wider than the screen is
+// shortened in the middle, and the list's tool tip holds it whole.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(const FileRequest& r, QWidget* parent)
+        : QFileDialog(parent, r.caption, r.directory, r.filter),
+          wide_(this, [this] {
+              QComboBox* c = lookIn();
+              QStyleOptionComboBox opt;
+              opt.initFrom(c);
+              opt.editable = c->isEditable();
+              opt.frame = c->hasFrame();
+              opt.rect = QRect(0, 0, 1000, c->sizeHint().height());
+              const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+              // The folder's icon and the space after it, the text, a pixel each side.
+              return c->fontMetrics().horizontalAdvance(c->currentText()) + c->iconSize().width() + 4 + 2 +
+                     (opt.rect.width() - field.width());
+          },
+          // Seventeen characters at the least, as a line edit's own width.
+          [this] { return lookIn()->fontMetrics().horizontalAdvance(QString(17, QLatin1Char('x'))) + 40; })
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        switch (r.kind) {
+        case FileRequest::Open: setFileMode(QFileDialog::ExistingFile); break;
+        case FileRequest::Save:
+            setFileMode(QFileDialog::AnyFile);
+            setAcceptMode(QFileDialog::AcceptSave);
+            break;
+        case FileRequest::Folder:
+            setFileMode(QFileDialog::Directory);
+            setOption(QFileDialog::ShowDirsOnly);
+            break;
+        }
+        // Qt's own widgets are there once its desktop's dialog is not used.
+        wide_.setBox(lookIn());
+        if (QComboBox* c = lookIn()) {
+            // The folder shown changes after the signal that names it: fitted once it shows.
+            connect(c, &QComboBox::currentTextChanged, this, [this] { followFolder(); });
+            connect(this, &QFileDialog::directoryEntered, this, [this] { followFolder(); });
+        }
+        adjustSize();
+        followFolder();
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QFileDialog::showEvent(e);  // Qt's sizing and placing first
+        followFolder();
+        settle(this);
+        centreOn(this, parentWidget());
+    }
+    bool event(QEvent* e) override
+    {
+        const bool done = QFileDialog::event(e);
+        wide_.seen(e);
+        return done;
+    }
+
+private:
+    QComboBox* lookIn() const { return findChild<QComboBox*>(QStringLiteral("lookInCombo")); }
+    void followFolder()
+    {
+        if (QComboBox* c = lookIn()) c->setToolTip(c->currentText());
+        wide_.fit();
+    }
+
+    WideBox wide_;
+};
+
+// The window a file or printer dialog belongs to: the window that runs modally when there is one
+// (the dialog is opened from it), else the active window, else the dialogs' parent.
+QWidget* dialogOwner()
+{
+    if (QWidget* m = QApplication::activeModalWidget()) return m;
+    if (QWidget* a = QApplication::activeWindow(); a && a->windowType() != Qt::Popup && a->windowType() != Qt::ToolTip)
+        return a;
+    return g_parent;
+}
+
 }  // namespace
 
 QPrintDialog* createPrintDialog(QPrinter* printer, QWidget* parent) { return new PrintDialog(printer, parent); }
+
+QFileDialog* createFileDialog(const FileRequest& r, QWidget* parent) { return new FileDialog(r, parent); }
 
 void setPrintFileSuggestion(const QString& path) { g_printFile = path; }
 
@@ -339,16 +469,13 @@ public:
     int modal(QDialog* dialog) override { return dialog->exec(); }
     QString file(const FileRequest& r) override
     {
-        switch (r.kind) {
-        case FileRequest::Open: return QFileDialog::getOpenFileName(g_parent, r.caption, r.directory, r.filter);
-        case FileRequest::Save: return QFileDialog::getSaveFileName(g_parent, r.caption, r.directory, r.filter);
-        case FileRequest::Folder: return QFileDialog::getExistingDirectory(g_parent, r.caption, r.directory);
-        }
-        return {};
+        std::unique_ptr<QFileDialog> d(createFileDialog(r, dialogOwner()));
+        if (d->exec() != QDialog::Accepted) return {};
+        return d->selectedFiles().value(0);
     }
     bool printer(QPrinter* printer) override
     {
-        std::unique_ptr<QPrintDialog> d(createPrintDialog(printer, g_parent));
+        std::unique_ptr<QPrintDialog> d(createPrintDialog(printer, dialogOwner()));
         return d->exec() == QDialog::Accepted;
     }
 };

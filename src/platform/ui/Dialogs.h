@@ -9,6 +9,7 @@
 #include <functional>
 
 class QDialog;
+class QFileDialog;
 class QMessageBox;
 class QPrintDialog;
 class QPrinter;
@@ -65,11 +66,17 @@ Handler& handler();
 // screen's width once shown, and placed as runModal places a window. The caller owns it.
 QMessageBox* createMessageBox(const Message& m, QWidget* parent = nullptr);
 
-// The printer set-up the default handler shows, not yet shown: Qt's print dialog whose output file
-// box holds its whole path, also after the path changes (the dialog widens up to the screen's
-// width). When the printer has no file of its own the box offers the suggested file
-// (setPrintFileSuggestion) rather than the current folder. The caller owns it.
+// The printer set-up the default handler shows, not yet shown: Qt's print dialog, standing centred
+// on `parent` as a box does, whose output file box holds its whole path, also after the path
+// changes (the dialog widens up to the screen's width). When the printer has no file of its own
+// the box offers the suggested file (setPrintFileSuggestion) rather than the current folder. The
+// caller owns it.
 QPrintDialog* createPrintDialog(QPrinter* printer, QWidget* parent = nullptr);
+// The file dialog the default handler shows for `r`, not yet shown: Qt's own (not the desktop's),
+// standing centred on `parent` as a box does, its "look in" list as wide as the folder it shows
+// (the dialog widens up to the screen's width; a wider folder is shortened in the middle, its
+// whole path in the list's tool tip). The caller owns it.
+QFileDialog* createFileDialog(const FileRequest& r, QWidget* parent = nullptr);
 // The file the printer set-up offers for printing to a file when the printer names none ("" for
 // Qt's own choice).
 void setPrintFileSuggestion(const QString& path);
@@ -83,6 +90,8 @@ QString inputBox(const QString& prompt, const QString& title = QString(), const 
 // (its parent, else the main window): on the main window's active child, else on the main
 // window's area, inside that area when it fits there, always wholly on the owner's screen.
 int runModal(QDialog* dialog);
+// The file and printer dialogs. The default handler opens them over the window they belong to:
+// the window that runs modally, else the active window, else the dialogs' parent.
 QString openFileName(const QString& caption, const QString& directory = QString(), const QString& filter = QString());
 QString saveFileName(const QString& caption, const QString& directory = QString(), const QString& filter = QString());
 QString folderName(const QString& caption, const QString& directory = QString());

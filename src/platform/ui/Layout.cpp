@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWindow>
 #include <QLabel>
@@ -141,17 +142,19 @@ namespace {
 // A window placed before the window manager had framed it: once it is mapped and framed, its
 // frame's corner is put where it was asked to stand (the frame was estimated, and a window manager
 // may put a new window's inside where its frame was asked for). Looked at on the window's moves
-// and on a short timer for the second after it was placed, since the window's geometry as Qt
-// knows it may lag behind where the window manager has put it.
+// and on a short timer until a second after the frame was first known, since the window's
+// geometry as Qt knows it may lag behind where the window manager has put it. A loaded machine's
+// window manager may frame the window seconds late: it is waited for up to a minute.
 class FrameCorrection : public QObject {
 public:
     FrameCorrection(QWidget* window, const QPoint& topLeft) : QObject(window), window_(window), topLeft_(topLeft)
     {
         setObjectName(QStringLiteral("vzFrameCorrection"));
         window->installEventFilter(this);
+        since_.start();
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-            if (++ticks_ > 50) deleteLater();
+            if ((framed_ && ++ticks_ > 50) || since_.hasExpired(60000)) deleteLater();
             else check();
         });
         timer_.start();
@@ -171,6 +174,7 @@ private:
     {
         const QWindow* w = window_->windowHandle();
         if (!w || !w->isExposed() || realFrame(window_).isNull()) return;
+        framed_ = true;
         (void)windowFrame(window_);  // remembered for the next window of its kind
         if (window_->frameGeometry().topLeft() != topLeft_) window_->move(topLeft_);
     }
@@ -178,7 +182,9 @@ private:
     QWidget* window_;
     QPoint topLeft_;
     QTimer timer_;
-    int ticks_ = 0;
+    QElapsedTimer since_;
+    bool framed_ = false;  // the real frame was seen
+    int ticks_ = 0;        // looks since then
 };
 
 }  // namespace
