@@ -14,16 +14,13 @@ namespace {
 
 const QString kBase = QStringLiteral("Vavazera.mdb");
 
-// What the engine may keep beside a database that holds part of it: its log and its journal.
-const QStringList kPartes = {QStringLiteral("-wal"), QStringLiteral("-journal")};
+}  // namespace
 
 void quitarConPartes(const QString& archivo)
 {
     QFile::remove(archivo);
     db::Database::discardLog(archivo);
 }
-
-}  // namespace
 
 bool mismoArchivo(const QString& a, const QString& b)
 {
@@ -48,7 +45,7 @@ bool nombrarGuardada(const QString& programa)
         // The previous copy's log belongs to it: never beside the new one.
         if (!db::Database::discardLog(guardada) || !db::replaceFile(nueva, guardada)) return false;
     }
-    for (const QString& parte : kPartes) {
+    for (const QString& parte : kPartesBase) {
         if (QFileInfo::exists(nueva + parte) && !db::replaceFile(nueva + parte, guardada + parte)) return false;
     }
     return true;
@@ -69,7 +66,7 @@ void completarRestauracion(const QString& programa)
     // A second name of the live database is no copy of it: every save would go into both.
     if (mismoArchivo(guardada, base)) quitarConPartes(guardada);
     bool trabajando = QFileInfo::exists(nueva);
-    for (const QString& parte : kPartes) trabajando = trabajando || QFileInfo::exists(nueva + parte);
+    for (const QString& parte : kPartesBase) trabajando = trabajando || QFileInfo::exists(nueva + parte);
     if (trabajando) {
         if (sinReemplazar || mismoArchivo(nueva, base) || mismoArchivo(nueva, guardada)) quitarConPartes(nueva);
         // Otherwise it is the database the restore replaced, and nowhere else: it takes its name.

@@ -3,6 +3,7 @@
 // restore that stopped left there.
 
 #include <QString>
+#include <QStringList>
 
 namespace core {
 
@@ -17,6 +18,12 @@ inline const QString kBaseGuardada = QStringLiteral("Vavazera antes de recuperar
 // The kept copy's working name, beside its place, until the restored database has taken the live
 // one's: before that it is a second name (or a copy) of the live database.
 inline const QString kSufijoGuardadaNueva = QStringLiteral(".nueva");
+
+// What the engine may keep beside a database that holds part of it: its log and its journal.
+inline const QStringList kPartesBase = {QStringLiteral("-wal"), QStringLiteral("-journal")};
+
+// Removes the database file `archivo` with the log and journal beside it.
+void quitarConPartes(const QString& archivo);
 
 // Whether `a` and `b` are two names of one file.
 bool mismoArchivo(const QString& a, const QString& b);

@@ -20,15 +20,6 @@ namespace {
 
 const QString kBase = QStringLiteral("Vavazera.mdb");
 
-// What the engine may keep beside a database that holds part of it: its log and its journal.
-const QStringList kPartes = {QStringLiteral("-wal"), QStringLiteral("-journal")};
-
-void quitarConPartes(const QString& archivo)
-{
-    QFile::remove(archivo);
-    db::Database::discardLog(archivo);
-}
-
 std::function<void(const char*)>& hook()
 {
     static std::function<void(const char*)> h;
@@ -48,7 +39,7 @@ class Guardada {
 public:
     ~Guardada()
     {
-        if (!nueva_.isEmpty() && !reemplazada_) quitarConPartes(nueva_);
+        if (!nueva_.isEmpty() && !reemplazada_) core::quitarConPartes(nueva_);
     }
     // Keeps `base` (with what the engine kept beside it) under the working name in the folder of
     // the kept copy. 0, or a zip layer file-system code.
@@ -64,9 +55,9 @@ public:
         nueva_ = core::rutaGuardadaNueva(programa);
         // A kept name that is the live database itself is no copy of it.
         const QString guardada = core::rutaGuardada(programa);
-        if (core::mismoArchivo(guardada, base)) quitarConPartes(guardada);
-        quitarConPartes(nueva_);
-        for (const QString& parte : kPartes) {
+        if (core::mismoArchivo(guardada, base)) core::quitarConPartes(guardada);
+        core::quitarConPartes(nueva_);
+        for (const QString& parte : core::kPartesBase) {
             if (QFileInfo::exists(base + parte) && !db::keepCopy(base + parte, nueva_ + parte)) return archive::fromErrno(errno);
         }
         if (!db::keepCopy(base, nueva_)) return archive::fromErrno(errno);
