@@ -9,7 +9,8 @@
 //                               left it: marked in use, with its log beside it.
 // Each round copies the state into a fresh program folder (untimed), starts the process, waits
 // for the first map of a top-level window and kills the process. The two sides alternate round
-// by round, and the table gives the medians and their ratio against the goal.
+// by round, and the table gives the medians and their ratio against the goal, and below each row
+// the medians of the processor time each process had spent when it was killed.
 //
 // Run: cmake --build build --target benchmarks && build/bin/start_bench [rounds]
 
@@ -38,6 +39,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,8 +108,9 @@ public:
     const std::string& display() const { return display_; }
 
     // Starts `argv` and returns the milliseconds until it maps its first top-level window; the
-    // process is killed then.
-    double arrancar(const std::vector<std::string>& argv)
+    // process is killed then, and `procesador` gets the processor time it had spent (user and
+    // system, in ms).
+    double arrancar(const std::vector<std::string>& argv, double& procesador)
     {
         while (xcb_generic_event_t* e = xcb_poll_for_event(conexion_)) std::free(e);
         std::vector<std::string> entorno;
@@ -138,7 +141,10 @@ public:
             if (ms < 0) ::poll(&p, 1, 20);
         }
         ::kill(hijo, SIGKILL);
-        ::waitpid(hijo, nullptr, 0);
+        rusage uso{};
+        ::wait4(hijo, nullptr, 0, &uso);
+        procesador = double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3 +
+                     double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
         ladoalado::exigir(ms >= 0, "no window was mapped within a minute");
         return ms;
     }
@@ -285,19 +291,25 @@ int main(int argc, char** argv)
 
     ladoalado::encabezado();
     for (const Estado& e : estados) {
-        std::vector<double> a, b;
+        std::vector<double> a, b, ca, cb;
         for (int r = -1; r < rondas; ++r) {  // round -1 is not counted
             const bool desnudoPrimero = r % 2 != 0;
             for (int lado = 0; lado < 2; ++lado) {
                 const bool esDesnudo = (lado == 0) == desnudoPrimero;
                 poner(e);
-                const double ms = pantalla.arrancar(esDesnudo ? desnudoArgs : nuestro);
-                if (r >= 0) (esDesnudo ? b : a).push_back(ms);
+                double cpu = 0;
+                const double ms = pantalla.arrancar(esDesnudo ? desnudoArgs : nuestro, cpu);
+                if (r >= 0) {
+                    (esDesnudo ? b : a).push_back(ms);
+                    (esDesnudo ? cb : ca).push_back(cpu);
+                }
             }
         }
         const double m = ladoalado::mediana(a), d = ladoalado::mediana(b);
         std::printf("%-52s %12.2f %12.2f %7.2fx %5.1fx %s\n", e.nombre.c_str(), m, d, m / d, kGoal100 / 100.0,
                     m / d <= kGoal100 / 100.0 ? "met" : "MISSED");
+        const double pa = ladoalado::mediana(ca), pb = ladoalado::mediana(cb);
+        std::printf("    processor time: ours %.2f ms, bare %.2f ms, %.2fx\n", pa, pb, pa / pb);
         std::fflush(stdout);
     }
 

@@ -3,6 +3,7 @@
 #include "core/frmMain.h"
 #include "core/princ.h"
 #include "core/session.h"
+#include "platform/ui/Desktop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,6 +47,9 @@ frmSplash* frmSplash::Mostrar()
     if (!g_splash) {
         g_splash = new frmSplash(frmMain::Existente(), SinContenido{});
         g_splash->show();
+        // The window goes to the screen before its texts and picture are built (fonts, the
+        // logo's image reader): Qt would hold its request until it next looks at its events.
+        ui::sendToWindowSystem();
         g_splash->Armar();
     }
     g_splash->raise();

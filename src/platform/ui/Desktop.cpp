@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -13,6 +14,10 @@
 #include <QTranslator>
 
 #include <iterator>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace ui {
 namespace {
@@ -138,6 +143,15 @@ QIcon programIcon()
         icon.addPixmap(pm);
     }
     return icon;
+}
+
+void sendToWindowSystem()
+{
+#if QT_CONFIG(xcb)
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        if (xcb_connection_t* c = x11->connection()) xcb_flush(c);
+#endif
 }
 
 void installDesktopConventions()

@@ -33,6 +33,10 @@ QIcon programIcon();
 // All of the above, as the programs call them at start-up.
 void installDesktopConventions();
 
+// Sends the requests waiting in the connection to the window system (a window just shown goes on
+// the screen) without handling any event; nothing to do on a platform that has no such queue.
+void sendToWindowSystem();
+
 // The program the desktop opens a file type with, as the freedesktop lists say: the user's and the
 // system's "mimeapps.list" (XDG_CONFIG_HOME, XDG_CONFIG_DIRS, then the "applications" folders of
 // XDG_DATA_HOME and XDG_DATA_DIRS, a desktop's own "<desktop>-mimeapps.list" before each), their
