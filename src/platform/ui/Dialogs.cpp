@@ -153,12 +153,13 @@ protected:
     // Qt sizes the box again on every layout request once shown: widened and placed again after.
     bool event(QEvent* e) override
     {
-        // Qt's own sizing changes the size too: the box stands centred again after either.
-        const QSize was = size();
+        // Qt's own sizing changes the size too, and the window system's late word on an earlier
+        // size or place may move the box meanwhile: it stands centred again after either.
+        const QRect was = frameGeometry();
         const bool done = QMessageBox::event(e);
         if (e->type() == QEvent::LayoutRequest && isVisible()) {
             widen();
-            if (size() != was) centre();
+            if (frameGeometry() != was) centre();
         }
         return done;
     }
@@ -235,6 +236,9 @@ public:
             passUp();
         }
         const QRect before = dialog_->frameGeometry();
+        // No wider than that room, whatever later asks the dialog to take its preferred size (the
+        // box's preferred width is the whole text).
+        dialog_->setMaximumWidth(qMax(room, dialog_->minimumSizeHint().width()));
         const int w = qMin(qMax(dialog_->width(), dialog_->minimumSizeHint().width()), room);
         if (w != dialog_->width()) dialog_->resize(w, dialog_->height());
         // Before the window manager has framed it, the dialog is where it was placed to show.
