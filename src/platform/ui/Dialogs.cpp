@@ -221,8 +221,6 @@ public:
     {
         if (!box_ || !dialog_->layout()) return;
         const int least = least_();
-        box_->setMinimumWidth(qMax(least, needs_()));
-        passUp();
         QScreen* s = dialog_->screen();
         if (!s) return;
         const QRect avail = s->availableGeometry();
@@ -231,10 +229,14 @@ public:
         const QMargins frame = this->frame().isNull() ? windowFrame(dialog_) : this->frame();
         if (dialog_->isVisible()) fitted_ = frame;
         const int room = avail.width() - frame.left() - frame.right();
-        if (const int over = dialog_->minimumSizeHint().width() - room; over > 0) {
-            box_->setMinimumWidth(qMax(least, box_->minimumWidth() - over));
-            passUp();
-        }
+        // The room the rest of the dialog leaves the box, measured with the box at its narrowest:
+        // the box is never made wider than that, not even for a moment (the dialog would grow
+        // past its screen, and the window system could be told so).
+        box_->setMinimumWidth(least);
+        passUp();
+        const int spare = room - dialog_->minimumSizeHint().width();
+        box_->setMinimumWidth(qMax(least, qMin(needs_(), least + spare)));
+        passUp();
         const QRect before = dialog_->frameGeometry();
         // No wider than that room, whatever later asks the dialog to take its preferred size (the
         // box's preferred width is the whole text).
