@@ -229,14 +229,19 @@ public:
         const QMargins frame = this->frame().isNull() ? windowFrame(dialog_) : this->frame();
         if (dialog_->isVisible()) fitted_ = frame;
         const int room = avail.width() - frame.left() - frame.right();
-        // The room the rest of the dialog leaves the box, measured with the box at its narrowest:
-        // the box is never made wider than that, not even for a moment (the dialog would grow
-        // past its screen, and the window system could be told so).
+        // The box grows from its narrowest by the room the dialog has left, step by step, up to
+        // the width its text needs: it is never made wider than the dialog leaves it, not even
+        // for a moment (the dialog would grow past its screen, and the window system could be told
+        // so). Growing the box widens the dialog by as much at most.
+        const int needs = qMax(least, needs_());
         box_->setMinimumWidth(least);
         passUp();
-        const int spare = room - dialog_->minimumSizeHint().width();
-        box_->setMinimumWidth(qMax(least, qMin(needs_(), least + spare)));
-        passUp();
+        for (int step = 0; step < 4 && box_->minimumWidth() < needs; ++step) {
+            const int spare = room - dialog_->minimumSizeHint().width();
+            if (spare <= 0) break;
+            box_->setMinimumWidth(qMin(needs, box_->minimumWidth() + spare));
+            passUp();
+        }
         const QRect before = dialog_->frameGeometry();
         // No wider than that room, whatever later asks the dialog to take its preferred size (the
         // box's preferred width is the whole text).
