@@ -142,7 +142,8 @@ namespace {
 // A window placed before the window manager had framed it: once it is mapped and framed, its
 // frame's corner is put where it was asked to stand (the frame was estimated, and a window manager
 // may put a new window's inside where its frame was asked for). Looked at on the window's moves
-// and on a short timer until the frame has been known and in its place for a second, since the
+// and on a short timer until the frame has been known and in its place for a second once the
+// window is active (the window manager places a new window before it activates it), since the
 // window's geometry as Qt knows it may lag behind where the window manager has put it, and the
 // window system's late word on the window's reparenting or on an earlier size may still move it
 // after it was first put right. A loaded machine's window manager may frame the window seconds
@@ -156,7 +157,7 @@ public:
         since_.start();
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-            if ((framed_ && ++ticks_ > 50) || since_.hasExpired(60000)) deleteLater();
+            if ((framed_ && window_->isActiveWindow() && ++ticks_ > 50) || since_.hasExpired(60000)) deleteLater();
             else check();
         });
         timer_.start();
