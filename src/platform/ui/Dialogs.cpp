@@ -153,12 +153,13 @@ protected:
     // Qt sizes the box again on every layout request once shown: widened and placed again after.
     bool event(QEvent* e) override
     {
-        // Qt's own sizing changes the size too: the box stands centred again after either.
-        const QSize was = size();
+        // Qt's own sizing changes the size too, and the window system's late word on an earlier
+        // size or place may move the box meanwhile: it stands centred again after either.
+        const QRect was = frameGeometry();
         const bool done = QMessageBox::event(e);
         if (e->type() == QEvent::LayoutRequest && isVisible()) {
             widen();
-            if (size() != was) centre();
+            if (frameGeometry() != was) centre();
         }
         return done;
     }
@@ -220,8 +221,6 @@ public:
     {
         if (!box_ || !dialog_->layout()) return;
         const int least = least_();
-        box_->setMinimumWidth(qMax(least, needs_()));
-        passUp();
         QScreen* s = dialog_->screen();
         if (!s) return;
         const QRect avail = s->availableGeometry();
@@ -230,11 +229,23 @@ public:
         const QMargins frame = this->frame().isNull() ? windowFrame(dialog_) : this->frame();
         if (dialog_->isVisible()) fitted_ = frame;
         const int room = avail.width() - frame.left() - frame.right();
-        if (const int over = dialog_->minimumSizeHint().width() - room; over > 0) {
-            box_->setMinimumWidth(qMax(least, box_->minimumWidth() - over));
+        // The box grows from its narrowest by the room the dialog has left, step by step, up to
+        // the width its text needs: it is never made wider than the dialog leaves it, not even
+        // for a moment (the dialog would grow past its screen, and the window system could be told
+        // so). Growing the box widens the dialog by as much at most.
+        const int needs = qMax(least, needs_());
+        box_->setMinimumWidth(least);
+        passUp();
+        for (int step = 0; step < 4 && box_->minimumWidth() < needs; ++step) {
+            const int spare = room - dialog_->minimumSizeHint().width();
+            if (spare <= 0) break;
+            box_->setMinimumWidth(qMin(needs, box_->minimumWidth() + spare));
             passUp();
         }
         const QRect before = dialog_->frameGeometry();
+        // No wider than that room, whatever later asks the dialog to take its preferred size (the
+        // box's preferred width is the whole text).
+        dialog_->setMaximumWidth(qMax(room, dialog_->minimumSizeHint().width()));
         const int w = qMin(qMax(dialog_->width(), dialog_->minimumSizeHint().width()), room);
         if (w != dialog_->width()) dialog_->resize(w, dialog_->height());
         // Before the window manager has framed it, the dialog is where it was placed to show.

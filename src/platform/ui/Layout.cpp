@@ -142,9 +142,12 @@ namespace {
 // A window placed before the window manager had framed it: once it is mapped and framed, its
 // frame's corner is put where it was asked to stand (the frame was estimated, and a window manager
 // may put a new window's inside where its frame was asked for). Looked at on the window's moves
-// and on a short timer until a second after the frame was first known, since the window's
-// geometry as Qt knows it may lag behind where the window manager has put it. A loaded machine's
-// window manager may frame the window seconds late: it is waited for up to a minute.
+// and on a short timer until the frame has been known and in its place for a second once the
+// window is active (the window manager places a new window before it activates it), since the
+// window's geometry as Qt knows it may lag behind where the window manager has put it, and the
+// window system's late word on the window's reparenting or on an earlier size may still move it
+// after it was first put right. A loaded machine's window manager may frame the window seconds
+// late: it is waited for up to a minute.
 class FrameCorrection : public QObject {
 public:
     FrameCorrection(QWidget* window, const QPoint& topLeft) : QObject(window), window_(window), topLeft_(topLeft)
@@ -154,7 +157,7 @@ public:
         since_.start();
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-            if ((framed_ && ++ticks_ > 50) || since_.hasExpired(60000)) deleteLater();
+            if ((framed_ && window_->isActiveWindow() && ++ticks_ > 50) || since_.hasExpired(60000)) deleteLater();
             else check();
         });
         timer_.start();
@@ -176,7 +179,10 @@ private:
         if (!w || !w->isExposed() || realFrame(window_).isNull()) return;
         framed_ = true;
         (void)windowFrame(window_);  // remembered for the next window of its kind
-        if (window_->frameGeometry().topLeft() != topLeft_) window_->move(topLeft_);
+        if (window_->frameGeometry().topLeft() != topLeft_) {
+            window_->move(topLeft_);
+            ticks_ = 0;
+        }
     }
 
     QWidget* window_;
@@ -184,7 +190,7 @@ private:
     QTimer timer_;
     QElapsedTimer since_;
     bool framed_ = false;  // the real frame was seen
-    int ticks_ = 0;        // looks since then
+    int ticks_ = 0;        // looks since then, or since it was last put right
 };
 
 }  // namespace

@@ -2,10 +2,13 @@
 #include "support/DialogScript.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -49,4 +52,32 @@ TEST(MessageBoxLayout, KeepsWrittenLinesUpToNinetyPercentOfTheScreenAndWrapsBeyo
         EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QStringLiteral("&Sí"));
         EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
     }
+}
+
+// A file dialog shown on a folder whose path is far wider than the screen, then moved to another
+// such folder, is never, not even for a moment, wider than the screen's free area: a window system
+// told of a wider dialog may leave it so.
+TEST(WideDialogs, FileDialogOnALongPathIsNeverWiderThanTheScreen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/') + QString(200, u'c') + QLatin1Char('/') + QString(200, u'd');
+    const QString other = dir.path() + QLatin1Char('/') + QString(200, u'e') + QLatin1Char('/') + QString(220, u'f');
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(other));
+    std::unique_ptr<QFileDialog> d(
+        ui::createFileDialog({ui::FileRequest::Open, QStringLiteral("Archivo de Datos"), folder, QString()}, nullptr));
+    struct Widest : QObject {
+        int width = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Resize) width = qMax(width, static_cast<QWidget*>(o)->width());
+            return false;
+        }
+    } widest;
+    d->installEventFilter(&widest);
+    d->show();
+    QApplication::processEvents();
+    d->setDirectory(other);
+    QApplication::processEvents();
+    EXPECT_LE(widest.width, d->screen()->availableGeometry().width());
 }
