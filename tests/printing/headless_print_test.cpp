@@ -5,8 +5,7 @@
 // the window's first control, the taxpayer list, gets it); the chosen form still reaches the real
 // print server the test starts, and is marked printed.
 
-#include "support/print_server.h"
-#include "support/print_support.h"
+#include "support/print_queue_test.h"
 
 #include "core/frmMain.h"
 #include "core/printerchoice.h"
@@ -42,57 +41,16 @@ namespace {
 
 const QString kCola = QStringLiteral("Oficina");
 
-class HeadlessPrintTest : public printtest::PrintRoadTest {
+class HeadlessPrintTest : public printtest::PrintQueueTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home_.isValid());
-        PrintRoadTest::SetUp();
-        if (!server_.unavailable().isEmpty()) GTEST_SKIP() << server_.unavailable().toStdString();
-        ASSERT_EQ(server_.failed().toStdString(), "");
-        printing::resetRecordBuilders();
-        Fijar_RelojMancha([] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30)); });
-        for (const char* t : {"cm0121.rpt", "cm0122.rpt"}) installTemplate(t);
-        help::reset();
-        help::setOpener([](const QString&, int) { return true; });
-        printing::fillEntryPoints(core::entryPoints());
-        core::resetPrinterChoice();
-        Base().execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, con_vc_razonsoc) "
-                                      "VALUES (?, ?, 'PEREZ GOMEZ Y ASOCIADOS SRL')"),
-                       {staging::kCuit, staging::kInscripcion});
-        staging::stageAddress(Base());
+        prepararServidor({"cm0121.rpt", "cm0122.rpt"});
+        if (IsSkipped() || HasFatalFailure()) return;
         numero_ = staging::stageCM0102(Base());
-        ASSERT_TRUE(server_.addQueue(kCola)) << server_.lastOutput().toStdString();
-        // "Configurar Impresora" with the queue chosen in the printer dialog.
-        DialogScript s;
-        s.printerSetup([](QPrinter* p) {
-            p->setOutputFileName(QString());
-            p->setPrinterName(kCola);
-            p->setOutputFormat(QPrinter::NativeFormat);
-            return true;
-        });
-        frmMain::Cargar()->Item(QStringLiteral("mnuImpresora"))->trigger();
-        ASSERT_EQ(core::printerChoice().kind, core::PrinterChoice::Printer);
-    }
-    void TearDown() override
-    {
-        frmMain::Descartar();
-        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-        help::setOpener({});
-        help::reset();
-        Fijar_RelojMancha({});
-        core::resetPrinterChoice();
-        QPrinter& p = core::printer();
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(QString());
-        PrintRoadTest::TearDown();
+        agregarCola(kCola);
     }
 
-    QTemporaryDir home_;
-    testsupport::ScopedEnv homeVar_{"HOME", QFile::encodeName(home_.path())};
-    testsupport::ScopedEnv lpdest_{"LPDEST", QByteArray()};
-    testsupport::ScopedEnv printer_{"PRINTER", QByteArray()};
-    testsupport::PrintServer server_;
     qint64 numero_ = 0;
 };
 

@@ -6,8 +6,7 @@
 // after the program was closed and started again. Driven through the print selection windows of
 // the three families.
 
-#include "support/print_server.h"
-#include "support/print_support.h"
+#include "support/print_queue_test.h"
 
 #include "core/controls.h"
 #include "core/entrypoints.h"
@@ -59,62 +58,16 @@ struct Familia {
 };
 const Familia kFamilias[] = {{12, "CM01", "CNV_PadronRpt"}, {34, "CM03", "CNV_PadronRptCM0304"}, {5, "CM05", "CNV_Padron1CM05"}};
 
-class PrintServerTest : public printtest::PrintRoadTest {
+class PrintServerTest : public printtest::PrintQueueTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home_.isValid());
-        PrintRoadTest::SetUp();
-        if (!server_.unavailable().isEmpty()) GTEST_SKIP() << server_.unavailable().toStdString();
-        ASSERT_EQ(server_.failed().toStdString(), "");
-        // The families' own record builders, on a fixed clock.
-        printing::resetRecordBuilders();
-        Fijar_RelojMancha([] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30)); });
-        for (const char* t : {"cm0121.rpt", "cm0122.rpt", "CM03.rpt"}) installTemplate(t);
-        help::reset();
-        help::setOpener([](const QString&, int) { return true; });
-        printing::fillEntryPoints(core::entryPoints());
-        core::resetPrinterChoice();
-        Base().execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, con_vc_razonsoc) "
-                                      "VALUES (?, ?, 'PEREZ GOMEZ Y ASOCIADOS SRL')"),
-                       {staging::kCuit, staging::kInscripcion});
-        staging::stageAddress(Base());
+        prepararServidor({"cm0121.rpt", "cm0122.rpt", "CM03.rpt"});
+        if (IsSkipped() || HasFatalFailure()) return;
         numeros_["CM01"] = staging::stageCM0102(Base());
         numeros_["CM03"] = staging::stageCM0304(Base());
         numeros_["CM05"] = staging::stageCM05(Base());
-        ASSERT_TRUE(server_.addQueue(kCola)) << server_.lastOutput().toStdString();
-        elegirImpresora(kCola);
-    }
-    void TearDown() override
-    {
-        printing::dejarDeSeguir();
-        frmMain::Descartar();
-        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-        help::setOpener({});
-        help::reset();
-        Fijar_RelojMancha({});
-        core::resetPrinterChoice();
-        QPrinter& p = core::printer();
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(QString());
-        PrintRoadTest::TearDown();
-    }
-
-    // "Configurar Impresora" with the queue chosen in the printer dialog.
-    void elegirImpresora(const QString& cola)
-    {
-        DialogScript s;
-        bool elegida = false;
-        s.printerSetup([&](QPrinter* p) {
-            p->setOutputFileName(QString());
-            p->setPrinterName(cola);
-            p->setOutputFormat(QPrinter::NativeFormat);
-            elegida = p->outputFormat() == QPrinter::NativeFormat && p->printerName() == cola;
-            return true;
-        });
-        frmMain::Cargar()->Item(QStringLiteral("mnuImpresora"))->trigger();
-        ASSERT_TRUE(elegida) << "Qt no ve la cola " << cola.toStdString();
-        ASSERT_EQ(core::printerChoice().kind, core::PrinterChoice::Printer);
+        agregarCola(kCola);
     }
 
     // Prints the family's staged form from its print selection window, answering the copies
@@ -187,11 +140,6 @@ protected:
     }
     static int trabajo() { return printing::trabajosGuardados().value(0).trabajo; }
 
-    QTemporaryDir home_;
-    testsupport::ScopedEnv homeVar_{"HOME", QFile::encodeName(home_.path())};
-    testsupport::ScopedEnv lpdest_{"LPDEST", QByteArray()};
-    testsupport::ScopedEnv printer_{"PRINTER", QByteArray()};
-    testsupport::PrintServer server_;
     std::map<QString, qint64> numeros_;
 };
 
