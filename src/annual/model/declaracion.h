@@ -147,9 +147,9 @@ QList<JurisdiccionDJ> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit
 
 // ---- The document as the save and the staging take it ----------------------------------------------
 
-// The grids' texts: the activity grid (headings blank, the rows, the Total row) and the
-// jurisdiction grid the same way; amounts too long for their texts count in the table's
-// desbordes().
+// The grids' texts for the CM05: the activity grid (headings blank, the rows, the Total row) and
+// the jurisdiction grid the same way; amounts too long for their texts count in the table's
+// desbordes(). The rows themselves are stored from the document (guardado.h).
 TablaTexto Tabla_Actividades(const Declaracion& d);
 TablaTexto Tabla_Jurisdicciones(const Declaracion& d);
 // The header row to store.

@@ -1,9 +1,7 @@
 #include "annual/model/guardado.h"
 
 #include "annual/model/declaracion.h"
-#include "base/dates.h"
 #include "base/numbers.h"
-#include "base/text.h"
 #include "base/validators.h"
 #include "platform/db/Database.h"
 
