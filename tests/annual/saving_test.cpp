@@ -378,46 +378,6 @@ TEST_F(GuardarTest, AClosingWithoutAFormStoresNothing)
 
 // ---- Numbering ---------------------------------------------------------------------------------
 
-TEST(Numeracion, WhatTheHeaderProposes)
-{
-    using annual::Modo;
-    using annual::NumeroDJ;
-    auto filas = [](std::initializer_list<std::pair<int, bool>> l) {
-        QList<NumeroDJ> out;
-        for (const auto& [n, cerrada] : l) out << NumeroDJ{n, cerrada, 0};
-        return out;
-    };
-    const QString enProceso =
-        QStringLiteral("No se puede ingresar una nueva Rectificativa hasta que no cierre la que está en proceso");
-    const struct {
-        QList<NumeroDJ> filas;
-        QString caja;
-        QString numero;
-        bool deshabilitar;
-        Modo modo;
-        QString aviso;
-    } casos[] = {
-        {{}, "", "00", true, Modo::Ingresar, ""},
-        {{}, "05", "00", true, Modo::Ingresar, ""},
-        {filas({{0, true}, {1, true}}), "", "02", false, Modo::Ingresar, ""},
-        {filas({{0, true}, {1, true}}), "07", "07", false, Modo::Ingresar, ""},
-        {filas({{0, true}, {1, true}}), "00", "00", false, Modo::Eliminar, ""},
-        {filas({{0, true}, {1, true}}), "01", "01", false, Modo::Eliminar, ""},
-        {filas({{0, true}, {1, false}}), "", "01", false, Modo::Editar, ""},
-        {filas({{0, true}, {1, false}}), "03", "01", false, Modo::Editar, enProceso},
-        {filas({{0, true}, {1, true}, {3, false}, {7, true}}), "", "03", false, Modo::Editar, ""},
-        {filas({{0, true}, {99, true}}), "", "99", false, Modo::Eliminar,
-         "No se pueden ingresar más Rectificativas para este año"},
-    };
-    for (const auto& c : casos) {
-        const annual::Propuesta p = annual::Asignar_Numero(c.filas, c.caja);
-        EXPECT_EQ(p.numero, c.numero) << c.caja.toStdString() << " " << c.filas.size();
-        EXPECT_EQ(p.deshabilitar, c.deshabilitar) << c.caja.toStdString();
-        EXPECT_EQ(p.modo, c.modo) << c.caja.toStdString() << " " << c.filas.size();
-        EXPECT_EQ(p.aviso, c.aviso) << c.caja.toStdString();
-    }
-}
-
 TEST_F(GuardarTest, TheHeaderIsNumberedWhenItsBoxesAreLeft)
 {
     t1();

@@ -1,5 +1,6 @@
 // The declaration's rows as the save stores them, from the document without a window: each
-// amount as the value its cell shows, the dates a date box takes, the blank activity row refused.
+// amount as the value its cell shows, the dates a date box takes, the blank activity row refused;
+// and the number the header proposes.
 
 #include "annual/model/declaracion.h"
 #include "annual/model/guardado.h"
@@ -94,6 +95,46 @@ TEST_F(GuardadoTest, JurisdictionDatesAreStoredWhenADateBoxTakesThem)
         ASSERT_FALSE(r.eof()) << i;
         EXPECT_EQ(r.date(QStringLiteral("DecAnJur_i_Fecha_Inic")), guardada ? f : QDate()) << i;
         EXPECT_EQ(r.isNull(QStringLiteral("DecAnJur_i_Fecha_Cese")), !guardada) << i;
+    }
+}
+
+TEST(Numeracion, WhatTheHeaderProposes)
+{
+    using annual::Modo;
+    using annual::NumeroDJ;
+    auto filas = [](std::initializer_list<std::pair<int, bool>> l) {
+        QList<NumeroDJ> out;
+        for (const auto& [n, cerrada] : l) out << NumeroDJ{n, cerrada, 0};
+        return out;
+    };
+    const QString enProceso =
+        QStringLiteral("No se puede ingresar una nueva Rectificativa hasta que no cierre la que está en proceso");
+    const struct {
+        QList<NumeroDJ> filas;
+        QString caja;
+        QString numero;
+        bool deshabilitar;
+        Modo modo;
+        QString aviso;
+    } casos[] = {
+        {{}, "", "00", true, Modo::Ingresar, ""},
+        {{}, "05", "00", true, Modo::Ingresar, ""},
+        {filas({{0, true}, {1, true}}), "", "02", false, Modo::Ingresar, ""},
+        {filas({{0, true}, {1, true}}), "07", "07", false, Modo::Ingresar, ""},
+        {filas({{0, true}, {1, true}}), "00", "00", false, Modo::Eliminar, ""},
+        {filas({{0, true}, {1, true}}), "01", "01", false, Modo::Eliminar, ""},
+        {filas({{0, true}, {1, false}}), "", "01", false, Modo::Editar, ""},
+        {filas({{0, true}, {1, false}}), "03", "01", false, Modo::Editar, enProceso},
+        {filas({{0, true}, {1, true}, {3, false}, {7, true}}), "", "03", false, Modo::Editar, ""},
+        {filas({{0, true}, {99, true}}), "", "99", false, Modo::Eliminar,
+         "No se pueden ingresar más Rectificativas para este año"},
+    };
+    for (const auto& c : casos) {
+        const annual::Propuesta p = annual::Asignar_Numero(c.filas, c.caja);
+        EXPECT_EQ(p.numero, c.numero) << c.caja.toStdString() << " " << c.filas.size();
+        EXPECT_EQ(p.deshabilitar, c.deshabilitar) << c.caja.toStdString();
+        EXPECT_EQ(p.modo, c.modo) << c.caja.toStdString() << " " << c.filas.size();
+        EXPECT_EQ(p.aviso, c.aviso) << c.caja.toStdString();
     }
 }
 
