@@ -214,8 +214,8 @@ struct DeclaracionAnual {
 };
 
 // The save as the annual window runs it from its document: the grids' tables made once for the
-// CM05, then closed, the CM05 staged first, all in one transaction. Returns the staged form's number (0 for
-// an open save).
+// CM05, then closed, the CM05 staged first, all in one transaction. Returns the staged form's
+// number (0 for an open save).
 inline qint64 guardarAnual(db::Database& d, const DeclaracionAnual& dj, bool cerrada)
 {
     const annual::TablaTexto act = annual::Tabla_Actividades(dj.doc), jur = annual::Tabla_Jurisdicciones(dj.doc);

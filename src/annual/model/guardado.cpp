@@ -59,8 +59,7 @@ void Guardar_Encabezado(db::Database& d, const ClaveDJ& k, const EncabezadoGuard
     QList<QVariant> v = clave(k);
     for (const QString* t : {&e.nai, &e.montoDesgrab, &e.montoDeduc, &e.montoIva, &e.totalR3, &e.alicuota})
         v << Valor_Numero(*t).toVariant();
-    v << e.exenciones[0]
-      << e.exenciones[1] << e.exenciones[2] << e.numRep << e.fecUltBalance << (e.cerrada ? 1 : 0);
+    v << e.exenciones[0] << e.exenciones[1] << e.exenciones[2] << e.numRep << e.fecUltBalance << (e.cerrada ? 1 : 0);
     d.execute(QStringLiteral("insert into CNV_DecAnual (DecAn_i_Cuit, DecAn_i_Año, DecAn_i_NroRectifica, DecAn_f_NAI, "
                              "DecAn_f_MontoDesg, DecAn_f_MontoLeyes, DecAn_f_MontoIVA, DecAn_f_TotalR3, DecAn_f_Alicuota, "
                              "DecAn_i_Exensiones01, DecAn_i_Exensiones02, DecAn_i_Exensiones03, DecAn_i_NumRep, "
