@@ -213,9 +213,9 @@ struct DeclaracionAnual {
     DeclaracionAnual& operator=(const DeclaracionAnual&) = delete;
 };
 
-// The save as the annual window runs it from its document: the grids' tables made once, then
-// closed, the CM05 staged first, all in one transaction. Returns the staged form's number (0 for
-// an open save).
+// The save as the annual window runs it from its document: the grids' tables made once for the
+// CM05, then closed, the CM05 staged first, all in one transaction. Returns the staged form's
+// number (0 for an open save).
 inline qint64 guardarAnual(db::Database& d, const DeclaracionAnual& dj, bool cerrada)
 {
     const annual::TablaTexto act = annual::Tabla_Actividades(dj.doc), jur = annual::Tabla_Jurisdicciones(dj.doc);
@@ -227,9 +227,9 @@ inline qint64 guardarAnual(db::Database& d, const DeclaracionAnual& dj, bool cer
         rep = annual::Guardar_ReporteCM05(d, f, QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
         if (rep < 0) throw std::runtime_error("sin formulario");
     }
-    annual::Guardar_ActividadesDJ(d, dj.doc.clave, act);
+    annual::Guardar_ActividadesDJ(d, dj.doc.clave, dj.doc.actividades);
     annual::Guardar_Encabezado(d, dj.doc.clave, annual::Encabezado_Guardar(dj.doc, cerrada, rep));
-    annual::Guardar_JurisdiccionesDJ(d, dj.doc.clave, jur);
+    annual::Guardar_JurisdiccionesDJ(d, dj.doc.clave, dj.doc.jurisdicciones);
     t.commit();
     return rep;
 }

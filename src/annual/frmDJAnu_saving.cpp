@@ -34,7 +34,8 @@ void frmDJAnu::cmdAgregar_Click()
                        ui::Buttons::YesNo, ui::Icon::Question, 2) != ui::Yes)
             return;
     }
-    // The document and its grid tables made once: the CM05 and the stored rows take the same.
+    // The document and its grid tables made once: the CM05 takes the tables, the stored rows the
+    // document's values.
     const Declaracion d = Declaracion_EnPantalla();
     const TablaTexto actividades = Tabla_Actividades(d), jurisdicciones = Tabla_Jurisdicciones(d);
     // Each amount too long for its text is warned of as the tables are made.
@@ -57,9 +58,9 @@ void frmDJAnu::cmdAgregar_Click()
             }
         }
         // An open declaration has no form of its own: it stores 0, whatever form this window staged last.
-        annual::Guardar_ActividadesDJ(Base(), d.clave, actividades);
+        annual::Guardar_ActividadesDJ(Base(), d.clave, d.actividades);
         annual::Guardar_Encabezado(Base(), d.clave, Encabezado_Guardar(d, cierre, cierre ? NumRepDeclaracion : 0));
-        annual::Guardar_JurisdiccionesDJ(Base(), d.clave, jurisdicciones);
+        annual::Guardar_JurisdiccionesDJ(Base(), d.clave, d.jurisdicciones);
         t->commit();
     } catch (const std::exception&) {
         cmdCerrar->setEnabled(true);

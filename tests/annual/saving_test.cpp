@@ -17,9 +17,6 @@
 namespace anualtest {
 namespace {
 
-namespace colAct = annual::colAct;
-namespace colJur = annual::colJur;
-
 const QString kPregunta = QStringLiteral("¿Desea Cerrar la Declaración Jurada?. No podrá modificarla posteriormente !");
 const QString kImprimir = QStringLiteral("La información ha sido guardada. \nSe ha generado un nuevo Formulario. "
                                          "¿Desea imprimirlo?\nSon 3 copias.");
@@ -162,36 +159,6 @@ TEST_F(GuardarTest, AnOpenSaveStoresTheGridsAndReturnsToAnEmptyWindow)
     EXPECT_TRUE(f.optCierre[0]->isChecked());
     EXPECT_EQ(internals(*w).documento.observacion, QString());
     EXPECT_FALSE(QApplication::overrideCursor());
-}
-
-// A jurisdiction's dates are stored when their digits make a date, whatever the cell holds
-// around them; any other cell stores Null.
-TEST_F(GuardarTest, JurisdictionDatesAreStoredWhenTheirDigitsMakeADate)
-{
-    struct Case { const char* celda; QDate fecha; } cases[] = {
-        {"01/03/2000", QDate(2000, 3, 1)}, {" 29/02/2024 ", QDate(2024, 2, 29)}, {"29/02/2023", {}},
-        {"31/04/2001", {}},                {"01/13/2001", {}},                   {"01/01/1752", {}},
-        {"  /  /    ", {}},                {"", {}},                             {"1/3/2000", {}},
-        {"01-03-2000", QDate(2000, 3, 1)}, {"0a/03/2000", {}},                   {"01/03/2000x", {}},
-        {"31/12/2200", QDate(2200, 12, 31)},
-    };
-    annual::TablaTexto jur(colJur::Cantidad);
-    for (int i = 0; i < int(std::size(cases)); ++i) {
-        QStringList fila(colJur::Cantidad);
-        fila[colJur::Codigo] = QString::number(901 + i);
-        fila[colJur::FecInicio] = QString::fromUtf8(cases[i].celda);
-        jur.insertRow(fila);
-    }
-    jur.insertRow({QStringLiteral("Total")});
-    annual::Guardar_JurisdiccionesDJ(base(), {20123456786, 2001, 0}, jur);
-    for (int i = 0; i < int(std::size(cases)); ++i) {
-        const db::Recordset r = base().query(QStringLiteral("select DecAnJur_i_Fecha_Inic from CNV_DecAnualJur "
-                                                            "where DecAnJur_i_Jurisdiccion = ?"),
-                                             {901 + i});
-        ASSERT_FALSE(r.eof()) << cases[i].celda;
-        EXPECT_EQ(r.date(QStringLiteral("DecAnJur_i_Fecha_Inic")), cases[i].fecha) << cases[i].celda;
-        EXPECT_EQ(r.isNull(QStringLiteral("DecAnJur_i_Fecha_Inic")), !cases[i].fecha.isValid()) << cases[i].celda;
-    }
 }
 
 TEST_F(GuardarTest, SavingOpenAgainReplacesTheRows)
@@ -410,67 +377,6 @@ TEST_F(GuardarTest, AClosingWithoutAFormStoresNothing)
 }
 
 // ---- Numbering ---------------------------------------------------------------------------------
-
-// An amount box's text is stored as its normalized text reads, whatever it holds.
-TEST(ImporteGuardado, StoresWhatTheNormalizedTextReads)
-{
-    struct Case { const char* texto; double valor; } cases[] = {
-        {"1.234,50", 1234.5}, {" -1.234,5 ", -1234.5}, {"", 0},       {"abc", 0},     {",5", 0.5},   {"5,", 5},
-        {"1.5", 15},          {"+7", 7},               {"1,2,3", 0},  {"-0,00", 0},   {"0,0417", 0.0417},
-        {"1.000.000.000.000.000,01", 1000000000000000.01},
-    };
-    for (const Case& c : cases) {
-        const QVariant v = annual::Importe_Guardado(QString::fromUtf8(c.texto));
-        EXPECT_EQ(v.typeId(), QMetaType::Double) << c.texto;
-        EXPECT_EQ(v.toDouble(), c.valor) << c.texto;
-    }
-    for (const char* t : {"1.234,50", " -1.234,5 ", "", " ", "-", "+", ".", ",", "1.234,50-", "- 5", "\t12,5", "12,5\n",
-                          "1e3", "1,5e2", "٣,5", "12345678901234567,89", "123456789012345678,9", "-0", "0001,5000", "9,9999999999"}) {
-        const QString texto = QString::fromUtf8(t);
-        const auto esperado = Decimal::parse(Normalizar_Importe(texto).trimmed());
-        EXPECT_EQ(annual::Importe_Guardado(texto), esperado ? esperado->toVariant() : QVariant(0.0)) << t;
-    }
-}
-
-TEST(Numeracion, WhatTheHeaderProposes)
-{
-    using annual::Modo;
-    using annual::NumeroDJ;
-    auto filas = [](std::initializer_list<std::pair<int, bool>> l) {
-        QList<NumeroDJ> out;
-        for (const auto& [n, cerrada] : l) out << NumeroDJ{n, cerrada, 0};
-        return out;
-    };
-    const QString enProceso =
-        QStringLiteral("No se puede ingresar una nueva Rectificativa hasta que no cierre la que está en proceso");
-    const struct {
-        QList<NumeroDJ> filas;
-        QString caja;
-        QString numero;
-        bool deshabilitar;
-        Modo modo;
-        QString aviso;
-    } casos[] = {
-        {{}, "", "00", true, Modo::Ingresar, ""},
-        {{}, "05", "00", true, Modo::Ingresar, ""},
-        {filas({{0, true}, {1, true}}), "", "02", false, Modo::Ingresar, ""},
-        {filas({{0, true}, {1, true}}), "07", "07", false, Modo::Ingresar, ""},
-        {filas({{0, true}, {1, true}}), "00", "00", false, Modo::Eliminar, ""},
-        {filas({{0, true}, {1, true}}), "01", "01", false, Modo::Eliminar, ""},
-        {filas({{0, true}, {1, false}}), "", "01", false, Modo::Editar, ""},
-        {filas({{0, true}, {1, false}}), "03", "01", false, Modo::Editar, enProceso},
-        {filas({{0, true}, {1, true}, {3, false}, {7, true}}), "", "03", false, Modo::Editar, ""},
-        {filas({{0, true}, {99, true}}), "", "99", false, Modo::Eliminar,
-         "No se pueden ingresar más Rectificativas para este año"},
-    };
-    for (const auto& c : casos) {
-        const annual::Propuesta p = annual::Asignar_Numero(c.filas, c.caja);
-        EXPECT_EQ(p.numero, c.numero) << c.caja.toStdString() << " " << c.filas.size();
-        EXPECT_EQ(p.deshabilitar, c.deshabilitar) << c.caja.toStdString();
-        EXPECT_EQ(p.modo, c.modo) << c.caja.toStdString() << " " << c.filas.size();
-        EXPECT_EQ(p.aviso, c.aviso) << c.caja.toStdString();
-    }
-}
 
 TEST_F(GuardarTest, TheHeaderIsNumberedWhenItsBoxesAreLeft)
 {

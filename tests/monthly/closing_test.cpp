@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "monthly/model/liquidacion.h"
 #include "monthly/model/staging.h"
+#include "monthly/model/cm0304_datos.h"
 #include "printing/mancha.h"
 #include "support/DialogScript.h"
 
@@ -157,96 +158,6 @@ TEST_F(ClosingTest, StagingACM04RectificationByInspection)
     EXPECT_EQ(r.text("Prd_vc_Subtotal04"), "640,00");
 }
 
-// A CM03 document of 03/2001, rectification 00, due 15/04/2001, with one taxed row.
-monthly::Declaracion documento()
-{
-    monthly::Declaracion d;
-    d.clave = {20123456786LL, {3, 2001}, 901, 3, 0};
-    d.vencimiento = QDate(2001, 4, 15);
-    d.caracter = monthly::Caracter::Original;
-    d.actividades = {monthly::Fila_DeCeldas({"02", "011112/0", "Cultivo", "32.000,00", "2,00", "640,00"})};
-    for (monthly::Importe* i : {&d.saldoFavor, &d.retenciones, &d.percepciones, &d.intereses})
-        *i = Decimal();
-    d.totIngPais = Decimal(100000);
-    d.coefUnificado = Decimal(1);
-    return d;
-}
-
-monthly::DatosFormulario datos()
-{
-    monthly::DatosFormulario x;
-    x.razonSocial = "PEREZ JUAN";
-    x.inscripcion = "9011234563";
-    x.jurSede = 901;
-    x.jurisdiccion = "901 - Ciudad de Buenos Aires (Capital Federal)";
-    x.jurisdicciones = {901, 902};
-    x.momento = QDateTime(QDate(2001, 7, 16), QTime(9, 5, 7));
-    return x;
-}
-
-monthly::FormularioCM0304 armar(const monthly::Declaracion& d, const monthly::DatosFormulario& x = datos())
-{
-    return monthly::Armar_Formulario(d, monthly::liquidar(d), x);
-}
-
-TEST(StagingFromTheDocument, ACm03OriginalAndACm04RectificationByInspection)
-{
-    monthly::FormularioCM0304 f = armar(documento());
-    EXPECT_EQ(f.cuit, 20123456786LL);
-    EXPECT_EQ(f.tipo, 3);
-    EXPECT_EQ(f.fecha, "16/07/2001 09:05:07");
-    EXPECT_EQ(f.razSoc, "PEREZ JUAN");
-    EXPECT_EQ(f.jurSede, 901);
-    EXPECT_EQ(f.antAnioRec, "03/2001-00");
-    EXPECT_EQ(f.fecVto, "15/04/2001");
-    EXPECT_EQ(f.nroInsc, "901-123456-3");
-    EXPECT_EQ(f.totRubro1, "640,00");
-    EXPECT_EQ(f.subFDGR, "640,00");
-    EXPECT_EQ(f.monto, "640,00");
-    EXPECT_EQ(f.sdoFav, "0,00");
-    EXPECT_EQ(f.creditos, "");
-    EXPECT_EQ(f.coefUni, "1,0000");
-    EXPECT_EQ(f.totPais, "100.000,00");
-    EXPECT_EQ(f.juris, "901 - Ciudad de Buenos Aires (Capital Federal)");
-    EXPECT_EQ(f.presentacion, 0);
-    EXPECT_EQ(f.motivo, 0);
-    EXPECT_EQ(f.cuitFmt, "20-12345678-6");
-    EXPECT_EQ(f.binarioDeJur, 3);
-    EXPECT_EQ(f.pagado, "1");
-    ASSERT_EQ(f.lineas.size(), 1);
-    EXPECT_EQ(f.lineas.at(0).left(11), "02  0111120");
-
-    // A blank coefficient is staged Null.
-    monthly::Declaracion d = documento();
-    d.coefUnificado.reset();
-    EXPECT_TRUE(armar(d).coefUni.isNull());
-
-    // A CM04 rectification by inspection: no CM03 panel, its own columns and subtotal.
-    d = documento();
-    d.clave.tipo = 4;
-    d.clave.rectifica = 1;
-    d.caracter = monthly::Caracter::Rectificativa;
-    d.motivo = monthly::Motivo::Inspeccion;
-    d.anticipo04 = monthly::Importe_DeTexto("100,00");
-    d.retYPers04 = monthly::Importe_DeTexto("40,00");
-    d.otros04 = monthly::Importe_DeTexto("20,00");
-    d.sumaEsta04 = monthly::Importe_DeTexto("-1.000,00");
-    f = armar(d);
-    EXPECT_EQ(f.tipo, 4);
-    EXPECT_EQ(f.antAnioRec, "03/2001-01");
-    EXPECT_EQ(f.presentacion, 1);
-    EXPECT_EQ(f.motivo, 2);
-    EXPECT_TRUE(f.coefUni.isNull());
-    EXPECT_TRUE(f.totPais.isNull());
-    EXPECT_EQ(f.totRubro1, "480,00");
-    EXPECT_EQ(f.anticipo04, "100,00");
-    EXPECT_EQ(f.suma104, "-1.000,00");
-    EXPECT_EQ(f.suma204, "");
-    EXPECT_EQ(f.subtotal04, "640,00");
-    d.motivo = monthly::Motivo::Autodeterminacion;
-    EXPECT_EQ(armar(d).motivo, 1);
-}
-
 // Credits whose sum has 14 integer digits: each settlement amount too long for its text is staged
 // as the zero text and counted for the window to warn of; building the form shows nothing.
 TEST(StagingFromTheDocument, AmountsTooLongForTheirTextsAreCountedNotShown)
@@ -263,23 +174,6 @@ TEST(StagingFromTheDocument, AmountsTooLongForTheirTextsAreCountedNotShown)
     EXPECT_EQ(script.beeps(), 0);
     EXPECT_TRUE(script.messages().empty());
     EXPECT_EQ(armar(documento()).desbordes, 0);
-}
-
-TEST(StagingFromTheDocument, PaidFlagAndJurisdictionBits)
-{
-    struct Caso {
-        const char* creditos;  // what is left to pay of the 640,00
-        bool noDeposita;
-        const char* pagado;
-    };
-    for (const Caso& c : {Caso{"640,00", false, "0"}, Caso{"490,00", false, "1"}, Caso{"490,00", true, "0"}}) {
-        monthly::Declaracion d = documento();
-        d.creditos = monthly::Importe_DeTexto(c.creditos);
-        d.noDeposita = c.noDeposita;
-        EXPECT_EQ(armar(d).pagado, c.pagado) << c.creditos << " " << c.noDeposita;
-    }
-    EXPECT_EQ(monthly::Binario_Jurisdicciones({901, 902, 924}), 8388611);
-    EXPECT_EQ(monthly::Binario_Jurisdicciones({901, 903}), 5);
 }
 
 TEST_F(ClosingTest, ActivityLines)

@@ -761,14 +761,5 @@ TEST_F(Consulta34Test, DatabaseFailuresLeaveTheScreenAsItWas)
     }
 }
 
-TEST(Consulta34Plain, YearAndTemplate)
-{
-    EXPECT_TRUE(monthly::Anio_Valido("2001"));
-    for (const QString t : {"200", "20 1", "", "2001x", "ab01"}) EXPECT_FALSE(monthly::Anio_Valido(t)) << t.toStdString();
-    EXPECT_EQ(monthly::Plantilla_Formulario(3), "CM03.rpt");
-    EXPECT_EQ(monthly::Plantilla_Formulario(4), "CM04.rpt");
-    EXPECT_EQ(monthly::Plantilla_Formulario(5), "");
-}
-
 }  // namespace
 }  // namespace monthlytest

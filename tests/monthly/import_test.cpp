@@ -1,11 +1,13 @@
-// The payments import without any window: the record table and the line reader, then the import's
-// entry points record by record over a real database, as the import window runs them.
+// The payments import without any window: the record table's decoders as the boxes show their
+// values, then the import's entry points record by record over a real database, as the import
+// window runs them (the line reader: tests/monthly/model/registro_pagos_test.cpp).
 
 #include "base/clock.h"
 #include "monthly/model/importacion.h"
 #include "monthly/mensajes.h"
 #include "monthly/model/registro_pagos.h"
 #include "monthly/model/rubro1.h"
+#include "monthly/model/registro_datos.h"
 
 #include "monthly_fixture.h"
 
@@ -21,37 +23,6 @@ namespace {
 using namespace monthly;
 
 const QString kLargo = QStringLiteral("Error. El tamaño de la linea del archivo de entrada no es el especificado");
-
-// A 657-character payments record built from named fields; every other character is "0".
-struct Registro {
-    QByteArray l = QByteArray(kLargoRegistroPagos, '0');
-
-    Registro(const QString& cuit = kCuit, const char* periodo = "032001", const char* rect = "00", const char* jur = "901")
-    {
-        campo(pagos::Cuit, cuit.toLatin1());
-        l.replace(11, 6, periodo);
-        campo(pagos::Rectifica, rect);
-        campo(pagos::Jurisdiccion, jur);
-        campo(pagos::Vencimiento, "15042001");
-        campo(pagos::Caracter, QByteArray(rect) == "00" ? "01" : "21");
-        campo(pagos::Paga, "1");
-        campo(pagos::TotIngPais, "00000010000000");
-        campo(pagos::CoefUni, "10000");
-        bloque(0, "011112" "02" "0" "01" "0200" "0" "0000003200000" "0");
-    }
-    Registro& campo(const CampoPagos& c, const QByteArray& v)
-    {
-        EXPECT_EQ(v.size(), c.ancho) << c.nombre;
-        l.replace(c.posicion - 1, c.ancho, v.left(c.ancho));
-        return *this;
-    }
-    Registro& bloque(int k, const QByteArray& v)
-    {
-        EXPECT_EQ(v.size(), pagos::kLargoBloque);
-        l.replace(pagos::kPrimerBloque - 1 + pagos::kLargoBloque * k, pagos::kLargoBloque, v);
-        return *this;
-    }
-};
 
 TEST(RegistroPagos, Decoders)
 {
@@ -104,77 +75,6 @@ TEST(RegistroPagos, Decoders)
     EXPECT_TRUE(a.exento);
     EXPECT_FALSE(a.vacia());
     EXPECT_TRUE(d.actividades[1].vacia());
-}
-
-TEST(RegistroPagos, LineSplitter)
-{
-    struct Linea {
-        qint64 numero, offset;
-        QByteArray linea;
-        bool larga;
-        bool operator==(const Linea&) const = default;
-    };
-    const auto partir = [](QByteArray contenido, int hasta = -1) {
-        QBuffer b(&contenido);
-        b.open(QIODevice::ReadOnly);
-        QList<Linea> l;
-        const bool fin = Leer_Lineas(b, [&](qint64 n, qint64 o, const QByteArray& t, bool larga) {
-            l << Linea{n, o, t, larga};
-            return n != hasta;
-        });
-        return std::pair{l, fin};
-    };
-    const auto [l, fin] = partir("ab\r\ncd\n\nef\r\r\ngh");
-    EXPECT_TRUE(fin);
-    EXPECT_EQ(l, (QList<Linea>{{1, 0, "ab", false}, {2, 4, "cd", false}, {3, 7, "", false},
-                               {4, 8, "ef\r", false}, {5, 13, "gh", false}}));
-    EXPECT_EQ(partir("ab\n").first.size(), 1);
-    EXPECT_TRUE(partir("").first.isEmpty());
-    EXPECT_EQ(partir("\r").first, (QList<Linea>{{1, 0, "", false}}));
-    // Stopped by the reader.
-    const auto [parado, finParado] = partir("a\nb\nc\n", 2);
-    EXPECT_FALSE(finParado);
-    EXPECT_EQ(parado.size(), 2);
-    // Lines capped at 658 characters: a record and one more.
-    const QByteArray r658(kTopeLineaPagos, '1');
-    for (const auto& [contenido, largo, larga] :
-         {std::tuple{r658 + "\r\n", kTopeLineaPagos, false}, std::tuple{r658 + "2\r\n", kTopeLineaPagos, true},
-          std::tuple{r658 + "2", kTopeLineaPagos, true},
-          std::tuple{QByteArray(70000, '3') + "\r\nx", kTopeLineaPagos, true}}) {
-        const QList<Linea> p = partir(contenido).first;
-        ASSERT_FALSE(p.isEmpty());
-        EXPECT_EQ(p.at(0).linea.size(), largo);
-        EXPECT_EQ(p.at(0).larga, larga) << contenido.size();
-    }
-    EXPECT_EQ(partir(QByteArray(70000, '3') + "\r\nx").first.at(1), (Linea{2, 70002, "x", false}));
-}
-
-
-TEST(RegistroPagos, LinesOneAtATime)
-{
-    // Records across the reader's 64 KiB blocks, the last one without its line end.
-    QByteArray contenido;
-    for (int i = 0; i < 120; ++i) contenido += Registro(kCuit, "032001", "00", QByteArray::number(901 + i % 24)).l + "\r\n";
-    contenido += Registro(kOtro).l;
-    QBuffer b(&contenido);
-    b.open(QIODevice::ReadOnly);
-    LineasPagos lineas(b);
-    qint64 numero = 0, offset = 0;
-    QByteArray linea;
-    bool larga = false;
-    int leidas = 0;
-    QByteArray ultima;
-    while (lineas.siguiente(numero, offset, linea, larga)) {
-        ultima = linea;
-        ++leidas;
-        EXPECT_EQ(numero, leidas);
-        EXPECT_EQ(offset, qint64(leidas - 1) * (kLargoRegistroPagos + 2));
-        ASSERT_EQ(linea.size(), kLargoRegistroPagos) << numero;
-        EXPECT_FALSE(larga);
-    }
-    EXPECT_EQ(leidas, 121);
-    EXPECT_EQ(Decodificar_Registro(ultima).cuit, kOtro);
-    EXPECT_FALSE(lineas.siguiente(numero, offset, linea, larga));
 }
 
 class ImportTest : public MonthlyTest {

@@ -1,6 +1,6 @@
 // A closed declaration printed for real through the print road: the PDF417 of the printed page
-// carries the record the CM03/CM04 builder makes from the staged rows, both activities included.
-// And the print road's hand-made activity lines agree with the staging's.
+// carries the record the CM03/CM04 builder makes from the staged rows, both activities included
+// (the print road's hand-made activity lines against the staging's: tests/monthly/model/staging_test.cpp).
 
 #include "base/clock.h"
 #include "core/princ.h"
@@ -21,18 +21,6 @@
 
 namespace monthlytest {
 namespace {
-
-TEST(ActivityLineTest, ThePrintRoadFixturesBuildTheSameLines)
-{
-    const QStringList filas[] = {
-        {"02", "011110/1", "Cultivo", "1.234,50", "3,50", "43,21"},
-        {"13", "110211/2", QString(95, 'x'), "", "100,00", ""},
-        {"02", "515110/1", "Venta", "98.765,40", "--      ", "Exento             "},
-    };
-    for (const QStringList& f : filas)
-        EXPECT_EQ(monthly::Linea_Actividad(monthly::Fila_DeCeldas(f)),
-                  staging::activityLine0304(f[0], f[1], f[2], f[3], f[4], f[5]));
-}
 
 class PrintedFormTest : public MonthlyTest {
 protected:

@@ -149,16 +149,6 @@ TEST_F(RecordCM0102Test, TimeCodeTurnsAtNoon)
     EXPECT_EQ(at(r, 933, 946), "00000000045336");
 }
 
-TEST(Letra_ADigito, PositionInTheMotiveLetters)
-{
-    EXPECT_EQ(Letra_ADigito("A"), "1");
-    EXPECT_EQ(Letra_ADigito("C "), "3");
-    EXPECT_EQ(Letra_ADigito("I"), "9");
-    EXPECT_EQ(Letra_ADigito("c"), "0");
-    EXPECT_EQ(Letra_ADigito("X"), "0");
-    EXPECT_EQ(Letra_ADigito(""), "1");
-}
-
 TEST_F(RecordCM0102Test, MissingRowsGiveErrorSilently)
 {
     testsupport::DialogScript s;

@@ -1,6 +1,6 @@
 #pragma once
 // The cells of a declaration grid as texts: a plain table of the texts the grids show of a
-// declaration, which the save and the CM05 staging read (declaracion.h makes them). The window's
+// declaration, which the CM05 staging reads (declaracion.h makes them). The window's
 // grid takes the same row steps through annual/celdas_grilla.h.
 //
 // Rows count as in the window's grids: row 0 holds the headings, data rows count from 1, and

@@ -45,6 +45,9 @@ Importe Importe_DeTexto(const QString& texto, int decimales = 2, int* desbordes 
 Decimal Valor_DeTexto(const QString& texto, int decimales = 2, int* desbordes = nullptr);
 // The text a cell shows: blank for an empty Importe, otherwise Formatear_Numero with `decimales`.
 QString Texto_Importe(const Importe& importe, int decimales = 2, int* desbordes = nullptr);
+// The value of the text an amount shows with `decimales`: rounded half up, zero when too long
+// for its text. What the save stores of a cell.
+Decimal Valor_Mostrado(const Decimal& valor, int decimales = 2);
 
 // One activity of Rubro 3.
 struct ActividadDJ {
@@ -144,9 +147,9 @@ QList<JurisdiccionDJ> Leer_JurisdiccionesDJ(db::Database& d, const QString& cuit
 
 // ---- The document as the save and the staging take it ----------------------------------------------
 
-// The grids' texts: the activity grid (headings blank, the rows, the Total row) and the
-// jurisdiction grid the same way; amounts too long for their texts count in the table's
-// desbordes().
+// The grids' texts for the CM05: the activity grid (headings blank, the rows, the Total row) and
+// the jurisdiction grid the same way; amounts too long for their texts count in the table's
+// desbordes(). The rows themselves are stored from the document (guardado.h).
 TablaTexto Tabla_Actividades(const Declaracion& d);
 TablaTexto Tabla_Jurisdicciones(const Declaracion& d);
 // The header row to store.

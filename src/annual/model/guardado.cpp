@@ -1,11 +1,7 @@
 #include "annual/model/guardado.h"
 
-#include "annual/model/actividades.h"
-#include "annual/model/cells.h"
-#include "annual/model/coefficients.h"
-#include "base/dates.h"
+#include "annual/model/declaracion.h"
 #include "base/numbers.h"
-#include "base/text.h"
 #include "base/validators.h"
 #include "platform/db/Database.h"
 
@@ -18,88 +14,36 @@ QList<QVariant> clave(const ClaveDJ& k)
     return {k.cuit, k.anio, k.numero};
 }
 
-// A whole number of a cell, or an error that the caller's rollback reports.
-qint64 entero(const QString& texto)
+// The value an amount's cell shows, as the database stores amounts.
+QVariant importe(const Importe& v, int decimales = 2)
 {
-    bool ok = false;
-    const qint64 v = texto.trimmed().toLongLong(&ok);
-    if (!ok) {
-        const db::Error e{db::err::TypeMismatch, QStringLiteral("Tipos de datos no coinciden en la expresión de criterios.")};
-        db::setCurrentError(e);
-        throw db::Exception(e);
-    }
-    return v;
+    return Valor_Mostrado(v.value_or(Decimal()), decimales).toVariant();
 }
 
-QVariant fecha(const QString& celda)
+// A date as stored: Null for none and for a year a date box does not take.
+QVariant fecha(const QDate& f)
 {
-    const QString t = celda.trimmed();
-    // "dd/mm/yyyy" in digits, the usual cell: its day, month and year checked and made at once.
-    if (t.size() == 10 && t.at(2) == QLatin1Char('/') && t.at(5) == QLatin1Char('/')) {
-        int v[3] = {0, 0, 0};
-        bool digitos = true;
-        for (int i = 0; i < 10 && digitos; ++i) {
-            if (i == 2 || i == 5) continue;
-            const char16_t u = t.at(i).unicode();
-            digitos = u >= u'0' && u <= u'9';
-            int& parte = v[i < 2 ? 0 : i < 5 ? 1 : 2];
-            parte = parte * 10 + (u - u'0');
-        }
-        if (digitos) return Valida_DiaMesAnio(v[0], v[1], v[2]) ? QVariant(QDate(v[2], v[1], v[0])) : QVariant();
-    }
-    const QString digitos = Quitar_Barras(t);
-    if (!Valida_FechaDigitos(digitos)) return QVariant();
-    return Fecha_DeTexto(t);
+    return f.isValid() && Valida_DiaMesAnio(f.day(), f.month(), f.year()) ? QVariant(f) : QVariant();
 }
 
 }  // namespace
 
-QVariant Importe_Guardado(const QString& texto)
-{
-    // The usual text, digits with "." between thousands and "," before the decimals (a sign in
-    // front, blanks around), read at once: the value the reading below gives it.
-    {
-        QStringView t(texto);
-        while (!t.isEmpty() && t.front() == QLatin1Char(' ')) t = t.sliced(1);
-        while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
-        const bool negativo = !t.isEmpty() && t.front() == QLatin1Char('-');
-        if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+'))) t = t.sliced(1);
-        qint64 mantisa = 0;
-        int cifras = 0, decimales = 0;
-        bool coma = false, simple = true;
-        for (QChar c : t) {
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-                mantisa = mantisa * 10 + (c.unicode() - u'0');
-                decimales += coma;
-                simple = ++cifras <= 18;
-            } else if (c == QLatin1Char(',') && !coma) {
-                coma = true;
-            } else if (c != QLatin1Char('.')) {
-                simple = false;
-            }
-            if (!simple) break;
-        }
-        if (simple && cifras > 0) {
-            const Decimal v = Decimal(negativo ? -mantisa : mantisa).movePoint(-decimales);
-            return v.toVariant();
-        }
-    }
-    const auto v = Decimal::parse(Normalizar_Importe(texto).trimmed());
-    return v ? v->toVariant() : QVariant(0.0);
-}
-
-void Guardar_ActividadesDJ(db::Database& d, const ClaveDJ& k, const Celdas& g)
+void Guardar_ActividadesDJ(db::Database& d, const ClaveDJ& k, const QList<ActividadDJ>& actividades)
 {
     d.execute(QStringLiteral("delete from CNV_DecAnualAct where DecAnAct_i_Cuit = ? and DecAnAct_i_Año = ? "
                              "and DecAnAct_i_NroRectifica = ?"),
               clave(k), db::OnError::Ignore);
-    for (int r = 1; r < g.rows() - 1; ++r) {
-        const QString cuavz = g.text(r, colAct::Codigo).trimmed();
+    for (const ActividadDJ& a : actividades) {
+        if (a.enBlanco) {
+            // A row without an activity: the caller's rollback reports it.
+            const db::Error e{db::err::TypeMismatch, QStringLiteral("Tipos de datos no coinciden en la expresión de criterios.")};
+            db::setCurrentError(e);
+            throw db::Exception(e);
+        }
         QList<QVariant> v = clave(k);
         v.reserve(9);
-        v << entero(cuavz.left(cuavz.size() - 2)) << entero(g.text(r, colAct::Articulo)) << entero(cuavz.right(1))
-          << Importe_Guardado(g.text(r, colAct::IBD)) << Importe_Guardado(g.text(r, colAct::ING))
-          << Importe_Guardado(g.text(r, colAct::BING));
+        v << a.codigo << qint64(a.articulo) << qint64(a.tratamiento) << importe(a.ibd) << importe(a.ing)
+          << importe(a.bing);
         d.execute(QStringLiteral("insert into CNV_DecAnualAct (DecAnAct_i_Cuit, DecAnAct_i_Año, DecAnAct_i_NroRectifica, "
                                  "DecAnAct_i_ActividadesID, DecAnAct_i_CodArticulo, DecAnAct_i_ComercializacionID, "
                                  "DecAnAct_f_IBD, DecAnAct_f_ING, DecAnAct_f_BING) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -113,9 +57,9 @@ void Guardar_Encabezado(db::Database& d, const ClaveDJ& k, const EncabezadoGuard
                              "and DecAn_i_NroRectifica = ?"),
               clave(k), db::OnError::Ignore);
     QList<QVariant> v = clave(k);
-    v << Importe_Guardado(e.nai) << Importe_Guardado(e.montoDesgrab) << Importe_Guardado(e.montoDeduc)
-      << Importe_Guardado(e.montoIva) << Importe_Guardado(e.totalR3) << Importe_Guardado(e.alicuota) << e.exenciones[0]
-      << e.exenciones[1] << e.exenciones[2] << e.numRep << e.fecUltBalance << (e.cerrada ? 1 : 0);
+    for (const QString* t : {&e.nai, &e.montoDesgrab, &e.montoDeduc, &e.montoIva, &e.totalR3, &e.alicuota})
+        v << Valor_Numero(*t).toVariant();
+    v << e.exenciones[0] << e.exenciones[1] << e.exenciones[2] << e.numRep << e.fecUltBalance << (e.cerrada ? 1 : 0);
     d.execute(QStringLiteral("insert into CNV_DecAnual (DecAn_i_Cuit, DecAn_i_Año, DecAn_i_NroRectifica, DecAn_f_NAI, "
                              "DecAn_f_MontoDesg, DecAn_f_MontoLeyes, DecAn_f_MontoIVA, DecAn_f_TotalR3, DecAn_f_Alicuota, "
                              "DecAn_i_Exensiones01, DecAn_i_Exensiones02, DecAn_i_Exensiones03, DecAn_i_NumRep, "
@@ -123,19 +67,19 @@ void Guardar_Encabezado(db::Database& d, const ClaveDJ& k, const EncabezadoGuard
               v);
 }
 
-void Guardar_JurisdiccionesDJ(db::Database& d, const ClaveDJ& k, const Celdas& g)
+void Guardar_JurisdiccionesDJ(db::Database& d, const ClaveDJ& k, const QList<JurisdiccionDJ>& jurisdicciones)
 {
     d.execute(QStringLiteral("delete from CNV_DecAnualJur where DecAnJur_i_Cuit = ? and DecAnJur_i_Año = ? "
                              "and DecAnJur_i_NroRectifica = ?"),
               clave(k), db::OnError::Ignore);
-    for (int r = 1; r < g.rows() - 1; ++r) {
+    for (const JurisdiccionDJ& j : jurisdicciones) {
         QList<QVariant> v = clave(k);
         v.reserve(14);
-        v << Importe_Guardado(g.text(r, colJur::Codigo));
-        for (int c : {colJur::CoefUnico, colJur::BaseImponible, colJur::Depositado, colJur::Retenciones,
-                      colJur::Percepciones, colJur::SaldoFinal, colJur::Gastos, colJur::Ingresos})
-            v << Importe_Guardado(g.text(r, c));
-        v << fecha(g.text(r, colJur::FecInicio)) << fecha(g.text(r, colJur::FecCese));
+        v << j.codigo << importe(j.coefUnico, 4);
+        for (const Decimal* m : {&j.baseImponible, &j.depositado, &j.retenciones, &j.percepciones, &j.saldoFinal,
+                                 &j.gastos, &j.ingresos})
+            v << importe(*m);
+        v << fecha(j.inicio) << fecha(j.cese);
         d.execute(QStringLiteral("insert into CNV_DecAnualJur (DecAnJur_i_Cuit, DecAnJur_i_Año, DecAnJur_i_NroRectifica, "
                                  "DecAnJur_i_Jurisdiccion, DecAnJur_i_CoefUnico, DecAnJur_i_BaseImponible, "
                                  "DecAnJur_i_Depositado, DecAnJur_i_Retensiones, DecAnJur_i_Percepciones, "

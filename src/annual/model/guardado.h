@@ -21,7 +21,8 @@ class Database;
 
 namespace annual {
 
-class Celdas;
+struct ActividadDJ;
+struct JurisdiccionDJ;
 
 // The key of a declaration.
 struct ClaveDJ {
@@ -32,23 +33,20 @@ struct ClaveDJ {
 
 // The header row as the window's boxes hold it.
 struct EncabezadoGuardar {
-    QString nai, montoDesgrab, montoDeduc, montoIva, totalR3, alicuota;  // amount texts
+    QString nai, montoDesgrab, montoDeduc, montoIva, totalR3, alicuota;  // amount texts, stored as Valor_Numero reads them
     std::array<QVariant, 3> exenciones;  // packed texts (Texto_Exencion), Null when not in use
     qint64 numRep = 0;
     QString fecUltBalance;               // the date box's formatted text, stored as it is
     bool cerrada = false;
 };
 
-// The value of an amount text as stored: "1.234,50" is 1234.5, an empty text 0.
-QVariant Importe_Guardado(const QString& texto);
-
-// The activity rows 1 .. rows() - 2; the activity and treatment codes are cut from the CUAVZ
-// cell (the trimmed cell less its last two characters, and its last character). A cell that
-// holds no code raises.
-void Guardar_ActividadesDJ(db::Database& d, const ClaveDJ& k, const Celdas& actividades);
+// The document's rows as stored: each amount as the value its cell shows (Valor_Mostrado, a blank
+// amount 0), as a double. The activities in their order; the blank row left by moving out the only
+// activity has no code and raises. The jurisdictions with their dates, Null for none and for a
+// date outside the years a date box takes (1753 to 2200).
+void Guardar_ActividadesDJ(db::Database& d, const ClaveDJ& k, const QList<ActividadDJ>& actividades);
 void Guardar_Encabezado(db::Database& d, const ClaveDJ& k, const EncabezadoGuardar& e);
-// The jurisdiction rows 1 .. rows() - 2; the dates as dates, Null when their digits are no date.
-void Guardar_JurisdiccionesDJ(db::Database& d, const ClaveDJ& k, const Celdas& jurisdicciones);
+void Guardar_JurisdiccionesDJ(db::Database& d, const ClaveDJ& k, const QList<JurisdiccionDJ>& jurisdicciones);
 
 // One stored declaration of a taxpayer and year.
 struct NumeroDJ {
