@@ -1,5 +1,7 @@
 #include "mainwindow_support.h"
 
+#include "core/shell.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -679,4 +681,46 @@ TEST_F(MainWindowTest, TheStatusBarKeepsWhereTheLastFileWentBesideTheBusyText)
     EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
     EXPECT_EQ(m->minimumSizeHint().width(), anchoMinimo);
     EXPECT_LE(m->width(), 900);
+}
+
+// What the other subsystems reach of the main window: with one, a placed window stands in its
+// client area at its place and closes with its frame, a widget of theirs shows in its status bar
+// until taken out, and its pointer is the hourglass and then its own again; with none, the window
+// shows on its own and closes, and the status bar and the pointer take nothing.
+TEST_F(MainWindowTest, TheShellsFunctionsReachTheMainWindowOrDoThePlainThing)
+{
+    for (const bool conPrincipal : {true, false}) {
+        SCOPED_TRACE(conPrincipal ? "con ventana principal" : "sin ventana principal");
+        frmMain* m = conPrincipal ? mainWindow() : nullptr;
+        if (m) m->show();
+
+        QPointer<FakeWindow> w = new FakeWindow;
+        core::placeWindow(w, 300, 150);
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (m) {
+            ASSERT_TRUE(sub);
+            EXPECT_EQ(sub->mdiArea(), internals(*m).mdi);
+            EXPECT_EQ(sub->pos(), QPoint(10, 20));
+        } else {
+            EXPECT_FALSE(sub);
+        }
+        EXPECT_TRUE(w->isVisible());
+        core::closeWindow(w);
+        settle();
+        EXPECT_FALSE(w);
+        if (m) EXPECT_TRUE(internals(*m).mdi->subWindowList().isEmpty());
+
+        auto barra = std::make_unique<QLabel>("barra");
+        EXPECT_EQ(core::addToStatusBar(barra.get()), conPrincipal);
+        EXPECT_EQ(m && m->isAncestorOf(barra.get()) && barra->isVisible(), conPrincipal);
+        core::removeFromStatusBar(barra.get());
+        EXPECT_FALSE(barra->isVisible());
+
+        core::setMainWindowBusy(true);
+        if (m) EXPECT_EQ(m->cursor().shape(), Qt::WaitCursor);
+        core::setMainWindowBusy(false);
+        if (m) EXPECT_EQ(m->cursor().shape(), Qt::ArrowCursor);
+        barra.reset();
+        frmMain::Descartar();
+    }
 }
