@@ -251,8 +251,6 @@ QAction* frmMain::Item(const QString& name) const
     return findChild<QAction*>(name);
 }
 
-QMenu* frmMain::Menu(const QString& name) const { return menus_.value(name); }
-
 QList<QAction*> frmMain::Items() const
 {
     QList<QAction*> all;

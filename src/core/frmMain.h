@@ -56,7 +56,6 @@ private:
 
     // A menu item or menu by its object name ("mnuSalir", "mnuArchivo"), or null.
     QAction* Item(const QString& name) const;
-    QMenu* Menu(const QString& name) const;
     QList<QAction*> Items() const;  // every item and separator, in menu order
     QList<QMenu*> Menus() const;    // the menus of the menu bar, in order
 
