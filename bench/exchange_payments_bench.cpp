@@ -11,7 +11,7 @@
 // the window's scan and listing of the file. VZ_BENCH_JOURNAL=delete runs them all on the
 // rollback journal. The two sides alternating round by round: limits_saves_bench.
 
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "exchange/frmSeleccion.h"
 #include "exchange/pagos_archivo.h"
 #include "commit_desnudo.h"

@@ -20,7 +20,7 @@
 // Run: cmake --build build --target limits_bench && build/bin/limits_bench [rounds [row filter]]
 
 #include "core/controls.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/frmSplash.h"
 #include "core/memory.h"
 #include "core/inicio.h"

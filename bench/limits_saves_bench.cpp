@@ -28,7 +28,7 @@
 // Run: cmake --build build --target limits_saves_bench && build/bin/limits_saves_bench [rounds [row filter]]
 // (the saves run 20 times as many rounds as the imports).
 
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/memory.h"
 #include "core/session.h"
 #include "exchange/frmSeleccion.h"

@@ -5,7 +5,7 @@
 // the removal of what a run imported; a dialog handler that answers every box.
 
 #include "commit_desnudo.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/session.h"
 #include "monthly/model/registro_pagos.h"
 #include "monthly/model/importacion.h"

@@ -19,10 +19,11 @@
 
 #include "commit_desnudo.h"
 #include "core/entrypoints.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/memory.h"
 #include "core/princ.h"
 #include "core/session.h"
+#include "core/shell.h"
 #include "guardados.h"
 #include "lado_a_lado.h"
 #include "poblada.h"
@@ -293,7 +294,7 @@ void ladoALado()
                          QApplication::processEvents();
                      },
                      [&] {
-                         frmMain::Existente()->mnuIngCont_Click();
+                         testsupport::internals(*frmMain::Existente()).mnuIngCont_Click();
                          QApplication::processEvents();
                          auto* combo = ventana() ? ventana()->findChild<QComboBox*>(QStringLiteral("cmbContribuyentes")) : nullptr;
                          ladoalado::exigir(combo && combo->count() == benchdb::contribuyentesOficina(), "register window");
@@ -304,7 +305,7 @@ void ladoALado()
                      },
                      [&] {
                          // Closed as its close button closes it, without the question.
-                         frmMain::Cerrar(ventana());
+                         core::closeWindow(ventana());
                          QApplication::processEvents();
                          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                          ladoalado::exigir(!ventana(), "register window closed");

@@ -6,6 +6,7 @@
 #include "core/menu.h"
 #include "core/princ.h"
 #include "core/session.h"
+#include "core/shell.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 
@@ -28,15 +29,19 @@ frmMain* g_main = nullptr;
 
 const QString kHelpFile = QStringLiteral("RV42_ACT2014.HLP");
 
+}  // namespace
+
 // One row of the menu tree: the menu, the item, its caption, its handler, and whether a
 // separator stands before it.
-struct MenuItem {
+struct frmMain::MenuItem {
     const char* menu;
     const char* name;
     const char* caption;
     void (frmMain::*handler)();
     bool separatorBefore;
 };
+
+namespace {
 
 struct MenuDef {
     const char* name;
@@ -54,7 +59,10 @@ const MenuDef kMenus[] = {
     {"mnuAyuda", "A&yuda"},
 };
 
-const MenuItem kItems[] = {
+}  // namespace
+
+// The items in menu order, each with its handler.
+const frmMain::MenuItem frmMain::kItems[] = {
     {"mnuArchivo", "mnuImpresora", "Configurar Impresora", &frmMain::mnuImpresora_Click, false},
     {"mnuArchivo", "mnuSalir", "&Salir", &frmMain::mnuSalir_Click, true},
     {"mnuCon", "mnuIngCont", "&Padrón de Contribuyentes (Formularios CM01 y CM02)", &frmMain::mnuIngCont_Click, false},
@@ -83,8 +91,6 @@ const MenuItem kItems[] = {
     {"mnuAyuda", "mnuTutorial", "&Visita Guiada", &frmMain::mnuTutorial_Click, false},
     {"mnuAyuda", "mnuAcercade", "A&cerca de ...", &frmMain::mnuAcercade_Click, true},
 };
-
-}  // namespace
 
 frmMain* frmMain::Cargar()
 {
@@ -245,8 +251,6 @@ QAction* frmMain::Item(const QString& name) const
     return findChild<QAction*>(name);
 }
 
-QMenu* frmMain::Menu(const QString& name) const { return menus_.value(name); }
-
 QList<QAction*> frmMain::Items() const
 {
     QList<QAction*> all;
@@ -291,6 +295,27 @@ QString rutaParaMostrar(const QString& ruta)
     const QString limpia = QDir::cleanPath(ruta);
     if (home.size() > 1 && limpia.startsWith(home + QLatin1Char('/'))) return QStringLiteral("~") + limpia.mid(home.size());
     return limpia;
+}
+
+bool addToStatusBar(QWidget* w)
+{
+    frmMain* m = frmMain::Existente();
+    if (!m || !w) return false;
+    m->StatusBar1->addPermanentWidget(w);
+    return true;
+}
+
+void removeFromStatusBar(QWidget* w)
+{
+    if (frmMain* m = frmMain::Existente(); m && w) m->StatusBar1->removeWidget(w);
+}
+
+void setMainWindowBusy(bool busy)
+{
+    frmMain* m = frmMain::Existente();
+    if (!m) return;
+    if (busy) m->setCursor(Qt::WaitCursor);
+    else m->unsetCursor();
 }
 
 }  // namespace core

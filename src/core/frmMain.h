@@ -2,6 +2,8 @@
 // The main window: a multiple-document window whose menu bar leads to every function of the
 // program, with the status bar that shows the busy state and where the last file went.
 
+#include "core/shell.h"
+
 #include <QMainWindow>
 #include <QMap>
 
@@ -12,6 +14,14 @@ class QMdiSubWindow;
 class QMenu;
 class QStatusBar;
 
+namespace testsupport {
+template <class>
+struct Internals;
+}  // namespace testsupport
+
+// The class is the shell's own: no other subsystem includes this header (the configure holds
+// it). They reach the main window through core/shell.h, the busy state (core/busy.h) and the
+// menu locks (core/menu.h); its tests through their door (tests/support/main_window.h).
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -24,12 +34,28 @@ public:
     // Drops the main window without any closing code (tests).
     static void Descartar();
 
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // The tests' one way to the window's menus, panels and handlers.
+    template <class> friend struct testsupport::Internals;
+    // The shell's functions for the other subsystems (core/shell.h).
+    friend void core::placeWindow(QWidget* w, int topTwips, int leftTwips);
+    friend void core::Informar_Ubicacion(const QString& texto);
+    friend bool core::addToStatusBar(QWidget* w);
+    friend void core::removeFromStatusBar(QWidget* w);
+
+    frmMain();
+    ~frmMain() override;
+
     QMdiArea* mdi = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 
     // A menu item or menu by its object name ("mnuSalir", "mnuArchivo"), or null.
     QAction* Item(const QString& name) const;
-    QMenu* Menu(const QString& name) const;
     QList<QAction*> Items() const;  // every item and separator, in menu order
     QList<QMenu*> Menus() const;    // the menus of the menu bar, in order
 
@@ -42,8 +68,6 @@ public:
 
     // Places a window of another subsystem in the client area at top / left (twips) and shows it.
     QMdiSubWindow* Colocar(QWidget* w, int topTwips, int leftTwips, bool mostrar = true);
-    // Closes a window again, with its frame in the client area.
-    static void Cerrar(QWidget* w);
 
     // Load, activation and unload of the main window.
     bool MDIForm_Load();
@@ -51,7 +75,7 @@ public:
     bool MDIForm_Unload();  // true: closing cancelled
     bool Cargado() const { return cargado_; }
 
-public slots:
+    // The menu items' handlers.
     void mnuImpresora_Click();
     void mnuSalir_Click();
     void mnuIngCont_Click();
@@ -80,14 +104,9 @@ public slots:
     void mnuTutorial_Click();
     void mnuAcercade_Click();
 
-protected:
-    bool event(QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    frmMain();
-    ~frmMain() override;
+    // The menu tree: one row per item (frmMain.cpp).
+    struct MenuItem;
+    static const MenuItem kItems[];
     void Crear_Menues();
     void Crear_Barra();
     // Busy state on, the lock file deleted, the program ended.
@@ -107,14 +126,3 @@ private:
     bool cargado_ = false;
     bool saliendo_ = false;
 };
-
-namespace core {
-
-// Names in the main window's status bar where the program just put a file or folder ("Formulario
-// guardado en ~/Documentos/CM03 Nro 1 2026-12-15.pdf"). The text stays until the next one; the
-// busy state leaves it alone. Nothing happens when the main window does not exist.
-void Informar_Ubicacion(const QString& texto);
-// A path as the user reads it: inside the home folder it starts with "~".
-QString rutaParaMostrar(const QString& ruta);
-
-}  // namespace core

@@ -6,6 +6,7 @@
 #include "core/entrypoints.h"
 #include "core/menu.h"
 #include "core/session.h"
+#include "core/shell.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
@@ -58,12 +59,23 @@ QMdiSubWindow* frmMain::Colocar(QWidget* w, int topTwips, int leftTwips, bool mo
     return sub;
 }
 
-void frmMain::Cerrar(QWidget* w)
+namespace core {
+
+void placeWindow(QWidget* w, int topTwips, int leftTwips)
+{
+    if (!w) return;
+    if (frmMain* m = frmMain::Existente()) m->Colocar(w, topTwips, leftTwips);
+    else w->show();
+}
+
+void closeWindow(QWidget* w)
 {
     if (!w) return;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
     else w->close();
 }
+
+}  // namespace core
 
 bool frmMain::eventFilter(QObject* o, QEvent* e)
 {
@@ -100,7 +112,7 @@ void frmMain::mnuFormCM_Click()
     QWidget* w = ep.frmDeclaraciones ? ep.frmDeclaraciones() : nullptr;
     if (!w) return;
     if (!call(ep.frmDeclaraciones_Ini_Combos, w)) {
-        Cerrar(w);
+        core::closeWindow(w);
         return;
     }
     Colocar(w, 0, 0);
@@ -114,7 +126,7 @@ void frmMain::mnuCm05_Click()
     QWidget* w = ep.frmDJAnu ? ep.frmDJAnu() : nullptr;
     if (!w) return;
     if (!call(ep.frmDJAnu_Ini_Combos, w)) {
-        Cerrar(w);
+        core::closeWindow(w);
         return;
     }
     Colocar(w, 0, 0);
@@ -150,7 +162,7 @@ void frmMain::Abrir_Impresion(int tipoForm, int codigoBloqueo, int top, int left
     if (!w) return;
     if (ep.frmImpForm_tipoForm) ep.frmImpForm_tipoForm(w, tipoForm);
     if (!call(ep.frmImpForm_Inicializar_Todo, w)) {
-        Cerrar(w);
+        core::closeWindow(w);
         return;
     }
     Habilitar_MenuImpresion(false, codigoBloqueo);

@@ -2,10 +2,10 @@
 
 #include "base/datafiles.h"
 #include "core/entrypoints.h"
-#include "core/frmMain.h"
 #include "base/numbers.h"
 #include "core/princ.h"
 #include "core/session.h"
+#include "core/shell.h"
 #include "platform/db/Scan.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Dialogs.h"
@@ -260,14 +260,8 @@ namespace {
 
 // The main window's pointer is the hourglass while a sheet is written.
 struct Reloj {
-    Reloj()
-    {
-        if (frmMain* m = frmMain::Existente()) m->setCursor(Qt::WaitCursor);
-    }
-    ~Reloj()
-    {
-        if (frmMain* m = frmMain::Existente()) m->unsetCursor();
-    }
+    Reloj() { core::setMainWindowBusy(true); }
+    ~Reloj() { core::setMainWindowBusy(false); }
 };
 
 // A progress bar in the main window's status bar while a long sheet is written.
@@ -276,13 +270,12 @@ public:
     void operator()(qint64 hechas, qint64 total)
     {
         if (total <= kFilasConProgreso) return;
-        frmMain* m = frmMain::Existente();
-        if (!m || !m->StatusBar1) return;
         if (!bar_) {
-            bar_ = std::make_unique<QProgressBar>();
-            bar_->setObjectName(QStringLiteral("barPlanilla"));
-            bar_->setRange(0, 1000);
-            m->StatusBar1->addPermanentWidget(bar_.get());
+            auto bar = std::make_unique<QProgressBar>();
+            bar->setObjectName(QStringLiteral("barPlanilla"));
+            bar->setRange(0, 1000);
+            if (!core::addToStatusBar(bar.get())) return;
+            bar_ = std::move(bar);
             bar_->show();
         }
         bar_->setValue(int(hechas * 1000 / total));
@@ -290,7 +283,7 @@ public:
     }
     ~Progreso()
     {
-        if (bar_ && frmMain::Existente()) frmMain::Existente()->StatusBar1->removeWidget(bar_.get());
+        if (bar_) core::removeFromStatusBar(bar_.get());
     }
 
 private:

@@ -1,7 +1,7 @@
 #include "exchange/frmBackUp.h"
 
-#include "core/frmMain.h"
 #include "core/session.h"
+#include "core/shell.h"
 #include "exchange/restore.h"
 #include "platform/ui/Dialogs.h"
 

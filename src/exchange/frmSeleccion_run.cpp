@@ -7,9 +7,9 @@
 #include "base/clock.h"
 #include "base/datafiles.h"
 #include "base/importlog.h"
-#include "core/frmMain.h"
 #include "core/menu.h"
 #include "core/session.h"
+#include "core/shell.h"
 #include "exchange/frmLog.h"
 #include "exchange/pagos_archivo.h"
 #include "monthly/model/codigos.h"
@@ -309,8 +309,7 @@ void frmSeleccion::Mostrar_Log(const QString& archivoLog)
     }
     frmLog* log = exchange::frmLog_Ventana();
     help::setContext(log, 4250);
-    if (frmMain* m = frmMain::Existente()) m->Colocar(log, 0, 0);
-    else log->show();
+    core::placeWindow(log, 0, 0);
     log->txtLog->clear();
     log->txtLog->setPlainText(texto);
 }

@@ -1,10 +1,10 @@
 #include "printing/frmCristal.h"
 
 #include "core/busy.h"
-#include "core/frmMain.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"
 #include "core/session.h"
+#include "core/shell.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/mancha.h"

@@ -1,7 +1,7 @@
 #include "printing/mancha.h"
 
-#include "core/frmMain.h"
 #include "core/session.h"
+#include "core/shell.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/FileMancha.h"

@@ -1,9 +1,9 @@
 #include "printing/trabajos.h"
 
 #include "base/session.h"
-#include "core/frmMain.h"
 #include "core/printerchoice.h"
 #include "core/session.h"
+#include "core/shell.h"
 #include "platform/db/Database.h"
 #include "platform/db/Files.h"
 #include "platform/report/PrintServer.h"

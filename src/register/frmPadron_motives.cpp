@@ -7,9 +7,9 @@
 #include "annexes/frmAnexoPadron.h"
 #include "annexes/frmRepresentantes.h"
 #include "core/busy.h"
-#include "core/frmMain.h"
 #include "core/menu.h"
 #include "core/session.h"
+#include "core/shell.h"
 #include "base/text.h"
 #include "base/validators.h"
 #include "platform/db/Database.h"
@@ -195,7 +195,7 @@ void frmPadron::cmdCerrar_Click()
     core::Espera espera;
     help::setHelpFile(QStringLiteral("RV42_ACT2014.HLP"));
     // The register first, then its two annex windows.
-    frmMain::Cerrar(this);
+    core::closeWindow(this);
     Form_Unload();
     delete representantes_;
     representantes_ = nullptr;

@@ -7,7 +7,7 @@
 
 #include "annual/entrypoints.h"
 #include "core/entrypoints.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "support/controls.h"
 #include "support/layout_dump.h"
 
@@ -45,10 +45,10 @@ TEST_F(LayoutTest, TheAnnualEditorKeepsItsLayout)
     annual::fillEntryPoints(core::entryPoints());
     frmMain* m = frmMain::Cargar();
     m->show();
-    m->Item(QStringLiteral("mnuCm05"))->trigger();
+    testsupport::internals(*m).Item(QStringLiteral("mnuCm05"))->trigger();
     QApplication::processEvents();
-    ASSERT_EQ(m->mdi->subWindowList().size(), 1);
-    QWidget* f = m->mdi->subWindowList().first()->widget();
+    ASSERT_EQ(testsupport::internals(*m).mdi->subWindowList().size(), 1);
+    QWidget* f = testsupport::internals(*m).mdi->subWindowList().first()->widget();
     ASSERT_NE(f, nullptr);
 
     QStringList todo = volcadoEstado(f, QStringLiteral("cabecera"));

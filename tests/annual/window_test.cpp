@@ -7,7 +7,7 @@
 #include "annual/model/declaracion.h"
 #include "annual/entrypoints.h"
 #include "core/entrypoints.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "platform/help/Help.h"
 
 #include <QAction>
@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         if (frmMain* m = frmMain::Existente()) {
-            for (QMdiSubWindow* sub : m->mdi->subWindowList()) delete sub;
+            for (QMdiSubWindow* sub : internals(*m).mdi->subWindowList()) delete sub;
         }
         frmMain::Descartar();
         AnualTest::TearDown();
@@ -47,9 +47,9 @@ protected:
         annual::fillEntryPoints(core::entryPoints());
         frmMain* m = frmMain::Cargar();
         m->show();
-        m->Item(QStringLiteral("mnuCm05"))->trigger();
+        internals(*m).Item(QStringLiteral("mnuCm05"))->trigger();
         QApplication::processEvents();
-        const auto subs = m->mdi->subWindowList();
+        const auto subs = internals(*m).mdi->subWindowList();
         if (subs.size() != 1) return nullptr;
         return qobject_cast<frmDJAnu*>(subs.first()->widget());
     }
@@ -62,8 +62,8 @@ TEST_F(MenuTest, AnEmptyRegisterOpensNoWindow)
     EXPECT_EQ(s.trace(), QStringList({"beep", "msg:No se encontraron Contribuyentes Activos"}));
     EXPECT_EQ(s.messages().front().icon, ui::Icon::Information);
     frmMain* m = frmMain::Existente();
-    EXPECT_TRUE(m->mdi->subWindowList().isEmpty());
-    for (const QString& n : kBloqueados) EXPECT_TRUE(m->Item(n)->isEnabled()) << n.toStdString();
+    EXPECT_TRUE(internals(*m).mdi->subWindowList().isEmpty());
+    for (const QString& n : kBloqueados) EXPECT_TRUE(internals(*m).Item(n)->isEnabled()) << n.toStdString();
     EXPECT_FALSE(ocupado());
 }
 
@@ -81,7 +81,7 @@ TEST_F(MenuTest, TheWindowOpensInHeaderModeAtTheTopLeft)
     EXPECT_EQ(ventana->windowTitle(), QStringLiteral("CM05 - Declaración Jurada Anual -"));
     EXPECT_EQ(help::context(ventana), 4300);
     EXPECT_EQ(help::helpFile(), QStringLiteral("RV42_ACT2014.HLP"));
-    for (const QString& n : kBloqueados) EXPECT_FALSE(m->Item(n)->isEnabled()) << n.toStdString();
+    for (const QString& n : kBloqueados) EXPECT_FALSE(internals(*m).Item(n)->isEnabled()) << n.toStdString();
     EXPECT_FALSE(ocupado());
     EXPECT_EQ(f->cmbCont->listIndex(), 0);
     EXPECT_EQ(f->cmdCargar->text(), QStringLiteral("  &Ingresar"));
@@ -102,12 +102,12 @@ TEST_F(MenuTest, TheWindowOpensInHeaderModeAtTheTopLeft)
 
     // Another child window takes the help file back; returning gives it again.
     auto* otra = new QWidget;
-    QMdiSubWindow* sub = m->mdi->addSubWindow(otra);
+    QMdiSubWindow* sub = internals(*m).mdi->addSubWindow(otra);
     sub->show();
-    m->mdi->setActiveSubWindow(sub);
+    internals(*m).mdi->setActiveSubWindow(sub);
     QApplication::processEvents();
     EXPECT_EQ(help::helpFile(), QStringLiteral("RV42.HLP"));
-    m->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(ventana->parentWidget()));
+    internals(*m).mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(ventana->parentWidget()));
     QApplication::processEvents();
     EXPECT_EQ(help::helpFile(), QStringLiteral("RV42_ACT2014.HLP"));
 }
@@ -129,10 +129,10 @@ TEST_F(MenuTest, ComingBackFromAnotherWindowReturnsToHeaderModeKeepingTheValues)
     ASSERT_TRUE(f->SSTab1->isEnabled());
     f->txtNAI->setText(QStringLiteral("1.000,00"));
     auto* otra = new QWidget;
-    QMdiSubWindow* sub = m->mdi->addSubWindow(otra);
+    QMdiSubWindow* sub = internals(*m).mdi->addSubWindow(otra);
     sub->show();
-    m->mdi->setActiveSubWindow(sub);
-    m->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(ventana->parentWidget()));
+    internals(*m).mdi->setActiveSubWindow(sub);
+    internals(*m).mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(ventana->parentWidget()));
     QApplication::processEvents();
     EXPECT_FALSE(f->SSTab1->isEnabled());
     EXPECT_FALSE(f->cmdAgregar->isEnabled());
@@ -155,14 +155,14 @@ TEST_F(MenuTest, CloseAsksAndUnlocksTheMenus)
     testsupport::control<QPushButton>(*f, "cmdCerrar")->click();
     EXPECT_EQ(s.texts(), QStringList({"¿Desea Salir?"}));
     EXPECT_EQ(s.messages().front().defaultButton, 2);
-    EXPECT_FALSE(m->Item(QStringLiteral("mnuCm05"))->isEnabled());
+    EXPECT_FALSE(internals(*m).Item(QStringLiteral("mnuCm05"))->isEnabled());
     s.answer(ui::Yes);
     testsupport::control<QPushButton>(*f, "cmdCerrar")->click();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(help::helpFile(), QStringLiteral("RV42_ACT2014.HLP"));
-    for (const QString& n : kBloqueados) EXPECT_TRUE(m->Item(n)->isEnabled()) << n.toStdString();
-    EXPECT_TRUE(m->mdi->subWindowList().isEmpty());
+    for (const QString& n : kBloqueados) EXPECT_TRUE(internals(*m).Item(n)->isEnabled()) << n.toStdString();
+    EXPECT_TRUE(internals(*m).mdi->subWindowList().isEmpty());
 
     // The close box closes without a question.
     s.clear();
@@ -171,7 +171,7 @@ TEST_F(MenuTest, CloseAsksAndUnlocksTheMenus)
     g->parentWidget()->close();
     QApplication::processEvents();
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
-    for (const QString& n : kBloqueados) EXPECT_TRUE(m->Item(n)->isEnabled()) << n.toStdString();
+    for (const QString& n : kBloqueados) EXPECT_TRUE(internals(*m).Item(n)->isEnabled()) << n.toStdString();
 }
 
 // ---- The header ---------------------------------------------------------------------------------

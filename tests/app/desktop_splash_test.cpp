@@ -3,7 +3,7 @@
 // open ends.
 
 #include "core/entrypoints.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/frmSplash.h"
 #include "support/fixture.h"
 

@@ -13,7 +13,7 @@
 #include "annual/frmDJAnu.h"
 #include "annual/frmObs.h"
 #include "core/entrypoints.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/princ.h"
 #include "core/frmSplash.h"
 #include "core/session.h"
@@ -529,10 +529,10 @@ protected:
     static QWidget* openFromMenu(QScreen* screen, const char* item)
     {
         frmMain* m = mainWindowOn(screen);
-        const QList<QMdiSubWindow*> before = m->mdi->subWindowList();
-        m->Item(QString::fromLatin1(item))->trigger();
+        const QList<QMdiSubWindow*> before = internals(*m).mdi->subWindowList();
+        internals(*m).Item(QString::fromLatin1(item))->trigger();
         QApplication::processEvents();
-        for (QMdiSubWindow* s : m->mdi->subWindowList())
+        for (QMdiSubWindow* s : internals(*m).mdi->subWindowList())
             if (!before.contains(s) && s->isVisible()) return s->widget();
         return nullptr;
     }
@@ -644,7 +644,7 @@ TEST_F(WindowLayoutTest, MainWindowAndSplash)
 {
     for (QScreen* s : screens()) {
         expectWhole(clippedOnEveryTab(mainWindowOn(s)), s, QStringLiteral("frmMain"));
-        frmMain::Cargar()->Item(QStringLiteral("mnuAcercade"))->trigger();
+        internals(*frmMain::Cargar()).Item(QStringLiteral("mnuAcercade"))->trigger();
         QApplication::processEvents();
         ASSERT_NE(frmSplash::Actual(), nullptr);
         expectWhole(windowProblems(frmSplash::Actual(), frmSplash::Actual()->screen()), s, QStringLiteral("frmSplash"));
@@ -715,7 +715,7 @@ TEST_F(WindowLayoutTest, AnnualEditor)
 TEST_F(WindowLayoutTest, QueryScreen)
 {
     for (QScreen* s : screens()) {
-        mainWindowOn(s)->Item(QStringLiteral("mnuConsAnt"))->trigger();
+        internals(*mainWindowOn(s)).Item(QStringLiteral("mnuConsAnt"))->trigger();
         QApplication::processEvents();
         frmConsulta34* q = nullptr;
         for (QWidget* t : QApplication::topLevelWidgets())
@@ -764,7 +764,7 @@ TEST_F(WindowLayoutTest, ModalWindows)
                 d->hide();
                 return int(QDialog::Rejected);
             });
-            m->Item(QString::fromLatin1(item))->trigger();
+            internals(*m).Item(QString::fromLatin1(item))->trigger();
             QApplication::processEvents();
             EXPECT_TRUE(seen) << item;
         }
@@ -1076,7 +1076,7 @@ TEST_F(DesktopKeysTest, NoLetterIsShownTwiceInAWindow)
                   << lettersShownTwice(control<frmAnexoPadron>(*f, "frmAnexoPadron"));
         }
     }
-    mainWindowOn(s)->Item(QStringLiteral("mnuConsAnt"))->trigger();
+    internals(*mainWindowOn(s)).Item(QStringLiteral("mnuConsAnt"))->trigger();
     QApplication::processEvents();
     for (QWidget* t : QApplication::topLevelWidgets())
         if (qobject_cast<frmConsulta34*>(t) && t->isVisible()) found << lettersShownTwice(t);
@@ -1089,7 +1089,7 @@ TEST_F(DesktopKeysTest, NoLetterIsShownTwiceInAWindow)
             d->hide();
             return int(QDialog::Rejected);
         });
-        m->Item(QString::fromLatin1(item))->trigger();
+        internals(*m).Item(QString::fromLatin1(item))->trigger();
         QApplication::processEvents();
     }
     frmCristal cristal;
@@ -1150,7 +1150,7 @@ TEST_F(DesktopKeysTest, EscapeLeavesTheWindowsThatHaveACloseButton)
     QScreen* s = screens().first();
     mainWindowOn(s);
     const auto consultas = [] {
-        frmMain::Existente()->Item(QStringLiteral("mnuConsAnt"))->trigger();
+        internals(*frmMain::Existente()).Item(QStringLiteral("mnuConsAnt"))->trigger();
         QApplication::processEvents();
         for (QWidget* t : QApplication::topLevelWidgets())
             if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) return t;
@@ -1166,7 +1166,7 @@ TEST_F(DesktopKeysTest, EscapeLeavesTheWindowsThatHaveACloseButton)
             d->hide();
             return int(QDialog::Rejected);
         });
-        m->Item(QString::fromLatin1(item))->trigger();
+        internals(*m).Item(QString::fromLatin1(item))->trigger();
         QApplication::processEvents();
         EXPECT_EQ(open.join(QStringLiteral(", ")), QString()) << item;
     }
@@ -1179,7 +1179,7 @@ TEST_F(DesktopKeysTest, EscapeLeavesTheWindowsThatHaveACloseButton)
         d->hide();
         return int(QDialog::Rejected);
     });
-    m->Item(QStringLiteral("mnudpimancha"))->trigger();
+    internals(*m).Item(QStringLiteral("mnudpimancha"))->trigger();
     EXPECT_EQ(VarDPI, dpi) << "Escape no elige densidad";
 
     frmRepresentantes* r = representatives();
@@ -1362,7 +1362,7 @@ TEST_F(DesktopDialogsTest, ModalWindowsOpenCentredOnTheirOwner)
             QWidget* registro = sobreRegistro ? openFromMenu(s, item) : nullptr;
             frmMain* m = sobreRegistro ? frmMain::Existente() : mainWindowOn(s);
             ASSERT_TRUE(!sobreRegistro || registro);
-            const QRect area = globalRect(m->mdi->viewport());
+            const QRect area = globalRect(internals(*m).mdi->viewport());
             const QRect owner = sobreRegistro ? globalRect(registro->parentWidget()).intersected(area) : area;
             QString found = QStringLiteral("(no se abrió)");
             script_.modal([&](QDialog* d) {
@@ -1385,7 +1385,7 @@ TEST_F(DesktopDialogsTest, ModalWindowsOpenCentredOnTheirOwner)
                 d->hide();
                 return int(QDialog::Rejected);
             });
-            m->Item(QLatin1String(sobreRegistro ? "mnudpimancha" : item))->trigger();
+            internals(*m).Item(QLatin1String(sobreRegistro ? "mnudpimancha" : item))->trigger();
             QApplication::processEvents();
             EXPECT_EQ(found.toStdString(), "") << where(s, item);
         }
@@ -1412,7 +1412,7 @@ TEST_F(DesktopDialogsTest, RepresentativesOpenOverTheRegister)
         ASSERT_TRUE(r->isVisible()) << script_.texts().join(QLatin1Char('\n')).toStdString();
         const QString placed = waitUntilPlaced(r);
         ASSERT_EQ(placed.toStdString(), "") << where(s, "representantes");
-        const QRect area = globalRect(frmMain::Existente()->mdi->viewport());
+        const QRect area = globalRect(internals(*frmMain::Existente()).mdi->viewport());
         const QPoint esperado = area.topLeft() + QPoint(ui::twips(780), ui::twips(800));
         // There, the window's corner: its frame's, or its inside's where the window manager puts
         // the inside where the frame was asked for.
@@ -1554,7 +1554,7 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsOpenCentredOnTheirWindow)
             QWidget* w = openFromMenu(s, c.item);
             ASSERT_NE(w, nullptr) << where(s, c.item);
             frmMain* m = frmMain::Existente();
-            const QRect area = globalRect(m->mdi->viewport());
+            const QRect area = globalRect(internals(*m).mdi->viewport());
             const QRect owner = globalRect(w->parentWidget()).intersected(area);
             // Each modal window that comes is looked at and closed: the dialog once placed, any
             // other at once (it is named in the failure).
@@ -1573,7 +1573,7 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsOpenCentredOnTheirWindow)
             watch.start();
             ui::setHandler(nullptr);  // the program's own dialogs
             if (c.button) control<QPushButton>(*w, c.button)->click();
-            else m->Item(QStringLiteral("mnuImpresora"))->trigger();
+            else internals(*m).Item(QStringLiteral("mnuImpresora"))->trigger();
             ui::setHandler(&script_);
             EXPECT_EQ(found.toStdString(), "") << where(s, c.item);
         }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 using coretest::MainWindowTest;
+using testsupport::internals;
 
 using BusyTest = MainWindowTest;
 
@@ -14,14 +15,14 @@ TEST_F(BusyTest, IsNotCountedAndShowsTheTextWhileOn)
 {
     frmMain* m = mainWindow();
     Mostrar_Espera();
-    EXPECT_EQ(m->PanelText(0), "Por favor Espere ...");
+    EXPECT_EQ(internals(*m).PanelText(0), "Por favor Espere ...");
     ASSERT_TRUE(QApplication::overrideCursor());
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     Mostrar_Espera();
-    EXPECT_EQ(m->PanelText(0), "Por favor Espere ...");
+    EXPECT_EQ(internals(*m).PanelText(0), "Por favor Espere ...");
     Quitar_Espera();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(m->PanelText(0), "");
+    EXPECT_EQ(internals(*m).PanelText(0), "");
     Quitar_Espera();  // off again is harmless
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -52,9 +53,9 @@ TEST_F(BusyTest, GuardEndsTheStateHoweverTheScopeEnds)
     frmMain* m = mainWindow();
     {
         core::Espera espera;
-        EXPECT_EQ(m->PanelText(0), "Por favor Espere ...");
+        EXPECT_EQ(internals(*m).PanelText(0), "Por favor Espere ...");
     }
-    EXPECT_EQ(m->PanelText(0), "");
+    EXPECT_EQ(internals(*m).PanelText(0), "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     try {
         core::Espera espera;
@@ -67,7 +68,7 @@ TEST_F(BusyTest, GuardEndsTheStateHoweverTheScopeEnds)
         core::Espera espera;
         espera.quitar();
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(m->PanelText(0), "");
+        EXPECT_EQ(internals(*m).PanelText(0), "");
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -75,10 +76,10 @@ TEST_F(BusyTest, GuardEndsTheStateHoweverTheScopeEnds)
 TEST_F(BusyTest, StatusBarHasTheKeyPanels)
 {
     frmMain* m = mainWindow();
-    EXPECT_EQ(m->PanelText(0), "");
-    EXPECT_EQ(m->PanelText(1), "CAPS");
-    EXPECT_EQ(m->PanelText(2), "NUM");
-    EXPECT_EQ(m->PanelText(3), "INS");
+    EXPECT_EQ(internals(*m).PanelText(0), "");
+    EXPECT_EQ(internals(*m).PanelText(1), "CAPS");
+    EXPECT_EQ(internals(*m).PanelText(2), "NUM");
+    EXPECT_EQ(internals(*m).PanelText(3), "INS");
 }
 
 // The main window's text and menu hooks go with it: once it is dropped the busy state changes
@@ -94,12 +95,12 @@ TEST_F(BusyTest, TheHooksGoWithTheMainWindow)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     frmMain* m = mainWindow();
-    EXPECT_TRUE(m->Item("mnuIngCont")->isEnabled());
+    EXPECT_TRUE(internals(*m).Item("mnuIngCont")->isEnabled());
     Mostrar_Espera();
-    EXPECT_EQ(m->PanelText(0), "Por favor Espere ...");
+    EXPECT_EQ(internals(*m).PanelText(0), "Por favor Espere ...");
     Habilitar_Menues(false);
-    EXPECT_FALSE(m->Item("mnuIngCont")->isEnabled());
+    EXPECT_FALSE(internals(*m).Item("mnuIngCont")->isEnabled());
     Habilitar_Menues(true);
     Quitar_Espera();
-    EXPECT_EQ(m->PanelText(0), "");
+    EXPECT_EQ(internals(*m).PanelText(0), "");
 }

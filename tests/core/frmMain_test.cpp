@@ -1,5 +1,7 @@
 #include "mainwindow_support.h"
 
+#include "core/shell.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 using coretest::FakePrintWindow;
 using coretest::FakeWindow;
 using coretest::MainWindowTest;
+using testsupport::internals;
 
 namespace {
 
@@ -30,7 +33,7 @@ const QStringList kPrintItems = {"mnuImpCont", "mnuImpDecJur", "mnuImpAnu"};
 QStringList allItemNames(frmMain* m)
 {
     QStringList names;
-    for (QAction* a : m->Items())
+    for (QAction* a : internals(*m).Items())
         if (!a->isSeparator() && a->isVisible()) names << a->objectName();
     return names;
 }
@@ -51,7 +54,7 @@ TEST_F(MainWindowTest, MenuTreeHasTheExactCaptionsOrderAndSeparators)
     EXPECT_EQ(m->windowTitle(), QStringLiteral("Vavazera Zuvurudodoro - Declaración Jurada -"));
 
     QStringList menus;
-    for (QMenu* menu : m->Menus()) menus << menu->objectName() + "=" + menu->title();
+    for (QMenu* menu : internals(*m).Menus()) menus << menu->objectName() + "=" + menu->title();
     EXPECT_EQ(menus, QStringList({"mnuArchivo=&Archivo", "mnuCon=&Padrón", "mnuDJurada=&Declaración Jurada",
                                   "mnuImpForm=&Impresión de Formularios", "mnuCons=&Consultas",
                                   "MnuExpDatos=&Planilla de Datos", "mnuHerramientas=&Herramientas",
@@ -59,7 +62,7 @@ TEST_F(MainWindowTest, MenuTreeHasTheExactCaptionsOrderAndSeparators)
 
     // Each menu's entries, "-" for a separator, "(hidden)" for what never shows.
     QStringList tree;
-    for (QMenu* menu : m->Menus()) {
+    for (QMenu* menu : internals(*m).Menus()) {
         QStringList entries;
         for (QAction* a : menu->actions()) {
             QString e = a->isSeparator() ? QStringLiteral("-") : a->objectName() + "=" + a->text();
@@ -90,7 +93,7 @@ TEST_F(MainWindowTest, MenuTreeHasTheExactCaptionsOrderAndSeparators)
     for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(tree[i], expected[i]);
 
     // The only shortcut is F2 on the guided tour; every item starts enabled.
-    for (QAction* a : m->Items()) {
+    for (QAction* a : internals(*m).Items()) {
         if (a->isSeparator()) continue;
         if (a->isVisible()) {
             EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
@@ -107,7 +110,7 @@ TEST_F(MainWindowTest, LoadSetsDensityExportFolderSessionAndHelpFile)
     QDir(folder()).mkdir("Export");  // an existing folder is no failure
     testsupport::DialogScript s;
     frmMain* m = mainWindow();
-    EXPECT_TRUE(m->Cargado());
+    EXPECT_TRUE(internals(*m).Cargado());
     EXPECT_FALSE(m->isVisible());
     EXPECT_TRUE(s.texts().isEmpty());
     EXPECT_EQ(VarDPI, 300);
@@ -139,7 +142,7 @@ TEST_F(MainWindowTest, LoadFailureShowsTheMessageAndEndsTheProgram)
     EXPECT_EQ(s.messages()[0].text,
               "Ha ocurrido un error al inicializar el programa. Cierre el mismo y vuelva a intentar. ");
     EXPECT_EQ(s.messages()[0].icon, ui::Icon::Critical);
-    EXPECT_FALSE(m->Cargado());
+    EXPECT_FALSE(internals(*m).Cargado());
     EXPECT_EQ(terminations(), 1);
     frmMain::Mostrar();  // a failed load is never shown
     EXPECT_FALSE(m->isVisible());
@@ -153,7 +156,7 @@ TEST_F(MainWindowTest, SalirAnsweredNoChangesNothing)
     frmMain* m = mainWindow();
     testsupport::DialogScript s;
     s.answer(ui::No);
-    m->Item("mnuSalir")->trigger();
+    internals(*m).Item("mnuSalir")->trigger();
     ASSERT_EQ(s.messages().size(), 1u);
     const ui::Message q = s.messages()[0];
     EXPECT_EQ(q.text, "Desea Salir ?");
@@ -162,7 +165,7 @@ TEST_F(MainWindowTest, SalirAnsweredNoChangesNothing)
     EXPECT_EQ(q.defaultButton, 2);
     EXPECT_EQ(terminations(), 0);
     EXPECT_TRUE(QFileInfo::exists(folder() + "Mancha.lck"));
-    EXPECT_EQ(m->PanelText(0), "");
+    EXPECT_EQ(internals(*m).PanelText(0), "");
 }
 
 TEST_F(MainWindowTest, SalirAnsweredYesIsBusyDeletesThePrintLockAndEnds)
@@ -175,10 +178,10 @@ TEST_F(MainWindowTest, SalirAnsweredYesIsBusyDeletesThePrintLockAndEnds)
         }
         frmMain* m = mainWindow();
         QString panelAtEnd;
-        core::entryPoints().terminar = [&] { panelAtEnd = m->PanelText(0); };
+        core::entryPoints().terminar = [&] { panelAtEnd = internals(*m).PanelText(0); };
         testsupport::DialogScript s;
         s.answer(ui::Yes);
-        m->Item("mnuSalir")->trigger();
+        internals(*m).Item("mnuSalir")->trigger();
         EXPECT_EQ(s.texts(), QStringList{"Desea Salir ?"});  // a missing file is no error
         EXPECT_EQ(panelAtEnd, "Por favor Espere ...");
         EXPECT_NE(QApplication::overrideCursor(), nullptr);
@@ -214,7 +217,7 @@ TEST_F(MainWindowTest, SalirLeavesAPrintLockThatAnotherRunningCopyHolds)
     frmMain* m = mainWindow();
     testsupport::DialogScript s;
     s.answer(ui::Yes);
-    m->Item("mnuSalir")->trigger();
+    internals(*m).Item("mnuSalir")->trigger();
     EXPECT_EQ(s.texts(), QStringList{"Desea Salir ?"});  // silently
     EXPECT_TRUE(QFileInfo::exists(folder() + "Mancha.lck"));
     EXPECT_EQ(terminations(), 1);
@@ -235,8 +238,8 @@ TEST_F(MainWindowTest, CloseBoxClosesTheChildrenFirstThenAsks)
     };
     frmMain* m = mainWindow();
     m->show();
-    m->Item("mnuIngCont")->trigger();
-    ASSERT_EQ(m->mdi->subWindowList().size(), 1);
+    internals(*m).Item("mnuIngCont")->trigger();
+    ASSERT_EQ(internals(*m).mdi->subWindowList().size(), 1);
 
     {
         testsupport::DialogScript s;
@@ -246,7 +249,7 @@ TEST_F(MainWindowTest, CloseBoxClosesTheChildrenFirstThenAsks)
     }
     settle();
     EXPECT_EQ(*closes, 1);
-    EXPECT_TRUE(m->mdi->subWindowList().isEmpty());
+    EXPECT_TRUE(internals(*m).mdi->subWindowList().isEmpty());
     EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(enabled("mnuIngCont"));  // the child's own closing code ran
     EXPECT_EQ(terminations(), 0);
@@ -269,11 +272,11 @@ TEST_F(MainWindowTest, ACloseRefusedByAChildKeepsTheMainWindowWithoutAsking)
     };
     frmMain* m = mainWindow();
     m->show();
-    m->Item("mnuIngCont")->trigger();
+    internals(*m).Item("mnuIngCont")->trigger();
     testsupport::DialogScript s;
     EXPECT_FALSE(m->close());
     EXPECT_TRUE(s.texts().isEmpty());
-    EXPECT_EQ(m->mdi->subWindowList().size(), 1);
+    EXPECT_EQ(internals(*m).mdi->subWindowList().size(), 1);
     EXPECT_EQ(terminations(), 0);
 }
 
@@ -286,13 +289,13 @@ TEST_F(MainWindowTest, TheRegisterLocksItsSetAndItsCloseUnlocksIt)
         return padron.data();
     };
     frmMain* m = mainWindow();
-    m->Item("mnuIngCont")->trigger();
+    internals(*m).Item("mnuIngCont")->trigger();
     ASSERT_TRUE(padron);
     auto* sub = qobject_cast<QMdiSubWindow*>(padron->parentWidget());
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->pos(), QPoint(0, 0));
     EXPECT_TRUE(padron->isVisible() || !m->isVisible());
-    EXPECT_EQ(m->PanelText(0), "");  // busy state off again
+    EXPECT_EQ(internals(*m).PanelText(0), "");  // busy state off again
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     for (const QString& n : allItemNames(m))
@@ -301,7 +304,7 @@ TEST_F(MainWindowTest, TheRegisterLocksItsSetAndItsCloseUnlocksIt)
     // The window closing itself takes its frame along and enables the set again.
     padron->close();
     settle();
-    EXPECT_TRUE(m->mdi->subWindowList().isEmpty());
+    EXPECT_TRUE(internals(*m).mdi->subWindowList().isEmpty());
     for (const QString& n : allItemNames(m)) EXPECT_TRUE(enabled(n)) << n.toStdString();
 }
 
@@ -338,8 +341,8 @@ TEST_F(MainWindowTest, ClosingAPrintWindowUnlocksTheToolsAlthoughTheRegisterIsOp
     core::entryPoints().frmImpForm_Inicializar_Todo = [](QWidget*) { return true; };
 
     frmMain* m = mainWindow();
-    m->Item("mnuIngCont")->trigger();
-    m->Item("mnuImpAnu")->trigger();
+    internals(*m).Item("mnuIngCont")->trigger();
+    internals(*m).Item("mnuImpAnu")->trigger();
     ASSERT_TRUE(print);
     EXPECT_FALSE(enabled("mnuImpAnu"));
     EXPECT_TRUE(enabled("mnuImpCont"));
@@ -349,7 +352,7 @@ TEST_F(MainWindowTest, ClosingAPrintWindowUnlocksTheToolsAlthoughTheRegisterIsOp
     for (const QString& n : kTools) EXPECT_TRUE(enabled(n)) << n.toStdString();  // not counted
     EXPECT_FALSE(enabled("mnuIngCont"));
     EXPECT_FALSE(enabled("mnuCm05"));
-    EXPECT_EQ(m->mdi->subWindowList().size(), 1);
+    EXPECT_EQ(internals(*m).mdi->subWindowList().size(), 1);
 }
 
 TEST_F(MainWindowTest, PrintWindowsArePlacedByTheTableAndOpenTogether)
@@ -381,7 +384,7 @@ TEST_F(MainWindowTest, PrintWindowsArePlacedByTheTableAndOpenTogether)
     frmMain* m = mainWindow();
     m->show();
     for (const auto& r : rows) {
-        m->Item(r.item)->trigger();
+        internals(*m).Item(r.item)->trigger();
         ASSERT_FALSE(windows.empty());
         FakePrintWindow* w = windows.back();
         ASSERT_TRUE(w);
@@ -396,9 +399,9 @@ TEST_F(MainWindowTest, PrintWindowsArePlacedByTheTableAndOpenTogether)
         EXPECT_EQ(w->findChild<QWidget*>("Frame1")->y(), r.buttons / 15) << r.item;
         EXPECT_TRUE(w->isVisible());
         EXPECT_FALSE(enabled(r.item));
-        EXPECT_EQ(m->PanelText(0), "");
+        EXPECT_EQ(internals(*m).PanelText(0), "");
     }
-    EXPECT_EQ(m->mdi->subWindowList().size(), 3);
+    EXPECT_EQ(internals(*m).mdi->subWindowList().size(), 3);
 }
 
 TEST_F(MainWindowTest, AFailedPrintWindowStartClosesItTakesNoLockAndEndsBusy)
@@ -408,17 +411,17 @@ TEST_F(MainWindowTest, AFailedPrintWindowStartClosesItTakesNoLockAndEndsBusy)
     QString panelDuring;
     core::entryPoints().frmImpForm = [&] { return (print = new FakePrintWindow).data(); };
     core::entryPoints().frmImpForm_Inicializar_Todo = [&](QWidget*) {
-        panelDuring = frmMain::Existente()->PanelText(0);
+        panelDuring = internals(*frmMain::Existente()).PanelText(0);
         return false;
     };
     frmMain* m = mainWindow();
-    m->Item("mnuImpDecJur")->trigger();
+    internals(*m).Item("mnuImpDecJur")->trigger();
     settle();
     EXPECT_EQ(panelDuring, "Por favor Espere ...");
     EXPECT_FALSE(print);  // closed and gone
-    EXPECT_TRUE(m->mdi->subWindowList().isEmpty());
+    EXPECT_TRUE(internals(*m).mdi->subWindowList().isEmpty());
     for (const QString& n : allItemNames(m)) EXPECT_TRUE(enabled(n)) << n.toStdString();
-    EXPECT_EQ(m->PanelText(0), "");
+    EXPECT_EQ(internals(*m).PanelText(0), "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -441,21 +444,21 @@ TEST_F(MainWindowTest, EditorsLockOnlyWhenTheirListsFill)
     for (const char* item : {"mnuFormCM", "mnuCm05"}) {
         help::setHelpFile("otro.hlp");
         fill = false;
-        m->Item(item)->trigger();
+        internals(*m).Item(item)->trigger();
         settle();
         EXPECT_FALSE(window) << item;
         for (const QString& n : allItemNames(m)) EXPECT_TRUE(enabled(n)) << item << " " << n.toStdString();
-        EXPECT_EQ(m->PanelText(0), "");
+        EXPECT_EQ(internals(*m).PanelText(0), "");
 
         fill = true;
-        m->Item(item)->trigger();
+        internals(*m).Item(item)->trigger();
         ASSERT_TRUE(window);
         EXPECT_EQ(qobject_cast<QMdiSubWindow*>(window->parentWidget())->pos(), QPoint(0, 0));
         for (const QString& n : allItemNames(m)) EXPECT_EQ(enabled(n), !kLockSet.contains(n)) << item;
-        EXPECT_EQ(m->PanelText(0), "");
+        EXPECT_EQ(internals(*m).PanelText(0), "");
         EXPECT_EQ(help::helpFile(), QString(item) == "mnuFormCM" ? "RV42_ACT2014.HLP" : "otro.hlp");
         Habilitar_Menues(true);
-        frmMain::Cerrar(window);
+        core::closeWindow(window);
         settle();
     }
 }
@@ -471,27 +474,27 @@ TEST_F(MainWindowTest, QueryWindowIsPlacedAgainAndRefilledWithoutBusyOrLock)
     };
     core::entryPoints().frmConsulta34_Ini_Combos = [&](QWidget*) {
         ++fills;
-        panelDuring = frmMain::Existente()->PanelText(0);
+        panelDuring = internals(*frmMain::Existente()).PanelText(0);
         return true;
     };
     frmMain* m = mainWindow();
     m->show();
-    m->Item("mnuConsAnt")->trigger();
+    internals(*m).Item("mnuConsAnt")->trigger();
     ASSERT_TRUE(query);
     // A top-level window of its own beside the main window, not a child of its area.
     EXPECT_TRUE(query->isWindow());
     EXPECT_TRUE(query->isVisible());
-    EXPECT_TRUE(m->mdi->subWindowList().isEmpty());
+    EXPECT_TRUE(internals(*m).mdi->subWindowList().isEmpty());
     query->move(200, 150);
-    m->Item("mnuConsAnt")->trigger();
+    internals(*m).Item("mnuConsAnt")->trigger();
     EXPECT_EQ(fills, 2);
     EXPECT_EQ(query->pos(), QPoint(1, 40));  // left 15, top 600 twips of the screen
-    EXPECT_TRUE(m->mdi->subWindowList().isEmpty());
+    EXPECT_TRUE(internals(*m).mdi->subWindowList().isEmpty());
     EXPECT_EQ(panelDuring, "");
     for (const QString& n : allItemNames(m)) EXPECT_TRUE(enabled(n)) << n.toStdString();
 
     core::entryPoints().frmConsulta34_Ini_Combos = [](QWidget*) { return false; };
-    m->Item("mnuConsAnt")->trigger();
+    internals(*m).Item("mnuConsAnt")->trigger();
     settle();
     EXPECT_FALSE(query);
 }
@@ -504,11 +507,11 @@ TEST_F(MainWindowTest, EmptyEntriesShowNothingAndLockNothing)
                              "mnuImpAnu", "mnuConsAnt", "MnuExpContrib", "mnunomencla", "mnuctribxjur",
                              "mnuactctrib", "mnuAnticipos", "mnuDepura", "mnuBakUp", "mnuRestore", "mnuExpImp",
                              "mnudpimancha"})
-        m->Item(item)->trigger();
+        internals(*m).Item(item)->trigger();
     EXPECT_TRUE(s.trace().isEmpty());
-    EXPECT_TRUE(m->mdi->subWindowList().isEmpty());
+    EXPECT_TRUE(internals(*m).mdi->subWindowList().isEmpty());
     for (const QString& n : allItemNames(m)) EXPECT_TRUE(enabled(n)) << n.toStdString();
-    EXPECT_EQ(m->PanelText(0), "");
+    EXPECT_EQ(internals(*m).PanelText(0), "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -526,11 +529,11 @@ TEST_F(MainWindowTest, DataSheetAndImportItemsCallTheirEntries)
     ep.frmSeleccion = [&] { return (seleccion = new FakeWindow).data(); };
     frmMain* m = mainWindow();
     for (const char* item : {"MnuExpContrib", "mnunomencla", "mnuctribxjur", "mnuactctrib", "mnuAnticipos", "mnuDepura"})
-        m->Item(item)->trigger();
+        internals(*m).Item(item)->trigger();
     EXPECT_EQ(calls, QStringList({"EXContrib", "EXActiv", "EXContriJur", "EXContriAct", "EXAntic", "Depura"}));
     for (const QString& n : allItemNames(m)) EXPECT_TRUE(enabled(n)) << n.toStdString();
 
-    m->Item("mnuImport34")->trigger();
+    internals(*m).Item("mnuImport34")->trigger();
     ASSERT_TRUE(seleccion);
     EXPECT_EQ(qobject_cast<QMdiSubWindow*>(seleccion->parentWidget())->pos(), QPoint(0, 0));
     for (const QString& n : allItemNames(m)) EXPECT_EQ(enabled(n), !kLockSet.contains(n)) << n.toStdString();
@@ -556,10 +559,10 @@ TEST_F(MainWindowTest, BackupRestoreAndExchangeWindowsRunModal)
             return int(QDialog::Accepted);
         });
     frmMain* m = mainWindow();
-    m->Item("mnuBakUp")->trigger();
-    m->Item("mnuRestore")->trigger();
+    internals(*m).Item("mnuBakUp")->trigger();
+    internals(*m).Item("mnuRestore")->trigger();
     help::setHelpFile("RV42.HLP");
-    m->Item("mnuExpImp")->trigger();
+    internals(*m).Item("mnuExpImp")->trigger();
     EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
     EXPECT_EQ(setear, (std::vector<std::pair<QString, bool>>{{"backup", true}, {"backup", false}, {"exchange", true}}));
     EXPECT_EQ(contexts, (std::vector<int>{5200, 5300, 0}));
@@ -586,12 +589,12 @@ TEST_F(MainWindowTest, DensityChangesOnlyWithAChoice)
     frmMain* m = mainWindow();
     testsupport::DialogScript s;
     s.modal([](QDialog*) { return int(QDialog::Rejected); });
-    m->Item("mnudpimancha")->trigger();
+    internals(*m).Item("mnudpimancha")->trigger();
     EXPECT_EQ(owner, m);
     EXPECT_EQ(VarDPI, 300);
     chosen = 600;
     s.modal([](QDialog*) { return int(QDialog::Accepted); });
-    m->Item("mnudpimancha")->trigger();
+    internals(*m).Item("mnudpimancha")->trigger();
     EXPECT_EQ(VarDPI, 600);
 }
 
@@ -600,7 +603,7 @@ TEST_F(MainWindowTest, PrinterSetupUsesTheApplicationPrinter)
     frmMain* m = mainWindow();
     testsupport::DialogScript s;
     s.printer(false);
-    m->Item("mnuImpresora")->trigger();
+    internals(*m).Item("mnuImpresora")->trigger();
     EXPECT_EQ(s.trace(), QStringList{"printer"});
 }
 
@@ -609,7 +612,7 @@ TEST_F(MainWindowTest, HelpContentsOpensRv42HlpOrReportsTheFailure)
     frmMain* m = mainWindow();
     {
         testsupport::DialogScript s;
-        m->Item("mnuAyuPant")->trigger();
+        internals(*m).Item("mnuAyuPant")->trigger();
         EXPECT_TRUE(opened.empty());
         EXPECT_EQ(s.beeps(), 1);
         ASSERT_FALSE(s.messages().empty());
@@ -620,7 +623,7 @@ TEST_F(MainWindowTest, HelpContentsOpensRv42HlpOrReportsTheFailure)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     testsupport::DialogScript s;
-    m->Item("mnuAyuPant")->trigger();
+    internals(*m).Item("mnuAyuPant")->trigger();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, folder() + "RV42.HLP");
     EXPECT_TRUE(s.trace().isEmpty());
@@ -634,13 +637,13 @@ TEST_F(MainWindowTest, TheHiddenPaymentsExportAsksFirst)
     frmMain* m = mainWindow();
     testsupport::DialogScript s;
     s.answer(ui::No).answer(ui::Yes).answer(ui::Yes);
-    m->mnuExportar_Click();
+    internals(*m).mnuExportar_Click();
     EXPECT_EQ(exports, 0);
-    m->mnuExportar_Click();
+    internals(*m).mnuExportar_Click();
     EXPECT_EQ(exports, 1);
     // A failed export (its own error box shown) is not announced as finished.
     escribe = false;
-    m->mnuExportar_Click();
+    internals(*m).mnuExportar_Click();
     EXPECT_EQ(exports, 2);
     const QString q = "Desea Exportar datos a " + folder() + "RV42Import.txt , se perderan los datos en él ?";
     EXPECT_EQ(s.texts(), QStringList({q, q, "Exportación finalizada !", q}));
@@ -658,12 +661,12 @@ TEST_F(MainWindowTest, TheStatusBarKeepsWhereTheLastFileWentBesideTheBusyText)
     const int anchoMinimo = m->minimumSizeHint().width();
     core::Informar_Ubicacion("Formulario guardado en " +
                              core::rutaParaMostrar(QDir::homePath() + "/Documentos/CM03 Nro 1 2026-12-15.pdf"));
-    EXPECT_EQ(m->Ubicacion(), "Formulario guardado en ~/Documentos/CM03 Nro 1 2026-12-15.pdf");
+    EXPECT_EQ(internals(*m).Ubicacion(), "Formulario guardado en ~/Documentos/CM03 Nro 1 2026-12-15.pdf");
     Mostrar_Espera();
-    EXPECT_EQ(m->PanelText(0), "Por favor Espere ...");
+    EXPECT_EQ(internals(*m).PanelText(0), "Por favor Espere ...");
     Quitar_Espera();
-    EXPECT_EQ(m->PanelText(0), "");
-    EXPECT_EQ(m->Ubicacion(), "Formulario guardado en ~/Documentos/CM03 Nro 1 2026-12-15.pdf");
+    EXPECT_EQ(internals(*m).PanelText(0), "");
+    EXPECT_EQ(internals(*m).Ubicacion(), "Formulario guardado en ~/Documentos/CM03 Nro 1 2026-12-15.pdf");
     EXPECT_EQ(core::rutaParaMostrar("/otra/carpeta/x.pdf"), "/otra/carpeta/x.pdf");
 
     const QString larga = "Formulario guardado en /" + QString(300, u'c') + "/CM05 Nro 7 2026-12-15.pdf";
@@ -671,11 +674,53 @@ TEST_F(MainWindowTest, TheStatusBarKeepsWhereTheLastFileWentBesideTheBusyText)
     QApplication::processEvents();
     auto* panel = m->findChild<QLabel*>("PanelUbicacion");
     ASSERT_TRUE(panel);
-    EXPECT_EQ(m->Ubicacion(), larga);
+    EXPECT_EQ(internals(*m).Ubicacion(), larga);
     EXPECT_EQ(panel->toolTip(), larga);
     EXPECT_TRUE(panel->text().startsWith("Formulario guardado en /"));
     EXPECT_TRUE(panel->text().endsWith("2026-12-15.pdf"));
     EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
     EXPECT_EQ(m->minimumSizeHint().width(), anchoMinimo);
     EXPECT_LE(m->width(), 900);
+}
+
+// What the other subsystems reach of the main window: with one, a placed window stands in its
+// client area at its place and closes with its frame, a widget of theirs shows in its status bar
+// until taken out, and its pointer is the hourglass and then its own again; with none, the window
+// shows on its own and closes, and the status bar and the pointer take nothing.
+TEST_F(MainWindowTest, TheShellsFunctionsReachTheMainWindowOrDoThePlainThing)
+{
+    for (const bool conPrincipal : {true, false}) {
+        SCOPED_TRACE(conPrincipal ? "con ventana principal" : "sin ventana principal");
+        frmMain* m = conPrincipal ? mainWindow() : nullptr;
+        if (m) m->show();
+
+        QPointer<FakeWindow> w = new FakeWindow;
+        core::placeWindow(w, 300, 150);
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (m) {
+            ASSERT_TRUE(sub);
+            EXPECT_EQ(sub->mdiArea(), internals(*m).mdi);
+            EXPECT_EQ(sub->pos(), QPoint(10, 20));
+        } else {
+            EXPECT_FALSE(sub);
+        }
+        EXPECT_TRUE(w->isVisible());
+        core::closeWindow(w);
+        settle();
+        EXPECT_FALSE(w);
+        if (m) EXPECT_TRUE(internals(*m).mdi->subWindowList().isEmpty());
+
+        auto barra = std::make_unique<QLabel>("barra");
+        EXPECT_EQ(core::addToStatusBar(barra.get()), conPrincipal);
+        EXPECT_EQ(m && m->isAncestorOf(barra.get()) && barra->isVisible(), conPrincipal);
+        core::removeFromStatusBar(barra.get());
+        EXPECT_FALSE(barra->isVisible());
+
+        core::setMainWindowBusy(true);
+        if (m) EXPECT_EQ(m->cursor().shape(), Qt::WaitCursor);
+        core::setMainWindowBusy(false);
+        if (m) EXPECT_EQ(m->cursor().shape(), Qt::ArrowCursor);
+        barra.reset();
+        frmMain::Descartar();
+    }
 }

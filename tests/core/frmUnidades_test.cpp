@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using coretest::MainWindowTest;
+using testsupport::internals;
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(UnidadesTest, InstallationDisksClosedWithCerrarStartNothing)
     frmMain* m = mainWindow();
     testsupport::DialogScript s;
     choose(s, QString());
-    m->Item("mnuDiscos")->trigger();
+    internals(*m).Item("mnuDiscos")->trigger();
     EXPECT_EQ(caption, "Seleccione su Unidad de CD-ROM...");
     EXPECT_EQ(title, "Para generar los Discos de Instalación debe insertar el CD-ROM de Instalación del RV 42");
     EXPECT_EQ(context, 5600);
@@ -85,7 +86,7 @@ TEST_F(UnidadesTest, InstallationDisksWarnWithoutTheInstallerAndOpenItWhenPresen
     {
         testsupport::DialogScript s;
         choose(s, cd.path());
-        m->Item("mnuDiscos")->trigger();
+        internals(*m).Item("mnuDiscos")->trigger();
         EXPECT_EQ(s.trace(), QStringList({"modal:frmUnidades", "beep", "msg:" + kSinCd}));
         EXPECT_EQ(s.messages()[0].icon, ui::Icon::Warning);
         EXPECT_TRUE(opened.empty());
@@ -94,7 +95,7 @@ TEST_F(UnidadesTest, InstallationDisksWarnWithoutTheInstallerAndOpenItWhenPresen
     {
         testsupport::DialogScript s;
         choose(s, cd.path());
-        m->Item("mnuDiscos")->trigger();
+        internals(*m).Item("mnuDiscos")->trigger();
         EXPECT_EQ(s.trace(), QStringList{"modal:frmUnidades"});
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0].first, cd.filePath("RV42.EXE"));
@@ -102,18 +103,18 @@ TEST_F(UnidadesTest, InstallationDisksWarnWithoutTheInstallerAndOpenItWhenPresen
     openerWorks = false;  // the desktop cannot open it: the same warning
     testsupport::DialogScript s;
     choose(s, cd.path());
-    m->Item("mnuDiscos")->trigger();
+    internals(*m).Item("mnuDiscos")->trigger();
     EXPECT_EQ(s.trace(), QStringList({"modal:frmUnidades", "beep", "msg:" + kSinCd}));
 }
 
 TEST_F(UnidadesTest, GuidedTourOpensThePlayListOfTheCd)
 {
     frmMain* m = mainWindow();
-    EXPECT_EQ(m->Item("mnuTutorial")->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(internals(*m).Item("mnuTutorial")->shortcut(), QKeySequence(Qt::Key_F2));
     {
         testsupport::DialogScript s;
         choose(s, cd.path());
-        m->Item("mnuTutorial")->trigger();
+        internals(*m).Item("mnuTutorial")->trigger();
         EXPECT_EQ(title, "Para visualizar la Visita Guiada debe insertar el CD-ROM de Instalación del RV 42");
         EXPECT_EQ(caption, "Seleccione su Unidad de CD-ROM...");
         EXPECT_EQ(context, 0);
@@ -123,7 +124,7 @@ TEST_F(UnidadesTest, GuidedTourOpensThePlayListOfTheCd)
     touch(cd.filePath("power/playlist.lst"));
     testsupport::DialogScript s;
     choose(s, cd.path());
-    m->Item("mnuTutorial")->trigger();
+    internals(*m).Item("mnuTutorial")->trigger();
     EXPECT_EQ(s.trace(), QStringList{"modal:frmUnidades"});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, cd.filePath("power/playlist.lst"));

@@ -5,13 +5,13 @@
 
 #include "core/busy.h"
 #include "core/entrypoints.h"
-#include "core/frmMain.h"
 #include "core/frmSplash.h"
 #include "core/menu.h"
 #include "core/princ.h"
 #include "platform/help/Help.h"
 #include "support/DialogScript.h"
 #include "support/fixture.h"
+#include "support/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -90,7 +90,7 @@ protected:
         ProgramFolderTest::TearDown();
     }
     frmMain* mainWindow() { return frmMain::Cargar(); }
-    bool enabled(const QString& item) { return mainWindow()->Item(item)->isEnabled(); }
+    bool enabled(const QString& item) { return testsupport::internals(*mainWindow()).Item(item)->isEnabled(); }
 
     std::vector<std::pair<QString, int>> opened;  // documents handed to the desktop, with contexts
     bool openerWorks = true;

@@ -2,7 +2,7 @@
 // program folder and the installation's password.
 
 #include "core/session.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "base/schema.h"
 #include "support/DialogScript.h"
 #include "support/SmallDisk.h"

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using coretest::MainWindowTest;
+using testsupport::internals;
 
 namespace {
 
@@ -127,11 +128,11 @@ TEST_F(SplashTest, AboutTwiceWithinTwoSecondsLeavesOneSplashOnItsFirstClock)
     QElapsedTimer clock;
     clock.start();
     QPointer<frmSplash> first;
-    m->Item("mnuAcercade")->trigger();
+    internals(*m).Item("mnuAcercade")->trigger();
     first = frmSplash::Actual();
     ASSERT_TRUE(first);
     QTest::qWait(1000);
-    m->Item("mnuAcercade")->trigger();
+    internals(*m).Item("mnuAcercade")->trigger();
     EXPECT_EQ(frmSplash::Actual(), first.data());
     EXPECT_EQ(m->findChildren<frmSplash*>().size(), 1);
     EXPECT_TRUE(waitFor([&] { return !first; }, 3000));

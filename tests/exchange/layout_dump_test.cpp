@@ -6,7 +6,7 @@
 #include "exchange/frmSeleccion.h"
 
 #include "core/entrypoints.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/menu.h"
 #include "monthly/entrypoints.h"
 #include "monthly/monthly_fixture.h"
@@ -86,7 +86,7 @@ TEST_F(PaymentsLayoutTest, ThePaymentsImportKeepsItsLayout)
     }
     frmMain* m = frmMain::Cargar();
     m->show();
-    m->Item("mnuImport34")->trigger();
+    testsupport::internals(*m).Item("mnuImport34")->trigger();
     QApplication::processEvents();
     QWidget* v = exchange::frmSeleccion_Ventana();
     ASSERT_NE(qobject_cast<QMdiSubWindow*>(v->parentWidget()), nullptr);

@@ -10,7 +10,7 @@
 
 #include "base/clock.h"
 #include "core/entrypoints.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/menu.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"
@@ -806,7 +806,7 @@ TEST_F(PaymentsImportTest, OpenedFromTheMenuAndClosedWithItsButton)
     contribuyenteImport();
     core::entryPoints().frmSeleccion = exchange::frmSeleccion_Ventana;
     frmMain* m = frmMain::Cargar();
-    m->Item("mnuImport34")->trigger();
+    internals(*m).Item("mnuImport34")->trigger();
     v = qobject_cast<frmSeleccion*>(exchange::frmSeleccion_Ventana());
     ASSERT_TRUE(v);
     auto* marco = qobject_cast<QMdiSubWindow*>(v->parentWidget());
@@ -815,7 +815,7 @@ TEST_F(PaymentsImportTest, OpenedFromTheMenuAndClosedWithItsButton)
     // No control box: the close button is the only way out.
     EXPECT_FALSE(marco->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(marco->windowFlags().testFlag(Qt::WindowSystemMenuHint));
-    EXPECT_FALSE(m->Item("mnuFormCM")->isEnabled());
+    EXPECT_FALSE(internals(*m).Item("mnuFormCM")->isEnabled());
 
     // A run keeps the menus locked; the editor it loaded is gone afterwards.
     examinar(fixture());
@@ -826,13 +826,13 @@ TEST_F(PaymentsImportTest, OpenedFromTheMenuAndClosedWithItsButton)
         s.answer(ui::No);
         cmdCargar()->click();
     }
-    EXPECT_FALSE(m->Item("mnuFormCM")->isEnabled());
+    EXPECT_FALSE(internals(*m).Item("mnuFormCM")->isEnabled());
     EXPECT_EQ(m->findChildren<frmDeclaraciones*>().size(), 0);
 
     help::setHelpFile("RV42.HLP");
     cmdCerrar()->click();
     EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
-    EXPECT_TRUE(m->Item("mnuFormCM")->isEnabled());
+    EXPECT_TRUE(internals(*m).Item("mnuFormCM")->isEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(v.isNull());
 }
@@ -1091,7 +1091,7 @@ TEST_F(PaymentsImportTest, PrintingEveryFormNamesTheFilesItWrote)
             if (p.contains(" Nro " + numero + " ")) nombres << p;
     EXPECT_EQ(nombres, (QStringList{"CM03 Nro 1 2001-03-05.pdf", "CM04 Nro 2 2001-03-05.pdf", "CM03 Nro 3 2001-03-05.pdf"}));
     EXPECT_EQ(s.texts().last(), "Formularios guardados en ~/Documents :\r" + nombres.join("\r"));
-    EXPECT_EQ(m->Ubicacion(), "3 formularios guardados en ~/Documents");
+    EXPECT_EQ(internals(*m).Ubicacion(), "3 formularios guardados en ~/Documents");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "backup_support.h"
 
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/session.h"
 #include "exchange/frmBackUp.h"
 #include "exchange/frmExportImport.h"
@@ -139,7 +139,7 @@ TEST_F(PlacesTest, TheStatusBarNamesWhereTheBackupAndTheExportWent)
         w.cmdBackUp->click();
         EXPECT_EQ(s.texts(), QStringList{"Copia de Seguridad Finalizada !"});
     }
-    EXPECT_EQ(m->Ubicacion(), "Copia de seguridad guardada en ~/BackUp RV/BackupVorudiva.zip");
+    EXPECT_EQ(testsupport::internals(*m).Ubicacion(), "Copia de seguridad guardada en ~/BackUp RV/BackupVorudiva.zip");
     {
         frmExportImport w;
         w.SetearBackup(true);
@@ -148,7 +148,7 @@ TEST_F(PlacesTest, TheStatusBarNamesWhereTheBackupAndTheExportWent)
         w.cmdBackUp->click();
         EXPECT_EQ(s.texts(), QStringList{"Exportación de Datos Finalizada !"});
     }
-    EXPECT_EQ(m->Ubicacion(), "Exportación de contribuyentes guardada en ~/BackUp RV/ExportVorudiva.zip");
+    EXPECT_EQ(testsupport::internals(*m).Ubicacion(), "Exportación de contribuyentes guardada en ~/BackUp RV/ExportVorudiva.zip");
 }
 
 TEST_F(PlacesTest, AHomeFolderThatCannotBeWrittenGivesTheFileError)

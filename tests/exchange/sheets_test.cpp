@@ -1,6 +1,6 @@
 #include "backup_support.h"
 
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "exchange/Export.h"

@@ -94,7 +94,7 @@ protected:
     frmConsulta34* desdeMenu()
     {
         monthly::fillEntryPoints(core::entryPoints());
-        frmMain::Cargar()->mnuConsAnt_Click();
+        internals(*frmMain::Cargar()).mnuConsAnt_Click();
         for (QWidget* t : QApplication::topLevelWidgets())
             if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) {
                 QApplication::setActiveWindow(f);
@@ -172,7 +172,7 @@ TEST_F(Consulta34Test, MenuOpensATopLevelWindowWithTheFirstTaxpayer)
     EXPECT_TRUE(s.trace().isEmpty());
     EXPECT_TRUE(q->isWindow());
     EXPECT_EQ(q->parentWidget(), nullptr);
-    EXPECT_EQ(frmMain::Existente()->mdi->subWindowList().size(), 0);
+    EXPECT_EQ(internals(*frmMain::Existente()).mdi->subWindowList().size(), 0);
     EXPECT_EQ(q->pos(), QPoint(ui::twips(15), ui::twips(600)));
     EXPECT_EQ(q->windowTitle(), " Consultas de Declaraciones Juradas por Anticipo");
     EXPECT_EQ(control<ui::ComboBox>(*q, "cmbCont")->listIndex(), 0);
@@ -182,7 +182,7 @@ TEST_F(Consulta34Test, MenuOpensATopLevelWindowWithTheFirstTaxpayer)
     EXPECT_EQ(help::context(q), 4500);
     EXPECT_EQ(control<ui::ComboBox>(*q, "cmbFormularios")->listCount(), 0);
     EXPECT_FALSE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
-    for (const QString& n : core::menuLockSet()) EXPECT_TRUE(frmMain::Existente()->Item(n)->isEnabled()) << n.toStdString();
+    for (const QString& n : core::menuLockSet()) EXPECT_TRUE(internals(*frmMain::Existente()).Item(n)->isEnabled()) << n.toStdString();
     help::setHelpFile("otro.hlp");
     QEvent activa(QEvent::WindowActivate);
     QApplication::sendEvent(q, &activa);
@@ -454,7 +454,7 @@ TEST_F(Consulta34Test, AfterAReprintTheScreenStaysInFrontWithItsDeclaration)
         EXPECT_TRUE(control<QPushButton>(*q, "cmdImprimir")->isEnabled());
     }
 
-    m->Item(QStringLiteral("mnuConsAnt"))->trigger();
+    internals(*m).Item(QStringLiteral("mnuConsAnt"))->trigger();
     EXPECT_TRUE(testsupport::esperar(alFrente));
     EXPECT_EQ(pantalla().join(" | ").toStdString(), mostrada.join(" | ").toStdString());
 }

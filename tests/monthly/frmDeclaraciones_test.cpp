@@ -28,8 +28,8 @@ protected:
     frmDeclaraciones* desdeMenu(frmMain* m)
     {
         monthly::fillEntryPoints(core::entryPoints());
-        m->mnuFormCM_Click();
-        for (QMdiSubWindow* s : m->mdi->subWindowList())
+        internals(*m).mnuFormCM_Click();
+        for (QMdiSubWindow* s : internals(*m).mdi->subWindowList())
             if (auto* f = qobject_cast<frmDeclaraciones*>(s->widget())) return f;
         return nullptr;
     }
@@ -42,8 +42,8 @@ TEST_F(frmDeclaracionesTest, MenuWithoutTaxpayersShowsTheMessageAndNoWindow)
     EXPECT_EQ(desdeMenu(m), nullptr);
     EXPECT_EQ(s.trace(), (QStringList{"beep", "msg:No se encontraron contribuyentes Activos"}));
     EXPECT_EQ(s.messages().at(0).icon, ui::Icon::Information);
-    EXPECT_EQ(m->PanelText(0), "");
-    for (const QString& n : core::menuLockSet()) EXPECT_TRUE(m->Item(n)->isEnabled()) << n.toStdString();
+    EXPECT_EQ(internals(*m).PanelText(0), "");
+    for (const QString& n : core::menuLockSet()) EXPECT_TRUE(internals(*m).Item(n)->isEnabled()) << n.toStdString();
 }
 
 TEST_F(frmDeclaracionesTest, MenuOpensTheWindowInHeaderEntry)
@@ -55,7 +55,7 @@ TEST_F(frmDeclaracionesTest, MenuOpensTheWindowInHeaderEntry)
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(s.trace().isEmpty());
     EXPECT_EQ(qobject_cast<QMdiSubWindow*>(f->parentWidget())->pos(), QPoint(0, 0));
-    for (const QString& n : core::menuLockSet()) EXPECT_FALSE(m->Item(n)->isEnabled()) << n.toStdString();
+    for (const QString& n : core::menuLockSet()) EXPECT_FALSE(internals(*m).Item(n)->isEnabled()) << n.toStdString();
     EXPECT_EQ(control<ui::ComboBox>(*f, "cmbCont")->listIndex(), 0);
     EXPECT_EQ(control<ui::MaskedEdit>(*f, "mskCuit")->rawText(), kCuit);
     EXPECT_EQ(control<QLabel>(*f, "lblNumInsc")->text(), "901-123456-3");
@@ -503,7 +503,7 @@ TEST_F(frmDeclaracionesTest, CerrarAsksThenUnloadsAndUnlocksTheMenus)
         EXPECT_EQ(s.messages().at(0).text, "Desea Salir ?");
         EXPECT_EQ(s.messages().at(0).defaultButton, 2);
         EXPECT_TRUE(w->isVisible());
-        EXPECT_FALSE(m->Item("mnuFormCM")->isEnabled());
+        EXPECT_FALSE(internals(*m).Item("mnuFormCM")->isEnabled());
     }
     help::setHelpFile("RV42.HLP");
     DialogScript s;
@@ -511,7 +511,7 @@ TEST_F(frmDeclaracionesTest, CerrarAsksThenUnloadsAndUnlocksTheMenus)
     control<QPushButton>(*w, "cmdCerrar")->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
-    for (const QString& n : core::menuLockSet()) EXPECT_TRUE(m->Item(n)->isEnabled()) << n.toStdString();
+    for (const QString& n : core::menuLockSet()) EXPECT_TRUE(internals(*m).Item(n)->isEnabled()) << n.toStdString();
 }
 
 TEST_F(frmDeclaracionesTest, HelpFileFollowsTheActiveWindow)
@@ -522,7 +522,7 @@ TEST_F(frmDeclaracionesTest, HelpFileFollowsTheActiveWindow)
     QApplication::setActiveWindow(m);
     frmDeclaraciones* f = desdeMenu(m);
     ASSERT_NE(f, nullptr);
-    auto* otra = m->mdi->addSubWindow(new QWidget);
+    auto* otra = internals(*m).mdi->addSubWindow(new QWidget);
     otra->show();
     QMdiSubWindow* propia = qobject_cast<QMdiSubWindow*>(f->parentWidget());
 
@@ -533,14 +533,14 @@ TEST_F(frmDeclaracionesTest, HelpFileFollowsTheActiveWindow)
     control<QPushButton>(*f, "cmdCargar")->click();
     ASSERT_EQ(help::helpFile(), "RV42.HLP");
 
-    m->mdi->setActiveSubWindow(otra);
+    internals(*m).mdi->setActiveSubWindow(otra);
     help::setHelpFile("otro.hlp");
-    m->mdi->setActiveSubWindow(propia);
+    internals(*m).mdi->setActiveSubWindow(propia);
     EXPECT_EQ(help::helpFile(), "RV42.HLP");
     help::setHelpFile("otro.hlp");
-    m->mdi->setActiveSubWindow(otra);
+    internals(*m).mdi->setActiveSubWindow(otra);
     EXPECT_EQ(help::helpFile(), "RV42.HLP");
-    m->mdi->setActiveSubWindow(propia);
+    internals(*m).mdi->setActiveSubWindow(propia);
     // The main window activated again (a message box closed): the child's rule holds.
     QEvent activa(QEvent::WindowActivate);
     QApplication::sendEvent(m, &activa);
@@ -548,8 +548,8 @@ TEST_F(frmDeclaracionesTest, HelpFileFollowsTheActiveWindow)
 
     s.answer(ui::Yes);
     control<QPushButton>(*f, "cmdCancelar")->click();
-    m->mdi->setActiveSubWindow(otra);
-    m->mdi->setActiveSubWindow(propia);
+    internals(*m).mdi->setActiveSubWindow(otra);
+    internals(*m).mdi->setActiveSubWindow(propia);
     EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");
     QApplication::sendEvent(m, &activa);
     EXPECT_EQ(help::helpFile(), "RV42_ACT2014.HLP");

@@ -4,7 +4,7 @@
 
 #include "monthly/frmDeclaraciones.h"
 
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/session.h"
 #include "platform/help/Help.h"
 #include "platform/ui/FlexGrid.h"

@@ -7,7 +7,7 @@
 
 #include "support/print_queue_test.h"
 
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/printerchoice.h"
 #include "platform/help/Help.h"
 #include "platform/ui/ListControls.h"
@@ -62,9 +62,9 @@ TEST_F(HeadlessPrintTest, TheChosenRegisterFormPrintsWhenTheQuestionBoxClosesWit
     m->show();
     m->activateWindow();
     ASSERT_TRUE(esperar([m] { return m->isActiveWindow(); }));
-    m->Item(QStringLiteral("mnuImpCont"))->trigger();
+    testsupport::internals(*m).Item(QStringLiteral("mnuImpCont"))->trigger();
     frmImpForm* w = nullptr;
-    for (QMdiSubWindow* sub : m->mdi->subWindowList())
+    for (QMdiSubWindow* sub : testsupport::internals(*m).mdi->subWindowList())
         if (auto* i = qobject_cast<frmImpForm*>(sub->widget())) w = i;
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(esperar([w] { return w->isVisible(); }));

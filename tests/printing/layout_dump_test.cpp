@@ -50,9 +50,9 @@ protected:
     {
         frmMain* m = mainWindow();
         m->show();
-        m->Item(QLatin1String(item))->trigger();
+        testsupport::internals(*m).Item(QLatin1String(item))->trigger();
         QApplication::processEvents();
-        const QList<QMdiSubWindow*> subs = m->mdi->subWindowList(QMdiArea::CreationOrder);
+        const QList<QMdiSubWindow*> subs = testsupport::internals(*m).mdi->subWindowList(QMdiArea::CreationOrder);
         return subs.isEmpty() ? nullptr : subs.last()->widget();
     }
 };

@@ -10,9 +10,10 @@
 
 #include "core/controls.h"
 #include "core/entrypoints.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"
+#include "core/shell.h"
 #include "platform/help/Help.h"
 #include "platform/ui/ListControls.h"
 #include "printing/entrypoints.h"
@@ -75,11 +76,11 @@ protected:
     QStringList imprimir(const Familia& f)
     {
         frmMain* m = frmMain::Cargar();
-        if (f.tipoForm == 12) m->mnuImpCont_Click();
-        else if (f.tipoForm == 34) m->mnuImpDecJur_Click();
-        else m->mnuImpAnu_Click();
+        if (f.tipoForm == 12) testsupport::internals(*m).mnuImpCont_Click();
+        else if (f.tipoForm == 34) testsupport::internals(*m).mnuImpDecJur_Click();
+        else testsupport::internals(*m).mnuImpAnu_Click();
         frmImpForm* w = nullptr;
-        for (QMdiSubWindow* sub : m->mdi->subWindowList())
+        for (QMdiSubWindow* sub : testsupport::internals(*m).mdi->subWindowList())
             if (auto* i = qobject_cast<frmImpForm*>(sub->widget()); i && i->tipoForm() == f.tipoForm) w = i;
         if (!w) return {"<sin ventana>"};
         DialogScript s;
@@ -92,7 +93,7 @@ protected:
         }
         s.answer(ui::Yes);
         control<QPushButton>(*w, "cmdImprimir")->click();
-        frmMain::Cerrar(w);
+        core::closeWindow(w);
         return s.texts();
     }
 
@@ -125,7 +126,7 @@ protected:
     {
         return "3000 - " + lineas.join('\n') + "\nElija una impresora en \"Archivo > Configurar Impresora\".";
     }
-    static QString ubicacion() { return frmMain::Existente() ? frmMain::Existente()->Ubicacion() : QString(); }
+    static QString ubicacion() { return frmMain::Existente() ? testsupport::internals(*frmMain::Existente()).Ubicacion() : QString(); }
     // Runs the program's events until `listo` holds, up to a minute.
     static bool esperar(const std::function<bool()>& listo)
     {

@@ -6,7 +6,7 @@
 #include "support/print_support.h"
 
 #include "base/clock.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/princ.h"
 #include "core/printerchoice.h"
 #include "platform/help/Help.h"
@@ -87,11 +87,11 @@ protected:
     {
         frmMain* m = frmMain::Cargar();
         frmImpForm* w = nullptr;
-        for (QMdiSubWindow* sub : m->mdi->subWindowList())
+        for (QMdiSubWindow* sub : testsupport::internals(*m).mdi->subWindowList())
             if (auto* f = qobject_cast<frmImpForm*>(sub->widget()); f && f->tipoForm() == 5) w = f;
         if (!w) {
-            m->mnuImpAnu_Click();
-            for (QMdiSubWindow* sub : m->mdi->subWindowList())
+            testsupport::internals(*m).mnuImpAnu_Click();
+            for (QMdiSubWindow* sub : testsupport::internals(*m).mdi->subWindowList())
                 if (auto* f = qobject_cast<frmImpForm*>(sub->widget()); f && f->tipoForm() == 5) w = f;
         }
         ASSERT_TRUE(w);
@@ -133,7 +133,7 @@ TEST_F(PrinterChoiceTest, TheFirstPrintOffersAPdfInTheDocumentsAndEveryLaterPrin
     }
     ASSERT_TRUE(QFile::exists(primero));
     // The main window's status bar says where it went.
-    EXPECT_EQ(frmMain::Existente()->Ubicacion(), "Formulario guardado en ~/Documentos/CM05 Nro 1 2026-05-14.pdf");
+    EXPECT_EQ(testsupport::internals(*frmMain::Existente()).Ubicacion(), "Formulario guardado en ~/Documentos/CM05 Nro 1 2026-05-14.pdf");
     EXPECT_EQ(printtest::pdfPages(primero), 3);
     EXPECT_EQ(printtest::decodePdf417(printtest::pdfPage(primero, 1)), printtest::cleanedCM05().toStdString());
     EXPECT_EQ(printedFlag("CNV_Padron1CM05", 1), 1);
@@ -148,7 +148,7 @@ TEST_F(PrinterChoiceTest, TheFirstPrintOffersAPdfInTheDocumentsAndEveryLaterPrin
         EXPECT_TRUE(s.trace().contains(kFinalizo));
     }
     EXPECT_EQ(pdfs(), (QStringList{"CM05 Nro 1 2026-05-14 (2).pdf", "CM05 Nro 1 2026-05-14.pdf"}));
-    EXPECT_EQ(frmMain::Existente()->Ubicacion(), "Formulario guardado en ~/Documentos/CM05 Nro 1 2026-05-14 (2).pdf");
+    EXPECT_EQ(testsupport::internals(*frmMain::Existente()).Ubicacion(), "Formulario guardado en ~/Documentos/CM05 Nro 1 2026-05-14 (2).pdf");
     EXPECT_EQ(testsupport::readFile(primero), antes);
 
     // The next start reads the choice from the program's settings and asks nothing either.
@@ -201,7 +201,7 @@ TEST_F(PrinterChoiceTest, APdfChosenInConfigurarImpresoraIsNeverOverwritten)
             p->setOutputFileName(otra + "/mio.pdf");
             return true;
         });
-        frmMain::Cargar()->Item("mnuImpresora")->trigger();
+        testsupport::internals(*frmMain::Cargar()).Item("mnuImpresora")->trigger();
     }
     QString carpeta, error;
     ASSERT_TRUE(registry::readValue("Impresora", "CarpetaPDF", carpeta, error));
@@ -221,7 +221,7 @@ TEST_F(PrinterChoiceTest, APdfChosenInConfigurarImpresoraIsNeverOverwritten)
             p->setOutputFileName("/tmp/no.pdf");  // what the dialog shows is not taken on Cancel
             return false;
         });
-        frmMain::Cargar()->Item("mnuImpresora")->trigger();
+        testsupport::internals(*frmMain::Cargar()).Item("mnuImpresora")->trigger();
     }
     EXPECT_EQ(core::printerChoice().folder, otra);
 }
@@ -236,7 +236,7 @@ TEST_F(PrinterChoiceTest, ConfigurarImpresoraOffersTheFolderRememberedFromAnEarl
             p->setOutputFileName(otra + "/mio.pdf");
             return true;
         });
-        frmMain::Cargar()->Item("mnuImpresora")->trigger();
+        testsupport::internals(*frmMain::Cargar()).Item("mnuImpresora")->trigger();
     }
     // The next start: the folder comes from the settings, and the set-up offers it again.
     frmMain::Descartar();
@@ -251,7 +251,7 @@ TEST_F(PrinterChoiceTest, ConfigurarImpresoraOffersTheFolderRememberedFromAnEarl
         propuesto = p->outputFileName();
         return true;
     });
-    frmMain::Cargar()->Item("mnuImpresora")->trigger();
+    testsupport::internals(*frmMain::Cargar()).Item("mnuImpresora")->trigger();
     EXPECT_EQ(propuesto, otra + "/Formularios.pdf");
     EXPECT_EQ(core::printerChoice().folder, otra);
 }

@@ -1,6 +1,6 @@
 // The barcode record of CM05 built from its five staged rows, compared position by position.
 
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/princ.h"
 #include "printing/mancha.h"
 #include "printing/model/records_cm05.h"

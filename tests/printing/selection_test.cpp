@@ -91,11 +91,11 @@ protected:
     frmImpForm* abrir(int tipoForm)
     {
         frmMain* m = mainWindow();
-        if (tipoForm == 12) m->mnuImpCont_Click();
-        else if (tipoForm == 34) m->mnuImpDecJur_Click();
-        else m->mnuImpAnu_Click();
+        if (tipoForm == 12) internals(*m).mnuImpCont_Click();
+        else if (tipoForm == 34) internals(*m).mnuImpDecJur_Click();
+        else internals(*m).mnuImpAnu_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QMdiSubWindow* s : m->mdi->subWindowList())
+        for (QMdiSubWindow* s : internals(*m).mdi->subWindowList())
             if (auto* f = qobject_cast<frmImpForm*>(s->widget()); f && f->tipoForm() == tipoForm) return f;
         return nullptr;
     }
@@ -152,7 +152,7 @@ TEST_F(PrintSelectionTest, NoTaxpayerKeepsTheWindowUnseenAndTheItemsEnabled)
         for (const char* item : {"mnuImpCont", "mnuImpDecJur", "mnuImpAnu", "mnuBakUp", "mnuRestore",
                                  "mnuCompactarBase", "mnuRepararBase"})
             EXPECT_TRUE(enabled(QLatin1String(item))) << item;
-        EXPECT_TRUE(mainWindow()->mdi->subWindowList().isEmpty());
+        EXPECT_TRUE(internals(*mainWindow()).mdi->subWindowList().isEmpty());
     }
 }
 
@@ -597,7 +597,7 @@ TEST_F(PrintSelectionTest, HelpContextsFilesAndClosing)
         ASSERT_TRUE(w);
         EXPECT_EQ(help::context(w), contexto);
         // The window made active again inside the main window, then no child active.
-        QMdiArea* mdi = mainWindow()->mdi;
+        QMdiArea* mdi = internals(*mainWindow()).mdi;
         auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
         mdi->setActiveSubWindow(nullptr);
         help::setHelpFile(QStringLiteral("otro.hlp"));
@@ -667,7 +667,7 @@ TEST_F(PrintSelectionTest, ActivationInsideTheMainWindowSetsTheHelpFile)
     frmImpForm* anticipos = abrir(34);
     frmImpForm* padron = abrir(12);
     ASSERT_TRUE(anticipos && padron);
-    QMdiArea* mdi = mainWindow()->mdi;
+    QMdiArea* mdi = internals(*mainWindow()).mdi;
     mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(anticipos->parentWidget()));
     EXPECT_EQ(help::helpFile(), QStringLiteral("RV42_ACT2014.HLP"));
     mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(padron->parentWidget()));

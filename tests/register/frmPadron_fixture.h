@@ -8,7 +8,7 @@
 
 #include "annexes/vistas.h"
 #include "core/entrypoints.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/menu.h"
 #include "platform/help/Help.h"
 #include "platform/ui/FlexGrid.h"

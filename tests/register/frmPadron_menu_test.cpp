@@ -12,7 +12,7 @@ protected:
     void TearDown() override
     {
         if (frmMain* m = frmMain::Existente()) {
-            for (QMdiSubWindow* sub : m->mdi->subWindowList()) delete sub;
+            for (QMdiSubWindow* sub : internals(*m).mdi->subWindowList()) delete sub;
         }
         frmMain::Descartar();
         frmPadronTest::TearDown();
@@ -23,9 +23,9 @@ protected:
     {
         core::entryPoints().frmPadron = frmPadron_Ventana;
         frmMain* m = frmMain::Cargar();
-        m->Item(QStringLiteral("mnuIngCont"))->trigger();
+        internals(*m).Item(QStringLiteral("mnuIngCont"))->trigger();
         QApplication::processEvents();
-        const auto subs = m->mdi->subWindowList();
+        const auto subs = internals(*m).mdi->subWindowList();
         if (subs.size() != 1) return nullptr;
         return qobject_cast<frmPadron*>(subs.first()->widget());
     }
@@ -43,8 +43,8 @@ TEST_F(frmPadronMenuTest, TheMenuItemOpensTheWindowAtTheTopLeftAndLocksTheMenus)
     EXPECT_EQ(Padron(*f).motivo(), int(MotivoA));
     for (const char* item : {"mnuIngCont", "mnuCm05", "mnuFormCM", "mnuBakUp", "mnuRestore", "mnuCompactarBase",
                              "mnuRepararBase", "mnuImport34"})
-        EXPECT_FALSE(m->Item(QString::fromLatin1(item))->isEnabled()) << item;
-    EXPECT_TRUE(m->Item(QStringLiteral("mnuImpCont"))->isEnabled());
+        EXPECT_FALSE(internals(*m).Item(QString::fromLatin1(item))->isEnabled()) << item;
+    EXPECT_TRUE(internals(*m).Item(QStringLiteral("mnuImpCont"))->isEnabled());
     EXPECT_TRUE(s.messages().empty());
 }
 

@@ -323,9 +323,9 @@ TEST_F(frmPadronTest, CloseAsksThenClosesWithItsAnnexesAndUnlocksTheMenus)
     ASSERT_TRUE(v);
     EXPECT_EQ(frmPadron_Ventana(), v.data());
     auto* f = static_cast<frmPadron*>(v.data());
-    main->Colocar(f, 0, 0);
+    core::placeWindow(f, 0, 0);
     Habilitar_Menues(false);
-    ASSERT_FALSE(main->Item(QStringLiteral("mnuIngCont"))->isEnabled());
+    ASSERT_FALSE(internals(*main).Item(QStringLiteral("mnuIngCont"))->isEnabled());
     Padron p(*f);
     QPointer<frmRepresentantes> rep = p.Representantes()->w;
     QPointer<frmAnexoPadron> anexo = p.AnexoPadron()->w;
@@ -338,14 +338,14 @@ TEST_F(frmPadronTest, CloseAsksThenClosesWithItsAnnexesAndUnlocksTheMenus)
     EXPECT_EQ(s.messages()[0].defaultButton, 2);
     EXPECT_EQ(s.messages()[0].buttons, ui::Buttons::YesNo);
     EXPECT_TRUE(v);
-    EXPECT_FALSE(main->Item(QStringLiteral("mnuIngCont"))->isEnabled());
+    EXPECT_FALSE(internals(*main).Item(QStringLiteral("mnuIngCont"))->isEnabled());
 
     s.answer(ui::Yes);
     p.cmdCerrar->click();
     EXPECT_FALSE(rep);
     EXPECT_FALSE(anexo);
-    EXPECT_TRUE(main->Item(QStringLiteral("mnuIngCont"))->isEnabled());
-    EXPECT_TRUE(main->Item(QStringLiteral("mnuBakUp"))->isEnabled());
+    EXPECT_TRUE(internals(*main).Item(QStringLiteral("mnuIngCont"))->isEnabled());
+    EXPECT_TRUE(internals(*main).Item(QStringLiteral("mnuBakUp"))->isEnabled());
     EXPECT_EQ(help::helpFile(), QStringLiteral("RV42_ACT2014.HLP"));
     EXPECT_FALSE(ocupado());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -365,7 +365,7 @@ TEST_F(frmPadronTest, ClosingTheWindowAnyWayUnlocksTheMenus)
     Padron& f = abrir();
     Habilitar_Menues(false);
     f.w->close();
-    EXPECT_TRUE(main->Item(QStringLiteral("mnuCm05"))->isEnabled());
+    EXPECT_TRUE(internals(*main).Item(QStringLiteral("mnuCm05"))->isEnabled());
     EXPECT_TRUE(s.pending() == false);
 }
 

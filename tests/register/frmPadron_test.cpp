@@ -12,7 +12,7 @@ TEST_F(frmPadronTest, OpeningOnAnEmptyRegisterWarnsAndDisablesTheList)
     DialogScript s;
     Padron& f = abrir();
     EXPECT_FALSE(ocupado());
-    EXPECT_TRUE(frmMain::Cargar()->PanelText(0).isEmpty());
+    EXPECT_TRUE(internals(*frmMain::Cargar()).PanelText(0).isEmpty());
     ASSERT_EQ(s.messages().size(), 1u);
     EXPECT_EQ(s.messages()[0].text, QStringLiteral("No se encontraron Contribuyentes Activos"));
     EXPECT_EQ(s.messages()[0].icon, ui::Icon::Information);

@@ -9,7 +9,7 @@
 #include "register/frmPadron_fixture.h"
 
 #include "core/entrypoints.h"
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "support/layout_dump.h"
 
 #include <QAction>
@@ -137,10 +137,10 @@ TEST_F(LayoutTest, TheRegisterAndItsAnnexWindowsKeepTheirLayout)
     core::entryPoints().frmPadron = frmPadron_Ventana;
     frmMain* m = frmMain::Cargar();
     m->show();
-    m->Item(QStringLiteral("mnuIngCont"))->trigger();
+    testsupport::internals(*m).Item(QStringLiteral("mnuIngCont"))->trigger();
     QApplication::processEvents();
-    ASSERT_EQ(m->mdi->subWindowList().size(), 1);
-    auto* f = qobject_cast<frmPadron*>(m->mdi->subWindowList().first()->widget());
+    ASSERT_EQ(testsupport::internals(*m).mdi->subWindowList().size(), 1);
+    auto* f = qobject_cast<frmPadron*>(testsupport::internals(*m).mdi->subWindowList().first()->widget());
     ASSERT_NE(f, nullptr);
     QApplication::setActiveWindow(m);
     Controles c(*f);

@@ -10,7 +10,7 @@
 // whole with expectHeldLayout(): VZ_LAYOUT_WRITE set writes the held file afresh, otherwise each
 // line is compared with it; VZ_LAYOUT_DUMP_DIR set also gets the full dump of each state.
 
-#include "core/frmMain.h"
+#include "support/main_window.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -182,7 +182,7 @@ inline void expectHeldLayout(const QStringList& todo, const QString& archivo)
 inline void cerrarVentanasHijas()
 {
     if (frmMain* m = frmMain::Existente()) {
-        for (QMdiSubWindow* sub : m->mdi->subWindowList()) delete sub;
+        for (QMdiSubWindow* sub : testsupport::internals(*m).mdi->subWindowList()) delete sub;
     }
 }
 

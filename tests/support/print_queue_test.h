@@ -6,7 +6,7 @@
 #include "support/print_server.h"
 #include "support/print_support.h"
 
-#include "core/frmMain.h"
+#include "support/main_window.h"
 #include "core/printerchoice.h"
 #include "platform/help/Help.h"
 #include "printing/entrypoints.h"
@@ -86,7 +86,7 @@ protected:
             elegida = p->outputFormat() == QPrinter::NativeFormat && p->printerName() == cola;
             return true;
         });
-        frmMain::Cargar()->Item(QStringLiteral("mnuImpresora"))->trigger();
+        testsupport::internals(*frmMain::Cargar()).Item(QStringLiteral("mnuImpresora"))->trigger();
         ASSERT_TRUE(elegida) << "Qt no ve la cola " << cola.toStdString();
         ASSERT_EQ(core::printerChoice().kind, core::PrinterChoice::Printer);
     }
