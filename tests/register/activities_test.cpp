@@ -130,7 +130,7 @@ TEST_F(ActividadesTest, IniGrillasLaysBothGridsOutAnew)
     fila(QStringLiteral("11111"), QStringLiteral("01/01/2001"));
     fila(QStringLiteral("11112"), QStringLiteral("02/01/2001"), QStringLiteral("30/06/2001"));
     f.grdRubro7->setCellBackColor(1, 4, QColor(Qt::red));
-    f.grdRubro8->setTextMatrix(3, 2, QStringLiteral("X"));
+    cambiarJurisdiccion(*f.w, 3, [](Jur& j) { j.marca = Jur::Guardada; });
     f.cmdBuscar->click();
     internals(*f.w).Ini_Grillas();
 
@@ -161,7 +161,7 @@ TEST_F(ActividadesTest, IniGrillasWithoutJurisdictionsKeepsTheJurisdictionGrid)
 {
     DialogScript s;
     Padron& f = editarA();
-    f.grdRubro8->setTextMatrix(3, 2, QStringLiteral("X"));
+    cambiarJurisdiccion(*f.w, 3, [](Jur& j) { j.marca = Jur::Guardada; });
     for (const QString& sql : {QStringLiteral("delete from CNV_Jurisdiccion"), QStringLiteral("drop table CNV_Jurisdiccion")}) {
         base().execute(sql);
         s.clear();

@@ -21,22 +21,27 @@ template <>
 struct Internals<frmPadron> {
     frmPadron& w;
 
-    // State the tests set up or read: the taxpayer list by position and by CUIT, the chosen
-    // taxpayer's Veska mark, the seat before the edit, the postal-code change marks, the form staged
-    // last, the total-cessation date spread last, and the taxpayer as loaded.
-    ColDatos& colDatos = w.colDatos;
-    ColCuit& colCuit = w.colCuit;
-    bool& veska = w.veska;
-    int& provinciaAnterior = w.provinciaAnterior;
-    std::array<bool, 2>& CambioCdp = w.CambioCdp;
-    qint64& VarNumRep = w.VarNumRep;
-    QString& VarFechaCese = w.VarFechaCese;
-    const padron::Legajo& cargado = w.cargado_;
-    // Cleared when the jurisdictions' loading ended the edit itself.
-    bool& continuar = w.continuar;
+    // The document on screen: the taxpayer as loaded or a new one, its jurisdictions the grid's
+    // rows as its editors leave them. A test sets its rows and draws them with
+    // Mostrar_Jurisdicciones, as the loading does.
+    padron::Legajo& documento = w.legajo_;
+    void Mostrar_Jurisdicciones() { w.Mostrar_Jurisdicciones(); }
+    // What the window keeps besides, to be read: the taxpayer list by position and by CUIT, the
+    // chosen taxpayer's Veska mark, the seat before the edit, the postal-code change marks, the form
+    // staged last, the total-cessation date spread last, and whether the jurisdictions' loading
+    // let the edit go on.
+    const ColDatos& colDatos = w.colDatos;
+    const ColCuit& colCuit = w.colCuit;
+    const bool& veska = w.veska;
+    const int& provinciaAnterior = w.provinciaAnterior;
+    const std::array<bool, 2>& CambioCdp = w.CambioCdp;
+    const qint64& VarNumRep = w.VarNumRep;
+    const QDate& fechaCese = w.fechaCese_;
+    const bool& continuar = w.continuar;
 
-    // The document on screen, and the chain of checks over it alone (without the save's questions).
-    padron::Legajo Legajo_EnPantalla() { return w.Legajo_EnPantalla(); }
+    // The document with the boxes read into it, and the chain of checks over it alone (without the
+    // save's questions).
+    const padron::Legajo& Legajo_EnPantalla() { return w.Legajo_EnPantalla(); }
     bool Validacion() { return w.Validacion(); }
     // One check of the chain over the document on screen, its failure shown as the save shows it.
     bool Validar(const std::function<padron::Falla(const padron::Legajo&)>& chequeo)
@@ -95,8 +100,10 @@ private:
     padron::Lectura leer()
     {
         padron::Lectura lectura;
-        w.cargado_.cuit = padron::valorNumerico(w.mskCuit->rawText());
-        padron::Completar_Legajo(Base(), w.cargado_, w.jurisdicciones_, lectura);
+        w.legajo_.cuit = padron::valorNumerico(w.mskCuit->rawText());
+        const QList<padron::JurisdiccionLegajo> filas = w.legajo_.jurisdicciones;
+        padron::Completar_Legajo(Base(), w.legajo_, w.jurisdicciones_, lectura);
+        w.legajo_.jurisdicciones = filas;
         return lectura;
     }
 };
@@ -117,7 +124,7 @@ struct Internals<frmAnexoPadron> {
 
     // The observations' limit, and the postal-code change marks.
     const int& maxObs = w.maxObs_;
-    std::array<bool, 2>& CambioCdp = w.CambioCdp;
+    const std::array<bool, 2>& CambioCdp = w.CambioCdp;
     // The wizard's tabs made usable or not, as the register's motive handling does.
     void DA_Asistente(bool valor) { w.DA_Asistente(valor); }
     // Only the shown tab available (true), or none; the frames of the shown tab enabled again; the
