@@ -6,8 +6,8 @@
 // The motive is the list position of cmbMotivo: 0..8 stand for A..I (padron::Motivo).
 //
 // What the window edits is one taxpayer document (register/legajo.h), legajo_: a stored taxpayer
-// is read into it when it is chosen, the reset makes it a new taxpayer's, and the jurisdiction
-// grid's row editors change it and redraw their row from it. The header boxes and the two annex
+// is read into it when it is chosen, the reset makes it a new taxpayer's, and the editors of the
+// activity and jurisdiction grids change it and redraw their rows from it. The header boxes and the two annex
 // windows are read into it in one place (Legajo_EnPantalla) before the checks
 // (register/chequeos.h), the save, the CM01/CM02 staging and the print, which all take that one
 // document. A check's failure is shown by Mostrar_Falla.
@@ -284,9 +284,18 @@ private:
     void cmbAActividad_GotFocus();
     void cmbAACtividad_LostFocus();
     void cmbComerc_GotFocus();
+    // The document's rows of the activity grid, row r at index r - 1: the row (nothing outside
+    // the document), grid row r drawn from it, and every row.
+    padron::ActividadLegajo* filaActividad(int r);
+    void Mostrar_Actividad(int r);
+    void Mostrar_Actividades();
+    // An activity put into the document and the grid: its description, code "nnnnnn/t", article
+    // (the list's entry or the stored "02") and start date.
     void Agregar_Actividad(const QString& descripcion, const QString& codigo, const QString& articulo,
-                           const QString& alta, ui::FlexGrid* grilla, bool preguntar = false);
-    void Quitar_Actividad(ui::FlexGrid* grilla);
+                           const QDate& alta, bool preguntar = false);
+    void Quitar_Actividad();
+    // Grid rows a and b (both in the document) swapped.
+    void intercambiar(int a, int b);
     void cmdAAgregar_Click();
     void cmdAQuitar_Click();
     void cmdASubir_Click();
@@ -364,8 +373,8 @@ private:
     void conectarDomicilios();
 
     // --- The document on screen and the checks (frmPadron_validation.cpp) ------------------------
-    // The document with what the header boxes, the activity grid and the annex windows hold read
-    // into it; its jurisdictions are those the grid's editors have written.
+    // The document with what the header boxes and the annex windows hold read into it; its
+    // activities and jurisdictions are those the grids' editors have written.
     const padron::Legajo& Legajo_EnPantalla();
     padron::Domicilio leerDomicilio(int i) const;
     // A check's failure as the window shows it: the tab, the beep and box, the grid row, the focus
@@ -382,7 +391,7 @@ private:
     // The parts of the loaded document shown, each as far as it was read; the jurisdictions the
     // loading read (`cargadas`) are put on the grid's rows they are stored for.
     void Cargar_Domicilio(bool conDomicilio);
-    void Cargar_Actividad();
+    void Cargar_Actividad(const QList<padron::ActividadLegajo>& cargadas);
     void Cargar_Representantes();
     void Cargar_Jurisdicciones(const QList<padron::JurisdiccionLegajo>& cargadas);
     // The document on screen: the taxpayer as loaded (its inscription number and name as loaded

@@ -38,8 +38,12 @@ void frmPadron::Ini_Grillas()
     grdRubro7->setFormatString(QStringLiteral(
         "^ Art.|^CUAVZ|^Cód. Sede|< Descripción de la Actividad|^Alicuota|^Fecha Alta|^Fecha Baja "));
     for (int c = 0; c < 8; ++c) grdRubro7->setTextMatrix(1, c, QString());
-    // Column 8: "1" marks a row added during this edit.
-    grdRubro7->setTextMatrix(1, 8, QStringLiteral("0"));
+    // The document's one blank row an empty grid keeps (column 8: "1" marks a row added during
+    // this edit).
+    padron::ActividadLegajo blanco;
+    blanco.enBlanco = true;
+    legajo_.actividades = {blanco};
+    Mostrar_Actividad(1);
     grdRubro7->setToolTip(QStringLiteral("Seleccione una Actividad"));
     anchosRubro7_ = {0.047, 0.12, 0, 0.55, 0, 0.12, 0.16, 0, 0};
     grdRubro7->setColWidthFractions(anchosRubro7_);

@@ -298,8 +298,8 @@ void frmPadron::Propagar_FechaCese()
         Mostrar_Jurisdiccion(r);
     }
     fechaCese_ = Fecha_DeDigitos(raw);
-    const QString texto = Texto_Fecha(fecha);
-    for (int r = 1; r < grdRubro7->rows(); ++r) grdRubro7->setTextMatrix(r, 6, texto);
+    for (padron::ActividadLegajo& a : legajo_.actividades) a.baja = fecha;
+    Mostrar_Actividades();
 }
 
 // ---- Load and save ------------------------------------------------------------------------------------

@@ -67,17 +67,20 @@ void frmPadron::Cargar_Domicilio(bool conDomicilio)
     cmbCProv[1]->setListIndex(posicion(cmbCProv[1], legajo_.domicilios[1].provincia));
 }
 
-void frmPadron::Cargar_Actividad()
+void frmPadron::Cargar_Actividad(const QList<padron::ActividadLegajo>& cargadas)
 {
-    if (legajo_.actividades.isEmpty()) return;
+    if (cargadas.isEmpty()) return;
     grdRubro7->setRows(2);
-    for (const padron::ActividadLegajo& a : legajo_.actividades) {
+    if (legajo_.actividades.size() > 1) legajo_.actividades.resize(1);
+    for (const padron::ActividadLegajo& a : cargadas) {
         // The first one fills row 1 of the empty grid, each further one is appended; a repeated
         // one (same code and article) is refused with its message and not shown.
-        Agregar_Actividad(a.descripcion, padron::Texto_Codigo(a), padron::Texto_Articulo(a), Texto_Fecha(a.alta),
-                          grdRubro7);
-        // "0": a stored row, not added in this edit (every row of the grid is one while loading).
-        grdRubro7->setTextMatrix(grdRubro7->row(), 8, QStringLiteral("0"));
+        Agregar_Actividad(a.descripcion, padron::Texto_Codigo(a), padron::Texto_Articulo(a), a.alta);
+        // A stored row, not added in this edit (every row of the grid is one while loading).
+        if (padron::ActividadLegajo* x = filaActividad(grdRubro7->row())) {
+            x->agregada = false;
+            Mostrar_Actividad(grdRubro7->row());
+        }
     }
 }
 

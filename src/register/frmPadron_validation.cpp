@@ -81,11 +81,6 @@ const padron::Legajo& frmPadron::Legajo_EnPantalla()
     l.duracion = mskC6Anio->rawText();
     l.cierre = padron::CierreCaja{mskC6FecCierre->rawText()};
     l.veska = chkVeska->isChecked();
-    l.actividades.clear();
-    for (int r = 1; r < grdRubro7->rows(); ++r) {
-        auto c = [&](int columna) { return grdRubro7->textMatrix(r, columna); };
-        l.actividades << padron::Actividad_DeCeldas(c(0), c(1), c(3), c(5), c(6), c(8));
-    }
     // The local list's first entry is blank: no local jurisdiction.
     l.jurLocal = cmbJJur->listIndex() >= 1 ? cmbJJur->itemData(cmbJJur->listIndex()) : 0;
     l.ingBrutosLocal = mskJIngBrutos->rawText();
@@ -109,8 +104,10 @@ void frmPadron::Mostrar_Falla(const Falla& f)
         return;
     }
     // The refused date of an activity is emptied first.
-    if (f.columnaVaciada >= 0 && f.fila >= 1 && f.fila < grdRubro7->rows())
-        grdRubro7->setTextMatrix(f.fila, f.columnaVaciada, QString());
+    if (padron::ActividadLegajo* a = f.columnaVaciada >= 0 ? filaActividad(f.fila) : nullptr) {
+        (f.columnaVaciada == 5 ? a->alta : a->baja) = QDate();
+        Mostrar_Actividad(f.fila);
+    }
     if (f.tab >= 0 && !f.tabTrasMensaje) SSTab1->setTab(f.tab);
     if (f.beep) ui::beep();
     if (!f.mensaje.isEmpty()) ui::msgBox(f.mensaje, ui::Buttons::Ok, ui::Icon::Information);

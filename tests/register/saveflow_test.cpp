@@ -106,12 +106,16 @@ protected:
         r->mskUNacionalidad->setText(QStringLiteral("ARGENTINA"));
         r->mskUNomPadre->setText(QStringLiteral("PEREZ PEDRO"));
         r->mskUNomMadre->setText(QStringLiteral("GOMEZ ANA"));
-        f.grdRubro7->setRows(2);
-        f.grdRubro7->setTextMatrix(1, 0, QStringLiteral("02"));
-        f.grdRubro7->setTextMatrix(1, 1, QStringLiteral("011111/0"));
-        f.grdRubro7->setTextMatrix(1, 3, QStringLiteral("Cultivo"));
-        f.grdRubro7->setTextMatrix(1, 5, QStringLiteral("01/03/2001"));
-        f.grdRubro7->setTextMatrix(1, 6, QString());
+        internals(*f.w).documento.actividades.resize(1);
+        cambiarActividad(*f.w, 1, [](padron::ActividadLegajo& a) {
+            a.enBlanco = false;
+            a.articulo = 2;
+            a.codigo = 11111;
+            a.tratamiento = 0;
+            a.descripcion = QStringLiteral("Cultivo");
+            a.alta = QDate(2001, 3, 1);
+            a.baja = QDate();
+        });
         for (int fila = 1; fila <= 24; ++fila)
             cambiarJurisdiccion(*f.w, fila, [fila](Jur& j) {
                 const bool declarada = fila <= 2;

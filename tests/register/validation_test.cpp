@@ -3,6 +3,8 @@
 
 #include "register/frmPadron_fixture.h"
 
+#include "base/dates.h"
+
 #include "core/session.h"
 #include "platform/db/Database.h"
 
@@ -50,7 +52,7 @@ protected:
         r->mskRNdoc[0]->setText(QStringLiteral("12345678"));
         r->mskRCargo[0]->setText(QStringLiteral("PRESIDENTE"));
         r->mskRCaracter[0]->setText(QStringLiteral("TITULAR"));
-        f.grdRubro7->setRows(2);
+        internals(*f.w).documento.actividades.resize(1);
         actividad(1, QStringLiteral("01/03/2001"));
         for (int r = 1; r <= 24; ++r)
             cambiarJurisdiccion(*f.w, r, [](Jur& j) {
@@ -78,11 +80,14 @@ protected:
 
     void actividad(int fila, const QString& alta, const QString& baja = QString(), int codigo = 11111)
     {
-        if (p->grdRubro7->rows() <= fila) p->grdRubro7->setRows(fila + 1);
-        p->grdRubro7->setTextMatrix(fila, 0, QStringLiteral("02"));
-        p->grdRubro7->setTextMatrix(fila, 1, QStringLiteral("%1/0").arg(codigo, 6, 10, QLatin1Char('0')));
-        p->grdRubro7->setTextMatrix(fila, 5, alta);
-        p->grdRubro7->setTextMatrix(fila, 6, baja);
+        cambiarActividad(*w, fila, [&](padron::ActividadLegajo& a) {
+            a.enBlanco = false;
+            a.articulo = 2;
+            a.codigo = codigo;
+            a.tratamiento = 0;
+            a.alta = alta.isEmpty() ? QDate() : Fecha_DeTexto(alta);
+            a.baja = baja.isEmpty() ? QDate() : Fecha_DeTexto(baja);
+        });
     }
 
     // A stored jurisdiction row of the document.
@@ -118,7 +123,7 @@ TEST_F(ValidacionTest, ACompleteEntryPassesAndTheFirstFailureIsTheOnlyMessage)
     EXPECT_TRUE(validar(true).isEmpty());
 
     f.mskCRSoc->clear();
-    f.grdRubro7->setTextMatrix(1, 0, QString());
+    cambiarActividad(*f.w, 1, [](padron::ActividadLegajo& a) { a.articulo = 0; });
     EXPECT_EQ(validar(), QStringList{QStringLiteral("Ingrese el Apellido y Nombres o Razón Social")});
     EXPECT_EQ(s.beeps(), 1);
     EXPECT_EQ(f.SSTab1->tab(), 0);
@@ -186,7 +191,7 @@ TEST_F(ValidacionTest, ActivitiesPrincipalDeclaredRemovalAndTenPerPeriod)
     DialogScript s;
     seguir(s);
     Padron& f = completo(MotivoA, kNueva);
-    f.grdRubro7->setTextMatrix(1, 0, QString());
+    cambiarActividad(*f.w, 1, [](padron::ActividadLegajo& a) { a.articulo = 0; });
     EXPECT_EQ(validar(), QStringList{QStringLiteral("Ingrese la Actividad Principal")});
     EXPECT_EQ(f.SSTab1->tab(), 1);
 

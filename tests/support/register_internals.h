@@ -21,10 +21,11 @@ template <>
 struct Internals<frmPadron> {
     frmPadron& w;
 
-    // The document on screen: the taxpayer as loaded or a new one, its jurisdictions the grid's
-    // rows as its editors leave them. A test sets its rows and draws them with
-    // Mostrar_Jurisdicciones, as the loading does.
+    // The document on screen: the taxpayer as loaded or a new one, its activities and
+    // jurisdictions the grids' rows as their editors leave them. A test sets its rows and draws
+    // them with Mostrar_Actividades and Mostrar_Jurisdicciones, as the loading does.
     padron::Legajo& documento = w.legajo_;
+    void Mostrar_Actividades() { w.Mostrar_Actividades(); }
     void Mostrar_Jurisdicciones() { w.Mostrar_Jurisdicciones(); }
     // What the window keeps besides, to be read: the taxpayer list by position and by CUIT, the
     // chosen taxpayer's Veska mark, the seat before the edit, the postal-code change marks, the form
@@ -60,19 +61,24 @@ struct Internals<frmPadron> {
     void Cargar_Datos() { w.Cargar_Datos(); }
     // The stored rows of the CUIT typed read into the loaded document, and one part of it shown
     // alone as the loading shows it: the address row, the activities.
-    void Cargar_Domicilio() { w.Cargar_Domicilio(leer().conDomicilio); }
+    void Cargar_Domicilio()
+    {
+        padron::Lectura lectura;
+        w.legajo_.domicilios = leer(lectura).domicilios;
+        w.Cargar_Domicilio(lectura.conDomicilio);
+    }
     void Cargar_Actividad()
     {
-        leer();
-        w.Cargar_Actividad();
+        padron::Lectura lectura;
+        w.Cargar_Actividad(leer(lectura).actividades);
     }
     void Ini_Grillas() { w.Ini_Grillas(); }
     // An activity put into the grid as the loader puts a stored one (no article 8 question), and
     // the letter list filled again.
     void Agregar_Actividad(const QString& descripcion, const QString& codigo, const QString& articulo,
-                           const QString& alta)
+                           const QDate& alta)
     {
-        w.Agregar_Actividad(descripcion, codigo, articulo, alta, w.grdRubro7);
+        w.Agregar_Actividad(descripcion, codigo, articulo, alta);
     }
     void Cargar_ComboTabulacion() { w.Cargar_ComboTabulacion(); }
     // The activity search shown in place of the activity pickers, or hidden, outside edit mode.
@@ -97,14 +103,13 @@ struct Internals<frmPadron> {
     void Buscar_Cdp(const QString& cp, int index) { w.Buscar_Cdp(cp, index, w.mskCLocalidad[index], w.cmbCProv[index]); }
 
 private:
-    padron::Lectura leer()
+    // The stored taxpayer of the CUIT typed, read whole as the loading reads it.
+    padron::Legajo leer(padron::Lectura& lectura)
     {
-        padron::Lectura lectura;
-        w.legajo_.cuit = padron::valorNumerico(w.mskCuit->rawText());
-        const QList<padron::JurisdiccionLegajo> filas = w.legajo_.jurisdicciones;
-        padron::Completar_Legajo(Base(), w.legajo_, w.jurisdicciones_, lectura);
-        w.legajo_.jurisdicciones = filas;
-        return lectura;
+        padron::Legajo l;
+        l.cuit = padron::valorNumerico(w.mskCuit->rawText());
+        padron::Completar_Legajo(Base(), l, w.jurisdicciones_, lectura);
+        return l;
     }
 };
 
