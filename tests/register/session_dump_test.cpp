@@ -66,6 +66,9 @@ protected:
     void SetUp() override
     {
         frmPadronTest::SetUp();
+        // The data version the records end with, as the program's start sets it.
+        version_ = VarVersion;
+        VarVersion = QStringLiteral("Versión 00201");
         const QDateTime momento(QDate(2001, 4, 15), QTime(9, 0, 0));
         padron::Fijar_RelojPadron([momento] { return momento; });
         Fijar_RelojMancha([momento] { return momento; });
@@ -85,6 +88,7 @@ protected:
         printing::resetPrintRoad();
         padron::Fijar_RelojPadron({});
         Fijar_RelojMancha({});
+        VarVersion = version_;
         frmPadronTest::TearDown();
     }
 
@@ -189,6 +193,7 @@ protected:
     }
 
     QStringList sesion;
+    QString version_;
 };
 
 TEST_F(SesionTest, ASessionStoresAndStagesItsRowsAsHeld)
