@@ -395,9 +395,10 @@ private:
     void Cargar_Representantes();
     void Cargar_Jurisdicciones(const QList<padron::JurisdiccionLegajo>& cargadas);
     // The document on screen: the taxpayer as loaded (its inscription number and name as loaded
-    // kept), or a new taxpayer's after the reset; its jurisdictions are the grid's rows.
+    // kept), or a new taxpayer's after the reset; its activities and jurisdictions are the grids'
+    // rows.
     padron::Legajo legajo_;
-    // The document replaced by `l`, the jurisdiction grid's rows kept (Ini_Grillas lays them out).
+    // The document replaced by `l`, the grids' rows kept (Ini_Grillas lays them out).
     void Nuevo_Legajo(const padron::Legajo& l);
 
     // --- Saving, deletion (frmPadron_save.cpp) ------------------------------------------------------

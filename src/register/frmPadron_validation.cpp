@@ -61,9 +61,11 @@ padron::Domicilio frmPadron::leerDomicilio(int i) const
 
 void frmPadron::Nuevo_Legajo(const padron::Legajo& l)
 {
-    const QList<padron::JurisdiccionLegajo> filas = legajo_.jurisdicciones;
+    const QList<padron::ActividadLegajo> actividades = legajo_.actividades;
+    const QList<padron::JurisdiccionLegajo> jurisdicciones = legajo_.jurisdicciones;
     legajo_ = l;
-    legajo_.jurisdicciones = filas;
+    legajo_.actividades = actividades;
+    legajo_.jurisdicciones = jurisdicciones;
 }
 
 const padron::Legajo& frmPadron::Legajo_EnPantalla()
