@@ -5,10 +5,12 @@
 //
 // The motive is the list position of cmbMotivo: 0..8 stand for A..I (padron::Motivo).
 //
-// What the window edits is one taxpayer document (register/legajo.h). A stored taxpayer is read
-// into one when it is chosen and the window shows it; the boxes, grids and the two annex windows
-// are read back into one in one place (Legajo_EnPantalla) for the checks (register/chequeos.h),
-// the save and the CM01/CM02 staging. A check's failure is shown by Mostrar_Falla.
+// What the window edits is one taxpayer document (register/legajo.h), legajo_: a stored taxpayer
+// is read into it when it is chosen, the reset makes it a new taxpayer's, and the editors of the
+// activity and jurisdiction grids change it and redraw their rows from it. The header boxes and the two annex
+// windows are read into it in one place (Legajo_EnPantalla) before the checks
+// (register/chequeos.h), the save, the CM01/CM02 staging and the print, which all take that one
+// document. A check's failure is shown by Mostrar_Falla.
 //
 // Members live in files by concern: frmPadron_layout.cpp (the controls), frmPadron_lists.cpp
 // (load, unload, lists, reset), frmPadron_motives.cpp (motive and taxpayer choice, modes,
@@ -29,6 +31,7 @@
 #include "register/model/consultas.h"
 #include "register/model/legajo.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -281,9 +284,18 @@ private:
     void cmbAActividad_GotFocus();
     void cmbAACtividad_LostFocus();
     void cmbComerc_GotFocus();
+    // The document's rows of the activity grid, row r at index r - 1: the row (nothing outside
+    // the document), grid row r drawn from it, and every row.
+    padron::ActividadLegajo* filaActividad(int r);
+    void Mostrar_Actividad(int r);
+    void Mostrar_Actividades();
+    // An activity put into the document and the grid: its description, code "nnnnnn/t", article
+    // (the list's entry or the stored "02") and start date.
     void Agregar_Actividad(const QString& descripcion, const QString& codigo, const QString& articulo,
-                           const QString& alta, ui::FlexGrid* grilla, bool preguntar = false);
-    void Quitar_Actividad(ui::FlexGrid* grilla);
+                           const QDate& alta, bool preguntar = false);
+    void Quitar_Actividad();
+    // Grid rows a and b (both in the document) swapped.
+    void intercambiar(int a, int b);
     void cmdAAgregar_Click();
     void cmdAQuitar_Click();
     void cmdASubir_Click();
@@ -309,8 +321,14 @@ private:
     void conectarActividades();
 
     // --- Jurisdictions (frmPadron_jurisdictions.cpp) ----------------------------------------------
-    // The total-cessation date last spread by Propagar_FechaCese ("dd/mm/yyyy"); the reset leaves it.
-    QString VarFechaCese;
+    // The total-cessation date last spread by Propagar_FechaCese (invalid for none or a date not
+    // given whole); the reset leaves it.
+    QDate fechaCese_;
+    // The document's row r of the jurisdiction grid (nothing outside it), and grid row r (all the
+    // rows) drawn from the document.
+    padron::JurisdiccionLegajo* filaJurisdiccion(int r);
+    void Mostrar_Jurisdiccion(int r);
+    void Mostrar_Jurisdicciones();
     void grdRubro8_DblClick();
     void grdRubro8_KeyPress(int& keyAscii);
     void mskJDomicilio_Change();
@@ -355,9 +373,9 @@ private:
     void conectarDomicilios();
 
     // --- The document on screen and the checks (frmPadron_validation.cpp) ------------------------
-    // What the window shows as the taxpayer's document: the header, the boxes, both grids, the
-    // annex windows, and the inscription number and name as loaded.
-    padron::Legajo Legajo_EnPantalla();
+    // The document with what the header boxes and the annex windows hold read into it; its
+    // activities and jurisdictions are those the grids' editors have written.
+    const padron::Legajo& Legajo_EnPantalla();
     padron::Domicilio leerDomicilio(int i) const;
     // A check's failure as the window shows it: the tab, the beep and box, the grid row, the focus
     // on the control, in the window the control is in.
@@ -367,16 +385,21 @@ private:
     bool Validacion();
 
     // --- Loading a stored taxpayer (frmPadron_persistence.cpp) ---------------------------------
-    // The taxpayer row of the CUIT typed read into the loaded document (cargado_) and shown;
-    // false when there is none. A database failure raises db::Exception.
+    // The taxpayer row of the CUIT typed read into the document and shown; false when there is
+    // none. A database failure raises db::Exception.
     bool Cargar_Contrib();
-    // The parts of the loaded document shown, each as far as it was read.
+    // The parts of the loaded document shown, each as far as it was read; the jurisdictions the
+    // loading read (`cargadas`) are put on the grid's rows they are stored for.
     void Cargar_Domicilio(bool conDomicilio);
-    void Cargar_Actividad();
+    void Cargar_Actividad(const QList<padron::ActividadLegajo>& cargadas);
     void Cargar_Representantes();
-    void Cargar_Jurisdicciones();
-    // The taxpayer as loaded; reset to a new taxpayer's (inscription 0, no name) by the reset.
-    padron::Legajo cargado_;
+    void Cargar_Jurisdicciones(const QList<padron::JurisdiccionLegajo>& cargadas);
+    // The document on screen: the taxpayer as loaded (its inscription number and name as loaded
+    // kept), or a new taxpayer's after the reset; its activities and jurisdictions are the grids'
+    // rows.
+    padron::Legajo legajo_;
+    // The document replaced by `l`, the grids' rows kept (Ini_Grillas lays them out).
+    void Nuevo_Legajo(const padron::Legajo& l);
 
     // --- Saving, deletion (frmPadron_save.cpp) ------------------------------------------------------
     // Saves the document `l` in one transaction; a failure rolls back and is shown.

@@ -26,7 +26,6 @@ namespace {
 
 // Light yellow: the principal activity's row.
 const QColor kPrincipal = ui::vbColor(0x0080FFFF);
-constexpr int kColumnas = 9;
 
 // The control's own enabled flag, whatever its containers say.
 bool habilitado(const QWidget* w)
@@ -58,9 +57,10 @@ QString sinCodigo(const QString& entrada)
     return (i < 0 ? entrada : entrada.mid(i + 3)).trimmed();
 }
 
-void intercambiarFilas(ui::FlexGrid* g, int a, int b)
+// The grid's columns no document field is drawn in (2, 4 and 7) swapped between rows a and b.
+void intercambiarOcultas(ui::FlexGrid* g, int a, int b)
 {
-    for (int c = 0; c < kColumnas; ++c) {
+    for (int c : {2, 4, 7}) {
         const QString t = g->textMatrix(a, c);
         g->setTextMatrix(a, c, g->textMatrix(b, c));
         g->setTextMatrix(b, c, t);
@@ -238,15 +238,39 @@ void frmPadron::cmbComerc_GotFocus()
 
 // ---- Grid rows ------------------------------------------------------------------------------------
 
+padron::ActividadLegajo* frmPadron::filaActividad(int r)
+{
+    return r >= 1 && r <= legajo_.actividades.size() && r < grdRubro7->rows() ? &legajo_.actividades[r - 1] : nullptr;
+}
+
+void frmPadron::Mostrar_Actividad(int r)
+{
+    const padron::ActividadLegajo* a = filaActividad(r);
+    if (!a) return;
+    grdRubro7->setTextMatrix(r, 0, a->enBlanco ? QString() : Completar_Ceros(QString::number(a->articulo), 2));
+    grdRubro7->setTextMatrix(r, 1, padron::Texto_Codigo(*a));
+    grdRubro7->setTextMatrix(r, 3, a->descripcion);
+    grdRubro7->setTextMatrix(r, 5, Texto_Fecha(a->alta));
+    grdRubro7->setTextMatrix(r, 6, Texto_Fecha(a->baja));
+    // "1" marks a row added during this edit.
+    grdRubro7->setTextMatrix(r, 8, a->agregada ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void frmPadron::Mostrar_Actividades()
+{
+    if (grdRubro7->rows() != legajo_.actividades.size() + 1) grdRubro7->setRows(int(legajo_.actividades.size()) + 1);
+    for (int r = 1; r <= legajo_.actividades.size(); ++r) Mostrar_Actividad(r);
+}
+
 void frmPadron::Agregar_Actividad(const QString& descripcion, const QString& codigo, const QString& articulo,
-                                  const QString& alta, ui::FlexGrid* grilla, bool preguntar)
+                                  const QDate& alta, bool preguntar)
 {
     const QString art = Completar_Ceros(articulo.trimmed().right(2), 2);
     const QString cod = Completar_Ceros(codigo, 8);
 
     // The same activity, treatment and article only once.
-    for (int i = 1; i < grilla->rows(); ++i) {
-        if (grilla->textMatrix(i, 1).trimmed() == cod && Completar_Ceros(grilla->textMatrix(i, 0), 2) == art) {
+    for (const padron::ActividadLegajo& a : legajo_.actividades) {
+        if (padron::Texto_Codigo(a) == cod && Completar_Ceros(QString::number(a.articulo), 2) == art) {
             aviso(QStringLiteral("No puede agregar nuevamente esta Actividad"));
             return;
         }
@@ -258,34 +282,54 @@ void frmPadron::Agregar_Actividad(const QString& descripcion, const QString& cod
         if (ui::msgBox(preguntaArticulo8(), ui::Buttons::YesNo, ui::Icon::Question) == ui::No) return;
     }
 
-    if (!grilla->textMatrix(1, 0).trimmed().isEmpty() || grilla->rows() > 2) {
-        grilla->setRows(grilla->rows() + 1);
-        grilla->setRow(grilla->rows() - 1);
+    // The empty grid's blank row takes the first activity (and keeps its end date); any other is
+    // appended.
+    if (legajo_.actividades.isEmpty() || !legajo_.actividades.first().enBlanco || legajo_.actividades.size() > 1) {
+        legajo_.actividades << padron::ActividadLegajo{};
+        grdRubro7->setRows(grdRubro7->rows() + 1);
+        grdRubro7->setRow(grdRubro7->rows() - 1);
     } else {
-        grilla->setRow(1);
-        pintarPrincipal(grilla);
+        grdRubro7->setRow(1);
+        pintarPrincipal(grdRubro7);
     }
-    const int fila = grilla->row();
-    grilla->setTextMatrix(fila, 0, art);
-    grilla->setTextMatrix(fila, 1, cod);
-    grilla->setTextMatrix(fila, 3, descripcion.trimmed());
-    grilla->setTextMatrix(fila, 5, alta);
-    // Added during this edit.
-    grilla->setTextMatrix(fila, 8, QStringLiteral("1"));
+    const int fila = grdRubro7->row();
+    padron::ActividadLegajo* a = filaActividad(fila);
+    if (!a) return;
+    a->enBlanco = false;
+    a->articulo = int(padron::valorNumerico(art));
+    // "nnnnnn/t": the activity, "/" and the one-digit treatment.
+    a->codigo = padron::valorNumerico(cod.left(cod.size() - 2));
+    a->tratamiento = int(padron::valorNumerico(cod.right(1)));
+    a->descripcion = descripcion.trimmed();
+    a->alta = alta;
+    a->agregada = true;
+    Mostrar_Actividad(fila);
 }
 
-void frmPadron::Quitar_Actividad(ui::FlexGrid* grilla)
+void frmPadron::Quitar_Actividad()
 {
-    if (grilla->rows() == 2) {
-        grilla->setRow(1);
-        for (int c = 0; c <= 5; ++c) grilla->setTextMatrix(1, c, QString());
+    if (legajo_.actividades.size() <= 1) {
+        grdRubro7->setRow(1);
+        // The blank row keeps its end date and origin mark.
+        if (padron::ActividadLegajo* a = filaActividad(1)) {
+            a->enBlanco = true;
+            a->articulo = 0;
+            a->codigo = 0;
+            a->tratamiento = 0;
+            a->descripcion.clear();
+            a->alta = QDate();
+            Mostrar_Actividad(1);
+        }
         mskAFecBaja->setEnabled(true);
     } else {
-        const int fila = grilla->row();
-        if (fila >= 1) grilla->removeRow(fila - 1);
+        const int fila = grdRubro7->row();
+        if (filaActividad(fila)) {
+            legajo_.actividades.removeAt(fila - 1);
+            grdRubro7->removeRow(fila - 1);
+        }
     }
-    grilla->setRow(1);
-    pintarPrincipal(grilla);
+    grdRubro7->setRow(1);
+    pintarPrincipal(grdRubro7);
 }
 
 void frmPadron::cmdAAgregar_Click()
@@ -337,7 +381,7 @@ void frmPadron::cmdAAgregar_Click()
         ui::setFocusIfUsable(mskAFecBaja);
         return;
     }
-    if (grdRubro7->rows() >= 11) {
+    if (legajo_.actividades.size() >= 10) {
         aviso(QStringLiteral("No puede ingresar más de diez Actividades"));
         ui::setFocusIfUsable(cmbAACtividad);
         return;
@@ -348,15 +392,22 @@ void frmPadron::cmdAAgregar_Click()
     // The first treatment entry stands for no particular treatment.
     if (tratamiento != 0) descripcion = sinCodigo(cmbComerc->text()) + QStringLiteral(" - ") + descripcion;
     codigo += QLatin1Char('/') + QString::number(cmbComerc->itemData(tratamiento));
-    const QString alta = Fecha_DeDigitos(fecha).toString(QStringLiteral("dd/MM/yyyy"));
-    Agregar_Actividad(descripcion, codigo, cmbARegimen->text(), alta, grdRubro7, true);
+    Agregar_Actividad(descripcion, codigo, cmbARegimen->text(), Fecha_DeDigitos(fecha), true);
     mskAFecBaja->setText(QStringLiteral("  /  /    "));
     ui::setFocusIfUsable(cmbComerc);
 }
 
+void frmPadron::intercambiar(int a, int b)
+{
+    legajo_.actividades.swapItemsAt(a - 1, b - 1);
+    intercambiarOcultas(grdRubro7, a, b);
+    Mostrar_Actividad(a);
+    Mostrar_Actividad(b);
+}
+
 void frmPadron::cmdAQuitar_Click()
 {
-    Quitar_Actividad(grdRubro7);
+    Quitar_Actividad();
     grdRubro7_Click();
 }
 
@@ -364,11 +415,11 @@ void frmPadron::cmdASubir_Click()
 {
     const int r = grdRubro7->row();
     // A ceased activity never becomes the principal one.
-    if (r <= 1 || (r == 2 && !grdRubro7->textMatrix(2, 6).trimmed().isEmpty())) {
+    if (r <= 1 || !filaActividad(r) || (r == 2 && filaActividad(2)->baja.isValid())) {
         ui::beep();
         return;
     }
-    intercambiarFilas(grdRubro7, r, r - 1);
+    intercambiar(r, r - 1);
     grdRubro7->setRowCol(r - 1, 0);
     grdRubro7_Click();
 }
@@ -376,11 +427,11 @@ void frmPadron::cmdASubir_Click()
 void frmPadron::cmdABajar_Click()
 {
     const int r = grdRubro7->row();
-    if (r < 1 || r >= grdRubro7->rows() - 1 || (r == 1 && !grdRubro7->textMatrix(2, 6).trimmed().isEmpty())) {
+    if (!filaActividad(r) || !filaActividad(r + 1) || (r == 1 && filaActividad(2)->baja.isValid())) {
         ui::beep();
         return;
     }
-    intercambiarFilas(grdRubro7, r, r + 1);
+    intercambiar(r, r + 1);
     grdRubro7->setRowCol(r + 1, 0);
     grdRubro7_Click();
 }

@@ -92,12 +92,12 @@ void frmPadron::Actualizar_FilaSede(int indice)
     const qint64 sede = jurisdiccionElegida(cmbCProv[0]);
     if (sede == 0) return;
     const int r = padron::filaJurisdiccion(sede);
-    if (r < 1 || r >= grdRubro8->rows()) return;
-    grdRubro8->setTextMatrix(r, 2, QStringLiteral("X"));
-    grdRubro8->setTextMatrix(r, 3,
-                             padron::domicilioFilaSede(mskCCalle[0]->rawText(), mskCCallenum[0]->rawText(),
-                                                       mskCPiso[0]->rawText(), mskCOficina[0]->rawText(),
-                                                       mskCLocalidad[0]->rawText()));
+    padron::JurisdiccionLegajo* j = filaJurisdiccion(r);
+    if (!j) return;
+    j->marca = padron::JurisdiccionLegajo::Guardada;
+    j->domicilio = padron::domicilioFilaSede(mskCCalle[0]->rawText(), mskCCallenum[0]->rawText(), mskCPiso[0]->rawText(),
+                                             mskCOficina[0]->rawText(), mskCLocalidad[0]->rawText());
+    Mostrar_Jurisdiccion(r);
     mskJDomicilio->setEnabled(false);
 }
 
@@ -176,18 +176,17 @@ void frmPadron::cmbCProv_Click(int index)
     const int p = cmbCProv[i]->listIndex();
     if (index == 0 && motivo() == MotivoE && p >= 0 && !g_devolviendoSede) {
         // Under E the seat moves only to a stored, active jurisdiction.
-        const int r = padron::filaJurisdiccion(cmbCProv[0]->itemData(p));
-        const bool fila = r >= 1 && r < grdRubro8->rows();
-        const QString marca = fila ? grdRubro8->textMatrix(r, 2) : QString();
-        const QString cese = fila ? grdRubro8->textMatrix(r, 5) : QString();
+        const padron::JurisdiccionLegajo* j = filaJurisdiccion(padron::filaJurisdiccion(cmbCProv[0]->itemData(p)));
+        const bool guardada = j && j->marca == padron::JurisdiccionLegajo::Guardada;
+        const bool cesada = j && j->cese.isValid();
         QString rechazo;
-        if (marca != QStringLiteral("X") && p != provinciaAnterior && provinciaAnterior != -1)
+        if (!guardada && p != provinciaAnterior && provinciaAnterior != -1)
             rechazo = QStringLiteral("Para cambiar de Jurisdicción Sede:\n"
                                      "- Primero debe ingresar la Jurisdicción nueva desde\n"
                                      "'C - Incorporación de nueva Jurisdicción'\n"
                                      "- Luego desde 'E - Modificaciones'\n"
                                      "realice el cambio de Jurisdicción");
-        else if (!cese.trimmed().isEmpty())
+        else if (cesada)
             rechazo = QStringLiteral("No puede seleccionar esta jurisdicción debido a que esta dada de baja.");
         if (!rechazo.isEmpty()) {
             aviso(rechazo);
@@ -218,8 +217,8 @@ void frmPadron::cmbCProv_GotFocus(int index)
     if (p < 0) return;
     provinciaAnterior = -1;
     if (index == 0 && motivo() == MotivoE) {
-        const int r = padron::filaJurisdiccion(cmbCProv[0]->itemData(p));
-        if (r >= 1 && r < grdRubro8->rows() && !grdRubro8->textMatrix(r, 2).trimmed().isEmpty()) provinciaAnterior = p;
+        const padron::JurisdiccionLegajo* j = filaJurisdiccion(padron::filaJurisdiccion(cmbCProv[0]->itemData(p)));
+        if (j && j->marcada()) provinciaAnterior = p;
     }
 }
 

@@ -55,10 +55,7 @@ anexos::Registro frmPadron::registroAnexos()
     r.naturaleza = [this] { return codigoElegido(cmbNatJur); };
     r.altas = [this] {
         QList<QDate> l;
-        for (int i = 1; i < grdRubro7->rows(); ++i) {
-            const QString alta = grdRubro7->textMatrix(i, 5);
-            l << (alta.trimmed().isEmpty() ? QDate() : Fecha_DeTexto(alta));
-        }
+        for (const padron::ActividadLegajo& a : legajo_.actividades) l << a.alta;
         return l;
     };
     r.mostrarFalla = [this](const padron::Falla& f) { Mostrar_Falla(f); };

@@ -1,5 +1,6 @@
 // The activity grid grdRubro7 (row 1 the principal activity, light yellow) and the jurisdiction
-// grid grdRubro8 (row r is jurisdiction 900 + r), and the letter list of the activity pickers.
+// grid grdRubro8 (row r is jurisdiction 900 + r, drawn from the document's row r), and the letter
+// list of the activity pickers.
 
 #include "register/frmPadron.h"
 
@@ -37,8 +38,12 @@ void frmPadron::Ini_Grillas()
     grdRubro7->setFormatString(QStringLiteral(
         "^ Art.|^CUAVZ|^Cód. Sede|< Descripción de la Actividad|^Alicuota|^Fecha Alta|^Fecha Baja "));
     for (int c = 0; c < 8; ++c) grdRubro7->setTextMatrix(1, c, QString());
-    // Column 8: "1" marks a row added during this edit.
-    grdRubro7->setTextMatrix(1, 8, QStringLiteral("0"));
+    // The document's one blank row an empty grid keeps (column 8: "1" marks a row added during
+    // this edit).
+    padron::ActividadLegajo blanco;
+    blanco.enBlanco = true;
+    legajo_.actividades = {blanco};
+    Mostrar_Actividad(1);
     grdRubro7->setToolTip(QStringLiteral("Seleccione una Actividad"));
     anchosRubro7_ = {0.047, 0.12, 0, 0.55, 0, 0.12, 0.16, 0, 0};
     grdRubro7->setColWidthFractions(anchosRubro7_);
@@ -72,12 +77,17 @@ void frmPadron::Ini_Grillas()
     anchosRubro8_ = {0.1, 0.16, 0.05, 0.38, 0.15, 0.15, 0};
     grdRubro8->setColWidthFractions(anchosRubro8_);
     grdRubro8->setRows(25);
-    for (int fila = 1; fila < 25 && fila <= jurisdicciones.size(); ++fila) {
-        const padron::Referencia& j = jurisdicciones.at(fila - 1);
-        grdRubro8->setTextMatrix(fila, 0, QString::number(j.codigo));
-        grdRubro8->setTextMatrix(fila, 1, j.descripcion);
-        for (int c = 2; c <= 6; ++c) grdRubro8->setTextMatrix(fila, c, QString());
+    // The document's 24 rows: the table's jurisdictions, none declared yet.
+    legajo_.jurisdicciones.clear();
+    for (int fila = 1; fila < 25; ++fila) {
+        padron::JurisdiccionLegajo j;
+        if (fila <= jurisdicciones.size()) {
+            j.codigo = jurisdicciones.at(fila - 1).codigo;
+            j.nombre = jurisdicciones.at(fila - 1).descripcion;
+        }
+        legajo_.jurisdicciones << j;
     }
+    Mostrar_Jurisdicciones();
     grdRubro8->setRow(1);
 }
 

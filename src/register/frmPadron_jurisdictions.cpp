@@ -2,9 +2,11 @@
 // motive, the two row editors (mskJDomicilio, mskJFecIni), the spreading of a total-cessation
 // date, the jurisdictions' load and save, the total cessation (motive G) and its undo.
 //
-// Grid row r is jurisdiction 900 + r. Column 2 is the mark ("X" stored or chosen, "x" touched
-// under the motive), 3 the domicile, 4 the start and 5 the cessation ("dd/mm/yyyy"), 6 the change
-// code "1" set with every mark the editing writes (never stored).
+// Grid row r is jurisdiction 900 + r and shows the document's row r (legajo_.jurisdicciones): the
+// handlers change the document's row and draw the grid row from it. Column 2 is the mark ("X"
+// stored or chosen, "x" touched under the motive), 3 the domicile, 4 the start and 5 the
+// cessation ("dd/mm/yyyy"), 6 the change code "1" set with every mark the editing writes (never
+// stored).
 
 #include "register/frmPadron.h"
 
@@ -49,6 +51,32 @@ void aviso(const QString& texto)
 
 }  // namespace
 
+// ---- The document's rows ------------------------------------------------------------------------------
+
+padron::JurisdiccionLegajo* frmPadron::filaJurisdiccion(int r)
+{
+    return r >= 1 && r <= legajo_.jurisdicciones.size() && r < grdRubro8->rows() ? &legajo_.jurisdicciones[r - 1]
+                                                                                 : nullptr;
+}
+
+void frmPadron::Mostrar_Jurisdiccion(int r)
+{
+    const padron::JurisdiccionLegajo* j = filaJurisdiccion(r);
+    if (!j) return;
+    grdRubro8->setTextMatrix(r, 0, j->codigo > 0 ? QString::number(j->codigo) : QString());
+    grdRubro8->setTextMatrix(r, 1, j->nombre);
+    grdRubro8->setTextMatrix(r, 2, padron::Texto_Marca(j->marca));
+    grdRubro8->setTextMatrix(r, 3, j->domicilio);
+    grdRubro8->setTextMatrix(r, 4, Texto_Fecha(j->inicio));
+    grdRubro8->setTextMatrix(r, 5, Texto_Fecha(j->cese));
+    grdRubro8->setTextMatrix(r, 6, j->cambiada ? QStringLiteral("1") : QString());
+}
+
+void frmPadron::Mostrar_Jurisdicciones()
+{
+    for (int r = 1; r <= legajo_.jurisdicciones.size(); ++r) Mostrar_Jurisdiccion(r);
+}
+
 // ---- Row handling ----------------------------------------------------------------------------------
 
 void frmPadron::grdRubro8_RowColChange()
@@ -60,12 +88,15 @@ void frmPadron::grdRubro8_RowColChange()
     } fin{grdRubro8};
     const bool dobleClick = grdRubro8->tag() == kTocada;
     const int r = grdRubro8->row();
-    if (r < 1) return;
-    auto celda = [&](int c) { return grdRubro8->textMatrix(r, c); };
-    auto poner = [&](int c, const QString& t) { grdRubro8->setTextMatrix(r, c, t); };
-    auto marcar = [&](const QString& marca) {
-        poner(2, marca);
-        poner(6, QStringLiteral("1"));
+    padron::JurisdiccionLegajo* j = filaJurisdiccion(r);
+    if (!j) return;
+    using Marca = padron::JurisdiccionLegajo::Marca;
+    // The row's start and cessation as the editors show them.
+    auto inicio = [&] { return Texto_Fecha(j->inicio); };
+    auto cese = [&] { return Texto_Fecha(j->cese); };
+    auto marcar = [&](Marca marca) {
+        j->marca = marca;
+        j->cambiada = true;
     };
     auto editores = [&](bool habilitar) {
         mskJDomicilio->setEnabled(habilitar);
@@ -83,29 +114,33 @@ void frmPadron::grdRubro8_RowColChange()
                                                              mskCLocalidad[0]->rawText()));
             mskJDomicilio->setEnabled(false);
         } else if (dobleClick) {
-            if (celda(2) != kMarca) {
-                marcar(kMarca);
-                poner(3, QStringLiteral("No Posee"));
+            if (j->marca != padron::JurisdiccionLegajo::Guardada) {
+                marcar(padron::JurisdiccionLegajo::Guardada);
+                j->domicilio = QStringLiteral("No Posee");
             } else {
-                for (int c = 2; c <= 4; ++c) poner(c, QString());
+                j->marca = padron::JurisdiccionLegajo::Ninguna;
+                j->domicilio.clear();
+                j->inicio = QDate();
             }
+            Mostrar_Jurisdiccion(r);
         }
-        mskJDomicilio->setText(celda(3).trimmed());
-        mskJFecIni->setText(celda(4).trimmed());
+        mskJDomicilio->setText(j->domicilio.trimmed());
+        mskJFecIni->setText(inicio());
         break;
     case MotivoC:
-        mskJDomicilio->setText(celda(3).trimmed());
-        mskJFecIni->setText(celda(4).trimmed());
-        if (celda(2).trimmed() == kMarca) {
-            if (!celda(5).trimmed().isEmpty()) {
+        mskJDomicilio->setText(j->domicilio.trimmed());
+        mskJFecIni->setText(inicio());
+        if (j->marca == padron::JurisdiccionLegajo::Guardada) {
+            if (j->cese.isValid()) {
                 SSTab1->setTab(2);
                 if (!dobleClick) {
                     // A single click on a ceased stored row: nothing to edit until it is re-incorporated.
                     editores(false);
                 } else if (ui::msgBox(QStringLiteral("¿Desea Reincorporarse a esta Jurisdicción?"),
                                       ui::Buttons::YesNo, ui::Icon::Question) == ui::Yes) {
-                    poner(5, QString());
-                    marcar(kTocada);
+                    j->cese = QDate();
+                    marcar(padron::JurisdiccionLegajo::Tocada);
+                    Mostrar_Jurisdiccion(r);
                     editores(true);
                 } else {
                     editores(false);
@@ -116,35 +151,34 @@ void frmPadron::grdRubro8_RowColChange()
             }
         } else {
             editores(true);
-            if (celda(2).trimmed() == kTocada && dobleClick) {
+            if (j->marca == padron::JurisdiccionLegajo::Tocada && dobleClick) {
                 // Emptying both editors clears the row through their change handling.
                 mskJDomicilio->clear();
                 mskJFecIni->clear();
-            } else if (celda(2).trimmed().isEmpty() && dobleClick) {
-                marcar(kTocada);
-                poner(3, QStringLiteral("No Posee"));
-                mskJDomicilio->setText(celda(3).trimmed());
+            } else if (j->marca == padron::JurisdiccionLegajo::Ninguna && dobleClick) {
+                marcar(padron::JurisdiccionLegajo::Tocada);
+                j->domicilio = QStringLiteral("No Posee");
+                Mostrar_Jurisdiccion(r);
+                mskJDomicilio->setText(j->domicilio.trimmed());
             }
         }
         break;
     case MotivoD:
-        mskJDomicilio->setText(celda(3));
-        mskJFecIni->setText(celda(4));
-        mskJFecIni->setEnabled(celda(5).trimmed().isEmpty() &&
-                               (!celda(2).trimmed().isEmpty() || !celda(4).trimmed().isEmpty()));
+        mskJDomicilio->setText(j->domicilio);
+        mskJFecIni->setText(inicio());
+        mskJFecIni->setEnabled(!j->cese.isValid() && (j->marcada() || j->inicio.isValid()));
         break;
     case MotivoE:
-        mskJDomicilio->setText(celda(3).trimmed());
-        mskJFecIni->setText(celda(4).trimmed());
+        mskJDomicilio->setText(j->domicilio.trimmed());
+        mskJFecIni->setText(inicio());
         // The seat's domicile follows rubro 4; other stored rows may change theirs.
-        mskJDomicilio->setEnabled(r != sede && celda(2).trimmed() == kMarca);
+        mskJDomicilio->setEnabled(r != sede && j->marca == padron::JurisdiccionLegajo::Guardada);
         break;
     case MotivoF: {
-        mskJDomicilio->setText(celda(3).trimmed());
-        mskJFecIni->setText(celda(5));
-        const QString marca = celda(2).trimmed();
-        const bool cesada = marca == kMarca && !celda(5).trimmed().isEmpty();
-        mskJFecIni->setEnabled(!marca.isEmpty() && !cesada && r != filaDeProvincia(cmbCProv[1]) && r != sede);
+        mskJDomicilio->setText(j->domicilio.trimmed());
+        mskJFecIni->setText(cese());
+        const bool cesada = j->marca == padron::JurisdiccionLegajo::Guardada && j->cese.isValid();
+        mskJFecIni->setEnabled(j->marcada() && !cesada && r != filaDeProvincia(cmbCProv[1]) && r != sede);
         break;
     }
     case MotivoG:
@@ -183,92 +217,110 @@ void frmPadron::grdRubro8_KeyPress(int& keyAscii)
 void frmPadron::mskJDomicilio_Change()
 {
     const int r = grdRubro8->row();
-    if (r < 1) return;
+    padron::JurisdiccionLegajo* j = filaJurisdiccion(r);
+    if (!j) return;
     const int m = motivo();
-    const QString marca = grdRubro8->textMatrix(r, 2);
-    auto vaciarFila = [&] {
-        for (int c = 2; c <= 4; ++c) grdRubro8->setTextMatrix(r, c, QString());
-    };
     if (!mskJDomicilio->rawText().trimmed().isEmpty()) {
         if (m == MotivoA || m == MotivoB) {
-            grdRubro8->setTextMatrix(r, 2, kMarca);
-            grdRubro8->setTextMatrix(r, 6, QStringLiteral("1"));
-        } else if (m == MotivoC && marca.trimmed().isEmpty()) {
-            grdRubro8->setTextMatrix(r, 2, kTocada);
-            grdRubro8->setTextMatrix(r, 6, QStringLiteral("1"));
+            j->marca = padron::JurisdiccionLegajo::Guardada;
+            j->cambiada = true;
+        } else if (m == MotivoC && j->marca == padron::JurisdiccionLegajo::Ninguna) {
+            j->marca = padron::JurisdiccionLegajo::Tocada;
+            j->cambiada = true;
         }
-    } else if ((m == MotivoC && marca == kTocada) || ((m == MotivoA || m == MotivoB) && marca == kMarca)) {
-        vaciarFila();
+    } else if ((m == MotivoC && j->marca == padron::JurisdiccionLegajo::Tocada) ||
+               ((m == MotivoA || m == MotivoB) && j->marca == padron::JurisdiccionLegajo::Guardada)) {
+        // The row emptied: no mark, domicile or start.
+        j->marca = padron::JurisdiccionLegajo::Ninguna;
+        j->domicilio.clear();
+        j->inicio = QDate();
     }
+    Mostrar_Jurisdiccion(r);
 }
 
 void frmPadron::mskJDomicilio_KeyUp()
 {
     const int r = grdRubro8->row();
-    if (r >= 1) grdRubro8->setTextMatrix(r, 3, mskJDomicilio->rawText().trimmed());
+    padron::JurisdiccionLegajo* j = filaJurisdiccion(r);
+    if (!j) return;
+    j->domicilio = mskJDomicilio->rawText().trimmed();
+    Mostrar_Jurisdiccion(r);
 }
 
 void frmPadron::mskJFecIni_Change()
 {
     const int r = grdRubro8->row();
-    if (r < 1) return;
+    padron::JurisdiccionLegajo* j = filaJurisdiccion(r);
+    if (!j) return;
     const int m = motivo();
-    const int columna = lblJFecha->text().trimmed() == QStringLiteral("Fecha de Cese") ? 5 : 4;
+    // The box is the row's start date, or its cessation date under F.
+    QDate padron::JurisdiccionLegajo::*fecha = lblJFecha->text().trimmed() == QStringLiteral("Fecha de Cese")
+                                                   ? &padron::JurisdiccionLegajo::cese
+                                                   : &padron::JurisdiccionLegajo::inicio;
     const QString raw = mskJFecIni->rawText();
     if (!Valida_FechaDigitos(raw)) {
-        grdRubro8->setTextMatrix(r, columna, QString());
+        (j->*fecha) = QDate();
+        Mostrar_Jurisdiccion(r);
         if (m == MotivoG) Propagar_FechaCese();
         return;
     }
     if (m == MotivoG) Propagar_FechaCese();
-    if (grdRubro8->textMatrix(r, 2).trimmed().isEmpty()) {
-        grdRubro8->setTextMatrix(r, 2, m == MotivoC ? kTocada : kMarca);
-        grdRubro8->setTextMatrix(r, 3, QStringLiteral("No posee"));
-        grdRubro8->setTextMatrix(r, 6, QStringLiteral("1"));
+    if (j->marca == padron::JurisdiccionLegajo::Ninguna) {
+        j->marca = m == MotivoC ? padron::JurisdiccionLegajo::Tocada : padron::JurisdiccionLegajo::Guardada;
+        j->domicilio = QStringLiteral("No posee");
+        j->cambiada = true;
     }
-    if (m == MotivoF && r != filaDeProvincia(cmbCProv[0]) && grdRubro8->textMatrix(r, 5).trimmed().isEmpty()) {
-        grdRubro8->setTextMatrix(r, 2, kTocada);
-        grdRubro8->setTextMatrix(r, 6, QStringLiteral("1"));
+    if (m == MotivoF && r != filaDeProvincia(cmbCProv[0]) && !j->cese.isValid()) {
+        j->marca = padron::JurisdiccionLegajo::Tocada;
+        j->cambiada = true;
     }
-    grdRubro8->setTextMatrix(r, columna, Texto_Fecha(Fecha_DeDigitos(raw)));
+    // The typed day itself: the document keeps it as a date from here to the save and the form.
+    (j->*fecha) = Fecha_DeDigitos(raw);
+    Mostrar_Jurisdiccion(r);
 }
 
 void frmPadron::Propagar_FechaCese()
 {
     const QString raw = mskJFecIni->rawText();
     const bool valida = Valida_FechaDigitos(raw);
-    const QString fecha = valida ? mskJFecIni->formattedText() : QString();
-    for (int r = 1; r <= 24 && r < grdRubro8->rows(); ++r) {
-        const QString marca = grdRubro8->textMatrix(r, 2);
-        const QString cese = grdRubro8->textMatrix(r, 5);
+    const QDate fecha = valida ? Fecha_DeDigitos(raw) : QDate();
+    for (int r = 1; r <= 24; ++r) {
+        padron::JurisdiccionLegajo* j = filaJurisdiccion(r);
+        if (!j) break;
         // Open rows in use, and rows that took the previously spread date; rows ceased earlier
         // keep their own dates.
-        const bool tomada = (!marca.trimmed().isEmpty() && cese.isEmpty()) || (marca == kTocada && cese == VarFechaCese);
+        const bool tomada = (j->marcada() && !j->cese.isValid()) ||
+                            (j->marca == padron::JurisdiccionLegajo::Tocada && j->cese == fechaCese_);
         if (!tomada) continue;
-        grdRubro8->setTextMatrix(r, 5, fecha);
-        grdRubro8->setTextMatrix(r, 2, valida ? kTocada : kMarca);
-        grdRubro8->setTextMatrix(r, 6, QStringLiteral("1"));
+        j->cese = fecha;
+        j->marca = valida ? padron::JurisdiccionLegajo::Tocada : padron::JurisdiccionLegajo::Guardada;
+        j->cambiada = true;
+        Mostrar_Jurisdiccion(r);
     }
-    VarFechaCese = Texto_Fecha(Fecha_DeDigitos(raw));
-    for (int r = 1; r < grdRubro7->rows(); ++r) grdRubro7->setTextMatrix(r, 6, fecha);
+    fechaCese_ = Fecha_DeDigitos(raw);
+    for (padron::ActividadLegajo& a : legajo_.actividades) a.baja = fecha;
+    Mostrar_Actividades();
 }
 
 // ---- Load and save ------------------------------------------------------------------------------------
 
-void frmPadron::Cargar_Jurisdicciones()
+void frmPadron::Cargar_Jurisdicciones(const QList<padron::JurisdiccionLegajo>& cargadas)
 {
-    for (int r = 1; r <= cargado_.jurisdicciones.size() && r < grdRubro8->rows(); ++r) {
-        const padron::JurisdiccionLegajo& j = cargado_.jurisdicciones[r - 1];
-        if (!j.marcada()) continue;
-        grdRubro8->setTextMatrix(r, 2, kMarca);
-        grdRubro8->setTextMatrix(r, 3, j.domicilio);
-        grdRubro8->setTextMatrix(r, 4, Texto_Fecha(j.inicio));
-        grdRubro8->setTextMatrix(r, 5, Texto_Fecha(j.cese));
+    for (int r = 1; r <= cargadas.size(); ++r) {
+        const padron::JurisdiccionLegajo& c = cargadas[r - 1];
+        padron::JurisdiccionLegajo* j = filaJurisdiccion(r);
+        if (!j || !c.marcada()) continue;
+        j->marca = padron::JurisdiccionLegajo::Guardada;
+        j->domicilio = c.domicilio;
+        j->inicio = c.inicio;
+        j->cese = c.cese;
+        Mostrar_Jurisdiccion(r);
     }
 
     // The taxpayer is totally ceased when its seat row has a cessation date.
     const int sede = filaDeProvincia(cmbCProv[0]);
-    if (sede < 1 || sede >= grdRubro8->rows() || grdRubro8->textMatrix(sede, 5).trimmed().isEmpty()) return;
+    padron::JurisdiccionLegajo* filaSede = filaJurisdiccion(sede);
+    if (!filaSede || !filaSede->cese.isValid()) return;
 
     if (motivo() != MotivoG) {
         cmbMotivo->setListIndex(MotivoG);
@@ -281,11 +333,15 @@ void frmPadron::Cargar_Jurisdicciones()
         Habilitar_Edicion(false);
         continuar = false;
     };
+    auto reabrirSede = [&] {
+        filaSede->cese = QDate();
+        Mostrar_Jurisdiccion(sede);
+    };
     const int respuesta = ui::msgBox(QStringLiteral("Este Contribuyente tiene Cese Total en sus Actividades. "
                                                     "¿Desea deshacer el Cese Total?"),
                                      ui::Buttons::YesNoCancel, ui::Icon::Question, 3);
     if (respuesta == ui::Yes) {
-        grdRubro8->setTextMatrix(sede, 5, QString());
+        reabrirSede();
         if (!Guardar_CeseTotal()) Mostrar_Error();
         reiniciar();
         return;
@@ -293,7 +349,7 @@ void frmPadron::Cargar_Jurisdicciones()
     if (respuesta == ui::No &&
         ui::msgBox(QStringLiteral("¿Eliminar a este Contribuyente de la Base de Datos?"), ui::Buttons::YesNo,
                    ui::Icon::Question, 2) == ui::Yes) {
-        grdRubro8->setTextMatrix(sede, 5, QString());
+        reabrirSede();
         if (Eliminar_Contrib()) {
             ui::msgBox(QStringLiteral("El Contribuyente ha sido eliminado de la Base de Datos"), ui::Buttons::Ok,
                        ui::Icon::Information);
@@ -312,12 +368,12 @@ bool frmPadron::Guardar_CeseTotal()
     const int p = cmbCProv[0]->listIndex();
     if (p < 0) return false;
     const qint64 sede = cmbCProv[0]->itemData(p);
-    const int r = padron::filaJurisdiccion(sede);
-    const QString cese = r >= 1 && r < grdRubro8->rows() ? grdRubro8->textMatrix(r, 5).trimmed() : QString();
+    const padron::JurisdiccionLegajo* j = filaJurisdiccion(padron::filaJurisdiccion(sede));
+    const QDate cese = j ? j->cese : QDate();
     const qint64 cuit = padron::valorNumerico(mskCuit->rawText());
     try {
-        if (!cese.isEmpty()) {
-            padron::cerrarJurisdicciones(Base(), cuit, Fecha_DeTexto(cese));
+        if (cese.isValid()) {
+            padron::cerrarJurisdicciones(Base(), cuit, cese);
         } else {
             // The staged form to drop is the one of the motive now chosen (G).
             const QString texto = cmbMotivo->listIndex() >= 0 ? cmbMotivo->itemText(cmbMotivo->listIndex()) : QString();
@@ -340,7 +396,7 @@ void frmPadron::cmdAgregar_Click()
 void frmPadron::cmdAgregar_CeseTotal()
 {
     // The cessation dates against the seat and every jurisdiction, then the annex.
-    const padron::Legajo l = Legajo_EnPantalla();
+    const padron::Legajo& l = Legajo_EnPantalla();
     const padron::Falla f = padron::Validar_CeseTotal(l, Fecha_DeDigitos(mskJFecIni->rawText()));
     Mostrar_Falla(f);
     if (!f.ok()) return;

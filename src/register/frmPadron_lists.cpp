@@ -140,7 +140,7 @@ void frmPadron::Inicializar_Padron()
     mskNumInsc->clear();
     mskCRSoc->clear();
     // A new taxpayer: inscription number 0 and no name as loaded.
-    cargado_ = padron::Legajo{};
+    Nuevo_Legajo(padron::Legajo{});
 
     vaciarDomicilios();
 

@@ -233,21 +233,28 @@ void frmPadron::Cargar_Datos()
     // Read whole before anything is shown; what was read before a failure is shown all the same.
     padron::Lectura lectura;
     bool fallo = false;
+    // The grids' rows stay the document's; the stored ones read go onto them as they are shown.
+    const QList<padron::ActividadLegajo> actividades = legajo_.actividades;
+    const QList<padron::JurisdiccionLegajo> filas = legajo_.jurisdicciones;
     try {
-        padron::Completar_Legajo(Base(), cargado_, jurisdicciones_, lectura);
+        padron::Completar_Legajo(Base(), legajo_, jurisdicciones_, lectura);
     } catch (const db::Exception&) {
         fallo = true;
     }
+    const QList<padron::ActividadLegajo> actividadesCargadas = legajo_.actividades;
+    const QList<padron::JurisdiccionLegajo> cargadas = legajo_.jurisdicciones;
+    legajo_.actividades = actividades;
+    legajo_.jurisdicciones = filas;
     // Each stored document number too long for its text (read as "0") is warned of, as it was read.
     if (lectura.partes >= 3) {
-        for (const padron::Responsable& x : cargado_.representantes.responsables)
+        for (const padron::Responsable& x : legajo_.representantes.responsables)
             if (x.documentoDesborda) core::avisarDesborde();
-        if (cargado_.representantes.titular.documentoDesborda) core::avisarDesborde();
+        if (legajo_.representantes.titular.documentoDesborda) core::avisarDesborde();
     }
     if (lectura.partes >= 1) Cargar_Domicilio(lectura.conDomicilio);
-    if (lectura.partes >= 2) Cargar_Actividad();
+    if (lectura.partes >= 2) Cargar_Actividad(actividadesCargadas);
     if (lectura.partes >= 3) Cargar_Representantes();
-    if (lectura.partes >= 4) Cargar_Jurisdicciones();
+    if (lectura.partes >= 4) Cargar_Jurisdicciones(cargadas);
     if (fallo) {
         // What was loaded stays in the window, which stays in edit mode.
         Quitar_Espera();

@@ -21,7 +21,7 @@ bool frmPadron::Cargar_Contrib()
 {
     const auto l = padron::Leer_Legajo(Base(), padron::valorNumerico(mskCuit->rawText()));
     if (!l) return false;
-    cargado_ = *l;
+    Nuevo_Legajo(*l);
 
     // The legal form first: its handling empties the company-register boxes loaded after it.
     cmbNatJur->setListIndex(Buscar_EnCombo(cmbNatJur, l->naturaleza));
@@ -50,7 +50,7 @@ void frmPadron::Cargar_Domicilio(bool conDomicilio)
         return;
     }
     for (int i = 0; i < 2; ++i) {
-        const padron::Domicilio& d = cargado_.domicilios[size_t(i)];
+        const padron::Domicilio& d = legajo_.domicilios[size_t(i)];
         mskCCalle[i]->setText(d.calle);
         mskCCdp[i]->setText(d.cdp);
         mskCCallenum[i]->setText(d.numero);
@@ -62,27 +62,30 @@ void frmPadron::Cargar_Domicilio(bool conDomicilio)
         mskCLocalidad[i]->setText(d.localidad);
     }
     auto posicion = [](ui::ComboBox* c, qint64 codigo) { return codigo > 0 ? Buscar_EnCombo(c, codigo) : -1; };
-    cmbCProv[0]->setListIndex(posicion(cmbCProv[0], cargado_.domicilios[0].provincia));
+    cmbCProv[0]->setListIndex(posicion(cmbCProv[0], legajo_.domicilios[0].provincia));
     provinciaAnterior = cmbCProv[0]->listIndex();
-    cmbCProv[1]->setListIndex(posicion(cmbCProv[1], cargado_.domicilios[1].provincia));
+    cmbCProv[1]->setListIndex(posicion(cmbCProv[1], legajo_.domicilios[1].provincia));
 }
 
-void frmPadron::Cargar_Actividad()
+void frmPadron::Cargar_Actividad(const QList<padron::ActividadLegajo>& cargadas)
 {
-    if (cargado_.actividades.isEmpty()) return;
+    if (cargadas.isEmpty()) return;
     grdRubro7->setRows(2);
-    for (const padron::ActividadLegajo& a : cargado_.actividades) {
+    if (legajo_.actividades.size() > 1) legajo_.actividades.resize(1);
+    for (const padron::ActividadLegajo& a : cargadas) {
         // The first one fills row 1 of the empty grid, each further one is appended; a repeated
         // one (same code and article) is refused with its message and not shown.
-        Agregar_Actividad(a.descripcion, padron::Texto_Codigo(a), padron::Texto_Articulo(a), Texto_Fecha(a.alta),
-                          grdRubro7);
-        // "0": a stored row, not added in this edit (every row of the grid is one while loading).
-        grdRubro7->setTextMatrix(grdRubro7->row(), 8, QStringLiteral("0"));
+        Agregar_Actividad(a.descripcion, padron::Texto_Codigo(a), padron::Texto_Articulo(a), a.alta);
+        // A stored row, not added in this edit (every row of the grid is one while loading).
+        if (padron::ActividadLegajo* x = filaActividad(grdRubro7->row())) {
+            x->agregada = false;
+            Mostrar_Actividad(grdRubro7->row());
+        }
     }
 }
 
 void frmPadron::Cargar_Representantes()
 {
     // The window was reset before: only the stored rows change it.
-    Representantes()->Mostrar_Datos(cargado_.representantes);
+    Representantes()->Mostrar_Datos(legajo_.representantes);
 }

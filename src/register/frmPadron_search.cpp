@@ -3,6 +3,7 @@
 
 #include "register/frmPadron.h"
 
+#include "base/dates.h"
 #include "core/session.h"
 #include "base/text.h"
 #include "base/validators.h"
@@ -43,7 +44,7 @@ void frmPadron::grdRubro7_Click()
         break;
     case MotivoE:
         // Only rows added during this edit can be removed.
-        if (r >= 1 && grdRubro7->textMatrix(r, 8) == QStringLiteral("1")) {
+        if (const padron::ActividadLegajo* a = filaActividad(r); a && a->agregada) {
             cmdAQuitar->setEnabled(true);
             mskAFecBaja->clear();
         } else {
@@ -52,7 +53,7 @@ void frmPadron::grdRubro7_Click()
         break;
     case MotivoF:
         lblAFecha->setText(QStringLiteral("Fecha de Baja"));
-        mskAFecBaja->setText(r >= 1 ? grdRubro7->textMatrix(r, 6) : QString());
+        mskAFecBaja->setText(filaActividad(r) ? Texto_Fecha(filaActividad(r)->baja) : QString());
         // The principal activity gets no end date.
         if (r == 1) {
             mskAFecBaja->setEnabled(false);
@@ -70,7 +71,7 @@ void frmPadron::grdRubro7_RowColChange()
 {
     if (motivo() == MotivoD && habilitado(mskAFecBaja)) {
         const int r = grdRubro7->row();
-        mskAFecBaja->setText(r >= 1 ? grdRubro7->textMatrix(r, 5) : QString());
+        mskAFecBaja->setText(filaActividad(r) ? Texto_Fecha(filaActividad(r)->alta) : QString());
         ui::setFocusIfUsable(mskAFecBaja);
     }
     grdRubro7_Click();
@@ -83,15 +84,16 @@ void frmPadron::grdRubro7_KeyPress(int&)
 
 void frmPadron::mskAFecBaja_Change()
 {
-    int columna = 0;
+    // The box is the row's start date under D, its end date under F.
+    QDate padron::ActividadLegajo::*campo = nullptr;
     QString mensaje;
     switch (motivo()) {
     case MotivoD:
-        columna = 5;
+        campo = &padron::ActividadLegajo::alta;
         mensaje = QStringLiteral("Ingrese la Fecha de Alta de la Actividad");
         break;
     case MotivoF:
-        columna = 6;
+        campo = &padron::ActividadLegajo::baja;
         mensaje = QStringLiteral("Ingrese la Fecha de Baja de la Actividad");
         break;
     default:
@@ -101,15 +103,22 @@ void frmPadron::mskAFecBaja_Change()
     // An incomplete date writes nothing.
     if (fecha.trimmed().size() < 8) return;
     const int r = grdRubro7->row();
+    padron::ActividadLegajo* a = filaActividad(r);
     if (!Valida_FechaDigitos(fecha)) {
         ui::beep();
         ui::msgBox(mensaje, ui::Buttons::Ok, ui::Icon::Information);
-        if (r >= 1) grdRubro7->setTextMatrix(r, columna, QString());
+        if (a) {
+            a->*campo = QDate();
+            Mostrar_Actividad(r);
+        }
         ui::setFocusIfUsable(mskAFecBaja);
         return;
     }
-    const QString texto = mskAFecBaja->formattedText();
-    if (r >= 1 && grdRubro7->textMatrix(r, columna) != texto) grdRubro7->setTextMatrix(r, columna, texto);
+    // The typed day itself: the document keeps it as a date from here to the save and the form.
+    if (a) {
+        a->*campo = Fecha_DeDigitos(fecha);
+        Mostrar_Actividad(r);
+    }
 }
 
 void frmPadron::mskAFecBaja_KeyPress(int& keyAscii)
@@ -119,7 +128,10 @@ void frmPadron::mskAFecBaja_KeyPress(int& keyAscii)
     // "." and Backspace blank the row's date at once; the key goes on to the box.
     if (keyAscii != 46 && keyAscii != 8) return;
     const int r = grdRubro7->row();
-    if (r >= 1) grdRubro7->setTextMatrix(r, m == MotivoD ? 5 : 6, QString());
+    if (padron::ActividadLegajo* a = filaActividad(r)) {
+        (m == MotivoD ? a->alta : a->baja) = QDate();
+        Mostrar_Actividad(r);
+    }
 }
 
 // ---- Search ---------------------------------------------------------------------------------------

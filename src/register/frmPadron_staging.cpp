@@ -80,7 +80,7 @@ void frmPadron::cmdAgregar_Guardar()
                                    ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes)
         return;
     // A failure has rolled back and shown its messages; edit mode stays.
-    const padron::Legajo l = Legajo_EnPantalla();
+    const padron::Legajo& l = Legajo_EnPantalla();
     if (!Guardar_Datos(l)) return;
     if (m <= MotivoF) {
         const bool staged = Guardar_ReportePadron(l);

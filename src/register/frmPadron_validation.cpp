@@ -1,5 +1,5 @@
-// The document on screen and the checks before a save: what the window shows read into one
-// taxpayer document (its boxes, grids and both annex windows), the chain of checks over it
+// The document on screen and the checks before a save: the header boxes, the activity grid and
+// both annex windows read into the window's taxpayer document, the chain of checks over it
 // (register/chequeos.h), and a check's failure as the window shows it.
 
 #include "register/frmPadron.h"
@@ -59,16 +59,23 @@ padron::Domicilio frmPadron::leerDomicilio(int i) const
     return d;
 }
 
-padron::Legajo frmPadron::Legajo_EnPantalla()
+void frmPadron::Nuevo_Legajo(const padron::Legajo& l)
 {
-    padron::Legajo l;
+    const QList<padron::ActividadLegajo> actividades = legajo_.actividades;
+    const QList<padron::JurisdiccionLegajo> jurisdicciones = legajo_.jurisdicciones;
+    legajo_ = l;
+    legajo_.actividades = actividades;
+    legajo_.jurisdicciones = jurisdicciones;
+}
+
+const padron::Legajo& frmPadron::Legajo_EnPantalla()
+{
+    padron::Legajo& l = legajo_;
     l.motivo = motivo();
     l.cuit = padron::valorNumerico(mskCuit->rawText());
     l.nuevaCuit = padron::NumeroCaja{mskNuevaCuit->rawText()};
     l.inscripcion = padron::NumeroCaja{mskNumInsc->rawText()};
-    l.inscripcionCargada = cargado_.inscripcionCargada;
     l.razonSocial = mskCRSoc->rawText();
-    l.razonSocialCargada = cargado_.razonSocialCargada;
     l.domicilios = {leerDomicilio(0), leerDomicilio(1)};
     l.naturaleza = codigoElegido(cmbNatJur);
     l.igjNumero = mskC6NumInsc->rawText();
@@ -76,14 +83,6 @@ padron::Legajo frmPadron::Legajo_EnPantalla()
     l.duracion = mskC6Anio->rawText();
     l.cierre = padron::CierreCaja{mskC6FecCierre->rawText()};
     l.veska = chkVeska->isChecked();
-    for (int r = 1; r < grdRubro7->rows(); ++r) {
-        auto c = [&](int columna) { return grdRubro7->textMatrix(r, columna); };
-        l.actividades << padron::Actividad_DeCeldas(c(0), c(1), c(3), c(5), c(6), c(8));
-    }
-    for (int r = 1; r < grdRubro8->rows(); ++r) {
-        auto c = [&](int columna) { return grdRubro8->textMatrix(r, columna); };
-        l.jurisdicciones << padron::Jurisdiccion_DeCeldas(c(0), c(1), c(2), c(3), c(4), c(5), c(6));
-    }
     // The local list's first entry is blank: no local jurisdiction.
     l.jurLocal = cmbJJur->listIndex() >= 1 ? cmbJJur->itemData(cmbJJur->listIndex()) : 0;
     l.ingBrutosLocal = mskJIngBrutos->rawText();
@@ -107,8 +106,10 @@ void frmPadron::Mostrar_Falla(const Falla& f)
         return;
     }
     // The refused date of an activity is emptied first.
-    if (f.columnaVaciada >= 0 && f.fila >= 1 && f.fila < grdRubro7->rows())
-        grdRubro7->setTextMatrix(f.fila, f.columnaVaciada, QString());
+    if (padron::ActividadLegajo* a = f.columnaVaciada >= 0 ? filaActividad(f.fila) : nullptr) {
+        (f.columnaVaciada == 5 ? a->alta : a->baja) = QDate();
+        Mostrar_Actividad(f.fila);
+    }
     if (f.tab >= 0 && !f.tabTrasMensaje) SSTab1->setTab(f.tab);
     if (f.beep) ui::beep();
     if (!f.mensaje.isEmpty()) ui::msgBox(f.mensaje, ui::Buttons::Ok, ui::Icon::Information);

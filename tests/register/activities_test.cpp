@@ -100,11 +100,11 @@ protected:
     }
 
     // Puts one row straight into the grid (as the loader does), with an optional end date.
-    void fila(const QString& codigo, const QString& alta, const QString& baja = QString())
+    void fila(const QString& codigo, const QDate& alta, const QDate& baja = QDate())
     {
         internals(*w).Agregar_Actividad(QStringLiteral("Actividad ") + codigo, codigo + QStringLiteral("/0"),
                                         QStringLiteral("02"), alta);
-        p->grdRubro7->setTextMatrix(p->grdRubro7->rows() - 1, 6, baja);
+        cambiarActividad(*w, p->grdRubro7->rows() - 1, [&](padron::ActividadLegajo& a) { a.baja = baja; });
     }
 
     QStringList filaTexto(int r) const
@@ -127,10 +127,10 @@ TEST_F(ActividadesTest, IniGrillasLaysBothGridsOutAnew)
 {
     DialogScript s;
     Padron& f = editarA();
-    fila(QStringLiteral("11111"), QStringLiteral("01/01/2001"));
-    fila(QStringLiteral("11112"), QStringLiteral("02/01/2001"), QStringLiteral("30/06/2001"));
+    fila(QStringLiteral("11111"), QDate(2001, 1, 1));
+    fila(QStringLiteral("11112"), QDate(2001, 1, 2), QDate(2001, 6, 30));
     f.grdRubro7->setCellBackColor(1, 4, QColor(Qt::red));
-    f.grdRubro8->setTextMatrix(3, 2, QStringLiteral("X"));
+    cambiarJurisdiccion(*f.w, 3, [](Jur& j) { j.marca = Jur::Guardada; });
     f.cmdBuscar->click();
     internals(*f.w).Ini_Grillas();
 
@@ -161,7 +161,7 @@ TEST_F(ActividadesTest, IniGrillasWithoutJurisdictionsKeepsTheJurisdictionGrid)
 {
     DialogScript s;
     Padron& f = editarA();
-    f.grdRubro8->setTextMatrix(3, 2, QStringLiteral("X"));
+    cambiarJurisdiccion(*f.w, 3, [](Jur& j) { j.marca = Jur::Guardada; });
     for (const QString& sql : {QStringLiteral("delete from CNV_Jurisdiccion"), QStringLiteral("drop table CNV_Jurisdiccion")}) {
         base().execute(sql);
         s.clear();
@@ -438,7 +438,7 @@ TEST_F(ActividadesTest, ArticleEightAsksFirst)
     // A stored article-8 activity is loaded without the question.
     s.clear();
     internals(*f.w).Agregar_Actividad(QStringLiteral("Cultivo de arroz"), QStringLiteral("11111/0"),
-                                      QStringLiteral("08"), QString());
+                                      QStringLiteral("08"), QDate());
     EXPECT_TRUE(s.messages().empty());
     EXPECT_EQ(f.grdRubro7->rows(), 3);
 }
@@ -475,7 +475,7 @@ TEST_F(ActividadesTest, TheAddButtonChecksInOrder)
     EXPECT_EQ(f.mskAFecBaja->formattedText(), QStringLiteral("  /  /    "));
 
     // Ten activities: a valid date is refused for the count, leaving the tab as it was.
-    for (int i = 0; i < 10; ++i) fila(QString::number(11111 + i), QStringLiteral("01/01/2001"));
+    for (int i = 0; i < 10; ++i) fila(QString::number(11111 + i), QDate(2001, 1, 1));
     ASSERT_EQ(f.grdRubro7->rows(), 11);
     f.SSTab1->setTab(0);
     s.clear();
@@ -498,7 +498,7 @@ TEST_F(ActividadesTest, RemovingTheOnlyActivityEmptiesRowOne)
     DialogScript s;
     Padron& f = editarA();
     agregar(11112, 0, kArt6, QStringLiteral("01032001"));
-    f.grdRubro7->setTextMatrix(1, 6, QStringLiteral("31/12/2001"));
+    cambiarActividad(*f.w, 1, [](padron::ActividadLegajo& a) { a.baja = QDate(2001, 12, 31); });
     f.grdRubro7->setTextMatrix(1, 7, QStringLiteral("siete"));
     f.mskAFecBaja->setEnabled(false);
     f.cmdAQuitar->click();
@@ -515,9 +515,9 @@ TEST_F(ActividadesTest, RemovingRowOneMakesTheNextOnePrincipal)
 {
     DialogScript s;
     Padron& f = editarA();
-    fila(QStringLiteral("11111"), QStringLiteral("01/01/2001"));
-    fila(QStringLiteral("11112"), QStringLiteral("02/01/2001"));
-    fila(QStringLiteral("11121"), QStringLiteral("03/01/2001"));
+    fila(QStringLiteral("11111"), QDate(2001, 1, 1));
+    fila(QStringLiteral("11112"), QDate(2001, 1, 2));
+    fila(QStringLiteral("11121"), QDate(2001, 1, 3));
     const QStringList segunda = filaTexto(2);
     f.grdRubro7->setRow(1);
     f.cmdAQuitar->click();
@@ -537,9 +537,9 @@ TEST_F(ActividadesTest, MovingSwapsRowsAndKeepsCeasedActivitiesOutOfRowOne)
 {
     DialogScript s;
     Padron& f = editarA();
-    fila(QStringLiteral("11111"), QStringLiteral("01/01/2001"));
-    fila(QStringLiteral("11112"), QStringLiteral("02/01/2001"), QStringLiteral("30/06/2001"));
-    fila(QStringLiteral("11121"), QStringLiteral("03/01/2001"), QStringLiteral("31/07/2001"));
+    fila(QStringLiteral("11111"), QDate(2001, 1, 1));
+    fila(QStringLiteral("11112"), QDate(2001, 1, 2), QDate(2001, 6, 30));
+    fila(QStringLiteral("11121"), QDate(2001, 1, 3), QDate(2001, 7, 31));
     const QStringList uno = filaTexto(1), dos = filaTexto(2), tres = filaTexto(3);
 
     struct Caso {
@@ -569,7 +569,7 @@ TEST_F(ActividadesTest, MovingSwapsRowsAndKeepsCeasedActivitiesOutOfRowOne)
     EXPECT_EQ(f.grdRubro7->col(), 0);
 
     // Row 1 goes down once row 2 has no end date.
-    f.grdRubro7->setTextMatrix(2, 6, QString());
+    cambiarActividad(*f.w, 2, [](padron::ActividadLegajo& a) { a.baja = QDate(); });
     QStringList nuevaDos = filaTexto(2);
     f.grdRubro7->setRow(1);
     f.cmdABajar->click();
@@ -593,9 +593,9 @@ TEST_F(ActividadesTest, MotiveDCorrectsTheStartDateOfTheCurrentRow)
 {
     DialogScript s;
     Padron& f = editarA();
-    fila(QStringLiteral("11111"), QStringLiteral("01/01/2001"));
-    fila(QStringLiteral("11112"), QStringLiteral("02/01/2001"));
-    fila(QStringLiteral("11121"), QStringLiteral("03/01/2001"));
+    fila(QStringLiteral("11111"), QDate(2001, 1, 1));
+    fila(QStringLiteral("11112"), QDate(2001, 1, 2));
+    fila(QStringLiteral("11121"), QDate(2001, 1, 3));
     motivo(MotivoD);
     f.grdRubro7->setRow(2);
     f.grdRubro7->setRow(3);
@@ -630,8 +630,8 @@ TEST_F(ActividadesTest, MotiveFTakesEndDatesExceptForThePrincipalRow)
 {
     DialogScript s;
     Padron& f = editarA();
-    fila(QStringLiteral("11111"), QStringLiteral("01/01/2001"));
-    fila(QStringLiteral("11112"), QStringLiteral("02/01/2001"), QStringLiteral("30/06/2001"));
+    fila(QStringLiteral("11111"), QDate(2001, 1, 1));
+    fila(QStringLiteral("11112"), QDate(2001, 1, 2), QDate(2001, 6, 30));
     motivo(MotivoF);
     f.grdRubro7->setRow(2);
     f.grdRubro7->setRow(1);
@@ -660,9 +660,9 @@ TEST_F(ActividadesTest, MotiveERemovesOnlyRowsAddedInThisEdit)
 {
     DialogScript s;
     Padron& f = editarA();
-    fila(QStringLiteral("11111"), QStringLiteral("01/01/2001"));
-    fila(QStringLiteral("11112"), QStringLiteral("02/01/2001"));
-    f.grdRubro7->setTextMatrix(1, 8, QStringLiteral("0"));  // as loaded from the database
+    fila(QStringLiteral("11111"), QDate(2001, 1, 1));
+    fila(QStringLiteral("11112"), QDate(2001, 1, 2));
+    cambiarActividad(*f.w, 1, [](padron::ActividadLegajo& a) { a.agregada = false; });  // as loaded from the database
     motivo(MotivoE);
     f.grdRubro7->setRow(2);
     f.grdRubro7->setRow(1);

@@ -56,7 +56,9 @@ TEST_F(DomiciliosTest, PostalCodeIsUpperCasedAndClearingRaisesNoFlag)
     QTest::keyClicks(f.mskCCdp[0], QStringLiteral("c1234abc"));
     EXPECT_EQ(f.mskCCdp[0]->rawText(), QStringLiteral("C1234ABC"));
     EXPECT_TRUE(internals(*f.w).CambioCdp[0]);
-    internals(*f.w).CambioCdp[0] = false;
+    // The locality box taking the focus lowers the flag.
+    enfocar(f.mskCLocalidad[0]);
+    ASSERT_FALSE(internals(*f.w).CambioCdp[0]);
     f.mskCCdp[0]->clear();
     EXPECT_FALSE(internals(*f.w).CambioCdp[0]);
     f.mskCCdp[1]->setText(QStringLiteral("b1636abc"));  // pasted or set: upper case as well
@@ -77,8 +79,10 @@ TEST_F(DomiciliosTest, LeavingTheLocalityLearnsOnlyWellFormedCodes)
     provincia(f.cmbCProv[0], 902);
     f.mskCCalle[0]->setText(QStringLiteral("Rivadavia"));
     for (const Caso& k : casos) {
-        f.grdRubro8->setTextMatrix(2, 2, QString());
-        f.grdRubro8->setTextMatrix(2, 3, QString());
+        cambiarJurisdiccion(*f.w, 2, [](Jur& j) {
+            j.marca = Jur::Ninguna;
+            j.domicilio.clear();
+        });
         f.mskCCdp[0]->setText(QString::fromLatin1(k.codigo));
         enfocar(f.mskCLocalidad[0]);
         f.mskCLocalidad[0]->setText(QStringLiteral("Morón ") + QString::fromLatin1(k.codigo));
@@ -158,7 +162,7 @@ TEST_F(DomiciliosTest, UnderMotiveETheSeatMovesOnlyToAStoredActiveJurisdiction)
     seguir(s);
     Padron& f = ventana(MotivoE);
     provincia(f.cmbCProv[0], 901);
-    f.grdRubro8->setTextMatrix(1, 2, QStringLiteral("X"));
+    cambiarJurisdiccion(*f.w, 1, [](Jur& j) { j.marca = Jur::Guardada; });
     internals(*f.w).cmbCProv_GotFocus(0);
     ASSERT_EQ(internals(*f.w).provinciaAnterior, f.cmbCProv[0]->listIndex());
     s.clear();
@@ -173,8 +177,10 @@ TEST_F(DomiciliosTest, UnderMotiveETheSeatMovesOnlyToAStoredActiveJurisdiction)
     EXPECT_EQ(f.cmbCProv[0]->itemData(f.cmbCProv[0]->listIndex()), 901);
 
     s.clear();
-    f.grdRubro8->setTextMatrix(5, 2, QStringLiteral("X"));
-    f.grdRubro8->setTextMatrix(5, 5, QStringLiteral("30/06/2002"));
+    cambiarJurisdiccion(*f.w, 5, [](Jur& j) {
+        j.marca = Jur::Guardada;
+        j.cese = QDate(2002, 6, 30);
+    });
     provincia(f.cmbCProv[0], 905);
     EXPECT_EQ(s.texts(),
               QStringList{QStringLiteral("No puede seleccionar esta jurisdicción debido a que esta dada de baja.")});
@@ -182,7 +188,7 @@ TEST_F(DomiciliosTest, UnderMotiveETheSeatMovesOnlyToAStoredActiveJurisdiction)
 
     // A stored active row may become the seat.
     s.clear();
-    f.grdRubro8->setTextMatrix(5, 5, QString());
+    cambiarJurisdiccion(*f.w, 5, [](Jur& j) { j.cese = QDate(); });
     provincia(f.cmbCProv[0], 905);
     EXPECT_TRUE(s.texts().isEmpty());
     EXPECT_EQ(f.cmbCProv[0]->itemData(f.cmbCProv[0]->listIndex()), 905);
@@ -195,7 +201,7 @@ TEST_F(DomiciliosTest, ARefusedLookUpKeepsTheLookedUpLocality)
     seguir(s);
     Padron& f = ventana(MotivoE);
     provincia(f.cmbCProv[0], 901);
-    f.grdRubro8->setTextMatrix(1, 2, QStringLiteral("X"));
+    cambiarJurisdiccion(*f.w, 1, [](Jur& j) { j.marca = Jur::Guardada; });
     internals(*f.w).cmbCProv_GotFocus(0);
     f.mskCCdp[0]->setText(QStringLiteral("W3400"));
     internals(*f.w).mskCCdp_LostFocus(0);
@@ -243,7 +249,10 @@ TEST_F(DomiciliosTest, AChangeOfProvinceRaisesItsAddressFlag)
     seguir(s);
     Padron& f = ventana();
     for (int i : {0, 1}) {
-        internals(*f.w).CambioCdp = {false, false};
+        // Both locality boxes taking the focus lower both flags.
+        enfocar(f.mskCLocalidad[1]);
+        enfocar(f.mskCLocalidad[0]);
+        ASSERT_FALSE(internals(*f.w).CambioCdp[0] || internals(*f.w).CambioCdp[1]);
         emit f.cmbCProv[size_t(i)]->change();
         EXPECT_TRUE(internals(*f.w).CambioCdp[size_t(i)]) << i;
         EXPECT_FALSE(internals(*f.w).CambioCdp[size_t(1 - i)]) << i;

@@ -181,6 +181,29 @@ private:
     std::unique_ptr<vistas::Anexo> anx_;
 };
 
+using Jur = padron::JurisdiccionLegajo;
+
+// Row `fila` of the window's document changed by `cambio`, and the jurisdiction grid drawn from the
+// document.
+template <class Cambio>
+void cambiarJurisdiccion(frmPadron& w, int fila, Cambio cambio)
+{
+    auto i = internals(w);
+    cambio(i.documento.jurisdicciones[fila - 1]);
+    i.Mostrar_Jurisdicciones();
+}
+
+// Row `fila` of the window's activities changed by `cambio` (rows added up to it as needed), and
+// the activity grid drawn from the document.
+template <class Cambio>
+void cambiarActividad(frmPadron& w, int fila, Cambio cambio)
+{
+    auto i = internals(w);
+    while (i.documento.actividades.size() < fila) i.documento.actividades << padron::ActividadLegajo{};
+    cambio(i.documento.actividades[fila - 1]);
+    i.Mostrar_Actividades();
+}
+
 // The focus leaves `caja` as when a person clicks away from its window's controls: the box holds it
 // first (it is given it when it does not).
 inline void dejar(QWidget* caja)

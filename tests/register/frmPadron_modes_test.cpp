@@ -56,11 +56,11 @@ TEST_F(frmPadronTest, EditingAStoredTaxpayerLoadsItsRows)
     EXPECT_TRUE(s.trace().isEmpty()) << s.trace().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(ocupado());
     EXPECT_EQ(f.mskCRSoc->rawText(), QStringLiteral("ACME SRL"));
-    EXPECT_EQ(internals(*f.w).cargado.razonSocialCargada, QStringLiteral("ACME SRL"));
+    EXPECT_EQ(internals(*f.w).documento.razonSocialCargada, QStringLiteral("ACME SRL"));
     // The number's prefix follows the stored seat (902); the number as loaded stays in the tag.
     EXPECT_EQ(f.mskNumInsc->rawText(), QStringLiteral("9020000011"));
     EXPECT_EQ(f.mskNumInsc->tag(), QStringLiteral("9010000011"));
-    EXPECT_EQ(internals(*f.w).cargado.inscripcionCargada, 9010000011LL);
+    EXPECT_EQ(internals(*f.w).documento.inscripcionCargada, 9010000011LL);
     EXPECT_EQ(f.cmbNatJur->itemData(f.cmbNatJur->listIndex()), 230);
     EXPECT_EQ(f.mskC6FecCierre->formattedText(), QStringLiteral("31/12"));
     EXPECT_EQ(f.cmbJJur->listIndex(), 1);  // stored 902: the first jurisdiction
@@ -310,7 +310,7 @@ TEST_F(frmPadronTest, CancelAsksAndReturnsToHeaderMode)
     EXPECT_FALSE(f.mskCRSoc->isEnabled());
     EXPECT_TRUE(f.mskCRSoc->rawText().isEmpty());
     EXPECT_EQ(f.cmbContribuyentes->listIndex(), -1);
-    EXPECT_EQ(internals(*f.w).cargado.inscripcionCargada, 0);
+    EXPECT_EQ(internals(*f.w).documento.inscripcionCargada, 0);
     EXPECT_FALSE(ocupado());
 }
 

@@ -100,8 +100,10 @@ TEST_F(JurisdiccionesTest, MotiveADoubleClickTogglesARowButNotTheSeat)
     EXPECT_EQ(fila(5), QStringLiteral("||||1"));
 
     f.cmbCProv[0]->setListIndex(Buscar_EnCombo(f.cmbCProv[0], 902));
-    f.grdRubro8->setTextMatrix(2, 2, QStringLiteral("X"));
-    f.grdRubro8->setTextMatrix(2, 3, QStringLiteral("Rivadavia 1234 Morón"));
+    cambiarJurisdiccion(*f.w, 2, [](Jur& j) {
+        j.marca = Jur::Guardada;
+        j.domicilio = QStringLiteral("Rivadavia 1234 Morón");
+    });
     f.grdRubro8->setRow(2);
     const QString antes = fila(2);
     dobleClic(f.grdRubro8, f.grdRubro8->row());
@@ -189,7 +191,7 @@ TEST_F(JurisdiccionesTest, MotiveGSpreadsTheCessationDate)
     EXPECT_EQ(f.grdRubro8->textMatrix(2, 5), QStringLiteral("31/07/2002"));
     EXPECT_EQ(f.grdRubro8->textMatrix(5, 5), QStringLiteral("31/07/2002"));
     EXPECT_EQ(f.grdRubro8->textMatrix(3, 5), QStringLiteral("10/01/2000"));
-    EXPECT_EQ(internals(*f.w).VarFechaCese, QStringLiteral("31/07/2002"));
+    EXPECT_EQ(internals(*f.w).fechaCese, QDate(2002, 7, 31));
 }
 
 TEST_F(JurisdiccionesTest, ACharacterTypedOnTheGridGoesToTheAddressBox)

@@ -53,8 +53,8 @@ TEST_F(PersistenceTest, LoadingFillsTheTaxpayerBoxes)
     EXPECT_EQ(f.cmbNatJur->listIndex(), 1);
     EXPECT_EQ(f.mskNumInsc->rawText(), QStringLiteral("9010000011"));
     EXPECT_EQ(f.mskNumInsc->tag(), QStringLiteral("9010000011"));
-    EXPECT_EQ(internals(*f.w).cargado.inscripcionCargada, 9010000011LL);
-    EXPECT_EQ(internals(*f.w).cargado.razonSocialCargada, QStringLiteral("ACME SA"));
+    EXPECT_EQ(internals(*f.w).documento.inscripcionCargada, 9010000011LL);
+    EXPECT_EQ(internals(*f.w).documento.razonSocialCargada, QStringLiteral("ACME SA"));
     EXPECT_EQ(f.mskC6Anio->rawText(), QStringLiteral("99"));
     EXPECT_EQ(f.mskC6NumInsc->rawText(), QStringLiteral("IGJ 123"));
     EXPECT_EQ(f.mskC6FecIns->formattedText(), QStringLiteral("15/03/2001"));

@@ -148,9 +148,13 @@ protected:
         f.mskCCallenum[0]->setText(QStringLiteral("100"));
         f.mskCCodZona[0]->setText(QStringLiteral("11"));
         f.mskCTel[0]->setText(QStringLiteral("43210000"));
-        f.grdRubro7->setTextMatrix(1, 0, QStringLiteral("02"));
-        f.grdRubro7->setTextMatrix(1, 1, QStringLiteral("%1/0").arg(actividad(0)));
-        f.grdRubro7->setTextMatrix(1, 5, QStringLiteral("01/03/2001"));
+        const qint64 codigo = actividad(0);
+        padrontest::cambiarActividad(*f.w, 1, [codigo](padron::ActividadLegajo& a) {
+            a.enBlanco = false;
+            a.articulo = 2;
+            a.codigo = codigo;
+            a.alta = QDate(2001, 3, 1);
+        });
         return f;
     }
 
@@ -166,7 +170,8 @@ protected:
         Padron& f = ventana(MotivoE, true);
         f.mskCRSoc->setText(QStringLiteral("OTRO NOMBRE"));
         f.mskCCalle[0]->setText(QStringLiteral("Corrientes"));
-        f.grdRubro7->setTextMatrix(2, 6, QStringLiteral("30/06/2010"));  // the second activity ends
+        // The second activity ends.
+        padrontest::cambiarActividad(*f.w, 2, [](padron::ActividadLegajo& a) { a.baja = QDate(2010, 6, 30); });
         f.mskNuevaCuit->setText(QStringLiteral("20012345675"));
         f.SSTab1->setTab(2);
         return f;
@@ -208,7 +213,9 @@ TEST_F(SaveTest, MotiveHWritesTheTaxpayerRowOnly)
     Padron& f = ventana(MotivoH, true);
     f.mskNumInsc->setText(QStringLiteral("9020000017"));
     f.mskCCalle[0]->setText(QStringLiteral("Corrientes"));
-    f.grdRubro7->setRows(2);
+    // The activities but the first dropped.
+    internals(*f.w).documento.actividades.resize(1);
+    internals(*f.w).Mostrar_Actividades();
     const Volcado antes = volcado();
     s.clear();
     ASSERT_TRUE(internals(*f.w).Guardar_Datos());
@@ -315,7 +322,8 @@ TEST_F(SaveTest, ANewCuitMovesEveryRowIncludingTheOnesJustWritten)
                    {kCuit});
     DialogScript s;
     Padron& f = ventana(MotivoE, true);
-    f.grdRubro7->setTextMatrix(2, 6, QStringLiteral("30/06/2010"));  // appends a CNV_ContActBajas row
+    // Appends a CNV_ContActBajas row.
+    padrontest::cambiarActividad(*f.w, 2, [](padron::ActividadLegajo& a) { a.baja = QDate(2010, 6, 30); });
     const QMap<QString, int> antes = filasDe(kCuit);
     const QMap<QString, int> otra = filasDe(kOtra);
 
@@ -328,7 +336,7 @@ TEST_F(SaveTest, ANewCuitMovesEveryRowIncludingTheOnesJustWritten)
     for (int n : filasDe(kNueva)) EXPECT_EQ(n, 0);
 
     f.mskNuevaCuit->setText(QStringLiteral("20012345675"));
-    f.grdRubro7->setTextMatrix(2, 6, QString());
+    padrontest::cambiarActividad(*f.w, 2, [](padron::ActividadLegajo& a) { a.baja = QDate(); });
     ASSERT_TRUE(internals(*f.w).Guardar_Datos());
     esperadas[QStringLiteral("CNV_ContAct")] = 2;
     for (int n : filasDe(kCuit)) EXPECT_EQ(n, 0);

@@ -78,7 +78,8 @@ protected:
         }
         f.cmdEditar->click();
         f.mskCRSoc->setText(QStringLiteral("NUEVO SA"));
-        internals(*f.w).provinciaAnterior = -1;
+        // No seat remembered: the seat rule of motive E lets the test choose the seat.
+        internals(*f.w).cmbCProv_GotFocus(0);
         for (int i = 0; i < 2; ++i) {
             f.mskCCalle[i]->setText(QStringLiteral("Florida"));
             f.mskCCallenum[i]->setText(QStringLiteral("100"));
@@ -105,19 +106,24 @@ protected:
         r->mskUNacionalidad->setText(QStringLiteral("ARGENTINA"));
         r->mskUNomPadre->setText(QStringLiteral("PEREZ PEDRO"));
         r->mskUNomMadre->setText(QStringLiteral("GOMEZ ANA"));
-        f.grdRubro7->setRows(2);
-        f.grdRubro7->setTextMatrix(1, 0, QStringLiteral("02"));
-        f.grdRubro7->setTextMatrix(1, 1, QStringLiteral("011111/0"));
-        f.grdRubro7->setTextMatrix(1, 3, QStringLiteral("Cultivo"));
-        f.grdRubro7->setTextMatrix(1, 5, QStringLiteral("01/03/2001"));
-        f.grdRubro7->setTextMatrix(1, 6, QString());
+        internals(*f.w).documento.actividades.resize(1);
+        cambiarActividad(*f.w, 1, [](padron::ActividadLegajo& a) {
+            a.enBlanco = false;
+            a.articulo = 2;
+            a.codigo = 11111;
+            a.tratamiento = 0;
+            a.descripcion = QStringLiteral("Cultivo");
+            a.alta = QDate(2001, 3, 1);
+            a.baja = QDate();
+        });
         for (int fila = 1; fila <= 24; ++fila)
-            for (int c = 2; c <= 5; ++c) f.grdRubro8->setTextMatrix(fila, c, QString());
-        for (int fila : {1, 2}) {
-            f.grdRubro8->setTextMatrix(fila, 2, QStringLiteral("X"));
-            f.grdRubro8->setTextMatrix(fila, 3, fila == 1 ? QStringLiteral("Florida 100") : QStringLiteral("No Posee"));
-            f.grdRubro8->setTextMatrix(fila, 4, QStringLiteral("01/03/2001"));
-        }
+            cambiarJurisdiccion(*f.w, fila, [fila](Jur& j) {
+                const bool declarada = fila <= 2;
+                j.marca = declarada ? Jur::Guardada : Jur::Ninguna;
+                j.domicilio = fila == 1 ? QStringLiteral("Florida 100") : declarada ? QStringLiteral("No Posee") : QString();
+                j.inicio = declarada ? QDate(2001, 3, 1) : QDate();
+                j.cese = QDate();
+            });
         f.cmbJJur->setListIndex(0);
         return f;
     }
@@ -300,7 +306,7 @@ TEST_F(GuardarTest, AFailedStagingRollsBackShowsTheErrorAndOffersNothing)
 {
     Observador s;
     Padron& f = completo();
-    internals(*f.w).VarNumRep = 7;
+    const qint64 antes = internals(*f.w).VarNumRep;
     base().execute(QStringLiteral("create trigger falla before insert on CNV_PadronRpt3 begin "
                                   "select raise(abort, 'falla'); end"));
     s.clear();
@@ -309,7 +315,7 @@ TEST_F(GuardarTest, AFailedStagingRollsBackShowsTheErrorAndOffersNothing)
     EXPECT_GE(s.texts().size(), 2);  // the save question, then the database error box
     for (const QString& t : s.texts()) EXPECT_NE(t, kOferta);
     EXPECT_TRUE(impresiones.empty());
-    EXPECT_EQ(internals(*f.w).VarNumRep, 7);
+    EXPECT_EQ(internals(*f.w).VarNumRep, antes);
     EXPECT_EQ(cuenta(QStringLiteral("CNV_PadronRpt")), 0);
     EXPECT_EQ(cuenta(QStringLiteral("CNV_PadronRpt2")), 0);
     // The entry itself stays saved and the window is reset.
@@ -355,14 +361,17 @@ TEST_F(GuardarTest, TheOfferPrintsTheAnnexPageForAFreeTextOrTheWizard)
         DialogScript s;
         Padron& f = abrir();
         f.cmbMotivo->setListIndex(c.motivo);
-        internals(*f.w).VarNumRep = 41;
         f.AnexoPadron()->txtObs->setPlainText(c.texto);
         f.AnexoPadron()->SSTab1->setEnabled(c.asistente);
+        // A form staged first: the offer is for its number.
+        ASSERT_TRUE(internals(*f.w).Guardar_ReportePadron());
+        const qint64 n = internals(*f.w).VarNumRep;
+        ASSERT_GT(n, 0);
         s.answer(ui::Yes);
         internals(*f.w).Imprimir_Padron();
         ASSERT_EQ(impresiones.size(), 1u);
         EXPECT_EQ(impresiones[0].tipo, c.tipo) << c.motivo;
-        EXPECT_EQ(impresiones[0].numForm, QStringLiteral("41"));
+        EXPECT_EQ(impresiones[0].numForm, QString::number(n));
         EXPECT_EQ(impresiones[0].anexo, c.anexo) << c.motivo;
         w.reset();
     }

@@ -3,6 +3,8 @@
 
 #include "register/frmPadron_fixture.h"
 
+#include "base/dates.h"
+
 #include "core/session.h"
 #include "platform/db/Database.h"
 
@@ -30,7 +32,7 @@ protected:
         f.cmdEditar->click();
         f.mskCRSoc->setText(QStringLiteral("NUEVO SA"));
         // No seat remembered: the seat rule of motive E lets the test choose the seat.
-        internals(*f.w).provinciaAnterior = -1;
+        internals(*f.w).cmbCProv_GotFocus(0);
         for (int i = 0; i < 2; ++i) {
             f.mskCCalle[i]->setText(QStringLiteral("Florida"));
             f.mskCCdp[i]->setText(QStringLiteral("1043"));
@@ -50,12 +52,16 @@ protected:
         r->mskRNdoc[0]->setText(QStringLiteral("12345678"));
         r->mskRCargo[0]->setText(QStringLiteral("PRESIDENTE"));
         r->mskRCaracter[0]->setText(QStringLiteral("TITULAR"));
-        f.grdRubro7->setRows(2);
+        internals(*f.w).documento.actividades.resize(1);
         actividad(1, QStringLiteral("01/03/2001"));
         for (int r = 1; r <= 24; ++r)
-            for (int c = 2; c <= 5; ++c) f.grdRubro8->setTextMatrix(r, c, QString());
-        jurisdiccion(1, QStringLiteral("Florida 1043"), QStringLiteral("01/03/2001"));
-        jurisdiccion(2, QStringLiteral("No Posee"), QStringLiteral("01/03/2001"));
+            cambiarJurisdiccion(*f.w, r, [](Jur& j) {
+                j.marca = Jur::Ninguna;
+                j.domicilio.clear();
+                j.inicio = j.cese = QDate();
+            });
+        jurisdiccion(1, QStringLiteral("Florida 1043"), QDate(2001, 3, 1));
+        jurisdiccion(2, QStringLiteral("No Posee"), QDate(2001, 3, 1));
         f.cmbJJur->setListIndex(0);
         if (script_) script_->clear();
         return f;
@@ -74,19 +80,25 @@ protected:
 
     void actividad(int fila, const QString& alta, const QString& baja = QString(), int codigo = 11111)
     {
-        if (p->grdRubro7->rows() <= fila) p->grdRubro7->setRows(fila + 1);
-        p->grdRubro7->setTextMatrix(fila, 0, QStringLiteral("02"));
-        p->grdRubro7->setTextMatrix(fila, 1, QStringLiteral("%1/0").arg(codigo, 6, 10, QLatin1Char('0')));
-        p->grdRubro7->setTextMatrix(fila, 5, alta);
-        p->grdRubro7->setTextMatrix(fila, 6, baja);
+        cambiarActividad(*w, fila, [&](padron::ActividadLegajo& a) {
+            a.enBlanco = false;
+            a.articulo = 2;
+            a.codigo = codigo;
+            a.tratamiento = 0;
+            a.alta = alta.isEmpty() ? QDate() : Fecha_DeTexto(alta);
+            a.baja = baja.isEmpty() ? QDate() : Fecha_DeTexto(baja);
+        });
     }
 
-    void jurisdiccion(int fila, const QString& domicilio, const QString& inicio, const QString& cese = QString())
+    // A stored jurisdiction row of the document.
+    void jurisdiccion(int fila, const QString& domicilio, const QDate& inicio, const QDate& cese = QDate())
     {
-        p->grdRubro8->setTextMatrix(fila, 2, QStringLiteral("X"));
-        p->grdRubro8->setTextMatrix(fila, 3, domicilio);
-        p->grdRubro8->setTextMatrix(fila, 4, inicio);
-        p->grdRubro8->setTextMatrix(fila, 5, cese);
+        cambiarJurisdiccion(*w, fila, [&](Jur& j) {
+            j.marca = Jur::Guardada;
+            j.domicilio = domicilio;
+            j.inicio = inicio;
+            j.cese = cese;
+        });
     }
 
     // Runs the chain and gives the boxes it showed.
@@ -111,7 +123,7 @@ TEST_F(ValidacionTest, ACompleteEntryPassesAndTheFirstFailureIsTheOnlyMessage)
     EXPECT_TRUE(validar(true).isEmpty());
 
     f.mskCRSoc->clear();
-    f.grdRubro7->setTextMatrix(1, 0, QString());
+    cambiarActividad(*f.w, 1, [](padron::ActividadLegajo& a) { a.articulo = 0; });
     EXPECT_EQ(validar(), QStringList{QStringLiteral("Ingrese el Apellido y Nombres o Razón Social")});
     EXPECT_EQ(s.beeps(), 1);
     EXPECT_EQ(f.SSTab1->tab(), 0);
@@ -179,7 +191,7 @@ TEST_F(ValidacionTest, ActivitiesPrincipalDeclaredRemovalAndTenPerPeriod)
     DialogScript s;
     seguir(s);
     Padron& f = completo(MotivoA, kNueva);
-    f.grdRubro7->setTextMatrix(1, 0, QString());
+    cambiarActividad(*f.w, 1, [](padron::ActividadLegajo& a) { a.articulo = 0; });
     EXPECT_EQ(validar(), QStringList{QStringLiteral("Ingrese la Actividad Principal")});
     EXPECT_EQ(f.SSTab1->tab(), 1);
 
@@ -213,23 +225,27 @@ TEST_F(ValidacionTest, Jurisdictions)
     DialogScript s;
     seguir(s);
     Padron& f = completo();
-    f.grdRubro8->setTextMatrix(1, 2, QString());
+    auto marca = [&](int fila, Jur::Marca m) { cambiarJurisdiccion(*f.w, fila, [m](Jur& j) { j.marca = m; }); };
+    auto cese = [&](int fila, const QDate& d) { cambiarJurisdiccion(*f.w, fila, [d](Jur& j) { j.cese = d; }); };
+    marca(1, Jur::Ninguna);
     EXPECT_EQ(validar(), QStringList{QStringLiteral("Debe seleccionar la Jurisdicción Sede")});
     EXPECT_EQ(f.SSTab1->tab(), 2);
-    f.grdRubro8->setTextMatrix(1, 2, QStringLiteral("X"));
+    marca(1, Jur::Guardada);
 
-    jurisdiccion(7, QStringLiteral("Calle"), QString());
+    jurisdiccion(7, QStringLiteral("Calle"), QDate());
     EXPECT_EQ(validar(), QStringList{QStringLiteral("Complete todos los datos de las Jurisdicciones")});
     EXPECT_EQ(f.grdRubro8->row(), 7);
-    f.grdRubro8->setTextMatrix(7, 2, QString());
-    f.grdRubro8->setTextMatrix(7, 3, QString());
+    cambiarJurisdiccion(*f.w, 7, [](Jur& j) {
+        j.marca = Jur::Ninguna;
+        j.domicilio.clear();
+    });
 
-    f.grdRubro8->setTextMatrix(2, 5, QStringLiteral("30/06/2002"));
+    cese(2, QDate(2002, 6, 30));
     EXPECT_EQ(validar(), QStringList{QStringLiteral("Por lo menos deben haber dos Jurisdicciones declaradas")});
-    f.grdRubro8->setTextMatrix(1, 5, QStringLiteral("30/06/2002"));
+    cese(1, QDate(2002, 6, 30));
     EXPECT_TRUE(validar(true).isEmpty());
-    f.grdRubro8->setTextMatrix(1, 5, QString());
-    f.grdRubro8->setTextMatrix(2, 5, QString());
+    cese(1, QDate());
+    cese(2, QDate());
 
     provincia(f.cmbCProv[1], 905);
     f.mskCCdp[1]->setText(QStringLiteral("1043"));
@@ -246,6 +262,7 @@ TEST_F(ValidacionTest, DatesJurisdictionsAndLocalData)
         int tab;
     };
     const QString cese = QStringLiteral("01/05/2001"), inicio = QStringLiteral("10/05/2001");
+    const QDate diaCese(2001, 5, 1), diaInicio(2001, 5, 10);
     const std::vector<Caso> casos = {
         {MotivoA, [this] { actividad(1, manana()); },
          QStringLiteral("La Fecha de Alta debe ser igual o anterior a la actual"), 1},
@@ -258,11 +275,11 @@ TEST_F(ValidacionTest, DatesJurisdictionsAndLocalData)
         {MotivoA, [&] { actividad(1, inicio, cese); }, QString(), 1},
         {MotivoD, [&] { actividad(2, QString()); },
          QStringLiteral("Ingrese la Fecha de Alta de Actividad"), 1},
-        {MotivoD, [&] { jurisdiccion(3, QStringLiteral("C"), inicio, cese); },
+        {MotivoD, [&] { jurisdiccion(3, QStringLiteral("C"), diaInicio, diaCese); },
          QStringLiteral("La Fecha de Inicio no puede ser posterior a la Fecha de Cese"), 2},
-        {MotivoF, [&] { jurisdiccion(3, QStringLiteral("C"), inicio, cese); },
+        {MotivoF, [&] { jurisdiccion(3, QStringLiteral("C"), diaInicio, diaCese); },
          QStringLiteral("La Fecha de Cese no puede ser anterior a la Fecha de Inicio"), 2},
-        {MotivoE, [&] { jurisdiccion(3, QStringLiteral("C"), inicio, cese); }, QString(), 2},
+        {MotivoE, [&] { jurisdiccion(3, QStringLiteral("C"), diaInicio, diaCese); }, QString(), 2},
         {MotivoA,
          [this] {
              p->cmbJJur->setListIndex(0);
@@ -305,13 +322,11 @@ TEST_F(ValidacionTest, OwnerBornOnTheStartOfAJurisdiction)
     Padron& f = completo();
     f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, 110));
     titular(QStringLiteral("10051970"));
-    f.grdRubro8->setTextMatrix(2, 4, QStringLiteral("10/05/1970"));
+    cambiarJurisdiccion(*f.w, 2, [](Jur& j) { j.inicio = QDate(1970, 5, 10); });
     EXPECT_EQ(validar(), QStringList{QStringLiteral(
                              "La Fecha de Inicio de la Jurisdicción debe ser posterior a la Fecha de Nacimiento")});
     EXPECT_EQ(f.grdRubro8->row(), 2);
-    f.grdRubro8->setTextMatrix(2, 4, QStringLiteral("11/05/1970"));
-    f.grdRubro8->setTextMatrix(2, 2, QStringLiteral("X"));
-    f.grdRubro8->setTextMatrix(2, 3, QStringLiteral("No Posee"));
+    jurisdiccion(2, QStringLiteral("No Posee"), QDate(1970, 5, 11));
     EXPECT_TRUE(validar(true).isEmpty());
 }
 
@@ -326,7 +341,7 @@ TEST_F(ValidacionTest, UnderEAnOwnerBornTooLateShowsTheRepresentatives)
     f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, 110));
     auto* r = f.Representantes();
     r->mskUFechaNac->setText(QStringLiteral("10051970"));
-    f.grdRubro8->setTextMatrix(2, 4, QStringLiteral("10/05/1970"));
+    cambiarJurisdiccion(*f.w, 2, [](Jur& j) { j.inicio = QDate(1970, 5, 10); });
     EXPECT_EQ(validar(), QStringList{QStringLiteral(
                              "La Fecha de Inicio de la Jurisdicción debe ser posterior a la Fecha de Nacimiento")});
     EXPECT_TRUE(r->isVisible());
@@ -338,8 +353,8 @@ TEST_F(ValidacionTest, DeclaredJurisdictionRemovalAsksWithoutBeep)
     DialogScript s;
     seguir(s);
     Padron& f = completo();
-    jurisdiccion(2, QStringLiteral("No Posee"), QStringLiteral("01/03/2001"), QStringLiteral("01/03/2001"));
-    jurisdiccion(3, QStringLiteral("No Posee"), QStringLiteral("01/03/2001"));
+    jurisdiccion(2, QStringLiteral("No Posee"), QDate(2001, 3, 1), QDate(2001, 3, 1));
+    jurisdiccion(3, QStringLiteral("No Posee"), QDate(2001, 3, 1));
     base().execute(QStringLiteral("insert into CNV_Declaraciones (Dec_i_Cuit, Dec_i_JurisdiccionID, Dec_i_AnticipoAnio, "
                                   "Dec_i_TipoDeclaracion, Dec_i_NroRectifica) values (?, 902, 200105, 3, 0)"),
                    {kNuevaCuit});

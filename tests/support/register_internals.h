@@ -21,22 +21,28 @@ template <>
 struct Internals<frmPadron> {
     frmPadron& w;
 
-    // State the tests set up or read: the taxpayer list by position and by CUIT, the chosen
-    // taxpayer's Veska mark, the seat before the edit, the postal-code change marks, the form staged
-    // last, the total-cessation date spread last, and the taxpayer as loaded.
-    ColDatos& colDatos = w.colDatos;
-    ColCuit& colCuit = w.colCuit;
-    bool& veska = w.veska;
-    int& provinciaAnterior = w.provinciaAnterior;
-    std::array<bool, 2>& CambioCdp = w.CambioCdp;
-    qint64& VarNumRep = w.VarNumRep;
-    QString& VarFechaCese = w.VarFechaCese;
-    const padron::Legajo& cargado = w.cargado_;
-    // Cleared when the jurisdictions' loading ended the edit itself.
-    bool& continuar = w.continuar;
+    // The document on screen: the taxpayer as loaded or a new one, its activities and
+    // jurisdictions the grids' rows as their editors leave them. A test sets its rows and draws
+    // them with Mostrar_Actividades and Mostrar_Jurisdicciones, as the loading does.
+    padron::Legajo& documento = w.legajo_;
+    void Mostrar_Actividades() { w.Mostrar_Actividades(); }
+    void Mostrar_Jurisdicciones() { w.Mostrar_Jurisdicciones(); }
+    // What the window keeps besides, to be read: the taxpayer list by position and by CUIT, the
+    // chosen taxpayer's Veska mark, the seat before the edit, the postal-code change marks, the form
+    // staged last, the total-cessation date spread last, and whether the jurisdictions' loading
+    // let the edit go on.
+    const ColDatos& colDatos = w.colDatos;
+    const ColCuit& colCuit = w.colCuit;
+    const bool& veska = w.veska;
+    const int& provinciaAnterior = w.provinciaAnterior;
+    const std::array<bool, 2>& CambioCdp = w.CambioCdp;
+    const qint64& VarNumRep = w.VarNumRep;
+    const QDate& fechaCese = w.fechaCese_;
+    const bool& continuar = w.continuar;
 
-    // The document on screen, and the chain of checks over it alone (without the save's questions).
-    padron::Legajo Legajo_EnPantalla() { return w.Legajo_EnPantalla(); }
+    // The document with the boxes read into it, and the chain of checks over it alone (without the
+    // save's questions).
+    const padron::Legajo& Legajo_EnPantalla() { return w.Legajo_EnPantalla(); }
     bool Validacion() { return w.Validacion(); }
     // One check of the chain over the document on screen, its failure shown as the save shows it.
     bool Validar(const std::function<padron::Falla(const padron::Legajo&)>& chequeo)
@@ -55,19 +61,24 @@ struct Internals<frmPadron> {
     void Cargar_Datos() { w.Cargar_Datos(); }
     // The stored rows of the CUIT typed read into the loaded document, and one part of it shown
     // alone as the loading shows it: the address row, the activities.
-    void Cargar_Domicilio() { w.Cargar_Domicilio(leer().conDomicilio); }
+    void Cargar_Domicilio()
+    {
+        padron::Lectura lectura;
+        w.legajo_.domicilios = leer(lectura).domicilios;
+        w.Cargar_Domicilio(lectura.conDomicilio);
+    }
     void Cargar_Actividad()
     {
-        leer();
-        w.Cargar_Actividad();
+        padron::Lectura lectura;
+        w.Cargar_Actividad(leer(lectura).actividades);
     }
     void Ini_Grillas() { w.Ini_Grillas(); }
     // An activity put into the grid as the loader puts a stored one (no article 8 question), and
     // the letter list filled again.
     void Agregar_Actividad(const QString& descripcion, const QString& codigo, const QString& articulo,
-                           const QString& alta)
+                           const QDate& alta)
     {
-        w.Agregar_Actividad(descripcion, codigo, articulo, alta, w.grdRubro7);
+        w.Agregar_Actividad(descripcion, codigo, articulo, alta);
     }
     void Cargar_ComboTabulacion() { w.Cargar_ComboTabulacion(); }
     // The activity search shown in place of the activity pickers, or hidden, outside edit mode.
@@ -92,12 +103,13 @@ struct Internals<frmPadron> {
     void Buscar_Cdp(const QString& cp, int index) { w.Buscar_Cdp(cp, index, w.mskCLocalidad[index], w.cmbCProv[index]); }
 
 private:
-    padron::Lectura leer()
+    // The stored taxpayer of the CUIT typed, read whole as the loading reads it.
+    padron::Legajo leer(padron::Lectura& lectura)
     {
-        padron::Lectura lectura;
-        w.cargado_.cuit = padron::valorNumerico(w.mskCuit->rawText());
-        padron::Completar_Legajo(Base(), w.cargado_, w.jurisdicciones_, lectura);
-        return lectura;
+        padron::Legajo l;
+        l.cuit = padron::valorNumerico(w.mskCuit->rawText());
+        padron::Completar_Legajo(Base(), l, w.jurisdicciones_, lectura);
+        return l;
     }
 };
 
@@ -117,7 +129,7 @@ struct Internals<frmAnexoPadron> {
 
     // The observations' limit, and the postal-code change marks.
     const int& maxObs = w.maxObs_;
-    std::array<bool, 2>& CambioCdp = w.CambioCdp;
+    const std::array<bool, 2>& CambioCdp = w.CambioCdp;
     // The wizard's tabs made usable or not, as the register's motive handling does.
     void DA_Asistente(bool valor) { w.DA_Asistente(valor); }
     // Only the shown tab available (true), or none; the frames of the shown tab enabled again; the

@@ -145,24 +145,6 @@ QString Texto_Marca(JurisdiccionLegajo::Marca m)
     return QString();
 }
 
-JurisdiccionLegajo Jurisdiccion_DeCeldas(const QString& codigo, const QString& nombre, const QString& marca,
-                                         const QString& domicilio, const QString& inicio, const QString& cese,
-                                         const QString& cambio)
-{
-    JurisdiccionLegajo j;
-    j.codigo = valorNumerico(codigo);
-    j.nombre = nombre;
-    const QString m = marca.trimmed();
-    j.marca = m.isEmpty() ? JurisdiccionLegajo::Ninguna
-              : m == QStringLiteral("x") ? JurisdiccionLegajo::Tocada
-                                         : JurisdiccionLegajo::Guardada;
-    j.domicilio = domicilio;
-    j.inicio = inicio.trimmed().isEmpty() ? QDate() : Fecha_DeTexto(inicio);
-    j.cese = cese.trimmed().isEmpty() ? QDate() : Fecha_DeTexto(cese);
-    j.cambiada = cambio == QStringLiteral("1");
-    return j;
-}
-
 const JurisdiccionLegajo* jurisdiccion(const Legajo& l, qint64 codigo)
 {
     const int r = filaJurisdiccion(codigo);

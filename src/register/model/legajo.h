@@ -3,9 +3,9 @@
 // (the motive, the taxpayer, both addresses, the legal form, the activities with their dates and
 // articles, the jurisdictions with their dates and the local data, the representatives and the
 // annex). A stored taxpayer is read into one when it is chosen (Leer_Legajo, Completar_Legajo);
-// the window shows it, reads what it shows back into one in one place, and the checks
-// (chequeos.h), the save (Guardar_Legajo) and the CM01/CM02 staging (Guardar_ReportePadron) take
-// that document as it is.
+// the window keeps it, its grids' editors change its rows and it reads its boxes into it, and the
+// checks (chequeos.h), the save (Guardar_Legajo) and the CM01/CM02 staging (Guardar_ReportePadron)
+// take that document as it is.
 //
 // Codes (legal form, provinces, jurisdictions, activities, treatments, articles) are numbers and
 // the grids' dates are dates. A box the user types into keeps what was typed (NumeroCaja,
@@ -87,8 +87,8 @@ struct ActividadLegajo {
 // The grid's texts of a row: the article "02", the code "011111/0" ("" for the blank row).
 QString Texto_Articulo(const ActividadLegajo& a);
 QString Texto_Codigo(const ActividadLegajo& a);
-// A row of the grid from its cells: article, code "nnnnnn/t", description, start, end
-// ("dd/mm/yyyy" or blank), origin mark ("1" added during this edit).
+// A row from its texts (a stored activity as read): article, code "nnnnnn/t", description, start,
+// end ("dd/mm/yyyy" or blank), origin mark ("1" added during this edit).
 ActividadLegajo Actividad_DeCeldas(const QString& articulo, const QString& codigo, const QString& descripcion,
                                    const QString& alta, const QString& baja, const QString& origen);
 
@@ -104,10 +104,8 @@ struct JurisdiccionLegajo {
     bool cambiada = false;   // marked by the editing (the grid's change code "1")
     bool marcada() const { return marca != Ninguna; }
 };
+// The grid's text of a mark: "X", "x" or blank.
 QString Texto_Marca(JurisdiccionLegajo::Marca m);
-JurisdiccionLegajo Jurisdiccion_DeCeldas(const QString& codigo, const QString& nombre, const QString& marca,
-                                         const QString& domicilio, const QString& inicio, const QString& cese,
-                                         const QString& cambio);
 
 struct Legajo {
     int motivo = Motivo::Ninguno;

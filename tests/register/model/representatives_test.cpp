@@ -2,10 +2,11 @@
 // the encodings, and reading them back.
 
 #include "register/model/persistence_representatives.h"
-#include "support/fixture.h"
+#include "support/fixture_base.h"
 
-#include "core/session.h"
 #include "platform/db/Database.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,7 +15,7 @@ using namespace padron;
 constexpr qint64 kCuit = 30700000016LL;
 constexpr int A = Motivo::A, E = Motivo::E;
 
-class RepresentantesRowsTest : public testsupport::ProgramFolderTest {
+class RepresentantesRowsTest : public testsupport::PlainFolderTest {
 protected:
     // kind:index pairs of the taxpayer's rows, in order.
     QStringList filas()
