@@ -74,7 +74,9 @@ QRect ownerRect(const QWidget* owner)
                 return QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size()).intersected(area);
             if (main->isVisible()) return area;
         }
-    return top->frameGeometry();
+    // Its inside with the frame it has, or is expected to have: the frame Qt holds may be one it
+    // read while the window manager was still building it (1×1 where the window is) and kept.
+    return top->geometry().marginsAdded(windowFrame(top));
 }
 
 // The main window's area when the owner is the main window or lies inside it; else empty.
