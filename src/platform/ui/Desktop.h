@@ -4,7 +4,6 @@
 // window's child windows before its menu bar (Keys.h) and the programs' icon.
 
 #include <QIcon>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
