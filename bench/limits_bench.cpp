@@ -331,7 +331,7 @@ int main(int argc, char** argv)
     filaLista(miles(n50) + " taxpayers", [&] { return archivo(base50, n50); }, key);
     filaLista("office file", archivoOficina, benchdb::kKey);
 
-    filas.push_back({"start to the main window, " + miles(n10) + " taxpayers", 1.3,
+    filas.push_back({"start to the main window, " + miles(n10) + " taxpayers", 1.2,
                      [&] {
                          archivo(base10, n10);
                          Set_Ruta_Aplicacion(dir10.path());

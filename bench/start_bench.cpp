@@ -1,8 +1,9 @@
 // The time from the process start to its first window on the screen: the program beside a bare
 // Qt program that maps a window and then opens the same file (bare_start), each started as a
 // process of its own on an X server of its own (Xvfb, no window manager, a session bus of its own
-// as every desktop session has), on the office file
-// (poblada.h) in the two states that used to keep the screen empty for a long while:
+// as every desktop session has), on the 10,000-taxpayer file (poblada.h) as a clean close of this
+// version leaves it, and on the office file (poblada.h) in the two states that used to keep the
+// screen empty for a long while:
 //   an earlier version's file   the office file without the print selection's five indexes of
 //                               the monthly forms, which the first open builds;
 //   after a kill                the office file as a program killed in the middle of its work
@@ -28,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -187,6 +189,16 @@ private:
     xcb_window_t raiz_ = 0;
 };
 
+// The 10,000-taxpayer file as a clean close of this version leaves it, built in `carpeta`.
+QString diezMil(const QTemporaryDir& carpeta)
+{
+    const QString ruta = carpeta.filePath(QStringLiteral("diezmil.mdb"));
+    QList<qint64> actividades;
+    auto d = benchdb::crear(ruta, benchdb::kKey, actividades);
+    benchdb::poblar(*d, actividades, benchdb::kContribuyentes);
+    return ruta;
+}
+
 // The office file without the print selection's indexes of the monthly forms, as a file of the
 // version before them.
 QString versionAnterior(const QString& oficina)
@@ -250,7 +262,11 @@ int main(int argc, char** argv)
         std::string nombre;
         QString archivo;
     };
-    const Estado estados[] = {{"start to the first window, earlier version's file", versionAnterior(oficina)},
+    QTemporaryDir estadosPropios;
+    ladoalado::exigir(estadosPropios.isValid(), "folder of the states");
+    const Estado estados[] = {{"start to the first window, " + QLocale(QLocale::English).toString(benchdb::kContribuyentes).toStdString() + " taxpayers",
+                               diezMil(estadosPropios)},
+                              {"start to the first window, earlier version's file", versionAnterior(oficina)},
                               {"start to the first window, after a kill", trasUnaMuerte(oficina)}};
 
     Pantalla pantalla;

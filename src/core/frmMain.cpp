@@ -4,10 +4,12 @@
 #include "core/entrypoints.h"
 #include "core/frmSplash.h"
 #include "core/menu.h"
+#include "core/printerchoice.h"
 #include "core/princ.h"
 #include "core/session.h"
 #include "core/shell.h"
 #include "platform/help/Help.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
@@ -113,6 +115,8 @@ void frmMain::Mostrar()
     if (!m->cargado_ || m->isVisible()) return;
     const QRect restored = m->geometry();
     m->showMaximized();
+    // What the start left for later (the printer choice) is done once the window is painted.
+    ui::afterFirstPaint(m, core::loadPendingPrinterChoice);
     m->raise();
     m->activateWindow();
     // Without a window manager nothing maximises the window: it then takes the screen itself.

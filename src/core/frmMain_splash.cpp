@@ -6,7 +6,7 @@
 #include "platform/ui/Desktop.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -146,13 +145,14 @@ void frmSplash::Frame1_Click() { Terminar(); }
 void frmSplash::Empezar_Apertura()
 {
     abriendo_ = true;
-    // The window system shows it before the open starts (at most a second is waited for).
-    QElapsedTimer t;
-    t.start();
-    while (!(windowHandle() && windowHandle()->isExposed()) && t.elapsed() < 1000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
+    // The window system shows it before the open starts (at most a second is waited for). The
+    // wait is on the window system's events, so the open starts as soon as the window is shown.
+    QDeadlineTimer limite(1000);
+    QTimer despertador;  // ends the wait at the limit when no event comes
+    despertador.setSingleShot(true);
+    despertador.start(1000);
+    while (!(windowHandle() && windowHandle()->isExposed()) && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     Refrescar();
 }
 

@@ -26,7 +26,7 @@ bool Main()
     splash->Empezar_Apertura();
     help::setFolder(Ruta_Aplicacion());
     help::installHelpKey();
-    core::loadPrinterChoice();
+    core::loadPrinterChoiceLater();  // read after the main window is painted, or at its first use
 
     Armar_Clave(VarAccesoBase);
     Completar_Mantenimiento();

@@ -9,12 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLockFile>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPrinter>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +28,9 @@ namespace core {
 namespace {
 
 QString g_lockPath;
-QLockFile* g_lock = nullptr;
+// The lock file held open with the system's lock on it, and its path; -1 when none is held.
+int g_lockFd = -1;
+QByteArray g_lockFile;
 
 }  // namespace
 
@@ -78,7 +81,7 @@ QString instanceLockPath()
 
 bool claimInstance()
 {
-    if (g_lock) return true;
+    if (g_lockFd >= 0) return true;
     const QString path = instanceLockPath();
     // Without a folder of the user's own there is no lock another user could not plant: run.
     if (path.isEmpty()) return true;
@@ -89,21 +92,41 @@ bool claimInstance()
     if (::lstat(file.constData(), &st) == 0 && (st.st_uid != ::getuid() || !S_ISREG(st.st_mode))) {
         if (::unlink(file.constData()) != 0) return true;
     }
-    auto* lock = new QLockFile(path);
-    lock->setStaleLockTime(0);  // stale only when its process is gone
-    if (!lock->tryLock(0)) {
-        const bool held = lock->error() == QLockFile::LockFailedError;
-        delete lock;
-        return !held;  // a lock that cannot be written at all ends nothing either
+    // The system's lock on the open file: it goes with the process however it ends, so a copy
+    // killed or crashed never holds the next start, and nothing has to be written to the disk.
+    for (int intento = 0; intento < 8; ++intento) {
+        const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return true;  // a lock that cannot be made ends nothing either
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            ::close(fd);
+            return !held;
+        }
+        // The copy that held it may have removed the file on its way out before this one locked
+        // it: the lock counts only on the file that still bears the name.
+        struct stat abierto = {}, nombrado = {};
+        if (::fstat(fd, &abierto) == 0 && ::lstat(file.constData(), &nombrado) == 0 && abierto.st_dev == nombrado.st_dev &&
+            abierto.st_ino == nombrado.st_ino) {
+            // The process number, a note for whoever looks at the file.
+            const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+            if (::ftruncate(fd, 0) == 0) [[maybe_unused]] const ssize_t n = ::write(fd, pid.constData(), size_t(pid.size()));
+            g_lockFd = fd;
+            g_lockFile = file;
+            return true;
+        }
+        ::close(fd);
     }
-    g_lock = lock;
     return true;
 }
 
 void releaseInstance()
 {
-    delete g_lock;  // unlocks
-    g_lock = nullptr;
+    if (g_lockFd < 0) return;
+    // Removed while still locked, so no start takes a file on its way out.
+    ::unlink(g_lockFile.constData());
+    ::close(g_lockFd);
+    g_lockFd = -1;
+    g_lockFile.clear();
 }
 
 QString findFile(const QString& folder, const QString& name)

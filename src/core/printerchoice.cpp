@@ -28,6 +28,7 @@ const QString kNombre = QStringLiteral("Nombre");
 const QString kCarpeta = QStringLiteral("CarpetaPDF");
 
 PrinterChoice g_choice;
+bool g_pendiente = false;  // the remembered choice is still to be read (loadPrinterChoiceLater)
 
 // True when the printer already prints somewhere: a printer of the system (the default one the
 // application printer starts with, or one chosen) or a file.
@@ -90,17 +91,34 @@ QString onlyLettersAndDigits(const QString& s)
 
 QPrinter& printer()
 {
+    loadPendingPrinterChoice();
     // Lives for the whole run; never destroyed so that no printer outlives the application object.
     static QPrinter* p = new QPrinter(QPrinter::HighResolution);
     return *p;
 }
 
-PrinterChoice printerChoice() { return g_choice; }
+PrinterChoice printerChoice()
+{
+    loadPendingPrinterChoice();
+    return g_choice;
+}
 
-void resetPrinterChoice() { g_choice = PrinterChoice(); }
+void resetPrinterChoice()
+{
+    g_pendiente = false;
+    g_choice = PrinterChoice();
+}
+
+void loadPrinterChoiceLater() { g_pendiente = true; }
+
+void loadPendingPrinterChoice()
+{
+    if (g_pendiente) loadPrinterChoice();
+}
 
 void loadPrinterChoice()
 {
+    g_pendiente = false;
     g_choice = PrinterChoice();
     QString nombre, carpeta, error;
     if (!registry::readValue(kClave, kNombre, nombre, error)) return;
@@ -120,6 +138,7 @@ void loadPrinterChoice()
 
 bool setUpPrinter()
 {
+    loadPendingPrinterChoice();
     QPrinter& p = printer();
     const QPrinter::OutputFormat formato = p.outputFormat();
     const QString archivo = p.outputFileName();
@@ -138,6 +157,7 @@ bool setUpPrinter()
 
 bool preparePrinter(const QString& form, const QString& number)
 {
+    loadPendingPrinterChoice();
     QPrinter& p = printer();
     const QDate hoy = Ahora().date();
     switch (g_choice.kind) {

@@ -36,6 +36,12 @@ void resetPrinterChoice();
 // printer. A printer the system no longer has, or a folder no longer there, is left out: the first
 // print then asks again.
 void loadPrinterChoice();
+// The same, kept off the way to the main window (the printer system's library and its server
+// are slow to reach): the choice is only marked to be read, which happens at the first use of the
+// application printer or of the choice, or at loadPendingPrinterChoice, whichever comes first.
+void loadPrinterChoiceLater();
+// Reads the choice marked by loadPrinterChoiceLater when it has not been read yet.
+void loadPendingPrinterChoice();
 
 // "Configurar Impresora": the printer set-up on the application printer. With nothing to print on
 // it offers PDF files in the user's documents folder (or the folder chosen before). Accepted: the

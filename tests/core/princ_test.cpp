@@ -3,6 +3,8 @@
 #include "core/inicio.h"
 #include "core/printerchoice.h"
 #include "core/session.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/Desktop.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -12,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QTimer>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using coretest::MainWindowTest;
@@ -120,6 +126,67 @@ TEST_F(PrincTest, CargarImagenUsesProgramFolderFilesWhatEverTheirCase)
 TEST_F(PrincTest, TheApplicationPrinterIsOne)
 {
     EXPECT_EQ(&core::printer(), &core::printer());
+}
+
+// The printer choice remembered in the settings is read off the way to the main window: at the
+// first use of the choice when that comes first, else once the main window has been painted (a
+// change of the settings after that is not this run's).
+TEST_F(PrincTest, ThePrinterChoiceOfTheStartIsReadAtItsFirstUseOrOnceTheMainWindowIsPainted)
+{
+    for (const bool pintada : {false, true}) {
+        SCOPED_TRACE(pintada ? "main window painted first" : "first use during the splash");
+        QTemporaryDir recordada, despues;
+        QString error;
+        ASSERT_TRUE(registry::writeValue("Impresora", "CarpetaPDF", recordada.path(), error));
+        closeSession();
+        core::releaseInstance();
+        testsupport::DialogScript s;
+        ASSERT_TRUE(Main());
+        if (pintada) {
+            frmSplash::Actual()->Frame1_Click();  // the main window at once
+            frmMain* m = frmMain::Existente();
+            ASSERT_TRUE(m && m->isVisible());
+            // Two turns of the event loop after its first paint: the work that paint let go is done.
+            bool hecho = false;
+            ui::afterFirstPaint(m, [&] { QTimer::singleShot(0, [&] { hecho = true; }); });
+            QDeadlineTimer limite(30000);
+            while (!hecho && !limite.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            ASSERT_TRUE(hecho);
+            ASSERT_TRUE(registry::writeValue("Impresora", "CarpetaPDF", despues.path(), error));
+        }
+        EXPECT_EQ(core::printerChoice().kind, core::PrinterChoice::PdfFolder);
+        EXPECT_EQ(core::printerChoice().folder, recordada.path());
+        delete frmSplash::Actual();
+        frmMain::Descartar();
+        core::resetPrinterChoice();
+    }
+}
+
+// A copy that was killed holds nothing: the next start runs, and holds the lock itself.
+TEST_F(PrincTest, ACopyThatWasKilledKeepsNoOtherFromStarting)
+{
+    int listo[2];
+    ASSERT_EQ(::pipe(listo), 0);
+    const pid_t copia = ::fork();
+    ASSERT_GE(copia, 0);
+    if (copia == 0) {
+        ::close(listo[0]);
+        const char r = core::claimInstance() ? 'y' : 'n';
+        if (::write(listo[1], &r, 1) == 1) ::pause();
+        ::_exit(0);
+    }
+    ::close(listo[1]);
+    char r = 0;
+    ASSERT_EQ(::read(listo[0], &r, 1), 1);
+    ::close(listo[0]);
+    EXPECT_EQ(r, 'y');
+    EXPECT_FALSE(core::claimInstance());  // while it runs
+    ::kill(copia, SIGKILL);
+    ::waitpid(copia, nullptr, 0);
+    EXPECT_TRUE(QFile::exists(core::instanceLockPath()));  // its file stays behind
+    EXPECT_TRUE(core::claimInstance());
+    QLockFile otra(core::instanceLockPath());
+    EXPECT_FALSE(otra.tryLock(0));
 }
 
 // Another user's lock file never keeps the program from starting.

@@ -11,6 +11,8 @@
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QWidget>
 #include <QTranslator>
 
 #include <iterator>
@@ -152,6 +154,37 @@ void sendToWindowSystem()
     if (auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
         if (xcb_connection_t* c = x11->connection()) xcb_flush(c);
 #endif
+}
+
+namespace {
+
+// Watches a window for its first paint; then hands the work to the event loop and goes.
+class PrimeraPintura : public QObject {
+public:
+    PrimeraPintura(QWidget* window, std::function<void()> work) : QObject(window), work_(std::move(work))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            o->removeEventFilter(this);
+            // Queued: it runs after this paint and its flush to the window system.
+            QTimer::singleShot(0, QCoreApplication::instance(), std::move(work_));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> work_;
+};
+
+}  // namespace
+
+void afterFirstPaint(QWidget* window, std::function<void()> work)
+{
+    if (window && work) new PrimeraPintura(window, std::move(work));
 }
 
 void installDesktopConventions()

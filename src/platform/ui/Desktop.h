@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace ui {
 
@@ -36,6 +39,11 @@ void installDesktopConventions();
 // Sends the requests waiting in the connection to the window system (a window just shown goes on
 // the screen) without handling any event; nothing to do on a platform that has no such queue.
 void sendToWindowSystem();
+
+// Runs `work` once `window` has been painted for the first time, when the program next waits for
+// events after that paint (so the paint reaches the screen first). Nothing runs when the window is
+// gone before its first paint.
+void afterFirstPaint(QWidget* window, std::function<void()> work);
 
 // The program the desktop opens a file type with, as the freedesktop lists say: the user's and the
 // system's "mimeapps.list" (XDG_CONFIG_HOME, XDG_CONFIG_DIRS, then the "applications" folders of
