@@ -5,7 +5,7 @@
 #include "printing/entrypoints.h"
 #include "printing/frmImpForm.h"
 #include "printing/mancha.h"
-#include "printing/selection.h"
+#include "printing/model/selection.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "support/controls.h"

@@ -1,8 +1,8 @@
 // The rules of the print selection window that read what is chosen, over plain choices: no window.
 
-#include "printing/selection_choice.h"
+#include "printing/model/selection_choice.h"
 
-#include "support/fixture.h"
+#include "support/fixture_base.h"
 #include "support/staging_rows.h"
 
 #include <gtest/gtest.h>
@@ -250,33 +250,33 @@ TEST(SelectionChoice, ACuitTypedIntoTheCuitBox)
 }
 
 namespace {
-class SelectionDeletion : public testsupport::ProgramFolderTest {};
+class SelectionDeletion : public testsupport::PlainFolderTest {};
 }  // namespace
 
 // The deletion of one listed form returns its failure, and leaves every row when it fails.
 TEST_F(SelectionDeletion, AFailedDeletionReturnsTheDatabasesErrorAndKeepsTheRows)
 {
-    const qint64 n = staging::stageCM0304(Base());
+    const qint64 n = staging::stageCM0304(base());
     const auto filas = [&] {
-        return Base().query(QStringLiteral("SELECT COUNT(*) AS n FROM CNV_PadronRptCM0304 WHERE Prd_i_NumRep = ?"), {n})
+        return base().query(QStringLiteral("SELECT COUNT(*) AS n FROM CNV_PadronRptCM0304 WHERE Prd_i_NumRep = ?"), {n})
             .integer(QStringLiteral("n"));
     };
 
-    const auto nada = printing::eliminarForma(Base(), 34, QStringLiteral("no es un número"));
+    const auto nada = printing::eliminarForma(base(), 34, QStringLiteral("no es un número"));
     ASSERT_TRUE(nada.has_value());
     EXPECT_EQ(nada->number, db::err::TypeMismatch);
     EXPECT_EQ(filas(), 1);
 
-    Base().execute(QStringLiteral(
+    base().execute(QStringLiteral(
         "CREATE TRIGGER no_borrar BEFORE DELETE ON CNV_PadronRpt2CM0304 BEGIN SELECT RAISE(ABORT, 'bloqueado'); END"));
-    const auto bloqueada = printing::eliminarForma(Base(), 34, QString::number(n));
+    const auto bloqueada = printing::eliminarForma(base(), 34, QString::number(n));
     ASSERT_TRUE(bloqueada.has_value());
     EXPECT_NE(bloqueada->number, 0);
     EXPECT_FALSE(bloqueada->description.isEmpty());
     EXPECT_EQ(filas(), 1);  // the header's deletion rolled back with the failed one
-    EXPECT_FALSE(Base().inTransaction());
+    EXPECT_FALSE(base().inTransaction());
 
-    Base().execute(QStringLiteral("DROP TRIGGER no_borrar"));
-    EXPECT_EQ(printing::eliminarForma(Base(), 34, QString::number(n)), std::nullopt);
+    base().execute(QStringLiteral("DROP TRIGGER no_borrar"));
+    EXPECT_EQ(printing::eliminarForma(base(), 34, QString::number(n)), std::nullopt);
     EXPECT_EQ(filas(), 0);
 }
