@@ -256,27 +256,27 @@ class SelectionDeletion : public testsupport::PlainFolderTest {};
 // The deletion of one listed form returns its failure, and leaves every row when it fails.
 TEST_F(SelectionDeletion, AFailedDeletionReturnsTheDatabasesErrorAndKeepsTheRows)
 {
-    const qint64 n = staging::stageCM0304(base());
+    const qint64 n = staging::stageCM0304(Base());
     const auto filas = [&] {
-        return base().query(QStringLiteral("SELECT COUNT(*) AS n FROM CNV_PadronRptCM0304 WHERE Prd_i_NumRep = ?"), {n})
+        return Base().query(QStringLiteral("SELECT COUNT(*) AS n FROM CNV_PadronRptCM0304 WHERE Prd_i_NumRep = ?"), {n})
             .integer(QStringLiteral("n"));
     };
 
-    const auto nada = printing::eliminarForma(base(), 34, QStringLiteral("no es un número"));
+    const auto nada = printing::eliminarForma(Base(), 34, QStringLiteral("no es un número"));
     ASSERT_TRUE(nada.has_value());
     EXPECT_EQ(nada->number, db::err::TypeMismatch);
     EXPECT_EQ(filas(), 1);
 
-    base().execute(QStringLiteral(
+    Base().execute(QStringLiteral(
         "CREATE TRIGGER no_borrar BEFORE DELETE ON CNV_PadronRpt2CM0304 BEGIN SELECT RAISE(ABORT, 'bloqueado'); END"));
-    const auto bloqueada = printing::eliminarForma(base(), 34, QString::number(n));
+    const auto bloqueada = printing::eliminarForma(Base(), 34, QString::number(n));
     ASSERT_TRUE(bloqueada.has_value());
     EXPECT_NE(bloqueada->number, 0);
     EXPECT_FALSE(bloqueada->description.isEmpty());
     EXPECT_EQ(filas(), 1);  // the header's deletion rolled back with the failed one
-    EXPECT_FALSE(base().inTransaction());
+    EXPECT_FALSE(Base().inTransaction());
 
-    base().execute(QStringLiteral("DROP TRIGGER no_borrar"));
-    EXPECT_EQ(printing::eliminarForma(base(), 34, QString::number(n)), std::nullopt);
+    Base().execute(QStringLiteral("DROP TRIGGER no_borrar"));
+    EXPECT_EQ(printing::eliminarForma(Base(), 34, QString::number(n)), std::nullopt);
     EXPECT_EQ(filas(), 0);
 }
