@@ -487,17 +487,6 @@ TEST_F(PrintSelectionTest, DeletingARegisterFormIsAllOrNothing)
     }
 }
 
-TEST_F(PrintSelectionTest, DeleteFormCoversEveryTableOfTheFamily)
-{
-    const qint64 m = staging::stageCM0304(Base());
-    const qint64 a = staging::stageCM05(Base());
-    printing::deleteForm(Base(), 34, m);
-    printing::deleteForm(Base(), 5, a);
-    for (const char* t : {"CNV_PadronRptCM0304", "CNV_PadronRpt2CM0304"}) EXPECT_EQ(count(t, "Prd_i_NumRep", m), 0) << t;
-    for (const char* t : {"CNV_Padron1CM05", "CNV_Padron2CM05", "CNV_Padron3CM05", "CNV_Padron4CM05", "CNV_Padron5CM05"})
-        EXPECT_EQ(count(t, "Prd_i_NumRep", a), 0) << t;
-}
-
 TEST_F(PrintSelectionTest, MonthlyDeleteActsOnTheCurrentEntry)
 {
     contribuyente(kCuitA, QStringLiteral("ALFA SA"));

@@ -1,5 +1,6 @@
 // The print selection's listing read without the window: each side's periods and jurisdictions,
-// the monthly entries' texts and records, and the indexes every listing reads through.
+// the monthly entries' texts and records, the indexes every listing reads through, and the
+// deletion of a form from every table of its family.
 
 #include "printing/model/selection.h"
 
@@ -19,9 +20,14 @@ namespace {
 constexpr qint64 kCuitA = 20123456786;
 constexpr qint64 kCuitB = 30712345671;
 
-// The listing's reading without the window.
+// The listing's reading and the deletion of a form without the window.
 class SelectionQueries : public testsupport::PlainFolderTest {
 protected:
+    qint64 count(const QString& table, const QString& column, qint64 n)
+    {
+        db::Recordset r = Base().query(QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE %2 = ?").arg(table, column), {n});
+        return r.integer(QStringLiteral("n"));
+    }
     qint64 cm03(qint64 cuit, const QVariant& impreso, const QVariant& periodo, const QVariant& juris)
     {
         return staging::stageCM0304(Base(), false,
@@ -63,6 +69,18 @@ QStringList planOf(const QString& sql)
 }
 
 }  // namespace
+
+// Deleting a form empties every staging table of its family.
+TEST_F(SelectionQueries, DeleteFormCoversEveryTableOfTheFamily)
+{
+    const qint64 m = staging::stageCM0304(Base());
+    const qint64 a = staging::stageCM05(Base());
+    printing::deleteForm(Base(), 34, m);
+    printing::deleteForm(Base(), 5, a);
+    for (const char* t : {"CNV_PadronRptCM0304", "CNV_PadronRpt2CM0304"}) EXPECT_EQ(count(t, "Prd_i_NumRep", m), 0) << t;
+    for (const char* t : {"CNV_Padron1CM05", "CNV_Padron2CM05", "CNV_Padron3CM05", "CNV_Padron4CM05", "CNV_Padron5CM05"})
+        EXPECT_EQ(count(t, "Prd_i_NumRep", a), 0) << t;
+}
 
 // Each side's periods newest first and its jurisdictions ascending, Null read as "" and first,
 // each value once; forms of neither side (a printed flag that is neither 0 nor 1) give none.
