@@ -33,7 +33,7 @@
 #include "platform/report/Template.h"
 #include "platform/ui/ListControls.h"
 #include "printing/mancha.h"
-#include "printing/selection.h"
+#include "printing/model/selection.h"
 #include "lado_a_lado.h"
 #include "poblada.h"
 

@@ -28,7 +28,7 @@
 #include "platform/ui/MaskedEdit.h"
 #include "poblada.h"
 #include "printing/frmImpForm.h"
-#include "printing/selection.h"
+#include "printing/model/selection.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,15 +5,15 @@
 // (one taxpayer's forms in a drop-down list per side), 34 the monthly advances (check-box lists of
 // one taxpayer or of all, narrowed by period and jurisdiction), 5 the annual declaration (as 12).
 //
-// The listing, the entry texts and the deletion are plain functions (printing/selection.h), and so
-// are the rules that read what is chosen (printing/selection_choice.h); the window holds the
-// handlers and the state of its two sides. Files: frmImpForm.cpp (layout, modes,
-// activation, closing), frmImpForm_lists.cpp (taxpayer choice, filters, loading),
-// frmImpForm_actions.cpp (preview, print, delete, close).
+// The listing, the entry texts and the deletion are plain functions of the printing model
+// (printing/model/selection.h), and so are the rules that read what is chosen
+// (printing/model/selection_choice.h); the window holds the handlers and the state of its two
+// sides. Files: frmImpForm.cpp (layout, modes, activation, closing), frmImpForm_lists.cpp
+// (taxpayer choice, filters, loading), frmImpForm_actions.cpp (preview, print, delete, close).
 
 #include "core/controls.h"
-#include "printing/selection.h"
-#include "printing/selection_choice.h"
+#include "printing/model/selection.h"
+#include "printing/model/selection_choice.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -104,7 +104,7 @@ private:
     // --- Layout, modes and the choices on screen -------------------------------------------------
     void buildLayout();
     void Ajustar_Modo();
-    // What the controls show chosen, read in one place for the rules of printing/selection_choice.h.
+    // What the controls show chosen, read in one place for the rules of printing/model/selection_choice.h.
     printing::Eleccion eleccion() const;
     void DA_fraNI(bool habilitar);
     void Habilitar_fraI(bool habilitar);

@@ -6,7 +6,10 @@
 // One print at a time (the print lock, FileMancha.h). During a print the state below is set by
 // Imprimir_Formulario, then the builder of the family reads VarNumForm / VarTipoForm and leaves
 // the record in VarMancha ("Error" when it cannot build), and for CM03/CM04 also VarCodigoBarra
-// (formula 10), VarMontoPag / VarMontoPag2 (formulas 6 and 7) and VarVeska.
+// (formula 10), VarMontoPag / VarMontoPag2 (formulas 6 and 7) and VarVeska. The copies of a
+// form and its report number (Cant_Copias, reportNumber) are plain, in printing/model/form.h.
+
+#include "printing/model/form.h"
 
 #include <QImage>
 #include <QString>
@@ -14,7 +17,6 @@
 
 #include <functional>
 #include <map>
-#include <optional>
 
 // Module state of the print road. Every value lives until the next print overwrites it.
 extern QString VarMancha;       // the record being built; exactly "Error" marks a failed build
@@ -41,10 +43,6 @@ using PrintRoad = std::function<bool(bool imprimir, const QString& reporte, cons
 PrintRoad& printRoad();
 void resetPrintRoad();
 }  // namespace printing
-
-// Copies of a form type code: 1, 2, 5, 12 give 3; 3, 4, 34 give 2 under the control body, else 3;
-// any other code 1.
-int Cant_Copias(int tipoForm, bool esVeska);
 
 // The record dispatcher: runs the builder of VarTipoForm. An unknown family, a report number that
 // is not all digits, or a record whose length is not the family's fails the build ("Error").
@@ -76,9 +74,6 @@ void resetRecordBuilders();
 
 // The record length of a family: 975 (CM01, CM02), 872 (CM03, CM04), 1132 (CM05); 0 for others.
 int recordLength(const QString& tipo);
-
-// The report number as an integer to bind in statements: empty when the text is not all digits.
-std::optional<qint64> reportNumber(const QString& numForm);
 
 // The image the last successful Generar_Mancha wrote to "Mancha.rv4", as the encoder made it
 // (null after a failure, or when the encoder keeps none): the print hands it to the report, which

@@ -1,7 +1,7 @@
-#include "printing/selection_choice.h"
+#include "printing/model/selection_choice.h"
 
 #include "base/text.h"
-#include "printing/mancha.h"
+#include "printing/model/form.h"
 
 namespace printing {
 

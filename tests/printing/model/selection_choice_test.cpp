@@ -1,8 +1,8 @@
 // The rules of the print selection window that read what is chosen, over plain choices: no window.
 
-#include "printing/selection_choice.h"
+#include "printing/model/selection_choice.h"
 
-#include "support/fixture.h"
+#include "support/fixture_base.h"
 #include "support/staging_rows.h"
 
 #include <gtest/gtest.h>
@@ -250,7 +250,7 @@ TEST(SelectionChoice, ACuitTypedIntoTheCuitBox)
 }
 
 namespace {
-class SelectionDeletion : public testsupport::ProgramFolderTest {};
+class SelectionDeletion : public testsupport::PlainFolderTest {};
 }  // namespace
 
 // The deletion of one listed form returns its failure, and leaves every row when it fails.

@@ -1,9 +1,9 @@
-#include "printing/selection.h"
+#include "printing/model/selection.h"
 
 #include "base/text.h"
 #include "platform/db/Database.h"
 #include "platform/db/Scan.h"
-#include "printing/mancha.h"
+#include "printing/model/form.h"
 #include "printing/model/records_common.h"
 
 #include <QHash>

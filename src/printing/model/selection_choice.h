@@ -5,9 +5,9 @@
 // the CUIT typed into the CUIT box, and the deletion of one form with its failure. The window
 // reads its controls into an Eleccion in one place and presents what these return.
 
-#include "core/controls.h"
+#include "base/contribuyentes.h"
 #include "platform/db/Database.h"
-#include "printing/selection.h"
+#include "printing/model/selection.h"
 
 #include <QList>
 #include <QString>
