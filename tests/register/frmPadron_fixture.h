@@ -204,6 +204,22 @@ void cambiarActividad(frmPadron& w, int fila, Cambio cambio)
     i.Mostrar_Actividades();
 }
 
+// The first responsible of the representatives' window, complete; with `personales`, also the
+// personal data a sole owner's legal form asks for.
+inline void responsableCompleto(vistas::Representantes& r, bool personales)
+{
+    r.mskRNombre[0]->setText(QStringLiteral("PEREZ JUAN"));
+    r.mskRDomicilio[0]->setText(QStringLiteral("FLORIDA 1"));
+    r.mskRNdoc[0]->setText(QStringLiteral("12345678"));
+    r.mskRCargo[0]->setText(QStringLiteral("PRESIDENTE"));
+    r.mskRCaracter[0]->setText(QStringLiteral("TITULAR"));
+    if (!personales) return;
+    r.mskUFechaNac->setText(QStringLiteral("10051970"));
+    r.mskUNacionalidad->setText(QStringLiteral("ARGENTINA"));
+    r.mskUNomPadre->setText(QStringLiteral("PEREZ PEDRO"));
+    r.mskUNomMadre->setText(QStringLiteral("GOMEZ ANA"));
+}
+
 // The focus leaves `caja` as when a person clicks away from its window's controls: the box holds it
 // first (it is given it when it does not).
 inline void dejar(QWidget* caja)

@@ -97,15 +97,7 @@ protected:
         f.mskC6FecCierre->setText(QStringLiteral("3112"));
         // The representatives the legal form asks for, complete.
         auto* r = f.Representantes();
-        r->mskRNombre[0]->setText(QStringLiteral("PEREZ JUAN"));
-        r->mskRDomicilio[0]->setText(QStringLiteral("FLORIDA 1"));
-        r->mskRNdoc[0]->setText(QStringLiteral("12345678"));
-        r->mskRCargo[0]->setText(QStringLiteral("PRESIDENTE"));
-        r->mskRCaracter[0]->setText(QStringLiteral("TITULAR"));
-        r->mskUFechaNac->setText(QStringLiteral("10051970"));
-        r->mskUNacionalidad->setText(QStringLiteral("ARGENTINA"));
-        r->mskUNomPadre->setText(QStringLiteral("PEREZ PEDRO"));
-        r->mskUNomMadre->setText(QStringLiteral("GOMEZ ANA"));
+        responsableCompleto(*r, true);
         internals(*f.w).documento.actividades.resize(1);
         cambiarActividad(*f.w, 1, [](padron::ActividadLegajo& a) {
             a.enBlanco = false;

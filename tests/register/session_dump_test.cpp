@@ -224,15 +224,7 @@ TEST_F(SesionTest, ASessionStoresAndStagesItsRowsAsHeld)
     f.mskC6Anio->setText(QStringLiteral("99"));
     f.mskC6FecCierre->setText(QStringLiteral("3112"));
     auto* r = f.Representantes();
-    r->mskRNombre[0]->setText(QStringLiteral("PEREZ JUAN"));
-    r->mskRDomicilio[0]->setText(QStringLiteral("FLORIDA 1"));
-    r->mskRNdoc[0]->setText(QStringLiteral("12345678"));
-    r->mskRCargo[0]->setText(QStringLiteral("PRESIDENTE"));
-    r->mskRCaracter[0]->setText(QStringLiteral("TITULAR"));
-    r->mskUFechaNac->setText(QStringLiteral("10051970"));
-    r->mskUNacionalidad->setText(QStringLiteral("ARGENTINA"));
-    r->mskUNomPadre->setText(QStringLiteral("PEREZ PEDRO"));
-    r->mskUNomMadre->setText(QStringLiteral("GOMEZ ANA"));
+    responsableCompleto(*r, true);
     actividad(11111, 0, 0, QStringLiteral("01032001"));
     actividad(11112, 0, 0, QStringLiteral("02032001"));
     paso(s, QStringLiteral("A actividades"));

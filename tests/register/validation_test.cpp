@@ -47,11 +47,7 @@ protected:
         f.mskC6FecCierre->setText(QStringLiteral("3112"));
         // The first responsible, complete (the representatives' check follows the register's).
         auto* r = f.Representantes();
-        r->mskRNombre[0]->setText(QStringLiteral("PEREZ JUAN"));
-        r->mskRDomicilio[0]->setText(QStringLiteral("FLORIDA 1"));
-        r->mskRNdoc[0]->setText(QStringLiteral("12345678"));
-        r->mskRCargo[0]->setText(QStringLiteral("PRESIDENTE"));
-        r->mskRCaracter[0]->setText(QStringLiteral("TITULAR"));
+        responsableCompleto(*r, false);
         internals(*f.w).documento.actividades.resize(1);
         actividad(1, QStringLiteral("01/03/2001"));
         for (int r = 1; r <= 24; ++r)
