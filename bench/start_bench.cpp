@@ -1,17 +1,22 @@
-// The time from the process start to its first window on the screen: the program beside a bare
-// Qt program that maps a window and then opens the same file (bare_start), each started as a
-// process of its own on an X server of its own (Xvfb, no window manager, a session bus of its own
-// as every desktop session has), on the 10,000-taxpayer file (poblada.h) as a clean close of this
-// version leaves it, and on the office file (poblada.h) in the two states that used to keep the
-// screen empty for a long while:
+// The time from the process start to its first window on the screen, and to its main window: the
+// program beside a bare Qt program (bare_start) that maps a window and then opens the same file,
+// or, for the main window, opens the file and then maps a main window with a menu bar, maximised.
+// Each is started as a process of its own on an X server of its own (Xvfb, no window manager, a
+// session bus of its own as every desktop session has), on the 10,000-taxpayer file (poblada.h)
+// as a clean close of this version leaves it, and on the office file (poblada.h) in the two states
+// that used to keep the screen empty for a long while:
 //   an earlier version's file   the office file without the print selection's five indexes of
 //                               the monthly forms, which the first open builds;
 //   after a kill                the office file as a program killed in the middle of its work
 //                               left it: marked in use, with its log beside it.
 // Each round copies the state into a fresh program folder (untimed), starts the process, waits
-// for the first map of a top-level window and kills the process. The two sides alternate round
-// by round, and the table gives the medians and their ratio against the goal, and below each row
-// the medians of the processor time each process had spent when it was killed.
+// for the first map of a top-level window and kills the process. To the main window (the
+// 10,000-taxpayer file), Return is pressed through the X server's test extension as soon as the
+// program's first window, the splash, is mapped, as a user pressing a key at its first showing,
+// and the start is timed to the map of the window with the main window's title; the bare side's
+// only window is its main window. The two sides alternate round by round, and the table gives
+// the medians and their ratio against the goal, and below each row the medians of the processor
+// time each process had spent when it was killed.
 //
 // Run: cmake --build build --target benchmarks && build/bin/start_bench [rounds]
 
@@ -22,6 +27,7 @@
 #include "platform/db/Database.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -50,6 +56,17 @@ extern char** environ;
 namespace {
 
 constexpr int kGoal100 = 120;  // the goal, 1.2 times the bare start
+
+// The main window's title, which tells it from the splash.
+constexpr char kTituloPrincipal[] = "Vavazera Zuvurudodoro - Declaración Jurada -";
+// The splash's own time: a main window mapped later may have come from it and not from the key.
+constexpr double kSplashMs = 2000;
+
+// What a start is timed to.
+struct Hasta {
+    bool teclaEnLaPrimera = false;  // Return pressed as soon as the first window is mapped
+    const char* titulo = nullptr;   // the window mapped with this title; null: the first one
+};
 
 // Copies `from` to `to` (replaced) in the kernel.
 void copiar(const QString& from, const QString& to)
@@ -91,7 +108,23 @@ public:
         display_ = ":" + numero;
         conexion_ = xcb_connect(display_.c_str(), nullptr);
         ladoalado::exigir(conexion_ && !xcb_connection_has_error(conexion_), "connection to Xvfb");
-        raiz_ = xcb_setup_roots_iterator(xcb_get_setup(conexion_)).data->root;
+        const xcb_setup_t* setup = xcb_get_setup(conexion_);
+        raiz_ = xcb_setup_roots_iterator(setup).data->root;
+        // The key that gives Return unshifted.
+        const int cuantas = setup->max_keycode - setup->min_keycode + 1;
+        if (auto* mapa = xcb_get_keyboard_mapping_reply(
+                conexion_, xcb_get_keyboard_mapping(conexion_, setup->min_keycode, cuantas), nullptr)) {
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapa);
+            const int porTecla = mapa->keysyms_per_keycode;
+            const int n = xcb_get_keyboard_mapping_keysyms_length(mapa) / porTecla;
+            for (int i = 0; i < n && !intro_; ++i)
+                if (syms[i * porTecla] == 0xff0d) intro_ = xcb_keycode_t(setup->min_keycode + i);
+            std::free(mapa);
+        }
+        if (auto* r = xcb_intern_atom_reply(conexion_, xcb_intern_atom(conexion_, 0, 12, "_NET_WM_NAME"), nullptr)) {
+            nombreNet_ = r->atom;
+            std::free(r);
+        }
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(conexion_, raiz_, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(conexion_);
@@ -109,10 +142,10 @@ public:
     }
     const std::string& display() const { return display_; }
 
-    // Starts `argv` and returns the milliseconds until it maps its first top-level window; the
-    // process is killed then, and `procesador` gets the processor time it had spent (user and
+    // Starts `argv` and returns the milliseconds until it maps the top-level window `hasta` names;
+    // the process is killed then, and `procesador` gets the processor time it had spent (user and
     // system, in ms).
-    double arrancar(const std::vector<std::string>& argv, double& procesador)
+    double arrancar(const std::vector<std::string>& argv, double& procesador, const Hasta& hasta = {})
     {
         while (xcb_generic_event_t* e = xcb_poll_for_event(conexion_)) std::free(e);
         std::vector<std::string> entorno;
@@ -133,11 +166,20 @@ public:
         reloj.start();
         pid_t hijo = 0;
         ladoalado::exigir(::posix_spawn(&hijo, args[0], nullptr, nullptr, args.data(), env.data()) == 0, "start");
-        double ms = -1;
+        double ms = -1, primera = -1;
         pollfd p{xcb_get_file_descriptor(conexion_), POLLIN, 0};
         while (ms < 0 && reloj.elapsed() < 60000) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(conexion_)) {
-                if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY && ms < 0) ms = double(reloj.nsecsElapsed()) / 1e6;
+                if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY && ms < 0) {
+                    const double ahora = double(reloj.nsecsElapsed()) / 1e6;
+                    const xcb_window_t ventana = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
+                    if (primera < 0) {
+                        primera = ahora;
+                        if (hasta.teclaEnLaPrimera) tecla();
+                    }
+                    // The title is read after the time is taken: its question is not the program's.
+                    if (!hasta.titulo || titulo(ventana) == hasta.titulo) ms = ahora;
+                }
                 std::free(e);
             }
             if (ms < 0) ::poll(&p, 1, 20);
@@ -147,11 +189,35 @@ public:
         ::wait4(hijo, nullptr, 0, &uso);
         procesador = double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3 +
                      double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
-        ladoalado::exigir(ms >= 0, "no window was mapped within a minute");
+        ladoalado::exigir(primera >= 0, "no window was mapped within a minute");
+        ladoalado::exigir(ms >= 0, "the main window was not mapped within a minute");
+        ladoalado::exigir(!hasta.teclaEnLaPrimera || ms - primera < kSplashMs,
+                          "the main window came after the splash's own time, not at the key");
         return ms;
     }
 
 private:
+    // Presses and releases Return where a user's key goes (the window with the keyboard focus, or
+    // the one under the pointer, in the screen's middle where the splash is).
+    void tecla()
+    {
+        ladoalado::exigir(intro_ != 0, "the Return key on the X server's keyboard");
+        xcb_test_fake_input(conexion_, XCB_KEY_PRESS, intro_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(conexion_, XCB_KEY_RELEASE, intro_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(conexion_);
+    }
+    // The window's title (its UTF-8 name), or "".
+    std::string titulo(xcb_window_t w)
+    {
+        std::string t;
+        if (auto* r = xcb_get_property_reply(
+                conexion_, xcb_get_property(conexion_, 0, w, nombreNet_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr)) {
+            t.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
+            std::free(r);
+        }
+        return t;
+    }
+
     // A desktop session has its message bus, which Qt asks about accessibility once a widget shows
     // text: without one it tries to start a bus for each process (a fork and a run through PATH),
     // which no user's start pays. So the screen gets a session bus of its own when the machine
@@ -187,6 +253,8 @@ private:
     std::string display_;
     xcb_connection_t* conexion_ = nullptr;
     xcb_window_t raiz_ = 0;
+    xcb_keycode_t intro_ = 0;
+    xcb_atom_t nombreNet_ = XCB_ATOM_WM_NAME;
 };
 
 // The 10,000-taxpayer file as a clean close of this version leaves it, built in `carpeta`.
@@ -261,13 +329,16 @@ int main(int argc, char** argv)
     struct Estado {
         std::string nombre;
         QString archivo;
+        // Also timed to the main window. Not the office file's states: their open outlasts the
+        // splash's own time, so the main window comes at the open's end with or without the key.
+        bool principal = false;
     };
     QTemporaryDir estadosPropios;
     ladoalado::exigir(estadosPropios.isValid(), "folder of the states");
-    const Estado estados[] = {{"start to the first window, " + QLocale(QLocale::English).toString(benchdb::kContribuyentes).toStdString() + " taxpayers",
-                               diezMil(estadosPropios)},
-                              {"start to the first window, earlier version's file", versionAnterior(oficina)},
-                              {"start to the first window, after a kill", trasUnaMuerte(oficina)}};
+    const Estado estados[] = {{QLocale(QLocale::English).toString(benchdb::kContribuyentes).toStdString() + " taxpayers",
+                               diezMil(estadosPropios), true},
+                              {"earlier version's file", versionAnterior(oficina)},
+                              {"after a kill", trasUnaMuerte(oficina)}};
 
     Pantalla pantalla;
     // The program folder: the program (a link to it) with its database and the installation's key.
@@ -304,29 +375,38 @@ int main(int argc, char** argv)
     };
     const std::vector<std::string> nuestro = {ejecutable.toStdString()};
     const std::vector<std::string> desnudoArgs = {desnudo.toStdString(), base.toStdString(), benchdb::kKey.toStdString()};
+    std::vector<std::string> desnudoPrincipal = desnudoArgs;
+    desnudoPrincipal.emplace_back("principal");
+    const Hasta principal{true, kTituloPrincipal};
 
     ladoalado::encabezado();
-    for (const Estado& e : estados) {
-        std::vector<double> a, b, ca, cb;
-        for (int r = -1; r < rondas; ++r) {  // round -1 is not counted
-            const bool desnudoPrimero = r % 2 != 0;
-            for (int lado = 0; lado < 2; ++lado) {
-                const bool esDesnudo = (lado == 0) == desnudoPrimero;
-                poner(e);
-                double cpu = 0;
-                const double ms = pantalla.arrancar(esDesnudo ? desnudoArgs : nuestro, cpu);
-                if (r >= 0) {
-                    (esDesnudo ? b : a).push_back(ms);
-                    (esDesnudo ? cb : ca).push_back(cpu);
+    for (const bool aLaPrincipal : {false, true}) {
+        for (const Estado& e : estados) {
+            if (aLaPrincipal && !e.principal) continue;
+            const std::string fila = (aLaPrincipal ? "start to the main window, " : "start to the first window, ") + e.nombre;
+            std::vector<double> a, b, ca, cb;
+            for (int r = -1; r < rondas; ++r) {  // round -1 is not counted
+                const bool desnudoPrimero = r % 2 != 0;
+                for (int lado = 0; lado < 2; ++lado) {
+                    const bool esDesnudo = (lado == 0) == desnudoPrimero;
+                    poner(e);
+                    double cpu = 0;
+                    const double ms =
+                        esDesnudo ? pantalla.arrancar(aLaPrincipal ? desnudoPrincipal : desnudoArgs, cpu)
+                                  : pantalla.arrancar(nuestro, cpu, aLaPrincipal ? principal : Hasta{});
+                    if (r >= 0) {
+                        (esDesnudo ? b : a).push_back(ms);
+                        (esDesnudo ? cb : ca).push_back(cpu);
+                    }
                 }
             }
+            const double m = ladoalado::mediana(a), d = ladoalado::mediana(b);
+            std::printf("%-52s %12.2f %12.2f %7.2fx %5.1fx %s\n", fila.c_str(), m, d, m / d, kGoal100 / 100.0,
+                        m / d <= kGoal100 / 100.0 ? "met" : "MISSED");
+            const double pa = ladoalado::mediana(ca), pb = ladoalado::mediana(cb);
+            std::printf("    processor time: ours %.2f ms, bare %.2f ms, %.2fx\n", pa, pb, pa / pb);
+            std::fflush(stdout);
         }
-        const double m = ladoalado::mediana(a), d = ladoalado::mediana(b);
-        std::printf("%-52s %12.2f %12.2f %7.2fx %5.1fx %s\n", e.nombre.c_str(), m, d, m / d, kGoal100 / 100.0,
-                    m / d <= kGoal100 / 100.0 ? "met" : "MISSED");
-        const double pa = ladoalado::mediana(ca), pb = ladoalado::mediana(cb);
-        std::printf("    processor time: ours %.2f ms, bare %.2f ms, %.2fx\n", pa, pb, pa / pb);
-        std::fflush(stdout);
     }
 
     // What the splash then shows (not held to a goal): the open of each state as the start runs
@@ -357,7 +437,7 @@ int main(int argc, char** argv)
         Set_AvisoApertura(nullptr);
         ladoalado::exigir(bool(dbVorudiva), "open");
         dbVorudiva.reset();
-        std::printf("%-44s %10lld %14lld  %s\n", e.nombre.substr(e.nombre.find(',') + 2).c_str(), ms, mayor,
+        std::printf("%-44s %10lld %14lld  %s\n", e.nombre.c_str(), ms, mayor,
                     pasos.join(QStringLiteral(", ")).toUtf8().constData());
     }
     return 0;
