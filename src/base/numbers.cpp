@@ -252,7 +252,7 @@ struct DecimalOps {
             }
             const quint64 unit = kPot[d];
             quint64 whole = q64 / unit, frac = q64 % unit;
-            if (whole >= kPot[13]) return QString();
+            if (whole >= kPot[kCifrasEnteras]) return QString();
             // The texts made last, by what they show: a form's amounts repeat (zeros, rates, a
             // taxpayer's figures month after month), and a text shared is no new allocation.
             struct Hecho {
@@ -281,7 +281,7 @@ struct DecimalOps {
         }
         const u128 unit = pow10u(d);
         u128 whole = q / unit, frac = q % unit;
-        if (whole >= pow10u(13)) return QString();
+        if (whole >= pow10u(kCifrasEnteras)) return QString();
         return Texto_Partes(v.m_ < 0, whole, frac, d);
     }
 
@@ -718,7 +718,7 @@ TextoNumero formatText(QString t, int d, bool numero)
     whole = whole.mid(lead);
     if (whole.isEmpty()) whole = QStringLiteral("0");
 
-    if (whole.size() > 13) return {zeroText(d), true};
+    if (whole.size() > kCifrasEnteras) return {zeroText(d), true};
 
     QString out = groupThousands(whole);
     if (d > 0) out += QLatin1Char(',') + decimals;
@@ -784,6 +784,13 @@ QString Texto_Contado(const TextoNumero& numero, int* desbordes)
 {
     if (numero.desborde && desbordes) ++*desbordes;
     return numero.texto;
+}
+
+Decimal Valor_Mostrado(const Decimal& valor, int decimales)
+{
+    static const Decimal kDesborde = Decimal(qint64(1)).movePoint(kCifrasEnteras);
+    const Decimal v = valor.roundHalfUp(decimales);
+    return v.abs() < kDesborde ? v : Decimal();
 }
 
 namespace {

@@ -83,8 +83,9 @@ Q_DECLARE_METATYPE(Decimal)
 // numbers). Null gives ""; an empty, blank or unreadable text gives the zero text ("0,00", "0").
 // Texts are read in either convention ("1.234,5" or "1234.5"); rounding is half up on the first
 // dropped digit; a value that rounds to zero keeps its "-". A value of more than 13 integer digits
-// gives the zero text and `desborde`: the code that formats hands that on to its caller, and the
+// (kCifrasEnteras) gives the zero text and `desborde`: the code that formats hands that on to its caller, and the
 // windows warn of it (Formato_Numero, core/controls.h).
+inline constexpr int kCifrasEnteras = 13;
 struct TextoNumero {
     QString texto;
     bool desborde = false;
@@ -100,6 +101,9 @@ TextoNumero Formatear_Numero(long valor, int decimales = 2);
 // The text of `numero`, its overflow counted in `*desbordes` when given: how plain code that makes
 // several texts hands their overflows on to its caller.
 QString Texto_Contado(const TextoNumero& numero, int* desbordes);
+// The value the amount text of `valor` with `decimales` decimals shows: rounded half up, zero when
+// the text overflows. What is stored of an amount the user sees.
+Decimal Valor_Mostrado(const Decimal& valor, int decimales = 2);
 
 // The value of an amount text: blanks trimmed; a leading "-" negates; with "," every "." is
 // dropped and "," is the decimal mark; otherwise "." is the decimal mark; a text with neither is

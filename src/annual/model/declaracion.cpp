@@ -51,12 +51,6 @@ QString Texto_Importe(const Importe& importe, int decimales, int* desbordes)
     return importe ? Texto_Contado(Formatear_Numero(*importe, decimales), desbordes) : QString();
 }
 
-Decimal Valor_Mostrado(const Decimal& valor, int decimales)
-{
-    const Decimal v = valor.roundHalfUp(decimales);
-    return v.abs() < Decimal(10000000000000LL) ? v : Decimal();
-}
-
 QString Texto_Articulo(const ActividadDJ& a)
 {
     return a.enBlanco ? QString() : Completar_Ceros(QString::number(a.articulo), 2);

@@ -45,9 +45,6 @@ Importe Importe_DeTexto(const QString& texto, int decimales = 2, int* desbordes 
 Decimal Valor_DeTexto(const QString& texto, int decimales = 2, int* desbordes = nullptr);
 // The text a cell shows: blank for an empty Importe, otherwise Formatear_Numero with `decimales`.
 QString Texto_Importe(const Importe& importe, int decimales = 2, int* desbordes = nullptr);
-// The value of the text an amount shows with `decimales`: rounded half up, zero when too long
-// for its text. What the save stores of a cell.
-Decimal Valor_Mostrado(const Decimal& valor, int decimales = 2);
 
 // One activity of Rubro 3.
 struct ActividadDJ {

@@ -34,7 +34,7 @@ TEST(ValorMostrado, TheValueOfTheTextAnAmountShows)
         {"-9999999999999.995", 2, "0"},       {"12345678901234", 2, "0"},          {"7", 2, "7"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(annual::Valor_Mostrado(D(c.valor), c.decimales), D(c.mostrado)) << c.valor;
+        EXPECT_EQ(Valor_Mostrado(D(c.valor), c.decimales), D(c.mostrado)) << c.valor;
 }
 
 // Each amount is stored as the double of the value its cell shows, a blank one as 0.
