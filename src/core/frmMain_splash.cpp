@@ -6,7 +6,6 @@
 #include "platform/ui/Desktop.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
@@ -147,11 +146,10 @@ void frmSplash::Empezar_Apertura()
     abriendo_ = true;
     // The window system shows it before the open starts (at most a second is waited for). The
     // wait is on the window system's events, so the open starts as soon as the window is shown.
-    QDeadlineTimer limite(1000);
-    QTimer despertador;  // ends the wait at the limit when no event comes
-    despertador.setSingleShot(true);
-    despertador.start(1000);
-    while (!(windowHandle() && windowHandle()->isExposed()) && !limite.hasExpired())
+    QTimer limite;  // its end is an event too, so the wait ends at the limit when no other comes
+    limite.setSingleShot(true);
+    limite.start(1000);
+    while (!(windowHandle() && windowHandle()->isExposed()) && limite.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     Refrescar();
 }
