@@ -314,11 +314,11 @@ void removeFromStatusBar(QWidget* w)
     if (frmMain* m = frmMain::Existente(); m && w) m->StatusBar1->removeWidget(w);
 }
 
-void setMainWindowBusy(bool busy)
+void setMainWindowHourglass(bool on)
 {
     frmMain* m = frmMain::Existente();
     if (!m) return;
-    if (busy) m->setCursor(Qt::WaitCursor);
+    if (on) m->setCursor(Qt::WaitCursor);
     else m->unsetCursor();
 }
 

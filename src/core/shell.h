@@ -30,8 +30,8 @@ QString rutaParaMostrar(const QString& ruta);
 bool addToStatusBar(QWidget* w);
 void removeFromStatusBar(QWidget* w);
 
-// The main window's pointer: the hourglass while `busy`, its own again after. Nothing happens
-// when the main window does not exist.
-void setMainWindowBusy(bool busy);
+// The main window's pointer alone: the hourglass while `on`, its own again after (the busy state
+// of core/busy.h also writes the status bar). Nothing happens when the main window does not exist.
+void setMainWindowHourglass(bool on);
 
 }  // namespace core

@@ -260,8 +260,8 @@ namespace {
 
 // The main window's pointer is the hourglass while a sheet is written.
 struct Reloj {
-    Reloj() { core::setMainWindowBusy(true); }
-    ~Reloj() { core::setMainWindowBusy(false); }
+    Reloj() { core::setMainWindowHourglass(true); }
+    ~Reloj() { core::setMainWindowHourglass(false); }
 };
 
 // A progress bar in the main window's status bar while a long sheet is written.

@@ -716,9 +716,9 @@ TEST_F(MainWindowTest, TheShellsFunctionsReachTheMainWindowOrDoThePlainThing)
         core::removeFromStatusBar(barra.get());
         EXPECT_FALSE(barra->isVisible());
 
-        core::setMainWindowBusy(true);
+        core::setMainWindowHourglass(true);
         if (m) EXPECT_EQ(m->cursor().shape(), Qt::WaitCursor);
-        core::setMainWindowBusy(false);
+        core::setMainWindowHourglass(false);
         if (m) EXPECT_EQ(m->cursor().shape(), Qt::ArrowCursor);
         barra.reset();
         frmMain::Descartar();
