@@ -204,6 +204,14 @@ void cambiarActividad(frmPadron& w, int fila, Cambio cambio)
     i.Mostrar_Actividades();
 }
 
+// The legal form's inscription in rubro 6 (number, date, years), complete.
+inline void inscripcionCompleta(Padron& f)
+{
+    f.mskC6NumInsc->setText(QStringLiteral("IGJ 1"));
+    f.mskC6FecIns->setText(QStringLiteral("15032001"));
+    f.mskC6Anio->setText(QStringLiteral("99"));
+}
+
 // The first responsible of the representatives' window, complete; with `personales`, also the
 // personal data a sole owner's legal form asks for.
 inline void responsableCompleto(vistas::Representantes& r, bool personales)

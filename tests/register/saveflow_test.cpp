@@ -89,11 +89,7 @@ protected:
         }
         f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, personeria));
 
-        if (personeria != 110) {
-            f.mskC6NumInsc->setText(QStringLiteral("IGJ 1"));
-            f.mskC6FecIns->setText(QStringLiteral("15032001"));
-            f.mskC6Anio->setText(QStringLiteral("99"));
-        }
+        if (personeria != 110) inscripcionCompleta(f);
         f.mskC6FecCierre->setText(QStringLiteral("3112"));
         // The representatives the legal form asks for, complete.
         auto* r = f.Representantes();

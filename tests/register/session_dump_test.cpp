@@ -219,9 +219,7 @@ TEST_F(SesionTest, ASessionStoresAndStagesItsRowsAsHeld)
     }
     dejar(f.mskCCalle[0]);
     f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, 230));
-    f.mskC6NumInsc->setText(QStringLiteral("IGJ 1"));
-    f.mskC6FecIns->setText(QStringLiteral("15032001"));
-    f.mskC6Anio->setText(QStringLiteral("99"));
+    inscripcionCompleta(f);
     f.mskC6FecCierre->setText(QStringLiteral("3112"));
     auto* r = f.Representantes();
     responsableCompleto(*r, true);

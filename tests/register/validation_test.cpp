@@ -41,9 +41,7 @@ protected:
         }
         f.cmbNatJur->setListIndex(Buscar_EnCombo(f.cmbNatJur, 230));
 
-        f.mskC6NumInsc->setText(QStringLiteral("IGJ 1"));
-        f.mskC6FecIns->setText(QStringLiteral("15032001"));
-        f.mskC6Anio->setText(QStringLiteral("99"));
+        inscripcionCompleta(f);
         f.mskC6FecCierre->setText(QStringLiteral("3112"));
         // The first responsible, complete (the representatives' check follows the register's).
         auto* r = f.Representantes();
