@@ -289,10 +289,10 @@ private:
     padron::ActividadLegajo* filaActividad(int r);
     void Mostrar_Actividad(int r);
     void Mostrar_Actividades();
-    // An activity put into the document and the grid: its description, code "nnnnnn/t", article
-    // (the list's entry or the stored "02") and start date.
-    void Agregar_Actividad(const QString& descripcion, const QString& codigo, const QString& articulo,
-                           const QDate& alta, bool preguntar = false);
+    // An activity put into the document and the grid: the code, treatment, article, description
+    // and start date of `nueva` (a repeated one is refused with its message; with `preguntar` an
+    // article 8 is asked about first).
+    void Agregar_Actividad(const padron::ActividadLegajo& nueva, bool preguntar = false);
     void Quitar_Actividad();
     // Grid rows a and b (both in the document) swapped.
     void intercambiar(int a, int b);

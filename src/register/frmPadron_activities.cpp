@@ -262,21 +262,18 @@ void frmPadron::Mostrar_Actividades()
     for (int r = 1; r <= legajo_.actividades.size(); ++r) Mostrar_Actividad(r);
 }
 
-void frmPadron::Agregar_Actividad(const QString& descripcion, const QString& codigo, const QString& articulo,
-                                  const QDate& alta, bool preguntar)
+void frmPadron::Agregar_Actividad(const padron::ActividadLegajo& nueva, bool preguntar)
 {
-    const QString art = Completar_Ceros(articulo.trimmed().right(2), 2);
-    const QString cod = Completar_Ceros(codigo, 8);
-
     // The same activity, treatment and article only once.
     for (const padron::ActividadLegajo& a : legajo_.actividades) {
-        if (padron::Texto_Codigo(a) == cod && Completar_Ceros(QString::number(a.articulo), 2) == art) {
+        if (!a.enBlanco && a.codigo == nueva.codigo && a.tratamiento == nueva.tratamiento &&
+            a.articulo == nueva.articulo) {
             aviso(QStringLiteral("No puede agregar nuevamente esta Actividad"));
             return;
         }
     }
 
-    if (preguntar && leadingNumber(articulo.trimmed().right(2)) == 8) {
+    if (preguntar && nueva.articulo == 8) {
         SSTab1->setTab(1);
         ui::beep();
         if (ui::msgBox(preguntaArticulo8(), ui::Buttons::YesNo, ui::Icon::Question) == ui::No) return;
@@ -296,12 +293,11 @@ void frmPadron::Agregar_Actividad(const QString& descripcion, const QString& cod
     padron::ActividadLegajo* a = filaActividad(fila);
     if (!a) return;
     a->enBlanco = false;
-    a->articulo = int(padron::valorNumerico(art));
-    // "nnnnnn/t": the activity, "/" and the one-digit treatment.
-    a->codigo = padron::valorNumerico(cod.left(cod.size() - 2));
-    a->tratamiento = int(padron::valorNumerico(cod.right(1)));
-    a->descripcion = descripcion.trimmed();
-    a->alta = alta;
+    a->articulo = nueva.articulo;
+    a->codigo = nueva.codigo;
+    a->tratamiento = nueva.tratamiento;
+    a->descripcion = nueva.descripcion.trimmed();
+    a->alta = nueva.alta;
     a->agregada = true;
     Mostrar_Actividad(fila);
 }
@@ -357,7 +353,8 @@ void frmPadron::cmdAAgregar_Click()
             return;
         }
     }
-    QString codigo = QString::number(origen->itemData(origen->listIndex()));
+    padron::ActividadLegajo nueva;
+    nueva.codigo = origen->itemData(origen->listIndex());
     QString descripcion = sinCodigo(origen->text());
 
     if (cmbComerc->listIndex() < 0) {
@@ -391,8 +388,11 @@ void frmPadron::cmdAAgregar_Click()
     const int tratamiento = cmbComerc->listIndex();
     // The first treatment entry stands for no particular treatment.
     if (tratamiento != 0) descripcion = sinCodigo(cmbComerc->text()) + QStringLiteral(" - ") + descripcion;
-    codigo += QLatin1Char('/') + QString::number(cmbComerc->itemData(tratamiento));
-    Agregar_Actividad(descripcion, codigo, cmbARegimen->text(), Fecha_DeDigitos(fecha), true);
+    nueva.tratamiento = int(cmbComerc->itemData(tratamiento));
+    nueva.articulo = int(cmbARegimen->itemData(cmbARegimen->listIndex()));
+    nueva.descripcion = descripcion;
+    nueva.alta = Fecha_DeDigitos(fecha);
+    Agregar_Actividad(nueva, true);
     mskAFecBaja->setText(QStringLiteral("  /  /    "));
     ui::setFocusIfUsable(cmbComerc);
 }

@@ -75,7 +75,7 @@ void frmPadron::Cargar_Actividad(const QList<padron::ActividadLegajo>& cargadas)
     for (const padron::ActividadLegajo& a : cargadas) {
         // The first one fills row 1 of the empty grid, each further one is appended; a repeated
         // one (same code and article) is refused with its message and not shown.
-        Agregar_Actividad(a.descripcion, padron::Texto_Codigo(a), padron::Texto_Articulo(a), a.alta);
+        Agregar_Actividad(a);
         // A stored row, not added in this edit (every row of the grid is one while loading).
         if (padron::ActividadLegajo* x = filaActividad(grdRubro7->row())) {
             x->agregada = false;

@@ -78,7 +78,9 @@ struct Internals<frmPadron> {
     void Agregar_Actividad(const QString& descripcion, const QString& codigo, const QString& articulo,
                            const QDate& alta)
     {
-        w.Agregar_Actividad(descripcion, codigo, articulo, alta);
+        padron::ActividadLegajo a = padron::Actividad_DeCeldas(articulo, codigo, descripcion, QString(), QString(), QString());
+        a.alta = alta;
+        w.Agregar_Actividad(a);
     }
     void Cargar_ComboTabulacion() { w.Cargar_ComboTabulacion(); }
     // The activity search shown in place of the activity pickers, or hidden, outside edit mode.
