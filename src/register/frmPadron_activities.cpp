@@ -57,16 +57,6 @@ QString sinCodigo(const QString& entrada)
     return (i < 0 ? entrada : entrada.mid(i + 3)).trimmed();
 }
 
-// The grid's columns no document field is drawn in (2, 4 and 7) swapped between rows a and b.
-void intercambiarOcultas(ui::FlexGrid* g, int a, int b)
-{
-    for (int c : {2, 4, 7}) {
-        const QString t = g->textMatrix(a, c);
-        g->setTextMatrix(a, c, g->textMatrix(b, c));
-        g->setTextMatrix(b, c, t);
-    }
-}
-
 QString preguntaArticulo8()
 {
     const char* lineas[] = {
@@ -400,7 +390,6 @@ void frmPadron::cmdAAgregar_Click()
 void frmPadron::intercambiar(int a, int b)
 {
     legajo_.actividades.swapItemsAt(a - 1, b - 1);
-    intercambiarOcultas(grdRubro7, a, b);
     Mostrar_Actividad(a);
     Mostrar_Actividad(b);
 }
