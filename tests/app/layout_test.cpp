@@ -1445,6 +1445,52 @@ TEST_F(DesktopDialogsTest, RepresentativesOpenOverTheRegister)
     }
 }
 
+// The query screen, a window of its own beside the main window, stays in front while its print
+// question is up: at its corner the screen shows the query screen, not the main window (which a
+// window manager raises under a box that belongs to it).
+TEST_F(DesktopDialogsTest, QueryScreenStaysInFrontWhileItsBoxIsUp)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no window lies over another";
+    for (QScreen* s : screens()) {
+        internals(*mainWindowOn(s)).Item(QStringLiteral("mnuConsAnt"))->trigger();
+        QApplication::processEvents();
+        frmConsulta34* q = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) q = f;
+        ASSERT_NE(q, nullptr);
+        control<ui::MaskedEdit>(*q, "mskAnio")->setText(QStringLiteral("2001"));
+        control<QPushButton>(*q, "cmd")->click();
+        // The closed CM04: a closed declaration has a form to print.
+        auto* formularios = control<ui::ComboBox>(*q, "cmbFormularios");
+        for (int i = 0; i < formularios->listCount(); ++i)
+            if (formularios->list(i).contains(QStringLiteral("Cerrada"))) formularios->setListIndex(i);
+        ASSERT_TRUE(control<QPushButton>(*q, "cmdImprimir")->isEnabled())
+            << script_.texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(waitUntilPlaced(q).toStdString(), "") << where(s, "consultas");
+        const QPoint corner = q->mapToGlobal(QPoint(5, 5));
+        QString found = QStringLiteral("(no se abrió)");
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            watch.stop();
+            found = waitUntilPlaced(box);
+            shoot(s, QStringLiteral("consultas con su pregunta"));
+            const QWindow* at = QGuiApplication::topLevelAt(corner);
+            if (at != q->windowHandle())
+                found += QStringLiteral("en la esquina de la consulta se ve %1")
+                             .arg(at ? at->title() : QStringLiteral("nada"));
+            box->done(0);
+        });
+        watch.start();
+        ui::setHandler(nullptr);  // the program's own boxes
+        control<QPushButton>(*q, "cmdImprimir")->click();
+        ui::setHandler(&script_);
+        EXPECT_EQ(found.toStdString(), "") << where(s, "pregunta de impresión");
+    }
+}
+
 // The program's own icon, not Qt's, on the main window and its children.
 TEST_F(DesktopDialogsTest, WindowsShowTheProgramsIcon)
 {
