@@ -540,6 +540,17 @@ protected:
         return nullptr;
     }
 
+    // The query screen as its menu item opens it from the main window shown on `screen`, or null.
+    static frmConsulta34* queryScreenOn(QScreen* screen)
+    {
+        internals(*mainWindowOn(screen)).Item(QStringLiteral("mnuConsAnt"))->trigger();
+        QApplication::processEvents();
+        frmConsulta34* q = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) q = f;
+        return q;
+    }
+
     // Lists size themselves to new entries a moment after they get them.
     static void settle() { QTest::qWait(60); }
 
@@ -727,11 +738,7 @@ TEST_F(WindowLayoutTest, AnnualEditor)
 TEST_F(WindowLayoutTest, QueryScreen)
 {
     for (QScreen* s : screens()) {
-        internals(*mainWindowOn(s)).Item(QStringLiteral("mnuConsAnt"))->trigger();
-        QApplication::processEvents();
-        frmConsulta34* q = nullptr;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) q = f;
+        frmConsulta34* q = queryScreenOn(s);
         ASSERT_NE(q, nullptr);
         EXPECT_EQ(q->screen(), s);
         expectWhole(windowProblems(q, q->screen()), q->screen(), QStringLiteral("frmConsulta34 al abrir"));
@@ -1452,11 +1459,7 @@ TEST_F(DesktopDialogsTest, QueryScreenStaysInFrontWhileItsBoxIsUp)
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no window lies over another";
     for (QScreen* s : screens()) {
-        internals(*mainWindowOn(s)).Item(QStringLiteral("mnuConsAnt"))->trigger();
-        QApplication::processEvents();
-        frmConsulta34* q = nullptr;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) q = f;
+        frmConsulta34* q = queryScreenOn(s);
         ASSERT_NE(q, nullptr);
         control<ui::MaskedEdit>(*q, "mskAnio")->setText(QStringLiteral("2001"));
         control<QPushButton>(*q, "cmd")->click();
