@@ -52,5 +52,17 @@ for screen in 1280x800 1366x768; do
   fi
 done
 
+# The same windows on the screen scripts/run.sh gives when there is no display: Qt's VNC platform
+# at 1280x800, where no window manager frames or moves a window. Port 0: the system picks a free
+# port, so runs beside other runs on the machine never meet.
+echo "Ventanas en VNC, la pantalla sin gestor de ventanas de scripts/run.sh:"
+log="$logs/layout-vnc-1280x800.log"
+if QT_QPA_PLATFORM="vnc:size=1280x800:port=0" timeout 600 build/tests/tests_app \
+     --gtest_filter="WindowLayout*:Headless*" >"$log" 2>&1; then
+  echo "  ok    1280x800"
+else
+  echo "  FALLA 1280x800"; grep -E '^\[  FAILED  \]|Failure|needs|se superponen|fuera de|sale de' "$log" | head -60; exit 1
+fi
+
 # Each benchmark once, at a small size, so none can rot.
 bash scripts/bench.sh

@@ -1,6 +1,7 @@
 // Every window of the program as a user meets it: opened through its menu item inside the shown
 // main window (maximised, as it starts) on each screen the platform offers (offscreen: a 1280 x 800
-// and a 1366 x 768 screen; under X11 the one screen of the display, with its window manager), and
+// and a 1366 x 768 screen; under X11 the one screen of the display, with its window manager; on
+// Qt's VNC platform its one screen, with none), and
 // filled with a taxpayer whose name, jurisdictions, activities and amounts are as long as real
 // ones. A window fails on any caption, box, list, button, group title or tab shown cut; a box too
 // low for its text; a grid column narrower than its heading or its cells' text; a tab strip with
@@ -135,12 +136,14 @@ QString name(const QWidget* w)
 }
 
 // Parts that compound controls place themselves (a list's arrow, a grid's scroll bars and headers,
-// a tab widget's stack) are judged with their control, not as controls of their own.
-bool internalPart(const QWidget* w)
+// a tab widget's stack) are judged with their control, not as controls of their own. With `top`,
+// only the compound controls of that window count: the main window's area around a child window
+// is none.
+bool internalPart(const QWidget* w, const QWidget* top = nullptr)
 {
     const QWidget* p = w->parentWidget();
     if (!p || w->objectName().startsWith(QLatin1String("qt_"))) return true;
-    for (const QWidget* a = p; a; a = a->parentWidget())
+    for (const QWidget* a = p; a && !(top && a == top->parentWidget()); a = a->parentWidget())
         if (qobject_cast<const QAbstractScrollArea*>(a) || qobject_cast<const QComboBox*>(a) ||
             qobject_cast<const QAbstractSpinBox*>(a) || qobject_cast<const QTabBar*>(a) ||
             qobject_cast<const QLineEdit*>(a))
@@ -249,7 +252,7 @@ QStringList clipped(QWidget* top)
                 }
             }
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (internalPart(e)) continue;
+            if (internalPart(e, top)) continue;
             QString full = e->displayText();
             if (auto* m = qobject_cast<ui::MaskedEdit*>(w); m && !m->mask().isEmpty()) {
                 full = m->mask();
@@ -537,6 +540,17 @@ protected:
         return nullptr;
     }
 
+    // The query screen as its menu item opens it from the main window shown on `screen`, or null.
+    static frmConsulta34* queryScreenOn(QScreen* screen)
+    {
+        internals(*mainWindowOn(screen)).Item(QStringLiteral("mnuConsAnt"))->trigger();
+        QApplication::processEvents();
+        frmConsulta34* q = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) q = f;
+        return q;
+    }
+
     // Lists size themselves to new entries a moment after they get them.
     static void settle() { QTest::qWait(60); }
 
@@ -640,6 +654,15 @@ TEST_F(WindowLayoutTest, TheScreensAreTheTwoTheWindowsAreLaidOutFor)
     EXPECT_EQ(screens()[1]->geometry().size(), QSize(1366, 768));
 }
 
+// The windows are laid out in the font and style the desktop platforms' theme gives, on every
+// platform they are checked on: also on the VNC screen, which offers no theme of its own.
+TEST_F(WindowLayoutTest, WindowsTakeTheDesktopsFontAndStyle)
+{
+    EXPECT_EQ(QApplication::font().family().toStdString(), "Sans Serif");
+    EXPECT_EQ(QFontInfo(QApplication::font()).pointSize(), 9);
+    EXPECT_EQ(QApplication::style()->name().toStdString(), "fusion");
+}
+
 TEST_F(WindowLayoutTest, MainWindowAndSplash)
 {
     for (QScreen* s : screens()) {
@@ -715,11 +738,7 @@ TEST_F(WindowLayoutTest, AnnualEditor)
 TEST_F(WindowLayoutTest, QueryScreen)
 {
     for (QScreen* s : screens()) {
-        internals(*mainWindowOn(s)).Item(QStringLiteral("mnuConsAnt"))->trigger();
-        QApplication::processEvents();
-        frmConsulta34* q = nullptr;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<frmConsulta34*>(t); f && f->isVisible()) q = f;
+        frmConsulta34* q = queryScreenOn(s);
         ASSERT_NE(q, nullptr);
         EXPECT_EQ(q->screen(), s);
         expectWhole(windowProblems(q, q->screen()), q->screen(), QStringLiteral("frmConsulta34 al abrir"));
@@ -744,6 +763,11 @@ TEST_F(WindowLayoutTest, OtherChildWindows)
         for (const char* item : {"mnuIngCont", "mnuImport34", "mnuImpCont", "mnuImpDecJur", "mnuImpAnu"}) {
             QWidget* w = openFromMenu(s, item);
             ASSERT_NE(w, nullptr) << item;
+            // A print selection opens with its first entry of the taxpayers chosen, its CUIT shown.
+            if (auto* imp = qobject_cast<frmImpForm*>(w)) {
+                EXPECT_EQ(control<ui::ComboBox>(*imp, "cmbContribuyentes")->listIndex(), 0) << item;
+                EXPECT_FALSE(control<ui::MaskedEdit>(*imp, "mskCuit")->rawText().isEmpty()) << item;
+            }
             expectWhole(childProblems(w), s, QString::fromLatin1(item));
         }
     }
@@ -1425,6 +1449,48 @@ TEST_F(DesktopDialogsTest, RepresentativesOpenOverTheRegister)
                                  << outer(r).y();
         EXPECT_TRUE(area.contains(outer(r))) << where(s, "representantes");
         r->hide();
+    }
+}
+
+// The query screen, a window of its own beside the main window, stays in front while its print
+// question is up: at its corner the screen shows the query screen, not the main window (which a
+// window manager raises under a box that belongs to it).
+TEST_F(DesktopDialogsTest, QueryScreenStaysInFrontWhileItsBoxIsUp)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no window lies over another";
+    for (QScreen* s : screens()) {
+        frmConsulta34* q = queryScreenOn(s);
+        ASSERT_NE(q, nullptr);
+        control<ui::MaskedEdit>(*q, "mskAnio")->setText(QStringLiteral("2001"));
+        control<QPushButton>(*q, "cmd")->click();
+        // The closed CM04: a closed declaration has a form to print.
+        auto* formularios = control<ui::ComboBox>(*q, "cmbFormularios");
+        for (int i = 0; i < formularios->listCount(); ++i)
+            if (formularios->list(i).contains(QStringLiteral("Cerrada"))) formularios->setListIndex(i);
+        ASSERT_TRUE(control<QPushButton>(*q, "cmdImprimir")->isEnabled())
+            << script_.texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(waitUntilPlaced(q).toStdString(), "") << where(s, "consultas");
+        const QPoint corner = q->mapToGlobal(QPoint(5, 5));
+        QString found = QStringLiteral("(no se abrió)");
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            watch.stop();
+            found = waitUntilPlaced(box);
+            shoot(s, QStringLiteral("consultas con su pregunta"));
+            const QWindow* at = QGuiApplication::topLevelAt(corner);
+            if (at != q->windowHandle())
+                found += QStringLiteral("en la esquina de la consulta se ve %1")
+                             .arg(at ? at->title() : QStringLiteral("nada"));
+            box->done(0);
+        });
+        watch.start();
+        ui::setHandler(nullptr);  // the program's own boxes
+        control<QPushButton>(*q, "cmdImprimir")->click();
+        ui::setHandler(&script_);
+        EXPECT_EQ(found.toStdString(), "") << where(s, "pregunta de impresión");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -187,8 +188,20 @@ void afterFirstPaint(QWidget* window, std::function<void()> work)
     if (window && work) new PrimeraPintura(window, std::move(work));
 }
 
+void useDesktopLook()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    // A platform with a theme of its own names its fonts apart (the fixed-pitch one differs);
+    // with none, every system font is the font database's one default.
+    if (QFontDatabase::systemFont(QFontDatabase::GeneralFont) != QFontDatabase::systemFont(QFontDatabase::FixedFont))
+        return;
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")) QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
 void installDesktopConventions()
 {
+    useDesktopLook();
     loadQtTranslations();
     installEnterOnButtons();
     installChildAccessKeys();

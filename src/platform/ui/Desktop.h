@@ -1,7 +1,8 @@
 #pragma once
 // What every program of the project sets up once, right after its application object and before
-// any window: Qt's own texts in Spanish, Enter on command buttons, the access keys of the main
-// window's child windows before its menu bar (Keys.h) and the programs' icon.
+// any window: the desktop's font and style where the platform has no theme, Qt's own texts in
+// Spanish, Enter on command buttons, the access keys of the main window's child windows before its
+// menu bar (Keys.h) and the programs' icon.
 
 #include <QIcon>
 #include <QString>
@@ -32,6 +33,14 @@ void removeEnterOnButtons();
 // usual icon sizes (no image file ships with the programs). A window that sets no icon of its own
 // shows it, in its title bar and in the main window's child frames.
 QIcon programIcon();
+
+// The look the desktop platforms give the programs, where the platform offers no theme of its
+// own (Qt's VNC and framebuffer platforms): Qt would then take its Windows style and a 12-point
+// font, and every window would lay out a quarter or more larger than on a desktop screen of the
+// same size. Such a platform gets what the desktop platforms' generic theme and the offscreen one
+// give: the Fusion style (unless QT_STYLE_OVERRIDE names another) and "Sans Serif" at 9 points. A
+// platform with a theme keeps its own. Before any window.
+void useDesktopLook();
 
 // All of the above, as the programs call them at start-up.
 void installDesktopConventions();

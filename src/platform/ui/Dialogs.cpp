@@ -417,6 +417,15 @@ QWidget* dialogOwner()
     return g_parent;
 }
 
+// The window a box belongs to: a window of its own the user works in beside the main window (the
+// query screen), else the dialogs' parent. A window manager raises the window a box belongs to
+// along with the box, so a box of the main window would bring it up over that window.
+QWidget* boxOwner()
+{
+    QWidget* a = QApplication::activeWindow();
+    return a && a->windowType() == Qt::Window && !a->isModal() ? a : g_parent.data();
+}
+
 }  // namespace
 
 QPrintDialog* createPrintDialog(QPrinter* printer, QWidget* parent) { return new PrintDialog(printer, parent); }
@@ -465,7 +474,7 @@ class QtHandler : public Handler {
 public:
     int message(const Message& m) override
     {
-        std::unique_ptr<QMessageBox> box(createMessageBox(m, g_parent));
+        std::unique_ptr<QMessageBox> box(createMessageBox(m, boxOwner()));
         const QList<int> answers = answersOf(m.buttons);
         box->exec();
         for (int a : answers)

@@ -131,8 +131,10 @@ QMargins windowFrame(const QWidget* window)
         framesSeen().insert(kind, m);
         return m;
     }
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return {};
+    // No window manager draws frames on these platforms (VNC's screen included).
+    static const QStringList frameless{QStringLiteral("offscreen"), QStringLiteral("minimal"), QStringLiteral("vnc"),
+                                       QStringLiteral("linuxfb"), QStringLiteral("eglfs")};
+    if (frameless.contains(QGuiApplication::platformName())) return {};
     if (framesSeen().contains(kind)) return framesSeen().value(kind);
     return QMargins(4, window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
 }

@@ -43,7 +43,7 @@ void growWithContent(QWidget* window);
 
 // The frame the window manager puts around a top-level window (title bar included): the real one
 // once the window is framed; before that, a title bar as the style draws one, and none on a
-// platform without a window manager (offscreen).
+// platform without a window manager (offscreen, VNC).
 QMargins windowFrame(const QWidget* window);
 // The frame the window manager has drawn around a shown top-level window, as Qt knows it now;
 // none until it has one, nor while the frame Qt reports is still the one of the window's old size.
