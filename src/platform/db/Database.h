@@ -264,8 +264,9 @@ public:
     static std::unique_ptr<Database> open(const QString& path, const QString& key, const OpenProgress& progress = {});
     // How many opens have read the whole file so far (for tests).
     static int wholeFileChecks();
-    // A log found damaged partway (a frame the engine stops at, with commits of the log after it):
-    // the open applies it as far as it reads, and keeps the file and the log as found beside them,
+    // A log found damaged partway (a frame the engine stops at, with a later transaction of the
+    // log after it; a gap in its last transaction alone is a power cut's, and the log is read as
+    // the engine reads it): the open applies it as far as it reads, and keeps the file and the log as found beside them,
     // under names of their own (path + ".log-damaged", path + "-wal.log-damaged", a number added
     // when earlier ones are there). Their paths, file first; empty when the log was whole.
     const QStringList& damagedLogCopies() const { return damagedLogCopies_; }

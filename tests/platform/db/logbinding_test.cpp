@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <functional>
 
@@ -402,10 +403,39 @@ QByteArray flipFrame(QByteArray log, int k)
 
 std::string names(const QStringList& paths) { return paths.join(QStringLiteral(" | ")).toStdString(); }
 
+// The commit field of each whole frame of a log, in order: the file's size in pages for a commit,
+// 0 for any other frame.
+QList<quint32> commits(const QByteArray& log)
+{
+    QList<quint32> heads;
+    for (qint64 at = LogHeaderBytes; at + FrameBytes <= log.size(); at += FrameBytes)
+        heads << qFromBigEndian<quint32>(log.constData() + at + 4);
+    return heads;
+}
+
+// The log with frame `k` (1-based) as a power cut leaves a frame never written: zeros, as past the
+// end of a new file.
+QByteArray unwritten(QByteArray log, int k)
+{
+    log.replace(LogHeaderBytes + (k - 1) * FrameBytes, FrameBytes, QByteArray(FrameBytes, '\0'));
+    return log;
+}
+
+// The log with frames `from` to `to` carrying other salts, as frames an earlier run left there
+// before the log was started over.
+QByteArray ofAnEarlierRun(QByteArray log, int from, int to)
+{
+    for (int k = from; k <= to; ++k) {
+        const qint64 salts = LogHeaderBytes + (k - 1) * FrameBytes + 8;
+        for (qint64 i = salts; i < salts + 8; ++i) log[i] = char(log[i] ^ 0x5A);
+    }
+    return log;
+}
+
 }  // namespace
 
 // A log damaged on disk: the engine's recovery stops at the first frame that does not read, and
-// the saves from there on are lost to it. When a commit of the log follows that frame, the open
+// the saves from there on are lost to it. When a later save of the log follows that frame, the open
 // keeps the file and the log as found under names of their own (never over earlier ones) and opens
 // with what reads. A log whose last frame does not read or is cut short (a stop while it was
 // written) is recovered as far as it reads with nothing kept; so is one followed by the frames of
@@ -489,4 +519,85 @@ TEST(DbLog, ADamagedLogIsKeptAsFoundAndOpensWithWhatReads)
     EXPECT_EQ(names(d->damagedLogCopies()), "");
     EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = 'guardado'")), 1);
     EXPECT_EQ(rows(*d), 100);
+}
+
+// A power cut while a save is written, before its sync returns (the save was never reported),
+// leaves its frames on disk in any order: an earlier frame missing while its commit is whole. Every
+// commit is synced before the next save begins, so only the log's last save can be partly there:
+// a gap that the log's last commit closes is read as the engine reads it (up to the last save that
+// reads whole), with nothing kept aside. A gap followed by a save begun after a later commit (whole
+// or partly there, committed or not) is damage: the saves past it are lost, and the file and the
+// log are kept as found. Frames an earlier run left past the end of the log carry other salts and
+// tell nothing.
+TEST(DbLog, OnlyAGapFollowedByALaterSaveIsDamage)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString wal = path + QStringLiteral("-wal");
+    const QStringList copies = {path + QStringLiteral(".log-damaged"), wal + QStringLiteral(".log-damaged")};
+    makeFile(path, 300);
+    const auto save = [](db::Database& d, const QString& mark, const QList<int>& ids) {
+        db::Transaction tr(d);
+        for (int id : ids) d.execute(QStringLiteral("UPDATE t SET txt = ? WHERE id = ?"), {mark, id});
+        tr.commit();
+    };
+    // Page 1 with the file's number, then save A over seven pages of the table and save B over three.
+    leaveAsStopped(path, [&](db::Database& d) {
+        save(d, QStringLiteral("A"), {1, 41, 81, 121, 161, 201, 241});
+        save(d, QStringLiteral("B"), {21, 141, 281});
+    });
+    const QByteArray file = readFile(path), log = readFile(wal);
+    ASSERT_EQ(log.size(), LogHeaderBytes + 11 * FrameBytes);
+    const QList<quint32> heads = commits(log);
+    for (int k = 1; k <= 11; ++k) EXPECT_EQ(heads[k - 1] != 0, k == 1 || k == 8 || k == 11) << "frame " << k;
+    const QByteArray throughA = log.left(LogHeaderBytes + 8 * FrameBytes);
+    const auto back = [](db::Database& d, const char* mark) {
+        return scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = '%1'").arg(QLatin1String(mark)));
+    };
+
+    const struct {
+        const char* name;
+        QByteArray log;
+        int a, b;
+        bool kept;
+    } cases[] = {
+        // Frames 1 (the synced commit), then 2 and 6 never written, 3 to 5 and 7 written, 8 the
+        // unsynced save's commit, whole.
+        {"A, the last save, without its frames 2 and 6", unwritten(unwritten(throughA, 2), 6), 0, 0, false},
+        {"A, the last save, without its first frame", unwritten(throughA, 2), 0, 0, false},
+        {"B, the last save, without its second frame", unwritten(log, 10), 7, 0, false},
+        {"B, the last save, with its first frame turned over", flipFrame(log, 9), 7, 0, false},
+        {"A without its first frame, then an earlier run's frames", ofAnEarlierRun(unwritten(log, 2), 9, 11), 0, 0, false},
+        {"A without its first frame, then B", unwritten(log, 2), 0, 0, true},
+        {"A without its first frame, then B without its first frame", unwritten(unwritten(log, 2), 9), 0, 0, true},
+        {"A without its first frame, then B not committed yet", unwritten(log, 2).left(LogHeaderBytes + 10 * FrameBytes), 0, 0,
+         true},
+        {"A with its commit turned over, then B", flipFrame(log, 8), 0, 0, true},
+        {"A with its commit turned over, then B without its first frame", unwritten(flipFrame(log, 8), 9), 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, file);
+        writeFile(wal, c.log);
+        QFile::remove(path + QStringLiteral("-shm"));
+        const int checks = db::Database::wholeFileChecks();
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+        EXPECT_EQ(db::Database::wholeFileChecks(), checks);
+        EXPECT_EQ(back(*d, "A"), c.a);
+        EXPECT_EQ(back(*d, "B"), c.b);
+        EXPECT_EQ(rows(*d), 300);
+        if (c.kept) {
+            EXPECT_EQ(names(d->damagedLogCopies()), names(copies));
+            EXPECT_EQ(readFile(copies[1]), c.log);
+        } else {
+            EXPECT_EQ(names(d->damagedLogCopies()), "");
+        }
+        d.reset();
+        for (const QString& copy : copies) {
+            EXPECT_EQ(QFileInfo::exists(copy), c.kept);
+            QFile::remove(copy);
+        }
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".apartado")));
+    }
 }
