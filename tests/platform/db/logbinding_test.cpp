@@ -7,6 +7,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -260,6 +261,49 @@ TEST(DbLog, AStopWhileALongLogIsBroughtInLeavesTheFilesOwnLog)
         EXPECT_EQ(rows(*d), expected + 100);
         EXPECT_TRUE(d->checkIntegrity(false));
     }
+}
+
+namespace {
+
+// Saves 100 long rows at a time into a file of `rows` rows until its log passes kFoldFrames pages
+// and is renumbered, and brought in unless `broughtIn` is false (another reader holds it back).
+// The rows the file then has.
+qint64 untilRenumbered(db::Database& d, int rows, bool broughtIn)
+{
+    QStringList reached;
+    db::setMaintenanceHookForTesting([&](const char* at) { reached << QLatin1String(at); });
+    int done = 0;
+    for (; reached.isEmpty() && done < 200; ++done) insert(d, 1000 + done * 100, 100, 60);
+    db::setMaintenanceHookForTesting({});
+    EXPECT_EQ(reached.join(u' '), broughtIn ? QStringLiteral("renumerando renumerado") : QStringLiteral("renumerando"));
+    return rows + done * 100;
+}
+
+}  // namespace
+
+// After a long log was renumbered and brought in, the next save starts the log over with page 1,
+// also a statement run on its own, outside a transaction; so a stop after it still leaves the
+// file's own log, and the next open reads no more than that log.
+TEST(DbLog, AStopAfterALongLogWasBroughtInLeavesTheFilesOwnLog)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    makeFile(path, 100);
+    qint64 expected = 0;
+    leaveAsStopped(path, [&](db::Database& d) {
+        expected = untilRenumbered(d, 100, true);
+        d.execute(QStringLiteral("UPDATE t SET txt = 'después' WHERE id = 1"));
+        d.execute(QStringLiteral("UPDATE t SET txt = 'y otra vez' WHERE id = 2"));
+    });
+    ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    const int checks = db::Database::wholeFileChecks();
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+    EXPECT_EQ(db::Database::wholeFileChecks(), checks);
+    EXPECT_EQ(d->damagedLogCopies().size(), 0);
+    EXPECT_EQ(rows(*d), expected);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt IN ('después', 'y otra vez')")), 2);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".apartado")));
 }
 
 namespace {
@@ -600,4 +644,37 @@ TEST(DbLog, OnlyAGapFollowedByALaterSaveIsDamage)
         }
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".apartado")));
     }
+}
+
+// The file's own log damaged partway, over a file whose damage the last run met (it is marked so
+// the open reads it whole) and which does not read whole: the open puts both back as found and
+// asks for the repair, as for the same file without a log. The log is the file's own, not another
+// copy's.
+TEST(DbLog, ADamagedOwnLogOverAFileThatDoesNotReadWholeAsksForTheRepair)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString wal = path + QStringLiteral("-wal");
+    makeFile(path, 2000);
+    const qint64 pages = QFileInfo(path).size() / db::Database::kFirstPageSize;
+    damage(path, (pages - 2) * db::Database::kFirstPageSize + 300, 64);
+    // A save, the damage met (the mark goes into the log), then two saves, each one frame.
+    leaveAsStopped(path, [](db::Database& d) {
+        d.execute(QStringLiteral("UPDATE t SET txt = 'antes' WHERE id = 1"));
+        EXPECT_FALSE(d.checkIntegrity(true));
+        d.execute(QStringLiteral("UPDATE t SET txt = 'después' WHERE id = 1"));
+        d.execute(QStringLiteral("UPDATE t SET txt = 'después' WHERE id = 2"));
+    });
+    const QByteArray file = readFile(path);
+    const QByteArray log = readFile(wal);
+    ASSERT_EQ(commits(log).size(), 5);
+    const QByteArray damagedLog = flipFrame(log, 4);
+    writeFile(wal, damagedLog);
+    db::clearErrors();
+    EXPECT_FALSE(db::Database::open(path, Key));
+    EXPECT_EQ(lastErrorNumber(), db::err::NeedsRepair);
+    EXPECT_EQ(readFile(path), file);
+    EXPECT_EQ(readFile(wal), damagedLog);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({QStringLiteral("Vavazera.mdb"), QStringLiteral("Vavazera.mdb-wal")}));
 }
