@@ -220,9 +220,11 @@ public:
     // file.
     // Write-ahead log. The file is kept in write-ahead-log mode with synchronous=FULL: a commit
     // appends its pages to the log beside the file (path + "-wal", with its index path + "-shm"),
-    // encrypted under the same key, and syncs the log once before it returns, so a commit that
-    // returned survives the program or the machine stopping. A log left by a program that stopped
-    // is read by the next open: its committed transactions are kept, an unfinished one is dropped.
+    // encrypted under the same key, and syncs the log once before it returns (every commit, the
+    // layer's own of page 1 too), so a commit that returned survives the program or the machine
+    // stopping, and a power cut leaves at most the log's last transaction partly written. A log
+    // left by a program that stopped is read by the next open: its committed transactions are
+    // kept, an unfinished one is dropped.
     // A file in rollback-journal mode (an older installation's) is converted here, once the engine
     // has rolled back what a commit cut short left in its journal; a file that cannot be converted
     // keeps its mode.

@@ -4,6 +4,7 @@
 #include "DbTestUtil.h"
 #include "platform/db/DbInternal.h"
 #include "support/files.h"
+#include "support/power_cut.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -13,6 +14,7 @@
 #include <QtEndian>
 
 #include <functional>
+#include <random>
 
 #include <sys/stat.h>
 
@@ -677,4 +679,128 @@ TEST(DbLog, ADamagedOwnLogOverAFileThatDoesNotReadWholeAsksForTheRepair)
     EXPECT_EQ(readFile(wal), damagedLog);
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({QStringLiteral("Vavazera.mdb"), QStringLiteral("Vavazera.mdb-wal")}));
+}
+
+namespace {
+
+// The states a power cut may leave of `writes` writes made since the last sync (two for each frame
+// of the log: its header, then its page), each as a text of 1 (reached the disk) and 0: none of
+// them or all, each write alone missing, with `twoFrames` each two frames missing, and a few drawn
+// at random.
+QStringList anyOrder(int writes, bool twoFrames)
+{
+    const QString all(writes, u'1');
+    QStringList states = {QString(writes, u'0'), all};
+    for (int i = 0; i < writes; ++i) states << QString(all).replace(i, 1, u'0');
+    for (int i = 0; twoFrames && i + 1 < writes; i += 2)
+        for (int j = i + 2; j + 1 < writes; j += 2)
+            states << QString(all).replace(i, 2, QStringLiteral("00")).replace(j, 2, QStringLiteral("00"));
+    std::mt19937 draw(72);
+    for (int n = 0; n < 8; ++n) {
+        QString state;
+        for (int i = 0; i < writes; ++i) state += draw() % 2 ? u'1' : u'0';
+        states << state;
+    }
+    states.removeDuplicates();
+    return states;
+}
+
+// Opens each state a power cut during a save left of the file at `path` and its log (of anyOrder's),
+// in a folder of its own: it opens as the engine reads the log, without reading the whole file and
+// with no copies kept, with what `check` expects.
+void expectEveryStateOpensAsTheEngineReadsIt(const testsupport::PowerCut& cut, const QString& path, bool twoFrames,
+                                             const std::function<void(db::Database&)>& check)
+{
+    const QString wal = path + QStringLiteral("-wal");
+    const std::optional<QByteArray> file = cut.kept(path);
+    ASSERT_TRUE(file);
+    const int writes = cut.unsyncedWrites(wal);
+    for (const QString& state : anyOrder(writes, twoFrames)) {
+        SCOPED_TRACE(("writes reached: " + state).toStdString());
+        const std::optional<QByteArray> log = cut.kept(wal, [&](int write) { return state[write] == u'1'; });
+        ASSERT_TRUE(log);
+        Folder at;
+        const QString there = at.file(QStringLiteral("Vavazera.mdb"));
+        writeFile(there, *file);
+        writeFile(there + QStringLiteral("-wal"), *log);
+        const int checks = db::Database::wholeFileChecks();
+        auto d = db::Database::open(there, Key);
+        ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+        EXPECT_EQ(db::Database::wholeFileChecks(), checks);
+        EXPECT_EQ(d->damagedLogCopies().size(), 0);
+        check(*d);
+        d.reset();
+        EXPECT_EQ(QDir(QFileInfo(there).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Vavazera.mdb")});
+    }
+}
+
+}  // namespace
+
+// A machine that loses its power while a save is written and synced, before the save is reported,
+// keeps every save reported before it: the next start opens as the engine reads the log, with no
+// copies kept and without reading the whole file, whichever of the save's writes reached the disk
+// and in whatever order. So it does in the first save after a long log was brought in, where the
+// log starts over with page 1, and after one another reader kept from being brought in, whose
+// log ends with page 1 under a new number.
+TEST(DbLog, APowerCutDuringASaveKeepsTheReportedSavesWithNoCopies)
+{
+    const QList<int> ids = {1, 41, 81, 121, 161, 201, 241};  // seven pages of the table
+    const struct {
+        const char* name;
+        // The saves reported before the one the power cut meets; the rows they leave.
+        std::function<qint64(db::Database&, const QString& path)> reported;
+        int marked;  // rows marked 'reportado'
+        bool twoFrames;  // every two frames missing too (a long log makes each open slower)
+    } scenarios[] = {
+        {"a save after a reported one",
+         [](db::Database& d, const QString&) {
+             d.execute(QStringLiteral("UPDATE t SET txt = 'reportado' WHERE id = 2"));
+             return qint64(300);
+         },
+         1, true},
+        {"the first save after a long log was brought in",
+         [](db::Database& d, const QString&) { return untilRenumbered(d, 300, true); }, 0, false},
+        {"the first save after a long log another reader kept from being brought in",
+         [](db::Database& d, const QString& path) {
+             insert(d, 500, 1);  // the log begun with the file's number, then the reader
+             sqlite3* reader = nullptr;
+             EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+             const QByteArray k = Key.toUtf8();
+             sqlite3_key(reader, k.constData(), int(k.size()));
+             EXPECT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM t;", nullptr, nullptr, nullptr), SQLITE_OK);
+             // All that the reader sees is in the file: the checkpoint the reader holds back has
+             // nothing to copy, so it does not sync the log either.
+             d.executeScript(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+             const qint64 rows = untilRenumbered(d, 301, false);
+             sqlite3_close_v2(reader);
+             return rows;
+         },
+         0, false},
+    };
+    for (const auto& c : scenarios) {
+        SCOPED_TRACE(c.name);
+        Folder dir;
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        makeFile(path, 300);
+        testsupport::PowerCut cut(QFileInfo(path).absolutePath());
+        qint64 reported = 0;
+        {
+            auto d = db::Database::open(path, Key);
+            ASSERT_TRUE(d);
+            reported = c.reported(*d, path);
+            cut.cutAtSync(path + QStringLiteral("-wal"), 2 * ids.size());
+            db::Transaction tr(*d);
+            for (int id : ids) d->execute(QStringLiteral("UPDATE t SET txt = 'cortado' WHERE id = ?"), {id});
+            tr.commit();
+        }
+        ASSERT_TRUE(cut.cut());
+        EXPECT_EQ(cut.unsyncedWrites(path + QStringLiteral("-wal")), 2 * ids.size());
+        expectEveryStateOpensAsTheEngineReadsIt(cut, path, c.twoFrames, [&](db::Database& d) {
+            EXPECT_EQ(rows(d), reported);
+            EXPECT_EQ(scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = 'reportado'")), c.marked);
+            const qint64 cutRows = scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = 'cortado'"));
+            EXPECT_TRUE(cutRows == 0 || cutRows == ids.size()) << cutRows;
+        });
+    }
 }
