@@ -415,16 +415,15 @@ TEST_F(Session, AGapInTheLastSaveOfALogOpensWithoutABox)
 {
     closeSession();
     Abrir_Base();
-    for (int i = 1; i <= 3; ++i)
-        Base().execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_razonsoc) VALUES (?, 'GUARDADO SA')"),
-                       {Q_INT64_C(20000000000) + i});
-    {
+    const auto save = [](qint64 first, int count) {
         db::Transaction t(Base());
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < count; ++i)
             Base().execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_razonsoc) VALUES (?, ?)"),
-                           {Q_INT64_C(27000000000) + i, QStringLiteral("Contribuyente número %1 con un nombre bastante largo S.A.").arg(i)});
+                           {first + i, QStringLiteral("Contribuyente número %1 con un nombre bastante largo S.A.").arg(i)});
         t.commit();
-    }
+    };
+    save(Q_INT64_C(20000000000), 3);
+    save(Q_INT64_C(27000000000), 40);  // the last save, over several pages
     stopWithoutClosing();
     const QString wal = databasePath() + QStringLiteral("-wal");
     QByteArray log = testsupport::readFile(wal);

@@ -43,6 +43,14 @@ void writeFile(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+// Puts `file` and `log` in place of the file at `path` and its log, with no index beside them.
+void putInPlace(const QString& path, const QByteArray& file, const QByteArray& log)
+{
+    writeFile(path, file);
+    writeFile(path + QStringLiteral("-wal"), log);
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
 // A file with the schema and `count` rows, closed cleanly.
 void makeFile(const QString& path, int count, const QString& key = Key)
 {
@@ -195,9 +203,7 @@ TEST(DbLog, ALogOfAnotherCopyNeverReachesTheFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(path, c.file);
-        writeFile(wal, c.log);
-        QFile::remove(path + QStringLiteral("-shm"));
+        putInPlace(path, c.file, c.log);
         db::clearErrors();
         EXPECT_FALSE(db::Database::open(path, Key));
         EXPECT_EQ(lastErrorNumber(), c.number);
@@ -515,9 +521,7 @@ TEST(DbLog, ADamagedLogIsKeptAsFoundAndOpensWithWhatReads)
     cases.push_back({QStringLiteral("the last frame cut short"), log.left(log.size() - 600), 7, false});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        writeFile(path, file);
-        writeFile(wal, c.log);
-        QFile::remove(path + QStringLiteral("-shm"));
+        putInPlace(path, file, c.log);
         auto d = db::Database::open(path, Key);
         ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
         EXPECT_EQ(savesBack(*d), c.back);
@@ -528,9 +532,7 @@ TEST(DbLog, ADamagedLogIsKeptAsFoundAndOpensWithWhatReads)
             EXPECT_EQ(readFile(copies[1]), c.log);
             // The next time the copies are there already: they stay, and new ones get a number.
             d.reset();
-            writeFile(path, file);
-            writeFile(wal, c.log);
-            QFile::remove(path + QStringLiteral("-shm"));
+            putInPlace(path, file, c.log);
             d = db::Database::open(path, Key);
             ASSERT_TRUE(d);
             EXPECT_EQ(names(d->damagedLogCopies()), names({copies[0] + QStringLiteral(".2"), copies[1] + QStringLiteral(".2")}));
@@ -623,9 +625,7 @@ TEST(DbLog, OnlyAGapFollowedByALaterSaveIsDamage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(path, file);
-        writeFile(wal, c.log);
-        QFile::remove(path + QStringLiteral("-shm"));
+        putInPlace(path, file, c.log);
         const int checks = db::Database::wholeFileChecks();
         auto d = db::Database::open(path, Key);
         ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
