@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -405,6 +406,48 @@ TEST_F(Session, ADamagedLogIsSaidAndKeptAsFound)
     ASSERT_TRUE(dbVorudiva);
     EXPECT_TRUE(s.texts().isEmpty()) << str(s.texts());
     EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 3);
+}
+
+// A power cut while the last save was written, before it was reported, can leave a frame of it
+// missing while its commit is whole: the start opens with the saves before it, says nothing and
+// keeps no copies.
+TEST_F(Session, AGapInTheLastSaveOfALogOpensWithoutABox)
+{
+    closeSession();
+    Abrir_Base();
+    const auto save = [](qint64 first, int count) {
+        db::Transaction t(Base());
+        for (int i = 0; i < count; ++i)
+            Base().execute(QStringLiteral("INSERT INTO CNV_Contribuyentes (con_i_cuit, con_vc_razonsoc) VALUES (?, ?)"),
+                           {first + i, QStringLiteral("Contribuyente número %1 con un nombre bastante largo S.A.").arg(i)});
+        t.commit();
+    };
+    save(Q_INT64_C(20000000000), 3);
+    save(Q_INT64_C(27000000000), 40);  // the last save, over several pages
+    stopWithoutClosing();
+    const QString wal = databasePath() + QStringLiteral("-wal");
+    QByteArray log = testsupport::readFile(wal);
+    const qint64 frame = 24 + 1024;
+    // The last save's frames: those after the commit before the log's last one.
+    QList<qint64> commits;
+    for (qint64 at = 32; at + frame <= log.size(); at += frame)
+        if (qFromBigEndian<quint32>(log.constData() + at + 4) != 0) commits << at;
+    ASSERT_GE(commits.size(), 2);
+    ASSERT_EQ(commits.last(), log.size() - frame);
+    const qint64 first = commits[commits.size() - 2] + frame;
+    ASSERT_LT(first, commits.last()) << "the last save is one frame";
+    log.replace(first, frame, QByteArray(frame, '\0'));
+    {
+        QFile f(wal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(log);
+    }
+    DialogScript s;
+    Abrir_Base();
+    ASSERT_TRUE(dbVorudiva);
+    EXPECT_TRUE(s.texts().isEmpty()) << str(s.texts());
+    EXPECT_EQ(count(QStringLiteral("CNV_Contribuyentes")), 3);
+    EXPECT_EQ(str(QDir(folder()).entryList({QStringLiteral("*damaged*"), QStringLiteral("*.apartado")}, QDir::Files | QDir::Hidden)), "");
 }
 
 TEST_F(Session, DamagedPageDeclinedRepairLeavesTheDatabaseClosed)

@@ -6,7 +6,7 @@
 #include "exchange/frmLog.h"
 #include "exchange/frmSeleccion.h"
 #include "exchange/pagos_archivo.h"
-#include "power_cut.h"
+#include "support/power_cut.h"
 
 #include "base/clock.h"
 #include "core/entrypoints.h"
@@ -584,7 +584,7 @@ TEST_F(PaymentsImportTest, TheLogIsOnDiskWhenTheRunSaysItIsOver)
     cmdBuscar()->click();
     QDir(folder() + "Logs").removeRecursively();
     marcar({0, 1, 2});
-    const exchangetest::PowerCut corte(folder());
+    const testsupport::PowerCut corte(folder());
     std::optional<QByteArray> alResumen;
     DialogScript s;
     s.answer(ui::No);

@@ -520,15 +520,6 @@ bool setApplicationId(sqlite3* db, int id)
     return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// The same, committed to the log without a sync of the log at the commit.
-bool unsyncedApplicationId(sqlite3* db, int id)
-{
-    sqlite3_exec(db, "PRAGMA main.synchronous = NORMAL", nullptr, nullptr, nullptr);
-    const bool ok = setApplicationId(db, id);
-    sqlite3_exec(db, "PRAGMA main.synchronous = FULL", nullptr, nullptr, nullptr);
-    return ok;
-}
-
 }  // namespace
 
 Database::~Database()
@@ -760,9 +751,10 @@ bool Database::renumber()
     }
     const int bound = int(binding << BindingShift | (quint32(id) & DamageMark) | InUseMark);
     bool ok = false;
-    // Page 1 under the new number needs no sync of its own: the checkpoint syncs the log before it
-    // writes the file, and until then the file carries the number the log began with.
-    if (rc == SQLITE_OK && unsyncedApplicationId(db_, bound)) {
+    // Page 1 under the new number is synced with its commit, as every commit is: a power cut then
+    // leaves at most the log's last transaction partly on disk, which the reading of a log found
+    // beside the file relies on. Until the checkpoint the file carries the number the log began with.
+    if (rc == SQLITE_OK && setApplicationId(db_, bound)) {
         // The log ends with page 1 under the new number; the checkpoint copies the whole log into
         // the file, page 1 with it, and lets the next commit start the log over.
         renumbered_ = true;
@@ -789,8 +781,8 @@ void Database::startLogWithFirstPage()
     int rc = SQLITE_OK;
     const int id = applicationId(db_, rc);
     folding_ = true;
-    // Synced with the commit that follows it: a log that ends before is one without page 1.
-    if (rc == SQLITE_OK) unsyncedApplicationId(db_, id);
+    // A commit of its own, synced as every commit is (see renumber).
+    if (rc == SQLITE_OK) setApplicationId(db_, id);
     folding_ = false;
 }
 

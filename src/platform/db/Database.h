@@ -220,9 +220,11 @@ public:
     // file.
     // Write-ahead log. The file is kept in write-ahead-log mode with synchronous=FULL: a commit
     // appends its pages to the log beside the file (path + "-wal", with its index path + "-shm"),
-    // encrypted under the same key, and syncs the log once before it returns, so a commit that
-    // returned survives the program or the machine stopping. A log left by a program that stopped
-    // is read by the next open: its committed transactions are kept, an unfinished one is dropped.
+    // encrypted under the same key, and syncs the log once before it returns (every commit, the
+    // layer's own of page 1 too), so a commit that returned survives the program or the machine
+    // stopping, and a power cut leaves at most the log's last transaction partly written. A log
+    // left by a program that stopped is read by the next open: its committed transactions are
+    // kept, an unfinished one is dropped.
     // A file in rollback-journal mode (an older installation's) is converted here, once the engine
     // has rolled back what a commit cut short left in its journal; a file that cannot be converted
     // keeps its mode.
@@ -264,8 +266,9 @@ public:
     static std::unique_ptr<Database> open(const QString& path, const QString& key, const OpenProgress& progress = {});
     // How many opens have read the whole file so far (for tests).
     static int wholeFileChecks();
-    // A log found damaged partway (a frame the engine stops at, with commits of the log after it):
-    // the open applies it as far as it reads, and keeps the file and the log as found beside them,
+    // A log found damaged partway (a frame the engine stops at, with a later transaction of the
+    // log after it; a gap in its last transaction alone is a power cut's, and the log is read as
+    // the engine reads it): the open applies it as far as it reads, and keeps the file and the log as found beside them,
     // under names of their own (path + ".log-damaged", path + "-wal.log-damaged", a number added
     // when earlier ones are there). Their paths, file first; empty when the log was whole.
     const QStringList& damagedLogCopies() const { return damagedLogCopies_; }

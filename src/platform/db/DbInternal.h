@@ -61,9 +61,11 @@ enum class LogOwner {
 };
 // Reads the log beside `path` as the engine would recover it, without the engine, and says whose
 // it is. Only the log and the first page of the file are read. `damaged` tells whether the engine
-// would stop at a frame that a later commit of the log follows: the commits from there on are
-// lost to the recovery. `fromStart` tells, for the file's own log, whether the file still carries
-// the binding the log began with (rather than the one it was renumbered to at its end).
+// would stop at a frame that frames of a later transaction follow (one begun after a commit at or
+// past that frame): the commits from there on are lost to the recovery. A gap in the log's last
+// transaction alone is what a power cut leaves of a commit whose sync never returned, not damage.
+// `fromStart` tells, for the file's own log, whether the file still carries the binding the log
+// began with (rather than the one it was renumbered to at its end).
 LogOwner logOwner(const QString& path, const QString& key, bool* damaged = nullptr, bool* fromStart = nullptr);
 
 // The first page `page` of a database file (or a copy of it from a log), opened with `key` on a

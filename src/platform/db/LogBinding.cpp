@@ -45,30 +45,45 @@ struct RecoveredLog {
     QByteArray firstPage;   // the latest committed copy of page 1; empty when none
     QByteArray earliestPage;  // the earliest committed copy of page 1; empty when none
     qint64 pages = 0;       // the largest database size a commit in it gave, in pages
-    // A frame the engine stops at (its checksum or salts do not hold) is followed by a whole
-    // commit of the same log: the commits from that frame on cannot be read. A log that only ends
-    // in a frame cut short, or in frames an earlier run left past its end, is not damaged.
+    // A frame the engine stops at (its checksum or salts do not hold) is followed by frames of a
+    // transaction begun after a commit at or past it: the commits from that frame on cannot be
+    // read (see laterTransactionFollows). A log that only ends in a frame cut short, in a gap of
+    // its last transaction, or in frames an earlier run left past its end, is not damaged.
     bool damaged = false;
 };
 
-// Whether any frame from `offset` on is a commit of the log whose salts are `salt1`, `salt2`
-// and whose checksum holds against the one its previous frame carries: a commit written after
-// the frame where the reading stopped.
-bool commitFollows(QFile& f, qint64 offset, qsizetype frameSize, bool big, quint32 salt1, quint32 salt2)
+// Whether the frames from the one at `offset` on, where the engine's recovery stops, show a
+// transaction of the log begun after a commit at or past that frame. Every commit syncs the log
+// before it returns, and the next transaction begins only then: a power cut leaves at most the
+// log's last transaction partly on disk, its frames in any order, so a gap that the log's last
+// commit closes is a write the cut tore, not damage. A later transaction shows as a frame of this
+// log (its salts: an earlier run's frames carry others) whose checksum continues from the frame
+// before it, where that frame is a commit at or past the stop (the frame begins a transaction,
+// committed or not), or where the frame is itself a commit and such a commit lies before it (it
+// ends one). Frames that a transaction rolled back before the torn one left past its end carry
+// this log's salts too, but none of them is a commit, and they continue from each other.
+bool laterTransactionFollows(QFile& f, qint64 offset, qsizetype frameSize, bool big, quint32 salt1, quint32 salt2)
 {
-    if (!f.seek(offset - frameSize)) return false;
+    if (!f.seek(offset)) return false;
     QByteArray previous = f.read(frameSize);
     if (previous.size() != frameSize) return false;
+    const auto ofTheLog = [&](const uchar* h) {
+        return bigEndian32(h) != 0 && bigEndian32(h + 8) == salt1 && bigEndian32(h + 12) == salt2;
+    };
+    const auto isCommit = [&](const uchar* h) { return ofTheLog(h) && bigEndian32(h + 4) != 0; };
+    bool committed = isCommit(reinterpret_cast<const uchar*>(previous.constData()));
     QByteArray frame(frameSize, Qt::Uninitialized);
     while (f.read(frame.data(), frameSize) == frameSize) {
+        const auto* ph = reinterpret_cast<const uchar*>(previous.constData());
         const auto* fh = reinterpret_cast<const uchar*>(frame.constData());
-        if (bigEndian32(fh) != 0 && bigEndian32(fh + 4) != 0 && bigEndian32(fh + 8) == salt1 && bigEndian32(fh + 12) == salt2) {
-            const auto* ph = reinterpret_cast<const uchar*>(previous.constData());
+        if (ofTheLog(fh)) {
             quint32 c0 = bigEndian32(ph + 16), c1 = bigEndian32(ph + 20);
             checksum(big, fh, 8, c0, c1);
             checksum(big, fh + FrameHeaderSize, frameSize - FrameHeaderSize, c0, c1);
-            if (c0 == bigEndian32(fh + 16) && c1 == bigEndian32(fh + 20)) return true;
+            if (c0 == bigEndian32(fh + 16) && c1 == bigEndian32(fh + 20) && (isCommit(ph) || (committed && isCommit(fh))))
+                return true;
         }
+        committed = committed || isCommit(fh);
         previous.swap(frame);
     }
     return false;
@@ -116,10 +131,8 @@ RecoveredLog readLog(const QString& walPath)
         checksum(big, fh + FrameHeaderSize, pageSize, c0, c1);
         if (page == 0 || bigEndian32(fh + 8) != salt1 || bigEndian32(fh + 12) != salt2 || c0 != bigEndian32(fh + 16)
             || c1 != bigEndian32(fh + 20)) {
-            // The engine's recovery stops here. Frames left past the end of the log by an earlier
-            // run carry other salts (a log started over) or were never committed (a transaction
-            // rolled back): only a later commit of this log tells damage.
-            r.damaged = commitFollows(f, at + frame.size(), frame.size(), big, salt1, salt2);
+            // The engine's recovery stops here: only a later transaction tells damage.
+            r.damaged = laterTransactionFollows(f, at, frame.size(), big, salt1, salt2);
             break;
         }
         s0 = c0;

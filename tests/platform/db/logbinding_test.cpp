@@ -4,13 +4,17 @@
 #include "DbTestUtil.h"
 #include "platform/db/DbInternal.h"
 #include "support/files.h"
+#include "support/power_cut.h"
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <functional>
+#include <random>
 
 #include <sys/stat.h>
 
@@ -37,6 +41,14 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Puts `file` and `log` in place of the file at `path` and its log, with no index beside them.
+void putInPlace(const QString& path, const QByteArray& file, const QByteArray& log)
+{
+    writeFile(path, file);
+    writeFile(path + QStringLiteral("-wal"), log);
+    QFile::remove(path + QStringLiteral("-shm"));
 }
 
 // A file with the schema and `count` rows, closed cleanly.
@@ -191,9 +203,7 @@ TEST(DbLog, ALogOfAnotherCopyNeverReachesTheFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(path, c.file);
-        writeFile(wal, c.log);
-        QFile::remove(path + QStringLiteral("-shm"));
+        putInPlace(path, c.file, c.log);
         db::clearErrors();
         EXPECT_FALSE(db::Database::open(path, Key));
         EXPECT_EQ(lastErrorNumber(), c.number);
@@ -259,6 +269,49 @@ TEST(DbLog, AStopWhileALongLogIsBroughtInLeavesTheFilesOwnLog)
         EXPECT_EQ(rows(*d), expected + 100);
         EXPECT_TRUE(d->checkIntegrity(false));
     }
+}
+
+namespace {
+
+// Saves 100 long rows at a time into a file of `rows` rows until its log passes kFoldFrames pages
+// and is renumbered, and brought in unless `broughtIn` is false (another reader holds it back).
+// The rows the file then has.
+qint64 untilRenumbered(db::Database& d, int rows, bool broughtIn)
+{
+    QStringList reached;
+    db::setMaintenanceHookForTesting([&](const char* at) { reached << QLatin1String(at); });
+    int done = 0;
+    for (; reached.isEmpty() && done < 200; ++done) insert(d, 1000 + done * 100, 100, 60);
+    db::setMaintenanceHookForTesting({});
+    EXPECT_EQ(reached.join(u' '), broughtIn ? QStringLiteral("renumerando renumerado") : QStringLiteral("renumerando"));
+    return rows + done * 100;
+}
+
+}  // namespace
+
+// After a long log was renumbered and brought in, the next save starts the log over with page 1,
+// also a statement run on its own, outside a transaction; so a stop after it still leaves the
+// file's own log, and the next open reads no more than that log.
+TEST(DbLog, AStopAfterALongLogWasBroughtInLeavesTheFilesOwnLog)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    makeFile(path, 100);
+    qint64 expected = 0;
+    leaveAsStopped(path, [&](db::Database& d) {
+        expected = untilRenumbered(d, 100, true);
+        d.execute(QStringLiteral("UPDATE t SET txt = 'después' WHERE id = 1"));
+        d.execute(QStringLiteral("UPDATE t SET txt = 'y otra vez' WHERE id = 2"));
+    });
+    ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    const int checks = db::Database::wholeFileChecks();
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+    EXPECT_EQ(db::Database::wholeFileChecks(), checks);
+    EXPECT_EQ(d->damagedLogCopies().size(), 0);
+    EXPECT_EQ(rows(*d), expected);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt IN ('después', 'y otra vez')")), 2);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".apartado")));
 }
 
 namespace {
@@ -402,10 +455,39 @@ QByteArray flipFrame(QByteArray log, int k)
 
 std::string names(const QStringList& paths) { return paths.join(QStringLiteral(" | ")).toStdString(); }
 
+// The commit field of each whole frame of a log, in order: the file's size in pages for a commit,
+// 0 for any other frame.
+QList<quint32> commits(const QByteArray& log)
+{
+    QList<quint32> heads;
+    for (qint64 at = LogHeaderBytes; at + FrameBytes <= log.size(); at += FrameBytes)
+        heads << qFromBigEndian<quint32>(log.constData() + at + 4);
+    return heads;
+}
+
+// The log with frame `k` (1-based) as a power cut leaves a frame never written: zeros, as past the
+// end of a new file.
+QByteArray unwritten(QByteArray log, int k)
+{
+    log.replace(LogHeaderBytes + (k - 1) * FrameBytes, FrameBytes, QByteArray(FrameBytes, '\0'));
+    return log;
+}
+
+// The log with frames `from` to `to` carrying other salts, as frames an earlier run left there
+// before the log was started over.
+QByteArray ofAnEarlierRun(QByteArray log, int from, int to)
+{
+    for (int k = from; k <= to; ++k) {
+        const qint64 salts = LogHeaderBytes + (k - 1) * FrameBytes + 8;
+        for (qint64 i = salts; i < salts + 8; ++i) log[i] = char(log[i] ^ 0x5A);
+    }
+    return log;
+}
+
 }  // namespace
 
 // A log damaged on disk: the engine's recovery stops at the first frame that does not read, and
-// the saves from there on are lost to it. When a commit of the log follows that frame, the open
+// the saves from there on are lost to it. When a later save of the log follows that frame, the open
 // keeps the file and the log as found under names of their own (never over earlier ones) and opens
 // with what reads. A log whose last frame does not read or is cut short (a stop while it was
 // written) is recovered as far as it reads with nothing kept; so is one followed by the frames of
@@ -439,9 +521,7 @@ TEST(DbLog, ADamagedLogIsKeptAsFoundAndOpensWithWhatReads)
     cases.push_back({QStringLiteral("the last frame cut short"), log.left(log.size() - 600), 7, false});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        writeFile(path, file);
-        writeFile(wal, c.log);
-        QFile::remove(path + QStringLiteral("-shm"));
+        putInPlace(path, file, c.log);
         auto d = db::Database::open(path, Key);
         ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
         EXPECT_EQ(savesBack(*d), c.back);
@@ -452,9 +532,7 @@ TEST(DbLog, ADamagedLogIsKeptAsFoundAndOpensWithWhatReads)
             EXPECT_EQ(readFile(copies[1]), c.log);
             // The next time the copies are there already: they stay, and new ones get a number.
             d.reset();
-            writeFile(path, file);
-            writeFile(wal, c.log);
-            QFile::remove(path + QStringLiteral("-shm"));
+            putInPlace(path, file, c.log);
             d = db::Database::open(path, Key);
             ASSERT_TRUE(d);
             EXPECT_EQ(names(d->damagedLogCopies()), names({copies[0] + QStringLiteral(".2"), copies[1] + QStringLiteral(".2")}));
@@ -489,4 +567,240 @@ TEST(DbLog, ADamagedLogIsKeptAsFoundAndOpensWithWhatReads)
     EXPECT_EQ(names(d->damagedLogCopies()), "");
     EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = 'guardado'")), 1);
     EXPECT_EQ(rows(*d), 100);
+}
+
+// A power cut while a save is written, before its sync returns (the save was never reported),
+// leaves its frames on disk in any order: an earlier frame missing while its commit is whole. Every
+// commit is synced before the next save begins, so only the log's last save can be partly there:
+// a gap that the log's last commit closes is read as the engine reads it (up to the last save that
+// reads whole), with nothing kept aside. A gap followed by a save begun after a later commit (whole
+// or partly there, committed or not) is damage: the saves past it are lost, and the file and the
+// log are kept as found. Frames an earlier run left past the end of the log carry other salts and
+// tell nothing.
+TEST(DbLog, OnlyAGapFollowedByALaterSaveIsDamage)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString wal = path + QStringLiteral("-wal");
+    const QStringList copies = {path + QStringLiteral(".log-damaged"), wal + QStringLiteral(".log-damaged")};
+    makeFile(path, 300);
+    const auto save = [](db::Database& d, const QString& mark, const QList<int>& ids) {
+        db::Transaction tr(d);
+        for (int id : ids) d.execute(QStringLiteral("UPDATE t SET txt = ? WHERE id = ?"), {mark, id});
+        tr.commit();
+    };
+    // Page 1 with the file's number, then save A over seven pages of the table and save B over three.
+    leaveAsStopped(path, [&](db::Database& d) {
+        save(d, QStringLiteral("A"), {1, 41, 81, 121, 161, 201, 241});
+        save(d, QStringLiteral("B"), {21, 141, 281});
+    });
+    const QByteArray file = readFile(path), log = readFile(wal);
+    ASSERT_EQ(log.size(), LogHeaderBytes + 11 * FrameBytes);
+    const QList<quint32> heads = commits(log);
+    for (int k = 1; k <= 11; ++k) EXPECT_EQ(heads[k - 1] != 0, k == 1 || k == 8 || k == 11) << "frame " << k;
+    const QByteArray throughA = log.left(LogHeaderBytes + 8 * FrameBytes);
+    const auto back = [](db::Database& d, const char* mark) {
+        return scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = '%1'").arg(QLatin1String(mark)));
+    };
+
+    const struct {
+        const char* name;
+        QByteArray log;
+        int a, b;
+        bool kept;
+    } cases[] = {
+        // Frames 1 (the synced commit), then 2 and 6 never written, 3 to 5 and 7 written, 8 the
+        // unsynced save's commit, whole.
+        {"A, the last save, without its frames 2 and 6", unwritten(unwritten(throughA, 2), 6), 0, 0, false},
+        {"A, the last save, without its first frame", unwritten(throughA, 2), 0, 0, false},
+        {"B, the last save, without its second frame", unwritten(log, 10), 7, 0, false},
+        {"B, the last save, with its first frame turned over", flipFrame(log, 9), 7, 0, false},
+        {"A without its first frame, then an earlier run's frames", ofAnEarlierRun(unwritten(log, 2), 9, 11), 0, 0, false},
+        {"A without its first frame, then B", unwritten(log, 2), 0, 0, true},
+        {"A without its first frame, then B without its first frame", unwritten(unwritten(log, 2), 9), 0, 0, true},
+        {"A without its first frame, then B not committed yet", unwritten(log, 2).left(LogHeaderBytes + 10 * FrameBytes), 0, 0,
+         true},
+        {"A with its commit turned over, then B", flipFrame(log, 8), 0, 0, true},
+        {"A with its commit turned over, then B without its first frame", unwritten(flipFrame(log, 8), 9), 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putInPlace(path, file, c.log);
+        const int checks = db::Database::wholeFileChecks();
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+        EXPECT_EQ(db::Database::wholeFileChecks(), checks);
+        EXPECT_EQ(back(*d, "A"), c.a);
+        EXPECT_EQ(back(*d, "B"), c.b);
+        EXPECT_EQ(rows(*d), 300);
+        if (c.kept) {
+            EXPECT_EQ(names(d->damagedLogCopies()), names(copies));
+            EXPECT_EQ(readFile(copies[1]), c.log);
+        } else {
+            EXPECT_EQ(names(d->damagedLogCopies()), "");
+        }
+        d.reset();
+        for (const QString& copy : copies) {
+            EXPECT_EQ(QFileInfo::exists(copy), c.kept);
+            QFile::remove(copy);
+        }
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".apartado")));
+    }
+}
+
+// The file's own log damaged partway, over a file whose damage the last run met (it is marked so
+// the open reads it whole) and which does not read whole: the open puts both back as found and
+// asks for the repair, as for the same file without a log. The log is the file's own, not another
+// copy's.
+TEST(DbLog, ADamagedOwnLogOverAFileThatDoesNotReadWholeAsksForTheRepair)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString wal = path + QStringLiteral("-wal");
+    makeFile(path, 2000);
+    const qint64 pages = QFileInfo(path).size() / db::Database::kFirstPageSize;
+    damage(path, (pages - 2) * db::Database::kFirstPageSize + 300, 64);
+    // A save, the damage met (the mark goes into the log), then two saves, each one frame.
+    leaveAsStopped(path, [](db::Database& d) {
+        d.execute(QStringLiteral("UPDATE t SET txt = 'antes' WHERE id = 1"));
+        EXPECT_FALSE(d.checkIntegrity(true));
+        d.execute(QStringLiteral("UPDATE t SET txt = 'después' WHERE id = 1"));
+        d.execute(QStringLiteral("UPDATE t SET txt = 'después' WHERE id = 2"));
+    });
+    const QByteArray file = readFile(path);
+    const QByteArray log = readFile(wal);
+    ASSERT_EQ(commits(log).size(), 5);
+    const QByteArray damagedLog = flipFrame(log, 4);
+    writeFile(wal, damagedLog);
+    db::clearErrors();
+    EXPECT_FALSE(db::Database::open(path, Key));
+    EXPECT_EQ(lastErrorNumber(), db::err::NeedsRepair);
+    EXPECT_EQ(readFile(path), file);
+    EXPECT_EQ(readFile(wal), damagedLog);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({QStringLiteral("Vavazera.mdb"), QStringLiteral("Vavazera.mdb-wal")}));
+}
+
+namespace {
+
+// The states a power cut may leave of `writes` writes made since the last sync (two for each frame
+// of the log: its header, then its page), each as a text of 1 (reached the disk) and 0: none of
+// them or all, each write alone missing, with `twoFrames` each two frames missing, and a few drawn
+// at random.
+QStringList anyOrder(int writes, bool twoFrames)
+{
+    const QString all(writes, u'1');
+    QStringList states = {QString(writes, u'0'), all};
+    for (int i = 0; i < writes; ++i) states << QString(all).replace(i, 1, u'0');
+    for (int i = 0; twoFrames && i + 1 < writes; i += 2)
+        for (int j = i + 2; j + 1 < writes; j += 2)
+            states << QString(all).replace(i, 2, QStringLiteral("00")).replace(j, 2, QStringLiteral("00"));
+    std::mt19937 draw(72);
+    for (int n = 0; n < 8; ++n) {
+        QString state;
+        for (int i = 0; i < writes; ++i) state += draw() % 2 ? u'1' : u'0';
+        states << state;
+    }
+    states.removeDuplicates();
+    return states;
+}
+
+// Opens each state a power cut during a save left of the file at `path` and its log (of anyOrder's),
+// in a folder of its own: it opens as the engine reads the log, without reading the whole file and
+// with no copies kept, with what `check` expects.
+void expectEveryStateOpensAsTheEngineReadsIt(const testsupport::PowerCut& cut, const QString& path, bool twoFrames,
+                                             const std::function<void(db::Database&)>& check)
+{
+    const QString wal = path + QStringLiteral("-wal");
+    const std::optional<QByteArray> file = cut.kept(path);
+    ASSERT_TRUE(file);
+    const int writes = cut.unsyncedWrites(wal);
+    for (const QString& state : anyOrder(writes, twoFrames)) {
+        SCOPED_TRACE(("writes reached: " + state).toStdString());
+        const std::optional<QByteArray> log = cut.kept(wal, [&](int write) { return state[write] == u'1'; });
+        ASSERT_TRUE(log);
+        Folder at;
+        const QString there = at.file(QStringLiteral("Vavazera.mdb"));
+        writeFile(there, *file);
+        writeFile(there + QStringLiteral("-wal"), *log);
+        const int checks = db::Database::wholeFileChecks();
+        auto d = db::Database::open(there, Key);
+        ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+        EXPECT_EQ(db::Database::wholeFileChecks(), checks);
+        EXPECT_EQ(d->damagedLogCopies().size(), 0);
+        check(*d);
+        d.reset();
+        EXPECT_EQ(QDir(QFileInfo(there).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Vavazera.mdb")});
+    }
+}
+
+}  // namespace
+
+// A machine that loses its power while a save is written and synced, before the save is reported,
+// keeps every save reported before it: the next start opens as the engine reads the log, with no
+// copies kept and without reading the whole file, whichever of the save's writes reached the disk
+// and in whatever order. So it does in the first save after a long log was brought in, where the
+// log starts over with page 1, and after one another reader kept from being brought in, whose
+// log ends with page 1 under a new number.
+TEST(DbLog, APowerCutDuringASaveKeepsTheReportedSavesWithNoCopies)
+{
+    const QList<int> ids = {1, 41, 81, 121, 161, 201, 241};  // seven pages of the table
+    const struct {
+        const char* name;
+        // The saves reported before the one the power cut meets; the rows they leave.
+        std::function<qint64(db::Database&, const QString& path)> reported;
+        int marked;  // rows marked 'reportado'
+        bool twoFrames;  // every two frames missing too (a long log makes each open slower)
+    } scenarios[] = {
+        {"a save after a reported one",
+         [](db::Database& d, const QString&) {
+             d.execute(QStringLiteral("UPDATE t SET txt = 'reportado' WHERE id = 2"));
+             return qint64(300);
+         },
+         1, true},
+        {"the first save after a long log was brought in",
+         [](db::Database& d, const QString&) { return untilRenumbered(d, 300, true); }, 0, false},
+        {"the first save after a long log another reader kept from being brought in",
+         [](db::Database& d, const QString& path) {
+             insert(d, 500, 1);  // the log begun with the file's number, then the reader
+             sqlite3* reader = nullptr;
+             EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+             const QByteArray k = Key.toUtf8();
+             sqlite3_key(reader, k.constData(), int(k.size()));
+             EXPECT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM t;", nullptr, nullptr, nullptr), SQLITE_OK);
+             // All that the reader sees is in the file: the checkpoint the reader holds back has
+             // nothing to copy, so it does not sync the log either.
+             d.executeScript(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+             const qint64 rows = untilRenumbered(d, 301, false);
+             sqlite3_close_v2(reader);
+             return rows;
+         },
+         0, false},
+    };
+    for (const auto& c : scenarios) {
+        SCOPED_TRACE(c.name);
+        Folder dir;
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        makeFile(path, 300);
+        testsupport::PowerCut cut(QFileInfo(path).absolutePath());
+        qint64 reported = 0;
+        {
+            auto d = db::Database::open(path, Key);
+            ASSERT_TRUE(d);
+            reported = c.reported(*d, path);
+            cut.cutAtSync(path + QStringLiteral("-wal"), 2 * ids.size());
+            db::Transaction tr(*d);
+            for (int id : ids) d->execute(QStringLiteral("UPDATE t SET txt = 'cortado' WHERE id = ?"), {id});
+            tr.commit();
+        }
+        ASSERT_TRUE(cut.cut());
+        EXPECT_EQ(cut.unsyncedWrites(path + QStringLiteral("-wal")), 2 * ids.size());
+        expectEveryStateOpensAsTheEngineReadsIt(cut, path, c.twoFrames, [&](db::Database& d) {
+            EXPECT_EQ(rows(d), reported);
+            EXPECT_EQ(scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = 'reportado'")), c.marked);
+            const qint64 cutRows = scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = 'cortado'"));
+            EXPECT_TRUE(cutRows == 0 || cutRows == ids.size()) << cutRows;
+        });
+    }
 }
