@@ -931,6 +931,42 @@ TEST(DbRepair, ADamagedFilesLogIsKeptAsideWithIt)
     EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion WHERE jur_vc_descripcion = 'del registro'")), 1);
 }
 
+// A file left by a program that stopped after a long commit, still only in its log, that made the
+// database longer than the file; the table's root is damaged in the file. The rows on the pages
+// the log added past the file's end come back with the others.
+TEST(DbRepair, ThePagesALogAddedPastTheFilesEndAreRead)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    fill(path, 3100);  // the tree's last interior page is new: the log's leaves go under it, not the root
+    const qint64 root = rootPage(path, QStringLiteral("CNV_PadronRpt"));
+    const qint64 filePages = QFileInfo(path).size() / 1024;
+    leaveAsStopped(path, [](db::Database& d) {
+        db::Transaction t(d);
+        for (int i = 3101; i <= 3600; ++i) d.execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES (?)"), {rowText(i)});
+        t.commit();
+    });
+    ASSERT_EQ(QFileInfo(path).size() / 1024, filePages);
+    damagePage(path, root);
+    {
+        db::detail::PageFile file;
+        ASSERT_TRUE(file.open(path, Key));
+        ASSERT_GT(file.pages(), filePages + 50);  // the log's pages past the file's end
+        ASSERT_FALSE(file.read(root));            // the log does not hold the damaged root
+    }
+
+    db::Database::RepairLoss loss;
+    ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+    EXPECT_FALSE(loss.any()) << loss.unread.join(u',').toStdString() << " / " << loss.partial.join(u',').toStdString();
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->checkIntegrity(false));
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 3600);
+    EXPECT_EQ(wrongTexts(*d), 0);
+    d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES ('nuevo')"));
+    EXPECT_EQ(d->lastInsertId(), 3601);
+}
+
 // A file cut just before the last interior page of a table's tree: that page and the leaves
 // written after it are gone, and no page left names those leaves. The rows before the cut come
 // back, and the table is named as having lost rows.
@@ -1035,4 +1071,86 @@ TEST(DbRepair, ATableThatLostALeafIsNeverReportedWhole)
         EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 3000 - lostRows);
         EXPECT_EQ(wrongTexts(*d), 0);
     }
+}
+
+// A file with an empty table whose first page is damaged: the schema is lost with it and every
+// table's pages are given to it by their rows. The empty table's page holds none and goes to no
+// table: the repair brings every row back and names no table.
+TEST(DbRepair, AnEmptyTablesPageGoesToNoTable)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        ASSERT_TRUE(d);
+        d->executeScript(kFillScript + QStringLiteral("CREATE TABLE CNV_Vacia (x INTEGER);"));
+        db::Transaction tr(*d);
+        for (int i = 1; i <= 300; ++i) d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES (?)"), {rowText(i)});
+        for (int j = 901; j <= 924; ++j)
+            d->execute(QStringLiteral("INSERT INTO CNV_Jurisdiccion VALUES (?, ?)"), {j, QStringLiteral("Jurisdicción %1").arg(j)});
+        tr.commit();
+    }
+    damagePage(path, 1);
+
+    db::Database::RepairLoss loss;
+    ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+    EXPECT_FALSE(loss.any()) << loss.unread.join(u',').toStdString() << " / " << loss.partial.join(u',').toStdString();
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 300);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion")), 24);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Vacia")), 0);
+}
+
+// A file written by an engine that leaves freed pages as they were, whose AUTOINCREMENT counters
+// once filled two pages: when most were reset, the page with the register's counter was freed,
+// and the counter went on on the page that stayed; the newest report was then deleted. With the
+// first page damaged the free list is unknown and the freed page is one more page no tree reaches:
+// its stale counter never lowers the live one, so the deleted report's number is not given again.
+TEST(DbRepair, AStaleCounterNeverLowersTheLiveOne)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        ASSERT_TRUE(d);
+        d->executeScript(QStringLiteral("PRAGMA secure_delete = OFF;") + kFillScript);
+        db::Transaction tr(*d);
+        for (int i = 1; i <= 1000; ++i) d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES (?)"), {rowText(i)});
+        for (int t = 0; t < 10; ++t) {
+            const QString table = QStringLiteral("CNV_Historial_%1_").arg(t) + QString(90, QLatin1Char('x'));
+            d->executeScript(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, txt TEXT)").arg(table));
+            d->execute(QStringLiteral("INSERT INTO %1 (txt) VALUES ('uno')").arg(table));
+        }
+        tr.commit();
+        d->executeScript(QStringLiteral("CREATE TABLE CNV_Temporal (x INTEGER); DROP TABLE CNV_Temporal;"));  // a free page
+        d->execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name <> 'CNV_PadronRpt'"));
+        d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES ('el último')"));
+        ASSERT_EQ(d->lastInsertId(), 1001);
+        d->execute(QStringLiteral("DELETE FROM CNV_PadronRpt WHERE Prp_i_NumRep = 1001"));
+    }
+    // The freed page with the register's old counter, past the live counters' page.
+    const qint64 live = rootPage(path, QStringLiteral("sqlite_sequence"));
+    qint64 stale = 0;
+    {
+        db::detail::PageFile file;
+        ASSERT_TRUE(file.open(path, Key));
+        for (qint64 n = live + 1; n <= file.pages() && !stale; ++n) {
+            const auto page = file.read(n);
+            if (!page || db::detail::pageHeader(*page, n).kind != db::detail::PageHeader::TableLeaf) continue;
+            int broken = 0;
+            for (const auto& r : db::detail::pageRows(*page, n, [&](quint32 o) { return file.read(o); }, broken))
+                if (r.values.size() == 2 && r.values[0] == QStringLiteral("CNV_PadronRpt") && r.values[1] == QVariant(qint64(1000))) stale = n;
+        }
+    }
+    ASSERT_GT(stale, 0);
+    damagePage(path, 1);
+
+    ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false))) << db::errors().value(0).description.toStdString();
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 1000);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'CNV_PadronRpt'")), 1001);
+    d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES ('nuevo')"));
+    EXPECT_EQ(d->lastInsertId(), 1002);
 }
