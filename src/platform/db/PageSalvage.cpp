@@ -276,6 +276,9 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
     // Every page a tree reaches: the schema's, the tables', the indexes', their long values', the
     // free list; the damaged ones among them have a known part.
     QSet<qint64> reached, placed;
+    // A damaged page whose rows go to no table, or a page past the file's end (the file was cut:
+    // the pages past the cut are lost, with any under them).
+    bool hiddenDamage = false;
     const PageFetch fetch = [this, &placed](quint32 n) {
         placed.insert(n);
         return page(n);
@@ -288,7 +291,8 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
         QList<Step> todo{{root, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), false}};
         while (!todo.isEmpty()) {
             const Step s = todo.takeLast();
-            if (s.page < 1 || s.page > count_ || reached.contains(s.page)) continue;
+            if (s.page < 1 || reached.contains(s.page)) continue;
+            hiddenDamage = hiddenDamage || s.page > count_;
             placed.insert(s.page);
             const std::optional<QByteArray> p = page(s.page);
             if (!p) {
@@ -384,6 +388,7 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
     }
     std::sort(orphans.begin(), orphans.end());
     QList<QList<Leaf>> groups;
+    QList<QList<Hole>> groupHoles;  // the damaged pages under each group's top: its table's
     QList<qint64> tops;
     QList<Leaf> sequences;
     for (const Entry& e : schema)
@@ -392,9 +397,10 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
     for (const qint64 top : orphans) {
         if (parent.contains(top) && pages_.contains(parent[top])) continue;
         QList<Leaf> group;
+        QList<Hole> holes;
         walkTree(top, [&](qint64 n, const QByteArray& p) {
             if (pageHeader(p, n).kind == PageHeader::TableLeaf) group << readLeaf(n, p);
-        }, ignoreHole);
+        }, [&](qint64, Hole h) { holes << h; });
         bool schemaPage = false;
         qint64 rows = 0;
         for (const Leaf& l : group) {
@@ -413,7 +419,10 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
         }
         if (rows > 0 && !schemaPage) {  // an empty page holds nothing to give back
             groups << group;
+            groupHoles << holes;
             tops << top;
+        } else if (!schemaPage && !holes.isEmpty()) {
+            hiddenDamage = true;  // the damaged pages under it held rows that go to no table
         }
     }
 
@@ -457,6 +466,7 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
     for (TableState& t : tables)
         if (t.broken() && t.shape.valid()) candidates << &t;
     int unplaced = 0;
+    QList<QPair<TableState*, qsizetype>> given;  // each group given to a table
     QMap<QStringList, QList<qsizetype>> tied;  // groups that fit the same tables equally well
     for (qsizetype g = 0; g < groups.size(); ++g) {
         const QList<Leaf>& group = groups[g];
@@ -495,6 +505,7 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
         }
         if (best.size() == 1) {
             best.first()->leaves << group;
+            given << qMakePair(best.first(), g);
         } else if (!best.isEmpty()) {
             QStringList names;
             for (const TableState* t : best) names << t->name.toLower();
@@ -526,8 +537,13 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
         std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return created[a] < created[b]; });
         QList<qsizetype> byPage = it.value();
         std::sort(byPage.begin(), byPage.end(), [&](qsizetype a, qsizetype b) { return tops[a] < tops[b]; });
-        for (qsizetype i = 0; i < names.size(); ++i) tables[names[i]].leaves << groups[byPage[i]];
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            tables[names[i]].leaves << groups[byPage[i]];
+            given << qMakePair(&tables[names[i]], byPage[i]);
+        }
     }
+    // The damaged pages under a group's top are its table's, as those under its own root are.
+    for (const auto& [t, g] : given) t->holes << groupHoles[g];
 
     for (const Leaf& l : sequences) {
         for (const LeafRow& r : l.rows) {
@@ -548,7 +564,7 @@ int PageSalvage::recover(sqlite3* dst, const QStringList& needed, const QSet<QSt
     }
 
     // The damaged pages no tree places may have held rows of any table whose tree is broken.
-    bool unknownDamage = unplaced > 0;
+    bool unknownDamage = unplaced > 0 || hiddenDamage;
     for (qint64 n = 2; n <= count_; ++n)
         if (!pages_.contains(n) && !placed.contains(n)) unknownDamage = true;
 

@@ -127,10 +127,13 @@ public:
     // broken, and their keys against the rows the table has. The rows of `complete` tables are
     // only recognised, never written. Returns the engine's code of a failure of the new file.
     // The rows lost: exact when an index of the table reads whole (its keys against the table's);
-    // otherwise, for each damaged page the tree places among the table's leaves, the keys missing
-    // in the range its parent gives it, at most the rows of the table's fullest intact leaf page
-    // (where the range is open, the table's mean rows per leaf page), with the rows whose long
-    // values lay on a damaged page.
+    // otherwise, for each damaged page the tree places among the table's leaves (also under
+    // intact pages given to it by their rows), the keys missing in the range its parent gives it,
+    // at most the rows of the table's fullest intact leaf page (where the range is open, the
+    // table's mean rows per leaf page), with the rows whose long values lay on a damaged page.
+    // While a damaged page that no table is given (or a page past the end of a file cut short)
+    // may have held its rows, a table whose tree is broken is whole only by an index that reads
+    // whole.
     int recover(sqlite3* dst, const QStringList& needed, const QSet<QString>& complete, QHash<QString, Outcome>& out);
 
 private:

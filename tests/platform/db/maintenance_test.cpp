@@ -46,6 +46,15 @@ qint64 scalar(db::Database& d, const QString& sql)
     return rs.integer(rs.fieldName(0));
 }
 
+// The rows of CNV_PadronRpt whose text is not the one fill() gave their number.
+int wrongTexts(db::Database& d)
+{
+    int wrong = 0;
+    for (auto rs = d.query(QStringLiteral("SELECT * FROM CNV_PadronRpt")); !rs.eof(); rs.moveNext())
+        wrong += rs.text(QStringLiteral("prp_vc_texto")) != rowText(int(rs.integer(QStringLiteral("prp_i_numrep"))));
+    return wrong;
+}
+
 }  // namespace
 
 TEST(DbCompact, KeepsDataKeyAndCounters)
@@ -386,8 +395,13 @@ TEST(DbRepair, TruncatedFileKeepsTheRowsBeforeTheCut)
         ASSERT_FALSE(db::Database::open(path, Key));
         ASSERT_EQ(lastErrorNumber(), db::err::NeedsRepair);
 
-        ASSERT_TRUE(db::Database::repair(path, Key)) << db::errors().value(0).description.toStdString();
+        db::Database::RepairLoss loss;
+        ASSERT_TRUE(db::Database::repair(path, Key, {}, &loss)) << db::errors().value(0).description.toStdString();
         EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".damaged")), cut);
+        // Both tables of rows lost some, and are named: neither their trees nor the index know the
+        // pages past the cut.
+        EXPECT_TRUE(loss.unread.isEmpty());
+        EXPECT_EQ(loss.partial.join(u',').toStdString(), "CNV_Contribuyentes,CNV_Domicilio");
         auto d = db::Database::open(path, Key);
         ASSERT_TRUE(d);
         EXPECT_TRUE(d->checkIntegrity(false));
@@ -400,6 +414,7 @@ TEST(DbRepair, TruncatedFileKeepsTheRowsBeforeTheCut)
         EXPECT_LT(kept, 500);
         // The rows before the cut: the first ones written, without a gap.
         EXPECT_EQ(scalar(*d, QStringLiteral("SELECT max(con_i_cuit) - 20000000000 + 1 FROM CNV_Contribuyentes")), kept);
+        EXPECT_GE(loss.lostRows.value(QStringLiteral("CNV_Contribuyentes")), 500 - kept);
         for (auto rs = d->query(QStringLiteral("SELECT * FROM CNV_Contribuyentes")); !rs.eof(); rs.moveNext()) {
             const qint64 i = rs.integer(QStringLiteral("con_i_cuit")) - 20000000000LL;
             ASSERT_EQ(rs.text(QStringLiteral("con_vc_razonsoc")), QStringLiteral("Contribuyente %1 con un nombre bastante largo S.A.").arg(i));
@@ -914,4 +929,228 @@ TEST(DbRepair, ADamagedFilesLogIsKeptAsideWithIt)
     ASSERT_TRUE(d);
     EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 300);
     EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion WHERE jur_vc_descripcion = 'del registro'")), 1);
+}
+
+// A file left by a program that stopped after a long commit, still only in its log, that made the
+// database longer than the file; the table's root is damaged in the file. The rows on the pages
+// the log added past the file's end come back with the others.
+TEST(DbRepair, ThePagesALogAddedPastTheFilesEndAreRead)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    fill(path, 3100);  // the tree's last interior page is new: the log's leaves go under it, not the root
+    const qint64 root = rootPage(path, QStringLiteral("CNV_PadronRpt"));
+    const qint64 filePages = QFileInfo(path).size() / 1024;
+    leaveAsStopped(path, [](db::Database& d) {
+        db::Transaction t(d);
+        for (int i = 3101; i <= 3600; ++i) d.execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES (?)"), {rowText(i)});
+        t.commit();
+    });
+    ASSERT_EQ(QFileInfo(path).size() / 1024, filePages);
+    damagePage(path, root);
+    {
+        db::detail::PageFile file;
+        ASSERT_TRUE(file.open(path, Key));
+        ASSERT_GT(file.pages(), filePages + 50);  // the log's pages past the file's end
+        ASSERT_FALSE(file.read(root));            // the log does not hold the damaged root
+    }
+
+    db::Database::RepairLoss loss;
+    ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+    EXPECT_FALSE(loss.any()) << loss.unread.join(u',').toStdString() << " / " << loss.partial.join(u',').toStdString();
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->checkIntegrity(false));
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 3600);
+    EXPECT_EQ(wrongTexts(*d), 0);
+    d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES ('nuevo')"));
+    EXPECT_EQ(d->lastInsertId(), 3601);
+}
+
+// A file cut just before the last interior page of a table's tree: that page and the leaves
+// written after it are gone, and no page left names those leaves. The rows before the cut come
+// back, and the table is named as having lost rows.
+TEST(DbRepair, AFileCutBeforeALastInteriorPageIsNotWhole)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    fill(path, 3100);  // the tree's last interior page is new: written shortly before the file's end
+    const qint64 root = rootPage(path, QStringLiteral("CNV_PadronRpt"));
+    qint64 last = 0;
+    {
+        db::detail::PageFile file;
+        ASSERT_TRUE(file.open(path, Key));
+        const auto rootBytes = file.read(root);
+        ASSERT_TRUE(rootBytes);
+        last = db::detail::tableChildren(*rootBytes, root).last().child;
+        const auto lastBytes = file.read(last);
+        ASSERT_TRUE(lastBytes);
+        ASSERT_EQ(db::detail::pageHeader(*lastBytes, last).kind, db::detail::PageHeader::TableInterior);
+        ASSERT_LT(last, file.pages());
+    }
+    truncateTo(path, (last - 1) * 1024);
+
+    db::Database::RepairLoss loss;
+    ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+    EXPECT_TRUE(loss.unread.isEmpty());
+    EXPECT_EQ(loss.partial.join(u',').toStdString(), "CNV_PadronRpt");
+    EXPECT_GT(loss.lostRows.value(QStringLiteral("CNV_PadronRpt")), 0);
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->checkIntegrity(false));
+    const qint64 kept = scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt"));
+    EXPECT_GT(kept, 3000);
+    EXPECT_LT(kept, 3100);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT max(Prp_i_NumRep) FROM CNV_PadronRpt")), kept);  // the first ones written, without a gap
+    EXPECT_EQ(wrongTexts(*d), 0);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion")), 24);
+}
+
+// A leaf page of a table damaged together with the first page of its index: no index vouches for
+// the table, which is named as having lost rows wherever the rest of its tree is damaged, and every
+// other row comes back.
+TEST(DbRepair, ATableThatLostALeafIsNeverReportedWhole)
+{
+    Folder dir;
+    const QString sound = dir.file(QStringLiteral("sana.mdb"));
+    fill(sound, 3000);
+    const qint64 root = rootPage(sound, QStringLiteral("CNV_PadronRpt"));
+    const qint64 index = rootPage(sound, QStringLiteral("rpt_texto"));
+    // An interior page under the root, and a leaf under that one with its rows.
+    db::detail::PageFile file;
+    ASSERT_TRUE(file.open(sound, Key));
+    const auto rootBytes = file.read(root);
+    ASSERT_TRUE(rootBytes);
+    const auto children = db::detail::tableChildren(*rootBytes, root);
+    ASSERT_GE(children.size(), 2);
+    const qint64 interior = children[1].child;
+    const auto interiorBytes = file.read(interior);
+    ASSERT_TRUE(interiorBytes);
+    ASSERT_EQ(db::detail::pageHeader(*interiorBytes, interior).kind, db::detail::PageHeader::TableInterior);
+    QList<qint64> leaves;
+    QHash<qint64, qint64> rowsOn;
+    for (const auto& c : db::detail::tableChildren(*interiorBytes, interior)) {
+        const auto leafBytes = file.read(c.child);
+        ASSERT_TRUE(leafBytes);
+        int broken = 0;
+        leaves << c.child;
+        rowsOn[c.child] = db::detail::pageRows(*leafBytes, c.child, [&](quint32 o) { return file.read(o); }, broken).size();
+    }
+    ASSERT_GE(leaves.size(), 10);
+    const qint64 leaf = leaves[5];
+
+    const struct {
+        const char* name;
+        QList<qint64> pages;  // damaged besides the index's first page
+        bool exact;           // the rows lost are counted exactly: the keys its parent gives the leaf
+    } cases[] = {
+        {"a leaf under intact pages", {leaf}, true},
+        {"the leaf's parent damaged too: no tree places the leaf", {interior, leaf}, false},
+        {"the root damaged: the leaf's intact parent is reached by no tree", {root, leaf}, true},
+        {"the root damaged and every leaf under an intact page", QList<qint64>{root} + leaves, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+        for (const QString& name : QDir(dir.file(QString())).entryList({QStringLiteral("Vavazera.mdb*")}, QDir::Files)) QFile::remove(dir.file(name));
+        ASSERT_TRUE(QFile::copy(sound, path));
+        qint64 lostRows = 0;
+        for (const qint64 p : QList<qint64>{index} + c.pages) {
+            damagePage(path, p);
+            lostRows += rowsOn.value(p);
+        }
+        db::Database::RepairLoss loss;
+        ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+        EXPECT_TRUE(loss.unread.isEmpty());
+        EXPECT_EQ(loss.partial.join(u',').toStdString(), "CNV_PadronRpt");
+        if (c.exact) EXPECT_EQ(loss.lostRows.value(QStringLiteral("CNV_PadronRpt")), lostRows);
+        else EXPECT_GT(loss.lostRows.value(QStringLiteral("CNV_PadronRpt")), 0);
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->checkIntegrity(false));
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 3000 - lostRows);
+        EXPECT_EQ(wrongTexts(*d), 0);
+    }
+}
+
+// A file with an empty table whose first page is damaged: the schema is lost with it and every
+// table's pages are given to it by their rows. The empty table's page holds none and goes to no
+// table: the repair brings every row back and names no table.
+TEST(DbRepair, AnEmptyTablesPageGoesToNoTable)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        ASSERT_TRUE(d);
+        d->executeScript(kFillScript + QStringLiteral("CREATE TABLE CNV_Vacia (x INTEGER);"));
+        db::Transaction tr(*d);
+        for (int i = 1; i <= 300; ++i) d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES (?)"), {rowText(i)});
+        for (int j = 901; j <= 924; ++j)
+            d->execute(QStringLiteral("INSERT INTO CNV_Jurisdiccion VALUES (?, ?)"), {j, QStringLiteral("Jurisdicción %1").arg(j)});
+        tr.commit();
+    }
+    damagePage(path, 1);
+
+    db::Database::RepairLoss loss;
+    ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false), &loss)) << db::errors().value(0).description.toStdString();
+    EXPECT_FALSE(loss.any()) << loss.unread.join(u',').toStdString() << " / " << loss.partial.join(u',').toStdString();
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 300);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Jurisdiccion")), 24);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_Vacia")), 0);
+}
+
+// A file written by an engine that leaves freed pages as they were, whose AUTOINCREMENT counters
+// once filled two pages: when most were reset, the page with the register's counter was freed,
+// and the counter went on on the page that stayed; the newest report was then deleted. With the
+// first page damaged the free list is unknown and the freed page is one more page no tree reaches:
+// its stale counter never lowers the live one, so the deleted report's number is not given again.
+TEST(DbRepair, AStaleCounterNeverLowersTheLiveOne)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    {
+        auto d = createDb(path);
+        ASSERT_TRUE(d);
+        d->executeScript(QStringLiteral("PRAGMA secure_delete = OFF;") + kFillScript);
+        db::Transaction tr(*d);
+        for (int i = 1; i <= 1000; ++i) d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES (?)"), {rowText(i)});
+        for (int t = 0; t < 10; ++t) {
+            const QString table = QStringLiteral("CNV_Historial_%1_").arg(t) + QString(90, QLatin1Char('x'));
+            d->executeScript(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, txt TEXT)").arg(table));
+            d->execute(QStringLiteral("INSERT INTO %1 (txt) VALUES ('uno')").arg(table));
+        }
+        tr.commit();
+        d->executeScript(QStringLiteral("CREATE TABLE CNV_Temporal (x INTEGER); DROP TABLE CNV_Temporal;"));  // a free page
+        d->execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name <> 'CNV_PadronRpt'"));
+        d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES ('el último')"));
+        ASSERT_EQ(d->lastInsertId(), 1001);
+        d->execute(QStringLiteral("DELETE FROM CNV_PadronRpt WHERE Prp_i_NumRep = 1001"));
+    }
+    // The freed page with the register's old counter, past the live counters' page.
+    const qint64 live = rootPage(path, QStringLiteral("sqlite_sequence"));
+    qint64 stale = 0;
+    {
+        db::detail::PageFile file;
+        ASSERT_TRUE(file.open(path, Key));
+        for (qint64 n = live + 1; n <= file.pages() && !stale; ++n) {
+            const auto page = file.read(n);
+            if (!page || db::detail::pageHeader(*page, n).kind != db::detail::PageHeader::TableLeaf) continue;
+            int broken = 0;
+            for (const auto& r : db::detail::pageRows(*page, n, [&](quint32 o) { return file.read(o); }, broken))
+                if (r.values.size() == 2 && r.values[0] == QStringLiteral("CNV_PadronRpt") && r.values[1] == QVariant(qint64(1000))) stale = n;
+        }
+    }
+    ASSERT_GT(stale, 0);
+    damagePage(path, 1);
+
+    ASSERT_TRUE(db::Database::repair(path, Key, fillSchema(false))) << db::errors().value(0).description.toStdString();
+    auto d = db::Database::open(path, Key);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) FROM CNV_PadronRpt")), 1000);
+    EXPECT_EQ(scalar(*d, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'CNV_PadronRpt'")), 1001);
+    d->execute(QStringLiteral("INSERT INTO CNV_PadronRpt (Prp_vc_Texto) VALUES ('nuevo')"));
+    EXPECT_EQ(d->lastInsertId(), 1002);
 }

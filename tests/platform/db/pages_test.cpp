@@ -108,8 +108,9 @@ QList<db::detail::LeafRow> readerRows(const PageFile& file, qint64 root)
 
 }  // namespace
 
-// Each page of a sound file, also one whose last commits are still in its log, decodes to the page
-// the engine reads; so do the rows of its tables, long ones spilling over several pages among them.
+// Each page of a sound file, also one whose last commits are still in its log (which made the
+// database longer than the file), decodes to the page the engine reads; so do the rows of its
+// tables, long ones spilling over several pages among them.
 TEST(DbPages, EveryPageAndRowIsWhatTheEngineReads)
 {
     for (const bool withLog : {false, true}) {
@@ -120,7 +121,9 @@ TEST(DbPages, EveryPageAndRowIsWhatTheEngineReads)
         if (withLog) {
             leaveAsStopped(path, [](db::Database& d) {
                 d.execute(QStringLiteral("UPDATE t SET s = 'cambiada en el registro' WHERE id < 100"));
-                d.execute(QStringLiteral("INSERT INTO u VALUES (999, 'del registro')"));
+                db::Transaction t(d);
+                for (int i = 0; i < 1500; ++i) d.execute(QStringLiteral("INSERT INTO u VALUES (?, ?)"), {1000 + i, QStringLiteral("del registro %1 ").arg(i).repeated(4)});
+                t.commit();
             });
             ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
         }
@@ -132,6 +135,7 @@ TEST(DbPages, EveryPageAndRowIsWhatTheEngineReads)
         const QByteArray plain = plainCopy(path, dir.file(QStringLiteral("plana.db")));
         ASSERT_TRUE(plain.startsWith("SQLite format 3"));
         ASSERT_EQ(reader.pages() * PageFile::PageSize, plain.size());
+        if (withLog) ASSERT_GT(reader.pages() * PageFile::PageSize, file.size());
         for (qint64 n = 1; n <= reader.pages(); ++n) {
             SCOPED_TRACE(n);
             const auto page = reader.read(n);
