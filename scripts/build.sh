@@ -1,6 +1,18 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (the program folder is build/bin).
+# Configures and builds into build/ (the program folder is build/bin); with target names, only
+# those and what they need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Through ccache when it is installed, its paths taken from the build folder: a copy of the
+# checkout in another folder (scripts/test-any-folder.sh builds one) reuses what this one compiled.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER-ccache}"
+  export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER-ccache}"
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR-/}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR-true}"
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+if [ $# -gt 0 ]; then
+  cmake --build build -j"$(nproc)" --target "$@"
+else
+  cmake --build build -j"$(nproc)"
+fi

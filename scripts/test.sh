@@ -29,28 +29,9 @@ printf '%s\n' "${runs[@]}" | xargs -P "$(nproc)" -L 1 bash -c \
          echo "--- $(basename "$f")"; grep -E '^\[  FAILED  \]|Failure|error' "$f" | head -40
        done; exit 1; }
 
-# The windows' layout once more on a real X11 display with a window manager, on each of the two
-# screens the windows are laid out for: title bars, frames and the manager's placement then count
-# as they do on a desktop. The tests start once openbox manages the display: it runs its start-up
-# command then, which leaves a file behind (waited for up to a minute, for a loaded machine).
+# The windows' layout once more on a real X11 display with a window manager (test-x11.sh).
 echo "Ventanas en X11 con gestor de ventanas (Xvfb y openbox):"
-for screen in 1280x800 1366x768; do
-  log="$logs/layout-x11-$screen.log"
-  if xvfb-run -a -s "-screen 0 ${screen}x24" sh -c '
-       ready="$1/openbox-$$"
-       openbox --startup "touch $ready" >/dev/null 2>&1 &
-       n=0
-       until [ -e "$ready" ]; do
-         n=$((n + 1)); [ "$n" -le 600 ] || { echo "openbox no tomó la pantalla en un minuto"; exit 1; }
-         sleep 0.1
-       done
-       QT_QPA_PLATFORM=xcb timeout 600 build/tests/tests_app --gtest_filter="WindowLayout*:Desktop*"' sh "$logs" \
-       >"$log" 2>&1; then
-    echo "  ok    $screen"
-  else
-    echo "  FALLA $screen"; grep -E '^\[  FAILED  \]|Failure|needs|se superponen|fuera de|sale de' "$log" | head -60; exit 1
-  fi
-done
+bash scripts/test-x11.sh
 
 # The same windows on the screen scripts/run.sh gives when there is no display: Qt's VNC platform
 # at 1280x800, where no window manager frames or moves a window. Port 0: the system picks a free

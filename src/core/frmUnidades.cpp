@@ -2,7 +2,6 @@
 
 #include "platform/help/Help.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -56,7 +55,7 @@ frmUnidades::frmUnidades(QWidget* parent)
     lblUnidad = new QLabel(QStringLiteral("Unidad :"), this);
     lblUnidad->setObjectName(QStringLiteral("Label1"));
 
-    Drive1 = new QComboBox(this);
+    Drive1 = new ui::FolderList(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
 
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
@@ -118,9 +117,10 @@ QStringList frmUnidades::Volumenes()
 void frmUnidades::Cargar_Unidades(const QStringList& carpetas)
 {
     Drive1->clear();
-    for (const QString& c : carpetas) Drive1->addItem(QDir::toNativeSeparators(c), c);
+    for (const QString& c : carpetas) Drive1->addFolder(QDir::toNativeSeparators(c), c);
     if (Drive1->count() > 0) Drive1->setCurrentIndex(0);
-    // Every place shows whole: the list as wide as its longest path, up to most of the screen.
+    // The list as wide as its longest path, up to most of the screen; a path wider than that shows
+    // shortened in the middle, whole in the tool tip.
     Drive1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     int ancho = std::max(px(6240), Drive1->sizeHint().width() + 96);
     if (const QScreen* s = screen()) ancho = std::min(ancho, s->availableGeometry().width() * 9 / 10);

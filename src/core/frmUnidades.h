@@ -3,9 +3,10 @@
 // first and chosen; the caller sets the caption, the help context and `lblTitulo`, runs it modal,
 // then reads `Aceptar` and the chosen place.
 
+#include "platform/ui/ListControls.h"
+
 #include <QDialog>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -16,7 +17,7 @@ public:
 
     QLabel* lblTitulo = nullptr;
     QLabel* lblUnidad = nullptr;
-    QComboBox* Drive1 = nullptr;
+    ui::FolderList* Drive1 = nullptr;
     QPushButton* cmdAceptar = nullptr;
     QPushButton* cmdCerrar = nullptr;
 
@@ -32,7 +33,8 @@ public:
     // The chosen place's folder, "" when none.
     QString Unidad() const;
     // Fills the list again with the given folders, each shown by its whole path, and chooses the
-    // first; the window widens so that the longest path shows whole.
+    // first; the window widens so that the longest path shows whole, up to 90 % of the screen's
+    // width (a longer path shows shortened in the middle, whole in the list's tool tip).
     void Cargar_Unidades(const QStringList& carpetas);
     // The places of this user and machine (Ordenar_Lugares over the home folder and the mounts).
     static QStringList Volumenes();

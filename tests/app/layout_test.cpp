@@ -23,6 +23,7 @@
 #include "exchange/frmLog.h"
 #include "monthly/frmConsulta34.h"
 #include "monthly/frmDeclaraciones.h"
+#include "platform/ini/Ini.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Keys.h"
@@ -1296,12 +1297,20 @@ protected:
 }  // namespace
 
 // Where `w` stands against `owner` (global): its frame's centre within a few pixels of the
-// owner's (the title bar makes it taller above than below), wholly inside `room`. "" when so.
+// owner's (the title bar makes it taller above than below), wholly inside `room`; a window that
+// cannot lie whole in `room` centred so (wider or taller than the owner, near its edge) stands
+// moved from there only as far as it must. "" when so.
 QString placement(QWidget* w, const QRect& owner, const QRect& room)
 {
     QString out;
     const QRect f = outer(w);
-    const QPoint off = f.center() - owner.center();
+    // The centres of the frame's places inside the room.
+    const auto within = [](int centre, int lo, int hi) { return lo <= hi ? qBound(lo, centre, hi) : centre; };
+    const QPoint target(within(owner.center().x(), room.left() + (f.width() - 1) / 2,
+                               room.right() + 1 - f.width() + (f.width() - 1) / 2),
+                        within(owner.center().y(), room.top() + (f.height() - 1) / 2,
+                               room.bottom() + 1 - f.height() + (f.height() - 1) / 2));
+    const QPoint off = f.center() - target;
     if (qAbs(off.x()) > 4 || qAbs(off.y()) > 16)
         out += QStringLiteral("%1 no está centrada: %2,%3 de más (%4,%5 %6x%7, por dentro %12,%13 %14x%15, en %8,%9 %10x%11) ")
                    .arg(name(w)).arg(off.x()).arg(off.y())
@@ -1608,32 +1617,50 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsShowWholeAndInSpanish)
 
 // Qt's file and printer dialogs, as the program opens them, stand centred on the window they
 // belong to, inside the main window's area: the printer set-up over the register, the data file's
-// dialog over the payments import window.
+// dialog over the payments import window. They show a folder: the data file's dialog the folder of
+// the last data file, the printer dialog the file it offers in the home folder. At a path of 10
+// characters they are narrower than the window; at 200 each grows with the path, wider than the
+// window, and stands on the window's centre moved only as far as it must to lie whole in the main
+// window's area, or on the screen when wider than that area.
 TEST_F(DesktopDialogsTest, FileAndPrintDialogsOpenCentredOnTheirWindow)
 {
     const struct {
         const char* item;    // the window's menu item
         const char* button;  // its button that opens the dialog; none: the printer set-up item
-    } cases[] = {{"mnuIngCont", nullptr}, {"mnuImport34", "cmdExaminar"}};
+        int length;          // of the folder's path
+    } cases[] = {{"mnuIngCont", nullptr, 10}, {"mnuImport34", "cmdExaminar", 10},
+                 {"mnuIngCont", nullptr, 200}, {"mnuImport34", "cmdExaminar", 200}};
     for (QScreen* s : screens()) {
         for (const auto& c : cases) {
+            const QString what = QStringLiteral("%1 en una carpeta de %2 caracteres").arg(c.item).arg(c.length);
+            const QString carpeta = folderOfLength(c.length);
+            ASSERT_EQ(carpeta.size(), c.length) << carpeta.toStdString();
+            testsupport::ScopedEnv home("HOME", QFile::encodeName(carpeta));
+            testsupport::ScopedEnv config("XDG_CONFIG_HOME", QByteArray());
+            ASSERT_TRUE(ini::writeString(folder() + "vorudiva.ini", "GENERAL", "ArchivoDatos", carpeta + "/pagos.txt"));
             QWidget* w = openFromMenu(s, c.item);
-            ASSERT_NE(w, nullptr) << where(s, c.item);
+            ASSERT_NE(w, nullptr) << where(s, what);
             frmMain* m = frmMain::Existente();
             const QRect area = globalRect(internals(*m).mdi->viewport());
             const QRect owner = globalRect(w->parentWidget()).intersected(area);
             // Each modal window that comes is looked at and closed: the dialog once placed, any
             // other at once (it is named in the failure).
             QString found = QStringLiteral("(no se abrió)");
+            QRect dialog;
             QTimer watch;
             watch.setInterval(20);
             QObject::connect(&watch, &QTimer::timeout, [&] {
                 auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                 if (!d) return;
                 watch.stop();
-                found = qobject_cast<QFileDialog*>(d) || qobject_cast<QPrintDialog*>(d)
-                            ? settledPlacement(d, owner, area)
-                            : QStringLiteral("(se abrió %1)").arg(name(d));
+                if (qobject_cast<QFileDialog*>(d) || qobject_cast<QPrintDialog*>(d)) {
+                    found = waitUntilPlaced(d);
+                    dialog = outer(d);
+                    const bool fits = dialog.width() <= area.width() && dialog.height() <= area.height();
+                    if (found.isEmpty()) found = settledPlacement(d, owner, fits ? area : s->availableGeometry());
+                } else {
+                    found = QStringLiteral("(se abrió %1)").arg(name(d));
+                }
                 d->done(QDialog::Rejected);
             });
             watch.start();
@@ -1641,7 +1668,9 @@ TEST_F(DesktopDialogsTest, FileAndPrintDialogsOpenCentredOnTheirWindow)
             if (c.button) control<QPushButton>(*w, c.button)->click();
             else internals(*m).Item(QStringLiteral("mnuImpresora"))->trigger();
             ui::setHandler(&script_);
-            EXPECT_EQ(found.toStdString(), "") << where(s, c.item);
+            EXPECT_EQ(found.toStdString(), "") << where(s, what);
+            if (c.length > 10) EXPECT_GT(dialog.width(), owner.width()) << where(s, what);
+            else EXPECT_LT(dialog.width(), owner.width()) << where(s, what);
         }
     }
 }

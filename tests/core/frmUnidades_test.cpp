@@ -1,13 +1,16 @@
 #include "mainwindow_support.h"
 
 #include "core/frmUnidades.h"
+#include "support/readable.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,39 @@ TEST_F(UnidadesTest, TheChooserStartsEmptyHandedAndSetsItsHelpFileOnActivation)
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&f, &activate);
     EXPECT_EQ(help::helpFile(), "RV42.HLP");
+}
+
+// However long a place's path, the chooser stays on its screen and shows the place so that it can
+// be read: as wide as the path up to 90 % of the screen's width, beyond that the path shortened in
+// the middle, whole in the tool tip of the list and of its entry. The place chosen is the path.
+TEST_F(UnidadesTest, APlaceOfAnyLengthShowsReadableOnTheScreen)
+{
+    const struct {
+        int length;
+        bool whole;  // shown whole, not shortened
+        int width;   // the chooser's: 0 as designed, 1 wider, 2 the widest
+    } cases[] = {{20, true, 0}, {120, true, 1}, {400, false, 2}};
+    for (const auto& c : cases) {
+        QString carpeta = "/home/ana";
+        while (carpeta.size() < c.length) carpeta += "/Estudio Contable 2026 – Declaraciones juradas";
+        carpeta.truncate(c.length);
+        const std::string where = std::to_string(c.length) + " caracteres";
+        frmUnidades f;
+        f.Cargar_Unidades({carpeta, "/media/ana/USB"});
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f)) << where;
+        EXPECT_EQ(testsupport::unreadable(*f.Drive1).toStdString(), "") << where;
+        EXPECT_EQ(f.Drive1->shownText() == carpeta, c.whole) << where << ": " << f.Drive1->shownText().toStdString();
+        EXPECT_EQ(f.Drive1->toolTip(), carpeta) << where;
+        EXPECT_EQ(f.Drive1->itemData(0, Qt::ToolTipRole).toString(), carpeta) << where;
+        const int widest = f.screen()->availableGeometry().width() * 9 / 10;
+        EXPECT_LE(f.width(), widest) << where;
+        if (c.width == 0) EXPECT_EQ(f.width(), 6240 / 15) << where;
+        if (c.width == 1) EXPECT_GT(f.width(), 6240 / 15) << where;
+        if (c.width == 2) EXPECT_EQ(f.width(), widest) << where;
+        f.cmdAceptar->click();
+        EXPECT_EQ(f.Unidad(), carpeta) << where;
+    }
 }
 
 TEST_F(UnidadesTest, InstallationDisksClosedWithCerrarStartNothing)

@@ -10,6 +10,7 @@
 #include "exchange/frmExportImport.h"
 #include "support/SmallDisk.h"
 #include "support/environment.h"
+#include "support/readable.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -66,8 +67,8 @@ protected:
             for (int i = 0; i < f->Drive1->count(); ++i) offered << f->Drive1->itemText(i);
             chosenIndex = f->Drive1->currentIndex();
             chosenText = f->Drive1->currentText();
-            listFits = f->Drive1->width() >= f->Drive1->sizeHint().width() &&
-                       f->width() <= f->screen()->availableGeometry().width();
+            shown = testsupport::unreadable(*f->Drive1);
+            onScreen = f->width() <= f->screen()->availableGeometry().width();
             f->cmdAceptar->click();
             return int(QDialog::Accepted);
         });
@@ -78,7 +79,8 @@ protected:
     QStringList offered;
     int chosenIndex = -1;
     QString chosenText;
-    bool listFits = false;
+    QString shown = "(sin mirar)";  // "" when the place chosen could be read
+    bool onScreen = false;
     ZipSeams seams;
 };
 
@@ -96,8 +98,9 @@ TEST_F(PlacesTest, BackupExportAndRestoreGoToTheHomeFolderOfferedFirst)
     EXPECT_EQ(offered.first(), home());
     EXPECT_EQ(offered.count(home()), 1);
     EXPECT_EQ(chosenIndex, 0);
-    EXPECT_EQ(chosenText, home());  // the place named in full, and wide enough to read it
-    EXPECT_TRUE(listFits);
+    EXPECT_EQ(chosenText, home());  // the place named in full, and shown so that it can be read
+    EXPECT_EQ(shown.toStdString(), "");
+    EXPECT_TRUE(onScreen);
     EXPECT_EQ(entryNames(zip("BackupVorudiva.zip")), QStringList{"Vavazera.mdb"});
 
     {

@@ -18,10 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace exchangetest;
 
@@ -538,7 +541,9 @@ TEST_F(SheetsTest, TheSpreadsheetReadsEverySheetAsItWasWritten)
         {"EXContrib", contrib}, {"EXActiv", activ}, {"EXContriJur", jur}, {"EXContriAct", act}, {"EXAntic", antic}};
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    QStringList args{"-env:UserInstallation=" + QUrl::fromLocalFile(work.filePath("perfil")).toString(), "--headless",
+    // The profile's place as a URL, its spaces and accents encoded: the spreadsheet stops at a raw one.
+    QStringList args{"-env:UserInstallation=" + QUrl::fromLocalFile(work.filePath("perfil")).toString(QUrl::FullyEncoded),
+                     "--headless",
                      "--norestore", "--infilter=Text - txt - csv (StarCalc):44/59/9,34,76,1,,0,false,false",
                      "--convert-to", "fods", "--outdir", work.filePath("leidas")};
     for (const Sheet& h : sheets) args << sheet(h.prefix);
@@ -548,6 +553,18 @@ TEST_F(SheetsTest, TheSpreadsheetReadsEverySheetAsItWasWritten)
     env.insert("LC_ALL", "C.UTF-8");
     office.setProcessEnvironment(env);
     office.setProcessChannelMode(QProcess::MergedChannels);
+    // In a process group of its own, ended whole if the test stops first: the command starts the
+    // spreadsheet as a child of its own, which would outlive it.
+    office.setChildProcessModifier([] { ::setpgid(0, 0); });
+    struct Ended {
+        QProcess& p;
+        ~Ended()
+        {
+            if (p.state() == QProcess::NotRunning) return;
+            ::kill(-pid_t(p.processId()), SIGKILL);
+            p.waitForFinished(10000);
+        }
+    } ended{office};
     office.start(soffice, args);
     // A first start builds the profile; on a loaded machine that takes a while.
     ASSERT_TRUE(office.waitForFinished(600000)) << "soffice did not end";

@@ -830,4 +830,34 @@ int ListBox::selCount() const
     return n;
 }
 
+FolderList::FolderList(QWidget* parent) : QComboBox(parent)
+{
+    view()->setTextElideMode(Qt::ElideMiddle);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { setToolTip(currentText()); });
+}
+
+void FolderList::addFolder(const QString& text, const QString& folder)
+{
+    addItem(text, folder);
+    setItemData(count() - 1, text, Qt::ToolTipRole);
+}
+
+QString FolderList::shownText() const
+{
+    QStyleOptionComboBox o;
+    initStyleOption(&o);
+    return o.currentText;
+}
+
+void FolderList::initStyleOption(QStyleOptionComboBox* option) const
+{
+    QComboBox::initStyleOption(option);
+    // The style draws the text in the edit field, after the icon and its spacing, a pixel in from
+    // each side.
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, option, QStyle::SC_ComboBoxEditField, this);
+    int room = field.width() - 2;
+    if (!option->currentIcon.isNull()) room -= option->iconSize.width() + 4;
+    option->currentText = option->fontMetrics.elidedText(option->currentText, Qt::ElideMiddle, qMax(room, 0));
+}
+
 }  // namespace ui

@@ -103,6 +103,23 @@ private:
     FocusWatcher* focus_ = nullptr;
 };
 
+// A list of folders, each entry a folder's path. A path wider than the list shows shortened in
+// the middle (its start and its end), in the box and in the open list; the list's tool tip, and
+// each entry's, hold the path whole.
+class FolderList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit FolderList(QWidget* parent = nullptr);
+
+    // Adds a folder shown as `text`, with `folder` as its item data.
+    void addFolder(const QString& text, const QString& folder);
+    // The chosen entry's text as the box draws it.
+    QString shownText() const;
+
+protected:
+    void initStyleOption(QStyleOptionComboBox* option) const override;
+};
+
 // A list box; with several selectable entries selected() tells each entry's selection, and with
 // check boxes (setCheckBoxes) the selection is the entry's tick. click() runs when the current
 // entry changes, by the user or by code, and when the user clicks an entry; moving the current entry never changes the selection of

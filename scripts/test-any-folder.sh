@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The tests a folder's name can break, from a copy of this checkout at a long path with spaces, as
+# an accountant's documents can lie: the checkout's files as they are now (build/ left out) copied
+# into a folder of over 130 characters and built there (through ccache when it is installed, which
+# reuses what scripts/build.sh compiled here), with TMPDIR a folder of over 100 characters with
+# spaces. There run whole the test programs whose windows open on a folder, list folders or show
+# the program's folder (tests_app, tests_core, tests_exchange) and those that make files, sockets
+# and programs' profiles under TMPDIR (tests_exchange, tests_printing, tests_platform_ui), then the
+# windows' layout on X11 (test-x11.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+programs=(tests_app tests_core tests_exchange tests_printing tests_platform_ui)
+base=$(mktemp -d)
+trap 'rm -rf "$base"' EXIT
+copy="$base/Documentos del Estudio Contable/Clientes 2026 – Declaraciones juradas y papeles de trabajo del estudio contable/vavazera"
+tmp="$base/Temporales del Estudio Contable/archivos de trabajo de las declaraciones juradas mensuales y anuales"
+mkdir -p "$copy" "$tmp"
+echo "Desde una copia en una carpeta de ${#copy} caracteres con espacios, TMPDIR de ${#tmp}:"
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+  tar --null -T - -cf - | tar -xf - -C "$copy"
+start=$SECONDS
+if bash "$copy/scripts/build.sh" "${programs[@]}" >"$base/build.log" 2>&1; then
+  echo "  ok    compilada ($((SECONDS - start)) s)"
+else
+  echo "  FALLA la compilación"; tail -40 "$base/build.log"; exit 1
+fi
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+chmod 700 "$XDG_RUNTIME_DIR"
+start=$SECONDS
+pids=()
+for p in "${programs[@]}"; do
+  (cd "$copy" && TMPDIR="$tmp" exec timeout 900 "build/tests/$p") >"$base/$p.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for i in "${!programs[@]}"; do
+  p=${programs[$i]}
+  if wait "${pids[$i]}"; then
+    echo "  ok    $p"
+  else
+    echo "  FALLA $p"; grep -E '^\[  FAILED  \]|Failure' "$base/$p.log" | head -40; failed=1
+  fi
+done
+[ "$failed" = 0 ]
+echo "  (programas: $((SECONDS - start)) s)"
+
+echo "Ventanas en X11 con gestor de ventanas (Xvfb y openbox), desde la copia:"
+(cd "$copy" && TMPDIR="$tmp" bash scripts/test-x11.sh)

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The windows' layout once more on a real X11 display with a window manager, on each of the two
+# screens the windows are laid out for: title bars, frames and the manager's placement then count
+# as they do on a desktop. Runs the layout tests this checkout built, from its folder, with the
+# TMPDIR it is given. The tests start once openbox manages the display: it runs its start-up
+# command then, which leaves a file behind (waited for up to a minute, for a loaded machine).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for screen in 1280x800 1366x768; do
+  log="$work/layout-x11-$screen.log"
+  # xvfb-run hands the path of its files (under TMPDIR) to the X server unquoted: they go to /tmp.
+  # openbox splits its start-up command at spaces and runs it in its home folder: its home is the
+  # work folder, and the command names a file there.
+  if TMPDIR=/tmp xvfb-run -a -s "-screen 0 ${screen}x24" sh -c '
+       HOME="$1" openbox --startup "touch openbox-$$" >/dev/null 2>&1 &
+       n=0
+       until [ -e "$1/openbox-$$" ]; do
+         n=$((n + 1)); [ "$n" -le 600 ] || { echo "openbox no tomó la pantalla en un minuto"; exit 1; }
+         sleep 0.1
+       done
+       TMPDIR="$2" QT_QPA_PLATFORM=xcb timeout 600 build/tests/tests_app --gtest_filter="WindowLayout*:Desktop*"' \
+       sh "$work" "${TMPDIR:-/tmp}" >"$log" 2>&1; then
+    echo "  ok    $screen"
+  else
+    echo "  FALLA $screen"; grep -E '^\[  FAILED  \]|Failure|needs|se superponen|fuera de|sale de|openbox' "$log" | head -60; exit 1
+  fi
+done
