@@ -223,14 +223,16 @@ TEST_F(PrintServerTest, AJobTheServerDoesNotTakeLeavesTheFormUnprinted)
 }
 
 // A paused printer keeps the job: the form is not printed yet, and the user is told so; it comes
-// out once the printer goes on again, and only then is the form marked.
+// out once the printer goes on again, and only then is the form marked. The printer is slow and
+// is paused once the print returned, with the job on it.
 TEST_F(PrintServerTest, APausedQueueKeepsTheJobAndTheFormIsMarkedWhenItPrints)
 {
-    ASSERT_TRUE(server_.run("cupsdisable", {kCola}));
+    ASSERT_TRUE(server_.addQueue(kCola, "lenta")) << server_.lastOutput().toStdString();
     const Familia& cm05 = kFamilias[2];
     DialogScript despues;
     EXPECT_EQ(imprimir(cm05).join(" | ").toStdString(), impreso(cm05).join(" | ").toStdString());
     EXPECT_EQ(marca(cm05), 0);
+    ASSERT_TRUE(server_.run("cupsdisable", {kCola})) << server_.lastOutput().toStdString();
     const std::string aviso = ("No se imprimió todavía el Formulario " + formulario(cm05) +
                                ": La impresora \"Oficina\" está detenida\nSe marcará como impreso cuando la impresora lo imprima.")
                                   .toStdString();
@@ -238,6 +240,7 @@ TEST_F(PrintServerTest, APausedQueueKeepsTheJobAndTheFormIsMarkedWhenItPrints)
     EXPECT_EQ(despues.texts().join(" | ").toStdString(), aviso);
     EXPECT_EQ(marca(cm05), 0);
     EXPECT_TRUE(server_.outputs().isEmpty());
+    server_.release(kCola);
     ASSERT_TRUE(server_.run("cupsenable", {kCola}));
     ASSERT_TRUE(esperar([&] { return marca(cm05) == 1; })) << server_.log().right(1500).toStdString();
     EXPECT_EQ(ubicacion().toStdString(), ("Formulario " + formulario(cm05) + " impreso en \"Oficina\"").toStdString());
@@ -250,7 +253,8 @@ TEST_F(PrintServerTest, APausedQueueKeepsTheJobAndTheFormIsMarkedWhenItPrints)
 
 // Jobs the server takes and ends only after the print returned (the window is gone by then): the
 // form is marked when its job completes and never before; a job that ends without printing leaves
-// it unprinted, with the box naming the form and a line in the status bar.
+// it unprinted, with the box naming the form and a line in the status bar. The printers end their
+// jobs when the test lets them, once the print returned.
 TEST_F(PrintServerTest, AJobThatEndsAfterThePrintReturnedDecidesTheMark)
 {
     struct Caso {
@@ -267,20 +271,20 @@ TEST_F(PrintServerTest, AJobThatEndsAfterThePrintReturnedDecidesTheMark)
         return "No se imprimió el Formulario " + formulario(f) + ": " + motivo;
     };
     const Caso casos[] = {
-        {"impresora que falla a los dos segundos", "Tarde", "abortar-tarde", false, 0,
+        {"impresora que falla después", "Tarde", "abortar-tarde", false, 0,
          [&] { return QStringList{noImpresos({fallaDe(kFamilias[0], "La impresora \"Tarde\" abortó el trabajo")})}; }, 0,
          [&] { return fallaDe(kFamilias[0], "La impresora \"Tarde\" abortó el trabajo"); }},
-        {"cola con controlador cuya impresora falla enseguida", "Controlador", "abortar", true, 1,
+        {"cola con controlador cuya impresora falla después", "Controlador", "abortar-tarde", true, 1,
          [&] { return QStringList{noImpresos({fallaDe(kFamilias[1], "La impresora \"Controlador\" abortó el trabajo")})}; }, 0,
          [&] { return fallaDe(kFamilias[1], "La impresora \"Controlador\" abortó el trabajo"); }},
-        {"trabajo retenido y luego cancelado", "Retiene", "salida", false, 2,
+        {"trabajo retenido y luego cancelado", "Retiene", "lenta", false, 2,
          [&] {
              return QStringList{"No se imprimió todavía el Formulario " + formulario(kFamilias[2]) +
                                     ": La impresora \"Retiene\" retiene el trabajo\nSe marcará como impreso cuando la impresora lo imprima.",
                                 noImpresos({fallaDe(kFamilias[2], "La impresora \"Retiene\" canceló el trabajo")})};
          },
          0, [&] { return fallaDe(kFamilias[2], "La impresora \"Retiene\" canceló el trabajo"); }},
-        {"impresora lenta que completa a los diez segundos", "Lenta", "lenta", false, 0, [] { return QStringList{}; }, 1,
+        {"impresora lenta que completa después", "Lenta", "lenta", false, 0, [] { return QStringList{}; }, 1,
          [&] { return "Formulario " + formulario(kFamilias[0]) + " impreso en \"Lenta\""; }},
     };
     for (const Caso& c : casos) {
@@ -288,8 +292,10 @@ TEST_F(PrintServerTest, AJobThatEndsAfterThePrintReturnedDecidesTheMark)
         const Familia& f = kFamilias[c.familia];
         ASSERT_TRUE(server_.addQueue(c.cola, c.dispositivo, c.controlador)) << server_.lastOutput().toStdString();
         if (c.cola == "Retiene") {
-            ASSERT_TRUE(server_.run("lpadmin", {"-p", c.cola, "-o", "job-hold-until-default=indefinite"}))
-                << server_.lastOutput().toStdString();
+            // A job of another program keeps the printer busy: the form's job waits behind it.
+            const QString otro = home_.path() + "/otro.txt";
+            testsupport::writeFile(otro, "otro programa\n");
+            ASSERT_GT(server_.submit(c.cola, otro, "otro"), 0) << server_.lastOutput().toStdString();
         }
         elegirImpresora(c.cola);
         DialogScript despues;
@@ -297,6 +303,12 @@ TEST_F(PrintServerTest, AJobThatEndsAfterThePrintReturnedDecidesTheMark)
             << server_.log().right(1500).toStdString();
         EXPECT_EQ(marca(f), 0);
         EXPECT_EQ(ubicacion().toStdString(), ("Formulario " + formulario(f) + " enviado a \"" + c.cola + "\"").toStdString());
+        // Held while it waits, before the printer goes on.
+        if (c.cola == "Retiene") {
+            ASSERT_TRUE(server_.run("lp", {"-i", QString::number(trabajo()), "-H", "indefinite"}))
+                << server_.lastOutput().toStdString();
+        }
+        server_.release(c.cola);
         if (c.cola == "Retiene") {
             ASSERT_TRUE(esperar([&] { return !despues.texts().isEmpty(); }));
             EXPECT_EQ(marca(f), 0);
@@ -331,6 +343,7 @@ TEST_F(PrintServerTest, JobsOpenWhenTheProgramEndedAreSettledAtTheNextStart)
         // The program ends with the three jobs open.
         printing::dejarDeSeguir();
     }
+    server_.release("Tarde");
     const QList<printing::TrabajoAbierto> abiertos = printing::trabajosGuardados();
     ASSERT_EQ(abiertos.size(), 3);
     // While it is closed: the paused printer goes on, the failing one aborts, the other queue goes
