@@ -40,6 +40,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+#include <iostream>
+#include <thread>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using testsupport::control;
 using testsupport::DialogScript;
 
@@ -366,4 +378,212 @@ TEST_F(PrintServerTest, JobsOpenWhenTheProgramEndedAreSettledAtTheNextStart)
     EXPECT_EQ(marca(cm05), 1);
     EXPECT_EQ(marca(cm01), 0);
     EXPECT_EQ(marca(cm03), 0);
+}
+
+namespace {
+
+const QString kNoSeSigue = QStringLiteral("\nEl Formulario %1 queda como no impreso: no se seguirá su trabajo en la impresora \"%2\".");
+const QString kNoSeLee = QStringLiteral(
+    "3044 - No se puede leer el archivo Impresiones.pendientes: %1\n"
+    "Los formularios enviados a imprimir cuyo trabajo no había terminado quedan como no impresos.");
+
+// For a scope: the test's thread (the program's user thread) without the administrator's right to
+// pass over permission bits, as an ordinary user runs the program; nothing changes for a process
+// that never had it.
+class ComoUsuarioComun {
+public:
+    ComoUsuarioComun()
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct sin[2] = {saved_[0], saved_[1]};
+        sin[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        dropped_ = ::syscall(SYS_capset, &header_, sin) == 0;
+    }
+    ~ComoUsuarioComun()
+    {
+        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    ComoUsuarioComun(const ComoUsuarioComun&) = delete;
+    ComoUsuarioComun& operator=(const ComoUsuarioComun&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool dropped_ = false;
+};
+
+struct stat estadoDe(const QString& ruta)
+{
+    struct stat st = {};
+    ::lstat(QFile::encodeName(ruta).constData(), &st);
+    return st;
+}
+
+}  // namespace
+
+// Whatever stands at the jobs' file's name that the start cannot read as a plain file of its own is
+// said at the start, and none of it is read: a link, a pipe (the start returns), a device, a file
+// it may not read, lines that are no jobs. The next job replaces the name with a plain file of its
+// own; what a link named (the database, another file) is never written.
+TEST_F(PrintServerTest, AJobsFileTheStartCannotReadIsSaidAndTheNextJobReplacesIt)
+{
+    const QString archivo = printing::archivoTrabajos();
+    const QString otro = home_.path() + "/otro archivo.txt";
+    testsupport::writeFile(otro, "de otro programa\n");
+    const Familia& cm05 = kFamilias[2];
+    ASSERT_TRUE(server_.addQueue("Lenta", "lenta"));
+    elegirImpresora("Lenta");
+    struct Caso {
+        const char* nombre;
+        std::function<bool()> poner;  // false: this machine cannot make it
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"enlace a la base de datos", [&] { return QFile::link(databasePath(), archivo); }, "es un enlace a otro archivo"},
+        {"enlace a otro archivo", [&] { return QFile::link(otro, archivo); }, "es un enlace a otro archivo"},
+        {"tubería", [&] { return ::mkfifo(QFile::encodeName(archivo).constData(), 0600) == 0; }, "no es un archivo común"},
+        // A device that never ends a read.
+        {"dispositivo", [&] { return ::mknod(QFile::encodeName(archivo).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0; },
+         "no es un archivo común"},
+        {"archivo sin permiso de lectura",
+         [&] {
+             testsupport::writeFile(archivo, "CM03\t" + QByteArray::number(numeros_.at("CM03")) + "\tLenta\t1\tCM03 Nro 1\n");
+             return ::chmod(QFile::encodeName(archivo).constData(), 0) == 0;
+         },
+         "no tiene permiso de lectura"},
+        {"líneas que no son trabajos",
+         [&] {
+             testsupport::writeFile(archivo, "CM05\t1\n" + QByteArray("SQLite format 3\0\x10\0", 18));
+             return true;
+         },
+         "2 de sus líneas no son trabajos de impresión"},
+    };
+    const QByteArray antesOtro = testsupport::readFile(otro);
+    const struct stat antesBase = estadoDe(databasePath());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        printing::dejarDeSeguir();
+        QFile::remove(archivo);
+        if (!c.poner()) {
+            std::cout << "[ OMITIDO  ] " << c.nombre << ": " << std::strerror(errno) << "\n";
+            continue;
+        }
+        {
+            DialogScript inicio;
+            // A start held by the pipe is let go (a writer appears) after a minute, and fails.
+            std::atomic<bool> volvio = false, retenido = false;
+            std::thread vigia([&] {
+                QElapsedTimer t;
+                t.start();
+                while (!volvio) {
+                    QThread::msleep(20);
+                    if (t.elapsed() < 60000 || !S_ISFIFO(estadoDe(archivo).st_mode)) continue;
+                    const int fd = ::open(QFile::encodeName(archivo).constData(), O_WRONLY | O_NONBLOCK);
+                    if (fd < 0) continue;
+                    retenido = true;
+                    ::close(fd);
+                }
+            });
+            {
+                ComoUsuarioComun usuario;
+                core::entryPoints().retomarImpresiones();
+            }
+            volvio = true;
+            vigia.join();
+            EXPECT_FALSE(retenido);
+            EXPECT_EQ(inicio.texts().join(" | ").toStdString(), kNoSeLee.arg(c.motivo).toStdString());
+        }
+        EXPECT_EQ(marca(kFamilias[1]), 0);
+        EXPECT_EQ(imprimir(cm05).join(" | ").toStdString(), QStringList({kCopias, kFinalizo}).join(" | ").toStdString());
+        const QList<printing::TrabajoAbierto> guardados = printing::trabajosGuardados();
+        ASSERT_EQ(guardados.size(), 1);
+        EXPECT_EQ(guardados[0].titulo, formulario(cm05));
+        EXPECT_TRUE(S_ISREG(estadoDe(archivo).st_mode));
+        EXPECT_EQ(testsupport::readFile(otro), antesOtro);
+        const struct stat base = estadoDe(databasePath());
+        EXPECT_EQ(base.st_ino, antesBase.st_ino);
+        EXPECT_EQ(base.st_size, antesBase.st_size);
+        EXPECT_EQ(printedFlag(cm05.tabla, numeros_.at("CM05")), 0);  // the database still reads
+    }
+}
+
+// A job that cannot be kept (a folder stands at the name, the program folder cannot be written) is
+// said at once, and is not followed: its form stays unprinted when it completes.
+TEST_F(PrintServerTest, AJobThatCannotBeKeptIsSaidAndItsFormStaysUnprinted)
+{
+    const QString archivo = printing::archivoTrabajos();
+    // The print's own working files are there already: only the jobs' file is new.
+    testsupport::writeFile(folder() + "Mancha.rv4", "");
+    testsupport::writeFile(folder() + "Mancha.lck", "");
+    struct Caso {
+        const char* nombre;
+        QString cola;
+        std::function<void()> poner, quitar;
+        QString inicio;  // the start's box, if any
+        QString falla;   // the box of the job that cannot be kept
+    };
+    const QByteArray carpeta = QFile::encodeName(folder());
+    const Caso casos[] = {
+        {"carpeta con el nombre del archivo", "Lenta1", [&] { ASSERT_TRUE(QDir().mkdir(archivo)); },
+         [&] { ASSERT_TRUE(QDir().rmdir(archivo)); }, kNoSeLee.arg("es una carpeta"),
+         "3044 - No se puede abrir el archivo Impresiones.pendientes: es una carpeta"},
+        {"carpeta del programa sin permiso de escritura", "Lenta2", [&] { ASSERT_EQ(::chmod(carpeta.constData(), 0555), 0); },
+         [&] { ASSERT_EQ(::chmod(carpeta.constData(), 0755), 0); }, QString(),
+         "3027 - No se puede crear ni modificar el archivo Impresiones.pendientes: la carpeta del programa no admite escritura"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        printing::dejarDeSeguir();
+        ASSERT_TRUE(server_.addQueue(c.cola, "lenta"));
+        elegirImpresora(c.cola);
+        c.poner();
+        {
+            DialogScript inicio;
+            core::entryPoints().retomarImpresiones();
+            EXPECT_EQ(inicio.texts().join(" | ").toStdString(), c.inicio.toStdString());
+        }
+        QStringList cuadros;
+        {
+            ComoUsuarioComun usuario;
+            cuadros = imprimir(kFamilias[2]);
+        }
+        c.quitar();
+        EXPECT_EQ(cuadros.join(" | ").toStdString(),
+                  QStringList({kCopias, c.falla + kNoSeSigue.arg(formulario(kFamilias[2]), c.cola), kFinalizo}).join(" | ").toStdString());
+        EXPECT_EQ(ubicacion().toStdString(), ("Formulario " + formulario(kFamilias[2]) + " enviado a \"" + c.cola + "\"").toStdString());
+        EXPECT_TRUE(printing::trabajosGuardados().isEmpty());
+        // A form printed after it on the same printer is followed and marked, and by then the
+        // first job completed: had it been followed, its form would be marked too.
+        const Familia& cm01 = kFamilias[0];
+        EXPECT_EQ(imprimir(cm01).join(" | ").toStdString(), QStringList({kCopias, kFinalizo}).join(" | ").toStdString());
+        EXPECT_EQ(printing::trabajosGuardados().size(), 1);
+        server_.release(c.cola);
+        EXPECT_TRUE(esperar([&] { return marca(cm01) == 1; })) << server_.log().right(1500).toStdString();
+        EXPECT_EQ(marca(kFamilias[2]), 0);
+        Base().execute("UPDATE CNV_PadronRpt SET Prp_i_Impreso = 0");
+    }
+}
+
+// The start removes the new files an interrupted write of the jobs' file left (the name, a dot and
+// six letters or digits: plain files of its own) and nothing else.
+TEST_F(PrintServerTest, TheStartRemovesWhatAnInterruptedWriteOfTheJobsFileLeft)
+{
+    const QString archivo = printing::archivoTrabajos();
+    testsupport::writeFile(archivo + ".a1B2c3", "CM05\t1\tOficina\t1\tCM05 Nro 1\t1\troot\n");
+    testsupport::writeFile(archivo + ".Zz9Yy8", "");
+    ASSERT_TRUE(QDir().mkdir(archivo + ".carpet"));
+    ASSERT_TRUE(QFile::link(databasePath(), archivo + ".enlace"));
+    testsupport::writeFile(archivo + ".bak", "copia");
+    testsupport::writeFile(archivo + ".abc", "");
+    testsupport::writeFile(archivo + ".abcdefg", "");
+    testsupport::writeFile(folder() + "Otro.pendientes.a1B2c3", "");
+    const QStringList antes = QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    DialogScript inicio;
+    core::entryPoints().retomarImpresiones();
+    EXPECT_TRUE(inicio.texts().isEmpty()) << inicio.texts().join(" | ").toStdString();
+    QStringList quedan = antes;
+    quedan.removeAll("Impresiones.pendientes.a1B2c3");
+    quedan.removeAll("Impresiones.pendientes.Zz9Yy8");
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).join(' ').toStdString(),
+              quedan.join(' ').toStdString());
 }
