@@ -80,7 +80,12 @@ db::Error noSeLee(int codigo)
     }
 }
 
-// One line per job: family, report number, queue, job number, title, separated by tabs.
+// One line per job, its fields separated by tabs: family, report number, queue, job number, title,
+// then the server's time of the job's creation and the user who sent it. A line of five fields was
+// written by an earlier version that kept neither: the line was written after the server took its
+// job, so the job was created no later than the file's last change, which the line then stands
+// for; a job that got the number later (the server's history cleared while the program was
+// closed) is not taken for it. Kept again, such a line carries that moment as its sixth field.
 Lectura leer()
 {
     Lectura r;
@@ -115,15 +120,19 @@ Lectura leer()
     }
     ::close(fd);
     if (r.falla.number) return r;
+    const qint64 cambiado = st.st_mtim.tv_sec;
     int ilegibles = 0;
     for (const QByteArray& linea : texto.split('\n')) {
         if (linea.isEmpty()) continue;
         const QStringList c = QString::fromUtf8(linea).split(QLatin1Char('\t'));
         TrabajoAbierto t;
-        bool bien = c.size() == 5;
+        bool bien = c.size() >= 5 && c.size() <= 7;
         if (bien) {
             t = {c[0], c[1], c[2], c[3].toInt(), c[4]};
-            bien = !tablaDe(t.tipo).nombre.isEmpty() && reportNumber(t.numForm) && t.trabajo > 0 && !t.cola.isEmpty();
+            if (c.size() == 7) t.origen = {c[5].toLongLong(), c[6], 0};
+            else t.origen.createdBy = c.size() == 6 ? c[5].toLongLong() : cambiado;
+            bien = !tablaDe(t.tipo).nombre.isEmpty() && reportNumber(t.numForm) && t.trabajo > 0 && !t.cola.isEmpty() &&
+                   (t.origen.created > 0 || t.origen.createdBy > 0);
         }
         if (bien) r.trabajos << t;
         else ++ilegibles;
@@ -136,7 +145,10 @@ Lectura leer()
 
 QByteArray lineaDe(const TrabajoAbierto& t)
 {
-    return QStringList{t.tipo, t.numForm, t.cola, QString::number(t.trabajo), t.titulo}.join(QLatin1Char('\t')).toUtf8() + '\n';
+    QStringList c{t.tipo, t.numForm, t.cola, QString::number(t.trabajo), t.titulo};
+    if (t.origen.created > 0) c << QString::number(t.origen.created) << t.origen.user;
+    else c << QString::number(t.origen.createdBy);
+    return c.join(QLatin1Char('\t')).toUtf8() + '\n';
 }
 
 // Puts `trabajos` in the file's place (removes it when none is left), on disk before it returns:
@@ -193,7 +205,11 @@ void quitarTemporales()
     if (quitados) db::syncFolderOf(carpeta + kArchivo);
 }
 
-bool mismo(const TrabajoAbierto& a, const TrabajoAbierto& b) { return a.trabajo == b.trabajo && a.cola == b.cola; }
+bool mismo(const TrabajoAbierto& a, const TrabajoAbierto& b)
+{
+    return a.trabajo == b.trabajo && a.cola == b.cola && a.origen.created == b.origen.created &&
+           a.origen.createdBy == b.origen.createdBy;
+}
 
 // Follows the open jobs on a thread of its own (a server far away never holds the windows) and
 // settles each change on the user's thread.
@@ -253,7 +269,7 @@ private:
             QList<Cambio> cambios;
             std::map<int, report::JobState::Kind> nuevos;
             for (const auto& [n, e] : copia) {
-                const report::JobState s = report::jobState(e.t.trabajo, e.t.cola, e.t.titulo);
+                const report::JobState s = report::jobState(e.t.trabajo, e.t.cola, e.t.titulo, e.t.origen);
                 // No answer: asked again later (and at the next start when the program ends first).
                 if (s.kind == report::JobState::NoAnswer || s.kind == e.estado) continue;
                 cambios << Cambio{e.t, s.kind};

@@ -15,6 +15,8 @@
 // program cannot write, a full disk) is said at once and not followed: its form stays unprinted.
 // A file the start cannot read is said there.
 
+#include "platform/report/PrintServer.h"
+
 #include <QList>
 #include <QString>
 
@@ -30,6 +32,7 @@ struct TrabajoAbierto {
     QString cola;     // the queue the job went to
     int trabajo = 0;  // the server's job number
     QString titulo;   // the job's title, as the server keeps it
+    report::JobOrigin origen{};  // what the server said of its creation: a number it gives again is another job
 
     QString formulario() const { return tipo + QStringLiteral(" Nro ") + numForm; }
 };

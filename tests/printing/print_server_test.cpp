@@ -361,7 +361,7 @@ TEST_F(PrintServerTest, JobsOpenWhenTheProgramEndedAreSettledAtTheNextStart)
     // While it is closed: the paused printer goes on, the failing one aborts, the other queue goes
     // with its jobs.
     ASSERT_TRUE(server_.run("cupsenable", {kCola}));
-    const auto estado = [&](int i) { return report::jobState(abiertos[i].trabajo, abiertos[i].cola, abiertos[i].titulo).kind; };
+    const auto estado = [&](int i) { return report::jobState(abiertos[i].trabajo, abiertos[i].cola, abiertos[i].titulo, abiertos[i].origen).kind; };
     ASSERT_TRUE(esperar([&] { return estado(0) == report::JobState::Completed && estado(2) == report::JobState::Aborted; }))
         << server_.log().right(1500).toStdString();
     ASSERT_TRUE(server_.run("lpadmin", {"-x", "Borrada"}));
@@ -412,6 +412,15 @@ private:
     bool dropped_ = false;
 };
 
+// The jobs' file as an earlier version wrote it: five fields a line, without the job's creation.
+void escribirComoAntes(const QList<printing::TrabajoAbierto>& trabajos)
+{
+    QByteArray texto;
+    for (const printing::TrabajoAbierto& t : trabajos)
+        texto += QStringList{t.tipo, t.numForm, t.cola, QString::number(t.trabajo), t.titulo}.join('\t').toUtf8() + '\n';
+    testsupport::writeFile(printing::archivoTrabajos(), texto);
+}
+
 struct stat estadoDe(const QString& ruta)
 {
     struct stat st = {};
@@ -447,7 +456,7 @@ TEST_F(PrintServerTest, AJobsFileTheStartCannotReadIsSaidAndTheNextJobReplacesIt
          "no es un archivo común"},
         {"archivo sin permiso de lectura",
          [&] {
-             testsupport::writeFile(archivo, "CM03\t" + QByteArray::number(numeros_.at("CM03")) + "\tLenta\t1\tCM03 Nro 1\n");
+             escribirComoAntes({{"CM03", QString::number(numeros_.at("CM03")), "Lenta", 1, "CM03 Nro 1"}});
              return ::chmod(QFile::encodeName(archivo).constData(), 0) == 0;
          },
          "no tiene permiso de lectura"},
@@ -586,4 +595,102 @@ TEST_F(PrintServerTest, TheStartRemovesWhatAnInterruptedWriteOfTheJobsFileLeft)
     quedan.removeAll("Impresiones.pendientes.Zz9Yy8");
     EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).join(' ').toStdString(),
               quedan.join(' ').toStdString());
+}
+
+// Two jobs open at once on one printer are both kept and followed, and each form is marked when its
+// job completes: jobs printed now, and jobs an earlier version kept (they differ only by number).
+TEST_F(PrintServerTest, TwoJobsOpenOnOnePrinterAreBothFollowedAndBothMarked)
+{
+    const Familia &cm01 = kFamilias[0], &cm05 = kFamilias[2];
+    for (const bool comoAntes : {false, true}) {
+        SCOPED_TRACE(comoAntes ? "guardados por una versión anterior" : "impresos ahora");
+        const QString cola = comoAntes ? "Lenta2" : "Lenta1";
+        ASSERT_TRUE(server_.addQueue(cola, "lenta"));
+        elegirImpresora(cola);
+        imprimir(cm05);
+        imprimir(cm01);
+        QList<printing::TrabajoAbierto> abiertos = printing::trabajosGuardados();
+        ASSERT_EQ(abiertos.size(), 2);
+        EXPECT_NE(abiertos[0].trabajo, abiertos[1].trabajo);
+        if (comoAntes) {
+            printing::dejarDeSeguir();
+            escribirComoAntes(abiertos);
+            DialogScript inicio;
+            core::entryPoints().retomarImpresiones();
+            EXPECT_TRUE(inicio.texts().isEmpty()) << inicio.texts().join(" | ").toStdString();
+        }
+        server_.release(cola);
+        EXPECT_TRUE(esperar([&] { return marca(cm05) == 1 && marca(cm01) == 1; })) << server_.log().right(1500).toStdString();
+        EXPECT_TRUE(esperar([&] { return printing::trabajosGuardados().isEmpty(); }));
+        Base().execute("UPDATE CNV_PadronRpt SET Prp_i_Impreso = 0");
+        Base().execute("UPDATE CNV_Padron1CM05 SET Prd_i_Impreso = 0");
+    }
+}
+
+// After the server's history was cleared while the program was closed, a job that got the number
+// of one the program kept is not taken for it, though it went to the same printer: another user's
+// job of the same title, one of the same user made later, and, for a job an earlier version kept
+// (which knew neither), one of another title or made after the file was written. The kept job is
+// then said as one the server does not know; the form stays unprinted. A job of such a file that
+// the server still knows is settled as before.
+TEST_F(PrintServerTest, ANumberTheServerGivesAgainIsNotTakenForTheJobKeptUnderIt)
+{
+    const Familia& cm05 = kFamilias[2];
+    const QString documento = home_.path() + "/otro.pdf";
+    testsupport::writeFile(documento, "%PDF-1.4\n%%EOF\n");
+    const QString desconocido = noImpresos({"No se sabe si se imprimió el Formulario " + formulario(cm05) +
+                                            ": La impresora \"Oficina\" no informa qué fue del trabajo; queda como no impreso"});
+    struct Caso {
+        const char* nombre;
+        bool comoAntes;     // the file as an earlier version wrote it, before the server forgot
+        bool olvida;        // the server forgets its jobs while the program is closed
+        QString usuario;    // of the job that gets the number ("": the test's own)
+        QString titulo;     // of that job ("": the form's)
+        bool despues;       // that job is made after the file was last written
+        bool archivoDespues;  // the earlier version's file is written after that job was made
+        QString cuadros;
+        qint64 marca;
+    };
+    const Caso casos[] = {
+        {"otro usuario, el mismo título", false, true, "otro", "", true, false, desconocido, 0},
+        {"el mismo usuario, más tarde", false, true, "", "", true, false, desconocido, 0},
+        {"versión anterior, trabajo propio completado", true, false, "", "", false, false, "", 1},
+        {"versión anterior, otro título hecho antes del archivo", false, true, "", "Otro documento", true, true, desconocido, 0},
+        {"versión anterior, el mismo título hecho después del archivo", true, true, "", "", true, false, desconocido, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        printing::dejarDeSeguir();
+        Base().execute("UPDATE CNV_Padron1CM05 SET Prd_i_Impreso = 0");
+        // A fresh history: the form's job gets number 1, and waits on the paused printer.
+        ASSERT_TRUE(server_.restart(true)) << server_.failed().toStdString();
+        ASSERT_TRUE(server_.run("cupsdisable", {kCola}));
+        elegirImpresora(kCola);
+        imprimir(cm05);
+        printing::dejarDeSeguir();
+        const QList<printing::TrabajoAbierto> abiertos = printing::trabajosGuardados();
+        ASSERT_EQ(abiertos.size(), 1);
+        ASSERT_EQ(abiertos[0].trabajo, 1);
+        if (c.comoAntes) escribirComoAntes(abiertos);
+        // Every job is made in a second after the file's last change.
+        const qint64 escrito = estadoDe(printing::archivoTrabajos()).st_mtim.tv_sec;
+        ASSERT_TRUE(esperar([&] { return QDateTime::currentSecsSinceEpoch() > escrito; }));
+        if (c.olvida) {
+            ASSERT_TRUE(server_.restart(true)) << server_.failed().toStdString();
+        }
+        ASSERT_TRUE(server_.run("cupsenable", {kCola}));
+        if (c.olvida) {
+            EXPECT_EQ(server_.submit(kCola, documento, c.titulo.isEmpty() ? formulario(cm05) : c.titulo, c.usuario), 1)
+                << server_.lastOutput().toStdString();
+        }
+        ASSERT_TRUE(server_.waitForOutputs(1)) << server_.log().right(1500).toStdString();
+        if (c.archivoDespues) escribirComoAntes(abiertos);
+        DialogScript inicio;
+        core::entryPoints().retomarImpresiones();
+        ASSERT_TRUE(esperar([&] { return printing::trabajosGuardados().isEmpty(); }));
+        esperar([&] { return inicio.texts().size() >= (c.cuadros.isEmpty() ? 0 : 1) && marca(cm05) == c.marca; });
+        EXPECT_EQ(inicio.texts().join(" | ").toStdString(), c.cuadros.toStdString());
+        EXPECT_EQ(marca(cm05), c.marca);
+        for (const QString& f : server_.outputs()) QFile::remove(server_.outputFolder() + "/" + f);
+    }
 }
