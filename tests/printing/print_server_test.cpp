@@ -421,6 +421,17 @@ void escribirComoAntes(const QList<printing::TrabajoAbierto>& trabajos)
     testsupport::writeFile(printing::archivoTrabajos(), texto);
 }
 
+// Whether this thread can open `ruta` with `modo`; when it can, errno tells it passes over the
+// permission bits.
+bool puede(const QString& ruta, int modo)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), modo | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    errno = EPERM;
+    return true;
+}
+
 struct stat estadoDe(const QString& ruta)
 {
     struct stat st = {};
@@ -457,7 +468,9 @@ TEST_F(PrintServerTest, AJobsFileTheStartCannotReadIsSaidAndTheNextJobReplacesIt
         {"archivo sin permiso de lectura",
          [&] {
              escribirComoAntes({{"CM03", QString::number(numeros_.at("CM03")), "Lenta", 1, "CM03 Nro 1"}});
-             return ::chmod(QFile::encodeName(archivo).constData(), 0) == 0;
+             if (::chmod(QFile::encodeName(archivo).constData(), 0) != 0) return false;
+             ComoUsuarioComun usuario;
+             return !puede(archivo, O_RDONLY);
          },
          "no tiene permiso de lectura"},
         {"líneas que no son trabajos",
@@ -527,16 +540,25 @@ TEST_F(PrintServerTest, AJobThatCannotBeKeptIsSaidAndItsFormStaysUnprinted)
     struct Caso {
         const char* nombre;
         QString cola;
-        std::function<void()> poner, quitar;
+        std::function<bool()> poner;  // false: this machine cannot make it
+        std::function<void()> quitar;
         QString inicio;  // the start's box, if any
         QString falla;   // the box of the job that cannot be kept
     };
     const QByteArray carpeta = QFile::encodeName(folder());
     const Caso casos[] = {
-        {"carpeta con el nombre del archivo", "Lenta1", [&] { ASSERT_TRUE(QDir().mkdir(archivo)); },
+        {"carpeta con el nombre del archivo", "Lenta1", [&] { return QDir().mkdir(archivo); },
          [&] { ASSERT_TRUE(QDir().rmdir(archivo)); }, kNoSeLee.arg("es una carpeta"),
          "3044 - No se puede abrir el archivo Impresiones.pendientes: es una carpeta"},
-        {"carpeta del programa sin permiso de escritura", "Lenta2", [&] { ASSERT_EQ(::chmod(carpeta.constData(), 0555), 0); },
+        {"carpeta del programa sin permiso de escritura", "Lenta2",
+         [&] {
+             if (::chmod(carpeta.constData(), 0555) != 0) return false;
+             ComoUsuarioComun usuario;
+             const QString prueba = folder() + "prueba";
+             if (!puede(prueba, O_WRONLY | O_CREAT | O_EXCL)) return true;
+             QFile::remove(prueba);
+             return false;
+         },
          [&] { ASSERT_EQ(::chmod(carpeta.constData(), 0755), 0); }, QString(),
          "3027 - No se puede crear ni modificar el archivo Impresiones.pendientes: la carpeta del programa no admite escritura"},
     };
@@ -545,7 +567,11 @@ TEST_F(PrintServerTest, AJobThatCannotBeKeptIsSaidAndItsFormStaysUnprinted)
         printing::dejarDeSeguir();
         ASSERT_TRUE(server_.addQueue(c.cola, "lenta"));
         elegirImpresora(c.cola);
-        c.poner();
+        if (!c.poner()) {
+            std::cout << "[ OMITIDO  ] " << c.nombre << ": " << std::strerror(errno) << "\n";
+            c.quitar();
+            continue;
+        }
         {
             DialogScript inicio;
             core::entryPoints().retomarImpresiones();
