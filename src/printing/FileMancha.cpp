@@ -32,35 +32,38 @@ bool lockRecord(int fd, short type)
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
-// A failure of the lock file as the error box names it.
-db::Error errorDeArchivo(int codigo)
+}  // namespace
+
+namespace printing {
+
+db::Error errorDeArchivoDelPrograma(const QString& nombre, int codigo)
 {
     switch (codigo) {
     case EACCES:
     case EPERM:
     case EROFS:
         return {db::err::ReadOnly,
-                QStringLiteral("No se puede crear ni modificar el archivo Mancha.lck: la carpeta del programa no admite escritura")};
+                QStringLiteral("No se puede crear ni modificar el archivo %1: la carpeta del programa no admite escritura").arg(nombre)};
     case ENOSPC:
     case EDQUOT:
         return {db::err::Io, QStringLiteral("El disco está lleno")};
     case ENOENT:
     case ENOTDIR:
-        return {db::err::CannotOpen, QStringLiteral("No se puede abrir el archivo Mancha.lck: la carpeta del programa no existe")};
+        return {db::err::CannotOpen, QStringLiteral("No se puede abrir el archivo %1: la carpeta del programa no existe").arg(nombre)};
     case EISDIR:
-        return {db::err::CannotOpen, QStringLiteral("No se puede abrir el archivo Mancha.lck: es una carpeta")};
+        return {db::err::CannotOpen, QStringLiteral("No se puede abrir el archivo %1: es una carpeta").arg(nombre)};
     default:
-        return {db::err::CannotOpen, QStringLiteral("No se puede abrir el archivo Mancha.lck (error del sistema %1)").arg(codigo)};
+        return {db::err::CannotOpen, QStringLiteral("No se puede abrir el archivo %1 (error del sistema %2)").arg(nombre).arg(codigo)};
     }
 }
 
-}  // namespace
+}  // namespace printing
 
 bool FileMancha::TomarRecurso(db::Error* fallo)
 {
     if (fallo) *fallo = db::Error{};
     auto fallaArchivo = [&](int codigo) {
-        if (fallo) *fallo = errorDeArchivo(codigo);
+        if (fallo) *fallo = printing::errorDeArchivoDelPrograma(QStringLiteral("Mancha.lck"), codigo);
         return false;
     };
     if (g_fd >= 0) {

@@ -21,3 +21,11 @@ public:
     // 3051 disk full) and no lock is held; after a refusal by another holder its number is 0.
     bool TomarRecurso(db::Error* fallo = nullptr);
 };
+
+namespace printing {
+
+// A failure (the system's error `codigo`) to make, open or write the file `nombre` of the program
+// folder, as the error box names it: 3027 no write permission, 3044 cannot open, 3051 disk full.
+db::Error errorDeArchivoDelPrograma(const QString& nombre, int codigo);
+
+}  // namespace printing

@@ -175,7 +175,7 @@ bool frmCristal::Imprimir(bool SinValidez)
     // A job the server took and has not ended marks the form only when it completes: it is
     // followed from now on, and the window returns at once.
     const report::Report::Job& job = CR.lastJob();
-    if (job.open) printing::seguirTrabajo({Tipo_, NumForm_, job.queue, job.number, job.title});
+    if (job.open) printing::seguirTrabajo({Tipo_, NumForm_, job.queue, job.number, job.title, job.origin});
     else Marcar_Impreso();
     return true;
 }

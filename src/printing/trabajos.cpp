@@ -1,5 +1,6 @@
 #include "printing/trabajos.h"
 
+#include "base/datafiles.h"
 #include "base/session.h"
 #include "core/printerchoice.h"
 #include "core/session.h"
@@ -8,12 +9,14 @@
 #include "platform/db/Files.h"
 #include "platform/report/PrintServer.h"
 #include "platform/ui/Dialogs.h"
+#include "printing/FileMancha.h"
 #include "printing/mancha.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <chrono>
@@ -21,6 +24,12 @@
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace printing {
 
@@ -43,46 +52,173 @@ Tabla tablaDe(const QString& tipo)
     return {};
 }
 
-// One line per job: family, report number, queue, job number, title, separated by tabs.
-QList<TrabajoAbierto> leer()
+// The file's name in the program folder; an interrupted write leaves it with a dot and six
+// letters or digits after it.
+const QString kArchivo = QStringLiteral("Impresiones.pendientes");
+
+// Far more than any number of open jobs takes: a larger file is not one of ours.
+constexpr qint64 kLargoMaximo = 1 << 20;
+
+// What was read from the file.
+struct Lectura {
+    QList<TrabajoAbierto> trabajos;
+    db::Error falla;  // why it, or part of it, could not be read; number 0 when it was, or is absent
+};
+
+db::Error noSeLee(int numero, const QString& motivo)
 {
-    QList<TrabajoAbierto> out;
-    QFile f(archivoTrabajos());
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    for (const QByteArray& linea : f.readAll().split('\n')) {
-        const QStringList c = QString::fromUtf8(linea).split(QLatin1Char('\t'));
-        if (c.size() != 5) continue;
-        TrabajoAbierto t{c[0], c[1], c[2], c[3].toInt(), c[4]};
-        if (tablaDe(t.tipo).nombre.isEmpty() || !reportNumber(t.numForm) || t.trabajo <= 0 || t.cola.isEmpty()) continue;
-        out << t;
-    }
-    return out;
+    return {numero, QStringLiteral("No se puede leer el archivo %1: %2").arg(kArchivo, motivo)};
 }
 
-// Rewrites the file with `trabajos` (removes it when none is left), on disk before it returns.
-void escribir(const QList<TrabajoAbierto>& trabajos)
+db::Error noSeLee(int codigo)
 {
-    const QString ruta = archivoTrabajos();
-    if (trabajos.isEmpty()) {
-        if (QFile::exists(ruta) && QFile::remove(ruta)) db::syncFolderOf(ruta);
-        return;
+    switch (codigo) {
+    case EACCES:
+    case EPERM: return noSeLee(db::err::CannotOpen, QStringLiteral("no tiene permiso de lectura"));
+    case EIO: return noSeLee(db::err::Io, QStringLiteral("el disco no lo pudo leer"));
+    default: return noSeLee(db::err::CannotOpen, QStringLiteral("error del sistema %1").arg(codigo));
+    }
+}
+
+// One line per job, its fields separated by tabs: family, report number, queue, job number, title,
+// then the server's time of the job's creation and the user who sent it. A line of five fields was
+// written by an earlier version that kept neither: the line was written after the server took its
+// job, so the job was created no later than the file's last change, which the line then stands
+// for; a job that got the number later (the server's history cleared while the program was
+// closed) is not taken for it. Kept again, such a line carries that moment as its sixth field.
+Lectura leer()
+{
+    Lectura r;
+    const QByteArray ruta = QFile::encodeName(archivoTrabajos());
+    struct stat st = {};
+    if (::lstat(ruta.constData(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) r.falla = noSeLee(errno);
+        return r;
+    }
+    if (S_ISDIR(st.st_mode)) r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("es una carpeta"));
+    else if (S_ISLNK(st.st_mode)) r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("es un enlace a otro archivo"));
+    else if (!S_ISREG(st.st_mode)) r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo común"));
+    if (r.falla.number) return r;
+    // Never through a link, never waiting for a writer (a pipe put there after the look above).
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        r.falla = errno == ELOOP ? noSeLee(db::err::CannotOpen, QStringLiteral("es un enlace a otro archivo")) : noSeLee(errno);
+        return r;
     }
     QByteArray texto;
-    for (const TrabajoAbierto& t : trabajos)
-        texto += QStringList{t.tipo, t.numForm, t.cola, QString::number(t.trabajo), t.titulo}.join(QLatin1Char('\t')).toUtf8() + '\n';
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(texto);
-    if (f.commit()) db::syncFolderOf(ruta);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo común"));
+    else if (st.st_size > kLargoMaximo) r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo de trabajos de impresión"));
+    while (!r.falla.number) {
+        char bloque[4096];
+        const ssize_t n = ::read(fd, bloque, sizeof bloque);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) r.falla = noSeLee(errno);
+        if (n <= 0) break;
+        texto.append(bloque, n);
+        if (texto.size() > kLargoMaximo)
+            r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo de trabajos de impresión"));
+    }
+    ::close(fd);
+    if (r.falla.number) return r;
+    const qint64 cambiado = st.st_mtim.tv_sec;
+    int ilegibles = 0;
+    for (const QByteArray& linea : texto.split('\n')) {
+        if (linea.isEmpty()) continue;
+        const QStringList c = QString::fromUtf8(linea).split(QLatin1Char('\t'));
+        TrabajoAbierto t;
+        bool bien = c.size() >= 5 && c.size() <= 7;
+        if (bien) {
+            t = {c[0], c[1], c[2], c[3].toInt(), c[4]};
+            if (c.size() == 7) t.origen = {c[5].toLongLong(), c[6], 0};
+            else t.origen.createdBy = c.size() == 6 ? c[5].toLongLong() : cambiado;
+            bien = !tablaDe(t.tipo).nombre.isEmpty() && reportNumber(t.numForm) && t.trabajo > 0 && !t.cola.isEmpty() &&
+                   (t.origen.created > 0 || t.origen.createdBy > 0);
+        }
+        if (bien) r.trabajos << t;
+        else ++ilegibles;
+    }
+    if (ilegibles > 0)
+        r.falla = noSeLee(db::err::CannotOpen, ilegibles == 1 ? QStringLiteral("una de sus líneas no es un trabajo de impresión")
+                                                      : QStringLiteral("%1 de sus líneas no son trabajos de impresión").arg(ilegibles));
+    return r;
 }
 
-bool mismo(const TrabajoAbierto& a, const TrabajoAbierto& b) { return a.trabajo == b.trabajo && a.cola == b.cola; }
+QByteArray lineaDe(const TrabajoAbierto& t)
+{
+    QStringList c{t.tipo, t.numForm, t.cola, QString::number(t.trabajo), t.titulo};
+    if (t.origen.created > 0) c << QString::number(t.origen.created) << t.origen.user;
+    else c << QString::number(t.origen.createdBy);
+    return c.join(QLatin1Char('\t')).toUtf8() + '\n';
+}
+
+// Puts `trabajos` in the file's place (removes it when none is left), on disk before it returns:
+// written to a new file beside it, synced, renamed over the name. Whatever stood at the name that
+// was not a folder is replaced, never written through; a folder stays, and nothing is kept then.
+db::Error escribir(const QList<TrabajoAbierto>& trabajos)
+{
+    const QString ruta = archivoTrabajos();
+    const QByteArray nombre = QFile::encodeName(ruta);
+    struct stat st = {};
+    const bool hay = ::lstat(nombre.constData(), &st) == 0;
+    if (hay && S_ISDIR(st.st_mode)) return errorDeArchivoDelPrograma(kArchivo, EISDIR);
+    if (trabajos.isEmpty()) {
+        // Only a plain file held jobs of the program's.
+        if (!hay || !S_ISREG(st.st_mode)) return {};
+        if (::unlink(nombre.constData()) != 0 && errno != ENOENT) return errorDeArchivoDelPrograma(kArchivo, errno);
+        db::syncFolderOf(ruta);
+        return {};
+    }
+    QByteArray texto;
+    for (const TrabajoAbierto& t : trabajos) texto += lineaDe(t);
+    QByteArray temporal = nombre + ".XXXXXX";
+    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+    if (fd < 0) return errorDeArchivoDelPrograma(kArchivo, errno);
+    core::permisosBase().giveData(fd);
+    int codigo = 0;
+    for (qsizetype hecho = 0; hecho < texto.size() && !codigo;) {
+        const ssize_t n = ::write(fd, texto.constData() + hecho, size_t(texto.size() - hecho));
+        if (n > 0) hecho += n;
+        else if (n < 0 && errno != EINTR) codigo = errno;
+    }
+    if (!codigo && ::fsync(fd) != 0) codigo = errno;
+    if (::close(fd) != 0 && !codigo) codigo = errno;
+    if (!codigo && !db::replaceFile(QFile::decodeName(temporal), ruta)) codigo = errno;
+    if (!codigo) return {};
+    ::unlink(temporal.constData());
+    return errorDeArchivoDelPrograma(kArchivo, codigo);
+}
+
+// At the start: removes the new files an interrupted write left beside the name (the program's
+// own, plain files of this user; nothing else).
+void quitarTemporales()
+{
+    static const QRegularExpression temporal(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(kArchivo)));
+    const QString carpeta = Ruta_Aplicacion();
+    bool quitados = false;
+    for (const QString& n : QDir(carpeta).entryList({kArchivo + QStringLiteral(".??????")}, QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        if (!temporal.match(n).hasMatch()) continue;
+        const QByteArray ruta = QFile::encodeName(carpeta + n);
+        struct stat st = {};
+        if (::lstat(ruta.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        quitados = ::unlink(ruta.constData()) == 0 || quitados;
+    }
+    if (quitados) db::syncFolderOf(carpeta + kArchivo);
+}
+
+bool mismo(const TrabajoAbierto& a, const TrabajoAbierto& b)
+{
+    return a.trabajo == b.trabajo && a.cola == b.cola && a.origen.created == b.origen.created &&
+           a.origen.createdBy == b.origen.createdBy;
+}
 
 // Follows the open jobs on a thread of its own (a server far away never holds the windows) and
 // settles each change on the user's thread.
 class Seguidor : public QObject {
 public:
     ~Seguidor() override { detener(); }
+
+    // The jobs the file keeps, as last written or read; only the user's thread sees them.
+    QList<TrabajoAbierto> guardados;
 
     void agregar(const TrabajoAbierto& t)
     {
@@ -133,7 +269,7 @@ private:
             QList<Cambio> cambios;
             std::map<int, report::JobState::Kind> nuevos;
             for (const auto& [n, e] : copia) {
-                const report::JobState s = report::jobState(e.t.trabajo, e.t.cola, e.t.titulo);
+                const report::JobState s = report::jobState(e.t.trabajo, e.t.cola, e.t.titulo, e.t.origen);
                 // No answer: asked again later (and at the next start when the program ends first).
                 if (s.kind == report::JobState::NoAnswer || s.kind == e.estado) continue;
                 cambios << Cambio{e.t, s.kind};
@@ -160,8 +296,7 @@ private:
     // On the user's thread: the flags, the status bar, the boxes.
     void asentar(const QList<Cambio>& cambios)
     {
-        QList<TrabajoAbierto> guardados = leer();
-        const int antes = guardados.size();
+        const qsizetype antes = guardados.size();
         QStringList impresos;
         for (const Cambio& c : cambios) {
             const QString motivo = report::describe(c.estado, c.t.cola);
@@ -193,9 +328,18 @@ private:
             }
             guardados.removeIf([&](const TrabajoAbierto& g) { return mismo(g, c.t); });
         }
-        if (guardados.size() != antes) escribir(guardados);
+        // Not written: the next start asks the server again about the jobs settled here.
+        db::Error falla;
+        if (guardados.size() != antes) falla = escribir(guardados);
         const QStringList linea = fallas_ + esperas_ + impresos;
         if (!linea.isEmpty()) core::Informar_Ubicacion(linea.join(QStringLiteral(" / ")));
+        if (falla.number) {
+            ui::beep();
+            ui::msgBox(QStringLiteral("%1 - %2\nAl iniciar el programa se volverá a consultar la impresora por los trabajos ya terminados.")
+                           .arg(falla.number)
+                           .arg(falla.description),
+                       ui::Buttons::Ok, ui::Icon::Critical);
+        }
         avisar();
     }
 
@@ -238,11 +382,14 @@ Seguidor*& seguidor()
     return s;
 }
 
-Seguidor& elSeguidor()
+// The follower, made when none runs; its kept jobs are `guardados` when given, else the file's.
+Seguidor& elSeguidor(const QList<TrabajoAbierto>* guardados = nullptr)
 {
     Seguidor*& s = seguidor();
+    if (s && guardados) s->guardados = *guardados;
     if (!s) {
         s = new Seguidor;
+        s->guardados = guardados ? *guardados : leer().trabajos;
         // Stopped with the application, before the objects it posts to are gone.
         static QPointer<QCoreApplication> conectada;
         QCoreApplication* app = QCoreApplication::instance();
@@ -258,7 +405,7 @@ Seguidor& elSeguidor()
 
 QString archivoTrabajos() { return Ruta_Aplicacion() + QStringLiteral("Impresiones.pendientes"); }
 
-QList<TrabajoAbierto> trabajosGuardados() { return leer(); }
+QList<TrabajoAbierto> trabajosGuardados() { return leer().trabajos; }
 
 void marcarImpreso(db::Database& d, const QString& tipo, const QString& numForm)
 {
@@ -276,17 +423,36 @@ void marcarImpreso(db::Database& d, const QString& tipo, const QString& numForm)
 
 void seguirTrabajo(const TrabajoAbierto& t)
 {
-    QList<TrabajoAbierto> guardados = leer();
+    Seguidor& s = elSeguidor();
+    QList<TrabajoAbierto> guardados = s.guardados;
     guardados.removeIf([&](const TrabajoAbierto& g) { return mismo(g, t); });
     guardados << t;
-    escribir(guardados);
     core::Informar_Ubicacion(QStringLiteral("Formulario %1 enviado a \"%2\"").arg(t.formulario(), t.cola));
-    elSeguidor().agregar(t);
+    if (const db::Error falla = escribir(guardados); falla.number) {
+        ui::beep();
+        ui::msgBox(QStringLiteral("%1 - %2\nEl Formulario %3 queda como no impreso: no se seguirá su trabajo en la impresora \"%4\".")
+                       .arg(falla.number)
+                       .arg(falla.description, t.formulario(), t.cola),
+                   ui::Buttons::Ok, ui::Icon::Critical);
+        return;
+    }
+    s.guardados = guardados;
+    s.agregar(t);
 }
 
 void retomarTrabajos()
 {
-    for (const TrabajoAbierto& t : leer()) elSeguidor().agregar(t);
+    quitarTemporales();
+    const Lectura l = leer();
+    Seguidor& s = elSeguidor(&l.trabajos);
+    if (l.falla.number) {
+        ui::beep();
+        ui::msgBox(QStringLiteral("%1 - %2\nLos formularios enviados a imprimir cuyo trabajo no había terminado quedan como no impresos.")
+                       .arg(l.falla.number)
+                       .arg(l.falla.description),
+                   ui::Buttons::Ok, ui::Icon::Critical);
+    }
+    for (const TrabajoAbierto& t : l.trabajos) s.agregar(t);
 }
 
 void dejarDeSeguir()

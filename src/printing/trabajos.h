@@ -8,7 +8,14 @@
 //
 // The open jobs are kept in the program folder (archivoTrabajos) from the moment the server takes
 // them to the moment their end is settled, so that a job still open when the program ends is
-// settled at the next start from the server's job history.
+// settled at the next start from the server's job history. The file is a plain file of the
+// program's own: it is read without following a link and without waiting on a pipe or a device,
+// and each change is written to a new file beside it that then replaces the name (a link there is
+// replaced, never written through). A job that cannot be kept (a folder of that name, a folder the
+// program cannot write, a full disk) is said at once and not followed: its form stays unprinted.
+// A file the start cannot read is said there.
+
+#include "platform/report/PrintServer.h"
 
 #include <QList>
 #include <QString>
@@ -25,6 +32,7 @@ struct TrabajoAbierto {
     QString cola;     // the queue the job went to
     int trabajo = 0;  // the server's job number
     QString titulo;   // the job's title, as the server keeps it
+    report::JobOrigin origen{};  // what the server said of its creation: a number it gives again is another job
 
     QString formulario() const { return tipo + QStringLiteral(" Nro ") + numForm; }
 };
@@ -33,9 +41,11 @@ struct TrabajoAbierto {
 // already marked is not written again, another family writes nothing. Throws db::Exception.
 void marcarImpreso(db::Database& d, const QString& tipo, const QString& numForm);
 
-// Keeps the job in the program folder and follows it until it ends.
+// Keeps the job in the program folder and follows it until it ends; when it cannot be kept, says
+// so and does not follow it.
 void seguirTrabajo(const TrabajoAbierto& t);
-// At the start, with the database open: follows the jobs the program folder keeps.
+// At the start, with the database open: removes what an interrupted write of the file left, says
+// when the file cannot be read, and follows the jobs it keeps.
 void retomarTrabajos();
 // Stops following (the program ends); the jobs not yet settled stay in the program folder.
 void dejarDeSeguir();

@@ -40,6 +40,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+#include <iostream>
+#include <thread>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using testsupport::control;
 using testsupport::DialogScript;
 
@@ -223,14 +235,16 @@ TEST_F(PrintServerTest, AJobTheServerDoesNotTakeLeavesTheFormUnprinted)
 }
 
 // A paused printer keeps the job: the form is not printed yet, and the user is told so; it comes
-// out once the printer goes on again, and only then is the form marked.
+// out once the printer goes on again, and only then is the form marked. The printer is slow and
+// is paused once the print returned, with the job on it.
 TEST_F(PrintServerTest, APausedQueueKeepsTheJobAndTheFormIsMarkedWhenItPrints)
 {
-    ASSERT_TRUE(server_.run("cupsdisable", {kCola}));
+    ASSERT_TRUE(server_.addQueue(kCola, "lenta")) << server_.lastOutput().toStdString();
     const Familia& cm05 = kFamilias[2];
     DialogScript despues;
     EXPECT_EQ(imprimir(cm05).join(" | ").toStdString(), impreso(cm05).join(" | ").toStdString());
     EXPECT_EQ(marca(cm05), 0);
+    ASSERT_TRUE(server_.run("cupsdisable", {kCola})) << server_.lastOutput().toStdString();
     const std::string aviso = ("No se imprimió todavía el Formulario " + formulario(cm05) +
                                ": La impresora \"Oficina\" está detenida\nSe marcará como impreso cuando la impresora lo imprima.")
                                   .toStdString();
@@ -238,6 +252,7 @@ TEST_F(PrintServerTest, APausedQueueKeepsTheJobAndTheFormIsMarkedWhenItPrints)
     EXPECT_EQ(despues.texts().join(" | ").toStdString(), aviso);
     EXPECT_EQ(marca(cm05), 0);
     EXPECT_TRUE(server_.outputs().isEmpty());
+    server_.release(kCola);
     ASSERT_TRUE(server_.run("cupsenable", {kCola}));
     ASSERT_TRUE(esperar([&] { return marca(cm05) == 1; })) << server_.log().right(1500).toStdString();
     EXPECT_EQ(ubicacion().toStdString(), ("Formulario " + formulario(cm05) + " impreso en \"Oficina\"").toStdString());
@@ -250,7 +265,8 @@ TEST_F(PrintServerTest, APausedQueueKeepsTheJobAndTheFormIsMarkedWhenItPrints)
 
 // Jobs the server takes and ends only after the print returned (the window is gone by then): the
 // form is marked when its job completes and never before; a job that ends without printing leaves
-// it unprinted, with the box naming the form and a line in the status bar.
+// it unprinted, with the box naming the form and a line in the status bar. The printers end their
+// jobs when the test lets them, once the print returned.
 TEST_F(PrintServerTest, AJobThatEndsAfterThePrintReturnedDecidesTheMark)
 {
     struct Caso {
@@ -267,20 +283,20 @@ TEST_F(PrintServerTest, AJobThatEndsAfterThePrintReturnedDecidesTheMark)
         return "No se imprimió el Formulario " + formulario(f) + ": " + motivo;
     };
     const Caso casos[] = {
-        {"impresora que falla a los dos segundos", "Tarde", "abortar-tarde", false, 0,
+        {"impresora que falla después", "Tarde", "abortar-tarde", false, 0,
          [&] { return QStringList{noImpresos({fallaDe(kFamilias[0], "La impresora \"Tarde\" abortó el trabajo")})}; }, 0,
          [&] { return fallaDe(kFamilias[0], "La impresora \"Tarde\" abortó el trabajo"); }},
-        {"cola con controlador cuya impresora falla enseguida", "Controlador", "abortar", true, 1,
+        {"cola con controlador cuya impresora falla después", "Controlador", "abortar-tarde", true, 1,
          [&] { return QStringList{noImpresos({fallaDe(kFamilias[1], "La impresora \"Controlador\" abortó el trabajo")})}; }, 0,
          [&] { return fallaDe(kFamilias[1], "La impresora \"Controlador\" abortó el trabajo"); }},
-        {"trabajo retenido y luego cancelado", "Retiene", "salida", false, 2,
+        {"trabajo retenido y luego cancelado", "Retiene", "lenta", false, 2,
          [&] {
              return QStringList{"No se imprimió todavía el Formulario " + formulario(kFamilias[2]) +
                                     ": La impresora \"Retiene\" retiene el trabajo\nSe marcará como impreso cuando la impresora lo imprima.",
                                 noImpresos({fallaDe(kFamilias[2], "La impresora \"Retiene\" canceló el trabajo")})};
          },
          0, [&] { return fallaDe(kFamilias[2], "La impresora \"Retiene\" canceló el trabajo"); }},
-        {"impresora lenta que completa a los diez segundos", "Lenta", "lenta", false, 0, [] { return QStringList{}; }, 1,
+        {"impresora lenta que completa después", "Lenta", "lenta", false, 0, [] { return QStringList{}; }, 1,
          [&] { return "Formulario " + formulario(kFamilias[0]) + " impreso en \"Lenta\""; }},
     };
     for (const Caso& c : casos) {
@@ -288,8 +304,10 @@ TEST_F(PrintServerTest, AJobThatEndsAfterThePrintReturnedDecidesTheMark)
         const Familia& f = kFamilias[c.familia];
         ASSERT_TRUE(server_.addQueue(c.cola, c.dispositivo, c.controlador)) << server_.lastOutput().toStdString();
         if (c.cola == "Retiene") {
-            ASSERT_TRUE(server_.run("lpadmin", {"-p", c.cola, "-o", "job-hold-until-default=indefinite"}))
-                << server_.lastOutput().toStdString();
+            // A job of another program keeps the printer busy: the form's job waits behind it.
+            const QString otro = home_.path() + "/otro.txt";
+            testsupport::writeFile(otro, "otro programa\n");
+            ASSERT_GT(server_.submit(c.cola, otro, "otro"), 0) << server_.lastOutput().toStdString();
         }
         elegirImpresora(c.cola);
         DialogScript despues;
@@ -297,6 +315,12 @@ TEST_F(PrintServerTest, AJobThatEndsAfterThePrintReturnedDecidesTheMark)
             << server_.log().right(1500).toStdString();
         EXPECT_EQ(marca(f), 0);
         EXPECT_EQ(ubicacion().toStdString(), ("Formulario " + formulario(f) + " enviado a \"" + c.cola + "\"").toStdString());
+        // Held while it waits, before the printer goes on.
+        if (c.cola == "Retiene") {
+            ASSERT_TRUE(server_.run("lp", {"-i", QString::number(trabajo()), "-H", "indefinite"}))
+                << server_.lastOutput().toStdString();
+        }
+        server_.release(c.cola);
         if (c.cola == "Retiene") {
             ASSERT_TRUE(esperar([&] { return !despues.texts().isEmpty(); }));
             EXPECT_EQ(marca(f), 0);
@@ -331,12 +355,13 @@ TEST_F(PrintServerTest, JobsOpenWhenTheProgramEndedAreSettledAtTheNextStart)
         // The program ends with the three jobs open.
         printing::dejarDeSeguir();
     }
+    server_.release("Tarde");
     const QList<printing::TrabajoAbierto> abiertos = printing::trabajosGuardados();
     ASSERT_EQ(abiertos.size(), 3);
     // While it is closed: the paused printer goes on, the failing one aborts, the other queue goes
     // with its jobs.
     ASSERT_TRUE(server_.run("cupsenable", {kCola}));
-    const auto estado = [&](int i) { return report::jobState(abiertos[i].trabajo, abiertos[i].cola, abiertos[i].titulo).kind; };
+    const auto estado = [&](int i) { return report::jobState(abiertos[i].trabajo, abiertos[i].cola, abiertos[i].titulo, abiertos[i].origen).kind; };
     ASSERT_TRUE(esperar([&] { return estado(0) == report::JobState::Completed && estado(2) == report::JobState::Aborted; }))
         << server_.log().right(1500).toStdString();
     ASSERT_TRUE(server_.run("lpadmin", {"-x", "Borrada"}));
@@ -353,4 +378,345 @@ TEST_F(PrintServerTest, JobsOpenWhenTheProgramEndedAreSettledAtTheNextStart)
     EXPECT_EQ(marca(cm05), 1);
     EXPECT_EQ(marca(cm01), 0);
     EXPECT_EQ(marca(cm03), 0);
+}
+
+namespace {
+
+const QString kNoSeSigue = QStringLiteral("\nEl Formulario %1 queda como no impreso: no se seguirá su trabajo en la impresora \"%2\".");
+const QString kNoSeLee = QStringLiteral(
+    "3044 - No se puede leer el archivo Impresiones.pendientes: %1\n"
+    "Los formularios enviados a imprimir cuyo trabajo no había terminado quedan como no impresos.");
+
+// For a scope: the test's thread (the program's user thread) without the administrator's right to
+// pass over permission bits, as an ordinary user runs the program; nothing changes for a process
+// that never had it.
+class ComoUsuarioComun {
+public:
+    ComoUsuarioComun()
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct sin[2] = {saved_[0], saved_[1]};
+        sin[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        dropped_ = ::syscall(SYS_capset, &header_, sin) == 0;
+    }
+    ~ComoUsuarioComun()
+    {
+        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    ComoUsuarioComun(const ComoUsuarioComun&) = delete;
+    ComoUsuarioComun& operator=(const ComoUsuarioComun&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool dropped_ = false;
+};
+
+// The jobs' file as an earlier version wrote it: five fields a line, without the job's creation.
+void escribirComoAntes(const QList<printing::TrabajoAbierto>& trabajos)
+{
+    QByteArray texto;
+    for (const printing::TrabajoAbierto& t : trabajos)
+        texto += QStringList{t.tipo, t.numForm, t.cola, QString::number(t.trabajo), t.titulo}.join('\t').toUtf8() + '\n';
+    testsupport::writeFile(printing::archivoTrabajos(), texto);
+}
+
+// Whether this thread can open `ruta` with `modo`; when it can, errno tells it passes over the
+// permission bits.
+bool puede(const QString& ruta, int modo)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), modo | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    errno = EPERM;
+    return true;
+}
+
+struct stat estadoDe(const QString& ruta)
+{
+    struct stat st = {};
+    ::lstat(QFile::encodeName(ruta).constData(), &st);
+    return st;
+}
+
+}  // namespace
+
+// Whatever stands at the jobs' file's name that the start cannot read as a plain file of its own is
+// said at the start, and none of it is read: a link, a pipe (the start returns), a device, a file
+// it may not read, lines that are no jobs. The next job replaces the name with a plain file of its
+// own; what a link named (the database, another file) is never written.
+TEST_F(PrintServerTest, AJobsFileTheStartCannotReadIsSaidAndTheNextJobReplacesIt)
+{
+    const QString archivo = printing::archivoTrabajos();
+    const QString otro = home_.path() + "/otro archivo.txt";
+    testsupport::writeFile(otro, "de otro programa\n");
+    const Familia& cm05 = kFamilias[2];
+    ASSERT_TRUE(server_.addQueue("Lenta", "lenta"));
+    elegirImpresora("Lenta");
+    struct Caso {
+        const char* nombre;
+        std::function<bool()> poner;  // false: this machine cannot make it
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"enlace a la base de datos", [&] { return QFile::link(databasePath(), archivo); }, "es un enlace a otro archivo"},
+        {"enlace a otro archivo", [&] { return QFile::link(otro, archivo); }, "es un enlace a otro archivo"},
+        {"tubería", [&] { return ::mkfifo(QFile::encodeName(archivo).constData(), 0600) == 0; }, "no es un archivo común"},
+        // A device that never ends a read.
+        {"dispositivo", [&] { return ::mknod(QFile::encodeName(archivo).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0; },
+         "no es un archivo común"},
+        {"archivo sin permiso de lectura",
+         [&] {
+             escribirComoAntes({{"CM03", QString::number(numeros_.at("CM03")), "Lenta", 1, "CM03 Nro 1"}});
+             if (::chmod(QFile::encodeName(archivo).constData(), 0) != 0) return false;
+             ComoUsuarioComun usuario;
+             return !puede(archivo, O_RDONLY);
+         },
+         "no tiene permiso de lectura"},
+        {"líneas que no son trabajos",
+         [&] {
+             testsupport::writeFile(archivo, "CM05\t1\n" + QByteArray("SQLite format 3\0\x10\0", 18));
+             return true;
+         },
+         "2 de sus líneas no son trabajos de impresión"},
+    };
+    const QByteArray antesOtro = testsupport::readFile(otro);
+    const struct stat antesBase = estadoDe(databasePath());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        printing::dejarDeSeguir();
+        QFile::remove(archivo);
+        if (!c.poner()) {
+            std::cout << "[ OMITIDO  ] " << c.nombre << ": " << std::strerror(errno) << "\n";
+            continue;
+        }
+        {
+            DialogScript inicio;
+            // A start held by the pipe is let go (a writer appears) after a minute, and fails.
+            std::atomic<bool> volvio = false, retenido = false;
+            std::thread vigia([&] {
+                QElapsedTimer t;
+                t.start();
+                while (!volvio) {
+                    QThread::msleep(20);
+                    if (t.elapsed() < 60000 || !S_ISFIFO(estadoDe(archivo).st_mode)) continue;
+                    const int fd = ::open(QFile::encodeName(archivo).constData(), O_WRONLY | O_NONBLOCK);
+                    if (fd < 0) continue;
+                    retenido = true;
+                    ::close(fd);
+                }
+            });
+            {
+                ComoUsuarioComun usuario;
+                core::entryPoints().retomarImpresiones();
+            }
+            volvio = true;
+            vigia.join();
+            EXPECT_FALSE(retenido);
+            EXPECT_EQ(inicio.texts().join(" | ").toStdString(), kNoSeLee.arg(c.motivo).toStdString());
+        }
+        EXPECT_EQ(marca(kFamilias[1]), 0);
+        EXPECT_EQ(imprimir(cm05).join(" | ").toStdString(), QStringList({kCopias, kFinalizo}).join(" | ").toStdString());
+        const QList<printing::TrabajoAbierto> guardados = printing::trabajosGuardados();
+        ASSERT_EQ(guardados.size(), 1);
+        EXPECT_EQ(guardados[0].titulo, formulario(cm05));
+        EXPECT_TRUE(S_ISREG(estadoDe(archivo).st_mode));
+        EXPECT_EQ(testsupport::readFile(otro), antesOtro);
+        const struct stat base = estadoDe(databasePath());
+        EXPECT_EQ(base.st_ino, antesBase.st_ino);
+        EXPECT_EQ(base.st_size, antesBase.st_size);
+        EXPECT_EQ(printedFlag(cm05.tabla, numeros_.at("CM05")), 0);  // the database still reads
+    }
+}
+
+// A job that cannot be kept (a folder stands at the name, the program folder cannot be written) is
+// said at once, and is not followed: its form stays unprinted when it completes.
+TEST_F(PrintServerTest, AJobThatCannotBeKeptIsSaidAndItsFormStaysUnprinted)
+{
+    const QString archivo = printing::archivoTrabajos();
+    // The print's own working files are there already: only the jobs' file is new.
+    testsupport::writeFile(folder() + "Mancha.rv4", "");
+    testsupport::writeFile(folder() + "Mancha.lck", "");
+    struct Caso {
+        const char* nombre;
+        QString cola;
+        std::function<bool()> poner;  // false: this machine cannot make it
+        std::function<void()> quitar;
+        QString inicio;  // the start's box, if any
+        QString falla;   // the box of the job that cannot be kept
+    };
+    const QByteArray carpeta = QFile::encodeName(folder());
+    const Caso casos[] = {
+        {"carpeta con el nombre del archivo", "Lenta1", [&] { return QDir().mkdir(archivo); },
+         [&] { ASSERT_TRUE(QDir().rmdir(archivo)); }, kNoSeLee.arg("es una carpeta"),
+         "3044 - No se puede abrir el archivo Impresiones.pendientes: es una carpeta"},
+        {"carpeta del programa sin permiso de escritura", "Lenta2",
+         [&] {
+             if (::chmod(carpeta.constData(), 0555) != 0) return false;
+             ComoUsuarioComun usuario;
+             const QString prueba = folder() + "prueba";
+             if (!puede(prueba, O_WRONLY | O_CREAT | O_EXCL)) return true;
+             QFile::remove(prueba);
+             return false;
+         },
+         [&] { ASSERT_EQ(::chmod(carpeta.constData(), 0755), 0); }, QString(),
+         "3027 - No se puede crear ni modificar el archivo Impresiones.pendientes: la carpeta del programa no admite escritura"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        printing::dejarDeSeguir();
+        ASSERT_TRUE(server_.addQueue(c.cola, "lenta"));
+        elegirImpresora(c.cola);
+        if (!c.poner()) {
+            std::cout << "[ OMITIDO  ] " << c.nombre << ": " << std::strerror(errno) << "\n";
+            c.quitar();
+            continue;
+        }
+        {
+            DialogScript inicio;
+            core::entryPoints().retomarImpresiones();
+            EXPECT_EQ(inicio.texts().join(" | ").toStdString(), c.inicio.toStdString());
+        }
+        QStringList cuadros;
+        {
+            ComoUsuarioComun usuario;
+            cuadros = imprimir(kFamilias[2]);
+        }
+        c.quitar();
+        EXPECT_EQ(cuadros.join(" | ").toStdString(),
+                  QStringList({kCopias, c.falla + kNoSeSigue.arg(formulario(kFamilias[2]), c.cola), kFinalizo}).join(" | ").toStdString());
+        EXPECT_EQ(ubicacion().toStdString(), ("Formulario " + formulario(kFamilias[2]) + " enviado a \"" + c.cola + "\"").toStdString());
+        EXPECT_TRUE(printing::trabajosGuardados().isEmpty());
+        // A form printed after it on the same printer is followed and marked, and by then the
+        // first job completed: had it been followed, its form would be marked too.
+        const Familia& cm01 = kFamilias[0];
+        EXPECT_EQ(imprimir(cm01).join(" | ").toStdString(), QStringList({kCopias, kFinalizo}).join(" | ").toStdString());
+        EXPECT_EQ(printing::trabajosGuardados().size(), 1);
+        server_.release(c.cola);
+        EXPECT_TRUE(esperar([&] { return marca(cm01) == 1; })) << server_.log().right(1500).toStdString();
+        EXPECT_EQ(marca(kFamilias[2]), 0);
+        Base().execute("UPDATE CNV_PadronRpt SET Prp_i_Impreso = 0");
+    }
+}
+
+// The start removes the new files an interrupted write of the jobs' file left (the name, a dot and
+// six letters or digits: plain files of its own) and nothing else.
+TEST_F(PrintServerTest, TheStartRemovesWhatAnInterruptedWriteOfTheJobsFileLeft)
+{
+    const QString archivo = printing::archivoTrabajos();
+    testsupport::writeFile(archivo + ".a1B2c3", "CM05\t1\tOficina\t1\tCM05 Nro 1\t1\troot\n");
+    testsupport::writeFile(archivo + ".Zz9Yy8", "");
+    ASSERT_TRUE(QDir().mkdir(archivo + ".carpet"));
+    ASSERT_TRUE(QFile::link(databasePath(), archivo + ".enlace"));
+    testsupport::writeFile(archivo + ".bak", "copia");
+    testsupport::writeFile(archivo + ".abc", "");
+    testsupport::writeFile(archivo + ".abcdefg", "");
+    testsupport::writeFile(folder() + "Otro.pendientes.a1B2c3", "");
+    const QStringList antes = QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    DialogScript inicio;
+    core::entryPoints().retomarImpresiones();
+    EXPECT_TRUE(inicio.texts().isEmpty()) << inicio.texts().join(" | ").toStdString();
+    QStringList quedan = antes;
+    quedan.removeAll("Impresiones.pendientes.a1B2c3");
+    quedan.removeAll("Impresiones.pendientes.Zz9Yy8");
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).join(' ').toStdString(),
+              quedan.join(' ').toStdString());
+}
+
+// Two jobs open at once on one printer are both kept and followed, and each form is marked when its
+// job completes: jobs printed now, and jobs an earlier version kept (they differ only by number).
+TEST_F(PrintServerTest, TwoJobsOpenOnOnePrinterAreBothFollowedAndBothMarked)
+{
+    const Familia &cm01 = kFamilias[0], &cm05 = kFamilias[2];
+    for (const bool comoAntes : {false, true}) {
+        SCOPED_TRACE(comoAntes ? "guardados por una versión anterior" : "impresos ahora");
+        const QString cola = comoAntes ? "Lenta2" : "Lenta1";
+        ASSERT_TRUE(server_.addQueue(cola, "lenta"));
+        elegirImpresora(cola);
+        imprimir(cm05);
+        imprimir(cm01);
+        QList<printing::TrabajoAbierto> abiertos = printing::trabajosGuardados();
+        ASSERT_EQ(abiertos.size(), 2);
+        EXPECT_NE(abiertos[0].trabajo, abiertos[1].trabajo);
+        if (comoAntes) {
+            printing::dejarDeSeguir();
+            escribirComoAntes(abiertos);
+            DialogScript inicio;
+            core::entryPoints().retomarImpresiones();
+            EXPECT_TRUE(inicio.texts().isEmpty()) << inicio.texts().join(" | ").toStdString();
+        }
+        server_.release(cola);
+        EXPECT_TRUE(esperar([&] { return marca(cm05) == 1 && marca(cm01) == 1; })) << server_.log().right(1500).toStdString();
+        EXPECT_TRUE(esperar([&] { return printing::trabajosGuardados().isEmpty(); }));
+        Base().execute("UPDATE CNV_PadronRpt SET Prp_i_Impreso = 0");
+        Base().execute("UPDATE CNV_Padron1CM05 SET Prd_i_Impreso = 0");
+    }
+}
+
+// After the server's history was cleared while the program was closed, a job that got the number
+// of one the program kept is not taken for it, though it went to the same printer: another user's
+// job of the same title, one of the same user made later, and, for a job an earlier version kept
+// (which knew neither), one of another title or made after the file was written. The kept job is
+// then said as one the server does not know; the form stays unprinted. A job of such a file that
+// the server still knows is settled as before.
+TEST_F(PrintServerTest, ANumberTheServerGivesAgainIsNotTakenForTheJobKeptUnderIt)
+{
+    const Familia& cm05 = kFamilias[2];
+    const QString documento = home_.path() + "/otro.pdf";
+    testsupport::writeFile(documento, "%PDF-1.4\n%%EOF\n");
+    const QString desconocido = noImpresos({"No se sabe si se imprimió el Formulario " + formulario(cm05) +
+                                            ": La impresora \"Oficina\" no informa qué fue del trabajo; queda como no impreso"});
+    struct Caso {
+        const char* nombre;
+        bool comoAntes;     // the file as an earlier version wrote it, before the server forgot
+        bool olvida;        // the server forgets its jobs while the program is closed
+        QString usuario;    // of the job that gets the number ("": the test's own)
+        QString titulo;     // of that job ("": the form's)
+        bool despues;       // that job is made after the file was last written
+        bool archivoDespues;  // the earlier version's file is written after that job was made
+        QString cuadros;
+        qint64 marca;
+    };
+    const Caso casos[] = {
+        {"otro usuario, el mismo título", false, true, "otro", "", true, false, desconocido, 0},
+        {"el mismo usuario, más tarde", false, true, "", "", true, false, desconocido, 0},
+        {"versión anterior, trabajo propio completado", true, false, "", "", false, false, "", 1},
+        {"versión anterior, otro título hecho antes del archivo", false, true, "", "Otro documento", true, true, desconocido, 0},
+        {"versión anterior, el mismo título hecho después del archivo", true, true, "", "", true, false, desconocido, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        printing::dejarDeSeguir();
+        Base().execute("UPDATE CNV_Padron1CM05 SET Prd_i_Impreso = 0");
+        // A fresh history: the form's job gets number 1, and waits on the paused printer.
+        ASSERT_TRUE(server_.restart(true)) << server_.failed().toStdString();
+        ASSERT_TRUE(server_.run("cupsdisable", {kCola}));
+        elegirImpresora(kCola);
+        imprimir(cm05);
+        printing::dejarDeSeguir();
+        const QList<printing::TrabajoAbierto> abiertos = printing::trabajosGuardados();
+        ASSERT_EQ(abiertos.size(), 1);
+        ASSERT_EQ(abiertos[0].trabajo, 1);
+        if (c.comoAntes) escribirComoAntes(abiertos);
+        // Every job is made in a second after the file's last change.
+        const qint64 escrito = estadoDe(printing::archivoTrabajos()).st_mtim.tv_sec;
+        ASSERT_TRUE(esperar([&] { return QDateTime::currentSecsSinceEpoch() > escrito; }));
+        if (c.olvida) {
+            ASSERT_TRUE(server_.restart(true)) << server_.failed().toStdString();
+        }
+        ASSERT_TRUE(server_.run("cupsenable", {kCola}));
+        if (c.olvida) {
+            EXPECT_EQ(server_.submit(kCola, documento, c.titulo.isEmpty() ? formulario(cm05) : c.titulo, c.usuario), 1)
+                << server_.lastOutput().toStdString();
+        }
+        ASSERT_TRUE(server_.waitForOutputs(1)) << server_.log().right(1500).toStdString();
+        if (c.archivoDespues) escribirComoAntes(abiertos);
+        DialogScript inicio;
+        core::entryPoints().retomarImpresiones();
+        ASSERT_TRUE(esperar([&] { return printing::trabajosGuardados().isEmpty(); }));
+        esperar([&] { return inicio.texts().size() >= (c.cuadros.isEmpty() ? 0 : 1) && marca(cm05) == c.marca; });
+        EXPECT_EQ(inicio.texts().join(" | ").toStdString(), c.cuadros.toStdString());
+        EXPECT_EQ(marca(cm05), c.marca);
+        for (const QString& f : server_.outputs()) QFile::remove(server_.outputFolder() + "/" + f);
+    }
 }

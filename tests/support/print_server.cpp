@@ -4,11 +4,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <cups/cups.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -32,17 +34,24 @@ bool write(const QString& path, const QByteArray& text, QFile::Permissions mode 
     return f.setPermissions(mode);
 }
 
-// The backend: "salida:<folder>" writes the document there; "salida:lenta:<folder>" too, ten
-// seconds later (a slow printer); "salida:cancelar" has the server cancel the job (status 5);
-// "salida:abortar" fails it at once and "salida:abortar-tarde" after two seconds (status 1), which
-// a queue whose error policy is abort-job turns into an aborted job.
+// The backend, "salida:<kind>:<server folder>": "salida" writes the document into the folder's
+// "salida"; "lenta" too, once the test made "liberar/<queue>" in the folder (a slow printer);
+// "cancelar" has the server cancel the job (status 5); "abortar" fails it at once and
+// "abortar-tarde" once the test made that file (status 1), which a queue whose error policy is
+// abort-job turns into an aborted job.
 const QByteArray kBackend = R"(#!/bin/sh
 if [ $# -eq 0 ]; then echo 'direct salida "Unknown" "Salida de prueba"'; exit 0; fi
-destino=${DEVICE_URI#salida:}
-[ "$destino" = cancelar ] && exit 5
-[ "$destino" = abortar ] && exit 1
-if [ "$destino" = abortar-tarde ]; then sleep 2; exit 1; fi
-case "$destino" in lenta:*) sleep 10; destino=${destino#lenta:};; esac
+resto=${DEVICE_URI#salida:}
+clase=${resto%%:*}
+carpeta=${resto#*:}
+esperar() { while [ ! -e "$carpeta/liberar/$PRINTER" ]; do sleep 0.05; done; }
+case "$clase" in
+cancelar) exit 5;;
+abortar) exit 1;;
+abortar-tarde) esperar; exit 1;;
+lenta) esperar;;
+esac
+destino=$carpeta/salida
 if [ -n "$6" ]; then cat "$6" > "$destino/$PRINTER-$1.pdf.part"; else cat > "$destino/$PRINTER-$1.pdf.part"; fi
 mv "$destino/$PRINTER-$1.pdf.part" "$destino/$PRINTER-$1.pdf"
 )";
@@ -95,9 +104,25 @@ const QByteArray kPpd = R"ppd(*PPD-Adobe: "4.3"
 *PaperDimension Letter/Letter: "612 792"
 )ppd";
 
+// Where the server's folder goes: the temporary folder, when its path is short and plain (the
+// server's socket path must fit in 107 bytes, a device address takes no spaces, and the drivers,
+// which run as the server's unprivileged user, must get through every folder above it); /tmp
+// otherwise.
+QString serverParent()
+{
+    const QString temp = QDir::tempPath();
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._-]+$"));
+    if (temp.size() >= 60 || !plain.match(temp).hasMatch()) return QStringLiteral("/tmp");
+    for (QString f = temp; f.size() > 1; f = QFileInfo(f).path()) {
+        struct stat st = {};
+        if (::stat(QFile::encodeName(f).constData(), &st) != 0 || !(st.st_mode & S_IXOTH)) return QStringLiteral("/tmp");
+    }
+    return temp;
+}
+
 }  // namespace
 
-PrintServer::PrintServer() : root_(QDir::tempPath().size() < 60 ? QDir::tempPath() + "/vz-cups-XXXXXX" : "/tmp/vz-cups-XXXXXX")
+PrintServer::PrintServer() : root_(serverParent() + "/vz-cups-XXXXXX")
 {
     hadServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
     oldServer_ = qgetenv("CUPS_SERVER");
@@ -115,7 +140,7 @@ bool PrintServer::start()
     }
     const QString r = root_.path();
     socket_ = r + "/s";
-    for (const char* d : {"conf", "spool", "spool/tmp", "cache", "state", "log", "bin", "bin/backend", "bin/filter", "salida"})
+    for (const char* d : {"conf", "spool", "spool/tmp", "cache", "state", "log", "bin", "bin/backend", "bin/filter", "salida", "liberar"})
         QDir().mkpath(r + "/" + d);
     // The server's own helpers (cups-exec) beside the test's backend.
     QFile::link("/usr/lib/cups/daemon", r + "/bin/daemon");
@@ -129,7 +154,9 @@ bool PrintServer::start()
     QFile::setPermissions(r + "/bin/filter", paso);
     write(r + "/bin/filter/vz-controlador", kFilter, paso | QFile::ReadGroup | QFile::ReadOther);
     write(r + "/prueba.ppd", kPpd);
+    // Changes of the queues are written at once, so a restart finds them.
     write(r + "/conf/cupsd.conf", QStringLiteral("Listen %1\n"
+                                                 "DirtyCleanInterval 0\n"
                                                  "LogLevel info\n"
                                                  "Browsing No\n"
                                                  "WebInterface No\n"
@@ -165,7 +192,7 @@ bool PrintServer::start()
     cupsSetServer(QFile::encodeName(socket_).constData());
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 15000) {
+    while (t.elapsed() < 60000) {
         if (cupsd_->state() != QProcess::Running) break;
         if (QFileInfo::exists(socket_) && run("lpstat", {"-r"}) && output_.contains("is running")) return true;
         QThread::msleep(50);
@@ -189,11 +216,39 @@ void PrintServer::stop()
     cupsSetServer(nullptr);
 }
 
+bool PrintServer::restart(bool forgetJobs)
+{
+    stop();
+    if (forgetJobs) {
+        // The jobs' control and document files, and the cache that holds the next job number.
+        QDir spool(root_.path() + "/spool");
+        for (const QString& f : spool.entryList({"c*", "d*"}, QDir::Files)) spool.remove(f);
+        QFile::remove(root_.path() + "/cache/job.cache");
+    }
+    if (start()) return true;
+    stop();
+    return false;
+}
+
+void PrintServer::release(const QString& queue)
+{
+    QFile f(root_.path() + "/liberar/" + queue);
+    f.open(QIODevice::WriteOnly);
+}
+
+int PrintServer::submit(const QString& queue, const QString& file, const QString& title, const QString& user)
+{
+    QStringList args{"-d", queue, "-t", title};
+    if (!user.isEmpty()) args << "-U" << user;
+    if (!run("lp", args << file)) return 0;
+    // "request id is <queue>-<number> (1 file(s))"
+    static const QRegularExpression id(QStringLiteral("request id is \\S+-(\\d+) "));
+    return id.match(output_).captured(1).toInt();
+}
+
 bool PrintServer::addQueue(const QString& name, const QString& device, bool driver)
 {
-    const QString uri = device == "salida"  ? "salida:" + outputFolder()
-                        : device == "lenta" ? "salida:lenta:" + outputFolder()
-                                            : "salida:" + device;
+    const QString uri = "salida:" + device + ":" + root_.path();
     QStringList args{"-p", name, "-E", "-v", uri};
     if (device.startsWith("abortar")) args << "-o" << "printer-error-policy=abort-job";
     if (driver) args << "-P" << root_.path() + "/prueba.ppd";
@@ -214,7 +269,7 @@ bool PrintServer::run(const QString& name, const QStringList& args)
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
-    const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     output_ = QString::fromLocal8Bit(p.readAll());
     return ok;
 }

@@ -3,9 +3,10 @@
 // spool, logs and socket in a temporary folder, and the program (libcups, Qt's printer support)
 // and the client tools pointed at that socket while it lives. Its queues print through a small
 // backend of the test: "salida" writes each job's document into outputFolder() as
-// "<queue>-<job>.pdf", "lenta" too ten seconds later; "cancelar" makes the server cancel each job,
-// "abortar" abort it at once and "abortar-tarde" after two seconds. A queue with a driver (a PPD
-// whose filter takes a second) runs that filter before the backend.
+// "<queue>-<job>.pdf", "lenta" too but only once the test lets the queue go (release);
+// "cancelar" makes the server cancel each job, "abortar" abort it at once and "abortar-tarde"
+// once the test lets the queue go. A queue with a driver (a PPD whose filter takes a second) runs
+// that filter before the backend.
 //
 //   testsupport::PrintServer server;
 //   if (!server.unavailable().isEmpty()) GTEST_SKIP() << server.unavailable().toStdString();
@@ -42,6 +43,14 @@ public:
     // "abortar", "abortar-tarde"), with a driver when `driver`. False (with the tool's output in
     // lastOutput()) when the server refused it.
     bool addQueue(const QString& name, const QString& device = QStringLiteral("salida"), bool driver = false);
+    // Lets the "lenta" and "abortar-tarde" jobs of `queue` end, those waiting and those to come.
+    void release(const QString& queue);
+    // Stops the server and starts it again with its queues; with `forgetJobs`, with no job history
+    // either, so that it numbers jobs from 1 again. True when it runs again.
+    bool restart(bool forgetJobs);
+    // Sends `file` to `queue` with the client tool, as job `title` of `user` (the caller's when
+    // empty); the job's number, 0 when the server did not take it.
+    int submit(const QString& queue, const QString& file, const QString& title, const QString& user = {});
     // Runs a client tool ("lpadmin", "cupsreject", "cupsdisable", "cupsenable", "lpstat", "cancel") on this
     // server; true when it ended well.
     bool run(const QString& tool, const QStringList& args);
@@ -49,7 +58,7 @@ public:
     // The documents the "salida" queues wrote, by name.
     QStringList outputs() const;
     // Waits (up to `ms`) until `count` documents were written; true when they were.
-    bool waitForOutputs(int count, int ms = 10000) const;
+    bool waitForOutputs(int count, int ms = 60000) const;
     // The server's error log (for failure messages).
     QString log() const;
 

@@ -1,5 +1,6 @@
 #include "platform/report/PrintServer.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include <dlfcn.h>
 
@@ -83,6 +85,8 @@ struct Reading {
     bool stopped = false;   // waiting for a stopped printer
     QByteArray name;        // job-name
     QByteArray printerUri;  // job-printer-uri
+    qint64 created = 0;     // time-at-creation
+    QByteArray user;        // job-originating-user-name
 };
 
 Reading readJob(const Cups& c, int job)
@@ -94,8 +98,10 @@ Reading readJob(const Cups& c, int job)
     c.httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, resource.constData());
     c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.cupsUser());
-    static const char* const wanted[] = {"job-state", "job-state-reasons", "job-name", "job-printer-uri"};
-    c.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+    static const char* const wanted[] = {"job-state",       "job-state-reasons", "job-name",
+                                         "job-printer-uri", "time-at-creation",  "job-originating-user-name"};
+    c.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
+                    wanted);
     ipp_t* response = c.cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     if (!response) {
         // No answer, or an answer that the job is not there.
@@ -119,6 +125,10 @@ Reading readJob(const Cups& c, int job)
         if (ipp_attribute_t* a = c.ippFindAttribute(response, "job-name", IPP_TAG_ZERO)) s.name = c.ippGetString(a, 0, nullptr);
         if (ipp_attribute_t* a = c.ippFindAttribute(response, "job-printer-uri", IPP_TAG_URI))
             s.printerUri = c.ippGetString(a, 0, nullptr);
+        if (ipp_attribute_t* a = c.ippFindAttribute(response, "time-at-creation", IPP_TAG_INTEGER))
+            s.created = c.ippGetInteger(a, 0);
+        if (ipp_attribute_t* a = c.ippFindAttribute(response, "job-originating-user-name", IPP_TAG_ZERO))
+            s.user = c.ippGetString(a, 0, nullptr);
     }
     c.ippDelete(response);
     return s;
@@ -173,13 +183,21 @@ JobOutcome printPdf(const QString& queue, const QString& pdf, const QString& tit
     }
     out.job = job;
     Reading s = readJob(*c, job);
+    const auto note = [&] {
+        if (out.origin.created == 0 && s.known && s.created > 0)
+            out.origin = {s.created, QString::fromUtf8(s.user), 0};
+    };
+    note();
     QElapsedTimer waited;
     waited.start();
     while ((s.state == IPP_JSTATE_PENDING || s.state == IPP_JSTATE_PROCESSING) && !s.held && !s.stopped &&
            waited.elapsed() < kSettleMs) {
         QThread::msleep(kPollMs);
         s = readJob(*c, job);
+        note();
     }
+    // A server that did not say when it made the job: it made it before now.
+    if (out.origin.created == 0) out.origin.createdBy = QDateTime::currentSecsSinceEpoch();
     switch (s.state) {
     case IPP_JSTATE_COMPLETED: out.kind = JobOutcome::Printed; break;
     case IPP_JSTATE_CANCELED: out.kind = JobOutcome::Cancelled; break;
@@ -189,7 +207,7 @@ JobOutcome printPdf(const QString& queue, const QString& pdf, const QString& tit
     return out;
 }
 
-JobState jobState(int job, const QString& queue, const QString& title)
+JobState jobState(int job, const QString& queue, const QString& title, const JobOrigin& origin)
 {
     JobState out;
     const Cups* c = cups();
@@ -197,9 +215,12 @@ JobState jobState(int job, const QString& queue, const QString& title)
     const Reading s = readJob(*c, job);
     if (!s.answered) return out;
     // The number must still be this job: a server whose history was cleared numbers new jobs
-    // from 1 again.
+    // from 1 again, so the job under it must have this one's title, printer and creation (its time
+    // and user, or, for a job noted before the server was asked, a time no later than that note).
     const QByteArray printer = "/printers/" + split(queue).name;
-    const bool same = s.known && s.name == title.toUtf8() &&
+    const bool made = origin.created > 0 ? s.created == origin.created && s.user == origin.user.toUtf8()
+                                         : origin.createdBy > 0 && s.created > 0 && s.created <= origin.createdBy;
+    const bool same = s.known && s.name == title.toUtf8() && made &&
                       s.printerUri.toLower().endsWith(printer.toLower());
     if (!same) {
         out.kind = JobState::Unknown;

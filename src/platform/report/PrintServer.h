@@ -23,6 +23,16 @@ enum class QueueState {
 };
 QueueState queueState(const QString& queue);
 
+// What the server says of a job's creation: kept with the job, so that a number the server gives
+// again (after its history was cleared) to a job of another moment or user is never taken for it.
+struct JobOrigin {
+    qint64 created = 0;  // time-at-creation, in seconds since the epoch; 0 when not known
+    QString user;        // job-originating-user-name
+    // When `created` is not known: the job was created no later than this (seconds since the
+    // epoch), as for a job noted before the server was asked; 0 when nothing is known.
+    qint64 createdBy = 0;
+};
+
 // What became of a job sent to a queue.
 struct JobOutcome {
     enum Kind {
@@ -34,7 +44,8 @@ struct JobOutcome {
         Missing,    // the queue or the server is gone
     };
     Kind kind = Missing;
-    int job = 0;  // the server's job number, when it took the job
+    int job = 0;       // the server's job number, when it took the job
+    JobOrigin origin{};  // and what it said of its creation
 };
 
 using JobOptions = QList<QPair<QByteArray, QByteArray>>;
@@ -59,8 +70,9 @@ struct JobState {
     };
     Kind kind = NoAnswer;
 };
-// Asks the server for job `job`, which must be the job named `title` sent to `queue`.
-JobState jobState(int job, const QString& queue, const QString& title);
+// Asks the server for job `job`, which must be the job named `title` sent to `queue` and created
+// as `origin` says.
+JobState jobState(int job, const QString& queue, const QString& title, const JobOrigin& origin);
 
 // The texts the print road shows for a queue state or a job outcome other than printed
 // ("La impresora \"Q\" no acepta trabajos").

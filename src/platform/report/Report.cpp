@@ -298,7 +298,7 @@ bool Report::printJob(QPrinter* printer)
         error_ = describe(outcome, queue);
         return false;
     }
-    job_ = {queue, outcome.job, title, outcome.kind == JobOutcome::Open};
+    job_ = {queue, outcome.job, title, outcome.kind == JobOutcome::Open, outcome.origin};
     return true;
 }
 

@@ -8,6 +8,7 @@
 // own addressee ("{copia}" in a formula name, Template.h); the printer's own copy count is not used.
 
 #include "platform/report/Formula.h"
+#include "platform/report/PrintServer.h"
 #include "platform/report/Template.h"
 
 #include <QImage>
@@ -74,6 +75,7 @@ public:
         int number = 0;
         QString title;
         bool open = false;  // taken, not ended when printJob returned: its end is still to be seen
+        JobOrigin origin{};  // what the server said of its creation
     };
     const Job& lastJob() const { return job_; }
     // Sets the printer's page size and orientation to the template's.
