@@ -78,6 +78,14 @@ QPointer<EnterOnButtons> g_enter;
 
 }  // namespace
 
+bool windowManaged()
+{
+    static const QStringList own{QStringLiteral("vnc"),     QStringLiteral("offscreen"), QStringLiteral("minimal"),
+                                 QStringLiteral("linuxfb"), QStringLiteral("eglfs"),     QStringLiteral("minimalegl"),
+                                 QStringLiteral("vkkhrdisplay")};
+    return !own.contains(QGuiApplication::platformName());
+}
+
 bool loadQtTranslations(const QString& folder)
 {
     auto* app = QCoreApplication::instance();

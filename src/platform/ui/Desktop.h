@@ -29,6 +29,11 @@ void unloadQtTranslations();
 void installEnterOnButtons();
 void removeEnterOnButtons();
 
+// Whether a window manager decides which window is active. On Qt's own screens (VNC, offscreen,
+// the framebuffer) none does: Qt alone activates a window as one is shown or hidden, and a click
+// activates none.
+bool windowManaged();
+
 // The icon of the programs' windows: a form sheet with a blue band and a barcode, drawn at the
 // usual icon sizes (no image file ships with the programs). A window that sets no icon of its own
 // shows it, in its title bar and in the main window's child frames.
