@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -299,6 +300,35 @@ TEST_F(HeadlessFocusTest, AfterTheInscriptionBoxTheMonthlyEditorKeepsTheKeyboard
         << periodo->formattedText().toStdString();
 }
 
+// The query screen, opened from the menu, stands before the main window and has the keyboard. A
+// click in the main window where the screen leaves it in view (its status bar) brings the keyboard
+// back there, to the monthly editor's period box it was on, as a window manager would.
+TEST_F(HeadlessFocusTest, AClickInAnotherWindowTakesTheKeyboardThere)
+{
+    auto* w = abrir<frmDeclaraciones>("mnuFormCM");
+    ASSERT_NE(w, nullptr);
+    auto* periodo = control<ui::MaskedEdit>(*w, "mskAAnio");
+    persona->clic(periodo);
+    ASSERT_TRUE(esperar([periodo] { return periodo->hasFocus(); })) << "el teclado quedó en " << conTeclado();
+
+    internals(*m).Item(QStringLiteral("mnuConsAnt"))->trigger();
+    QPointer<frmConsulta34> consulta;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* q = qobject_cast<frmConsulta34*>(t)) consulta = q;
+    ASSERT_TRUE(consulta);
+    ASSERT_TRUE(esperar([&] { return consulta->isActiveWindow(); })) << "el teclado quedó en " << conTeclado();
+
+    auto* barra = m->findChild<QStatusBar*>();
+    ASSERT_NE(barra, nullptr);
+    ASSERT_FALSE(consulta->frameGeometry().intersects(QRect(barra->mapToGlobal(QPoint(0, 0)), barra->size())));
+    persona->clic(barra);
+    EXPECT_TRUE(esperar([this] { return m->isActiveWindow(); })) << "el teclado quedó en " << conTeclado();
+    EXPECT_TRUE(esperar([periodo] { return periodo->hasFocus(); }));
+    persona->escribir(QStringLiteral("042001"));
+    EXPECT_TRUE(esperar([periodo] { return periodo->formattedText() == QLatin1String("04/2001"); }))
+        << periodo->formattedText().toStdString();
+}
+
 // The same keys and clicks on Qt's VNC platform, the program's screen when there is no display,
 // from a VNC viewer: the tests above once more in a run of this test program of its own there.
 TEST(HeadlessFocus, TheSameKeysAndClicksThroughAVncViewer)
@@ -307,5 +337,5 @@ TEST(HeadlessFocus, TheSameKeysAndClicksThroughAVncViewer)
     const testsupport::VncRun r = testsupport::runOnVnc(QStringLiteral("HeadlessFocusTest.*"));
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.exitCode, 0) << r.output.right(4000).toStdString();
-    EXPECT_TRUE(r.output.contains(QLatin1String("[  PASSED  ] 2 tests."))) << r.output.right(4000).toStdString();
+    EXPECT_TRUE(r.output.contains(QLatin1String("[  PASSED  ] 3 tests."))) << r.output.right(4000).toStdString();
 }

@@ -2,7 +2,8 @@
 // What every program of the project sets up once, right after its application object and before
 // any window: the desktop's font and style where the platform has no theme, Qt's own texts in
 // Spanish, Enter on command buttons, the access keys of the main window's child windows before its
-// menu bar (Keys.h) and the programs' icon.
+// menu bar (Keys.h), the click that activates a window where no window manager does, and the
+// programs' icon.
 
 #include <QIcon>
 #include <QString>
@@ -33,6 +34,11 @@ void removeEnterOnButtons();
 // the framebuffer) none does: Qt alone activates a window as one is shown or hidden, and a click
 // activates none.
 bool windowManaged();
+
+// Where no window manager runs, a press of a mouse button in a window of the program that is not
+// the active one makes it active, as a window manager does, so the keys go where the user clicked.
+// One filter on the application object; installing it twice installs it once.
+void installActivationOnClick();
 
 // The icon of the programs' windows: a form sheet with a blue band and a barcode, drawn at the
 // usual icon sizes (no image file ships with the programs). A window that sets no icon of its own
