@@ -12,7 +12,6 @@
 #include "core/frmSplash.h"
 #include "monthly/frmConsulta34.h"
 #include "monthly/frmDeclaraciones.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MaskedEdit.h"
 #include "register/frmPadron.h"
@@ -26,20 +25,18 @@
 #include "support/register_internals.h"
 #include "support/vnc_user.h"
 
-#include <QAbstractButton>
-#include <QDate>
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QCursor>
+#include <QDate>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -60,7 +57,6 @@ using testsupport::internals;
 const QString kNueva = QStringLiteral("20012345675");
 const QString kSinInscripcion = QStringLiteral("30700000024");
 
-
 // A person at the screen: keys and clicks as the platform takes them. On the VNC platform they go
 // through its server from a viewer; elsewhere through the window system's queue, a key to the
 // window that has the keyboard (none: the key is lost, as on a screen), a click to the window
@@ -77,7 +73,17 @@ public:
     {
         // Where it stands once the layouts waiting to be done are done.
         QApplication::processEvents();
-        const QPoint global = w->mapToGlobal(w->rect().center());
+        QPoint global = centro(w);
+        if (vnc_) {
+            // The pointer goes there first; a window still settling may move the control meanwhile,
+            // and the pointer follows it, as a person's eye does.
+            for (int vez = 0; vez < 10; ++vez) {
+                vnc_->move(global);
+                esperar([&] { return QCursor::pos() == global; });
+                if (centro(w) == global) break;
+                global = centro(w);
+            }
+        }
         if (QWidget* ahi = QApplication::widgetAt(global); ahi != w && !w->isAncestorOf(ahi))
             ADD_FAILURE() << w->objectName().toStdString() << " no está a la vista para un clic";
         if (vnc_) return vnc_->click(global);
@@ -97,6 +103,8 @@ public:
     }
 
 private:
+    static QPoint centro(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+
     std::optional<testsupport::VncUser> vnc_;
 };
 
@@ -106,7 +114,7 @@ protected:
     {
         ProgramFolderTest::SetUp();
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            GTEST_SKIP() << "a window manager gives the keyboard back there";
+            GTEST_SKIP() << "on X11 the window manager decides where the keyboard goes";
         core::resetEntryPoints();
         vzFillEntryPoints();
         base().execute(QStringLiteral("insert into CNV_Contribuyentes (con_i_cuit, con_i_inscripcionib, con_vc_razonsoc, "
@@ -138,7 +146,12 @@ protected:
         m = frmMain::Cargar();
         frmMain::Mostrar();
         m->activateWindow();
-        EXPECT_TRUE(esperar([this] { return m->isActiveWindow(); }));
+        // Active, and over the whole screen (where no window manager maximises it, it takes the
+        // screen itself a moment after it shows): its windows then stand where they stay.
+        EXPECT_TRUE(esperar([this] {
+            const QRect pantalla = m->screen()->availableGeometry();
+            return m->isActiveWindow() && m->width() >= pantalla.width() - 40 && m->height() >= pantalla.height() - 80;
+        }));
         persona.emplace();
         EXPECT_EQ(persona->error(), "");
         internals(*m).Item(QString::fromLatin1(item))->trigger();
@@ -161,7 +174,7 @@ protected:
     frmMain* m = nullptr;
     std::optional<Persona> persona;
     // Boxes outside the steps a test answers with the keyboard: none is expected.
-    testsupport::DialogScript script_;
+    testsupport::DialogScript guion;
 
     // The window that has the keyboard, by its class name ("" for none).
     static std::string conTeclado()
@@ -200,27 +213,27 @@ TEST_F(HeadlessFocusTest, AfterTheBirthDateBoxTheRepresentativesWindowKeepsTheKe
     }
     auto* naturaleza = control<ui::ComboBox>(*f, "cmbNatJur");
     naturaleza->setListIndex(Buscar_EnCombo(naturaleza, 110));
-    auto documento = internals(*f);
-    documento.documento.actividades.resize(1);
-    padron::ActividadLegajo& a = documento.documento.actividades[0];
+    auto registro = internals(*f);
+    registro.documento.actividades.resize(1);
+    padron::ActividadLegajo& a = registro.documento.actividades[0];
     a.enBlanco = false;
     a.articulo = 2;
     a.codigo = 11111;
     a.tratamiento = 0;
     a.alta = QDate(2001, 3, 1);
-    documento.Mostrar_Actividades();
-    for (padron::JurisdiccionLegajo& j : documento.documento.jurisdicciones) {
+    registro.Mostrar_Actividades();
+    for (padron::JurisdiccionLegajo& j : registro.documento.jurisdicciones) {
         j.marca = padron::JurisdiccionLegajo::Ninguna;
         j.domicilio.clear();
         j.inicio = j.cese = QDate();
     }
     for (int i : {0, 1}) {
-        padron::JurisdiccionLegajo& j = documento.documento.jurisdicciones[i];
+        padron::JurisdiccionLegajo& j = registro.documento.jurisdicciones[i];
         j.marca = padron::JurisdiccionLegajo::Guardada;
         j.domicilio = i == 0 ? QStringLiteral("Florida 1043") : QStringLiteral("No Posee");
         j.inicio = QDate(2001, 3, 1);
     }
-    documento.Mostrar_Jurisdicciones();
+    registro.Mostrar_Jurisdicciones();
     control<ui::ComboBox>(*f, "cmbJJur")->setListIndex(0);
     auto* r = control<frmRepresentantes>(*f, "frmRepresentantes");
     control<ui::MaskedEdit>(*r, "mskUNombre")->setText(QStringLiteral("PEREZ JUAN"));
@@ -256,10 +269,10 @@ TEST_F(HeadlessFocusTest, AfterTheBirthDateBoxTheRepresentativesWindowKeepsTheKe
     EXPECT_EQ(nacimiento->rawText().toStdString(), "10051970");
 }
 
-// In the monthly editor, opened from the main window's menu while the query screen stands beside
-// it: a taxpayer without an inscription number, its period and jurisdiction chosen, "Ingresar"
-// clicked. Return closes "Este Contribuyente no posee Nº de Inscripción…"; a click in the period
-// box then takes what is typed there, and the query screen gets none of it.
+// In the monthly editor, opened from the main window's menu: a taxpayer without an inscription
+// number, its period and jurisdiction chosen, "Ingresar" clicked. Return closes "Este
+// Contribuyente no posee Nº de Inscripción…"; the main window has the keyboard again, and a click
+// in the period box takes what is typed there.
 TEST_F(HeadlessFocusTest, AfterTheInscriptionBoxTheMonthlyEditorKeepsTheKeyboard)
 {
     base().execute(QStringLiteral("insert into CNV_ContJur (coj_i_cuit, coj_i_jurisdiccionid, coj_dt_fecinic) "
@@ -285,9 +298,7 @@ TEST_F(HeadlessFocusTest, AfterTheInscriptionBoxTheMonthlyEditorKeepsTheKeyboard
 
     {
         const auto cajas = cajasConEnter();
-        // From the keyboard: the editor may stand wider than the screen it is on.
-        ingresar->setFocus();
-        persona->enter();
+        persona->clic(ingresar);
         ASSERT_TRUE(esperar([&] { return !cajas->textos().isEmpty() && !QApplication::activeModalWidget(); }));
         EXPECT_EQ(cajas->textos().toStdString(), "Este Contribuyente no posee Nº de Inscripción al Vavazera Zuvurudodoro");
     }

@@ -100,7 +100,9 @@ public:
     {
         for (QChar c : text) key(c.unicode());
     }
-    // Moves the pointer to `global` (a point of the screen) and clicks the left button there.
+    // Moves the pointer to `global` (a point of the screen).
+    void move(const QPoint& global) { pointer(0, global); }
+    // Moves the pointer to `global` and clicks the left button there.
     void click(const QPoint& global)
     {
         pointer(0, global);
