@@ -62,6 +62,7 @@ protected:
     void TearDown() override
     {
         VarSessionID = savedSession;
+        display.reset();
         desktop.reset();
         QLocale::setDefault(QLocale::c());
         ProgramFolderTest::TearDown();
@@ -84,6 +85,8 @@ protected:
 
     qint32 savedSession = 0;
     std::optional<testsupport::DesktopSandbox> desktop;
+    // The display the desktop's programs open, for the tests that start one.
+    std::optional<testsupport::ProgramsDisplay> display;
 };
 
 }  // namespace
@@ -108,6 +111,8 @@ TEST(SheetFields, TextFormsNeverDependOnTheMachine)
 
 TEST_F(SheetsTest, TheAdvancesSheetIsWrittenByteForByteAndOfferedToTheSpreadsheet)
 {
+    display.emplace();
+    ASSERT_EQ(display->error(), "");
     advance(1234.5);
     for (int answer : {ui::Yes, ui::No}) {
         desktop->forget("planilla.desktop");
@@ -182,15 +187,22 @@ TEST_F(SheetsTest, AnEmptySheetIsStillOfferedAndASecondOneReplacesTheFirstWhatev
     EXPECT_EQ(exportFiles(), QStringList{"EXAntic123456789.csv"});
 }
 
+// The box of a missing program whenever the sheet cannot be shown: no program, one that cannot
+// be run, one that ends at once with a failure, or no display the program could open (then none is
+// started). The sheet stays where the question named it, and no process is left behind: neither a
+// child of the program's nor anything the failed program started.
 TEST_F(SheetsTest, WithoutAProgramThatStartsTheUserIsToldAndTheSheetKept)
 {
+    enum Pantalla { Propia, SinServidor, Ninguna };
     struct Caso {
         const char* nombre;
+        Pantalla pantalla;
         std::function<void()> escritorio;
     };
     const QList<Caso> casos{
-        {"no program for comma-separated files", [this] { QFile::remove(desktop->path("share/applications/planilla.desktop")); }},
-        {"a program that cannot be started",
+        {"no program for comma-separated files", Propia,
+         [this] { QFile::remove(desktop->path("share/applications/planilla.desktop")); }},
+        {"a program that cannot be started", Propia,
          [this] {
              const QString roto = desktop->path("bin/roto");
              testsupport::writeFile(roto, "#!/no/such/interpreter\n");
@@ -199,25 +211,58 @@ TEST_F(SheetsTest, WithoutAProgramThatStartsTheUserIsToldAndTheSheetKept)
                             "[Desktop Entry]\nType=Application\nName=Planilla\nExec=" +
                                 testsupport::DesktopSandbox::execQuoted(roto) + " %f\nMimeType=text/csv;\n");
          }},
-        {"a program that would take the sheet's path inside a shell's script",
+        {"a program that would take the sheet's path inside a shell's script", Propia,
          [this] {
              desktop->write("share/applications/planilla.desktop",
                             "[Desktop Entry]\nType=Application\nName=Planilla\nExec=sh -c \"cat %f\"\n"
                             "MimeType=text/csv;\n");
          }},
+        // As a spreadsheet that cannot open its window says so and ends, its helper left running.
+        {"a program that ends at once with a failure", Propia,
+         [this] {
+             desktop->addRecorder("planilla.desktop", "text/csv;", {}, "%f",
+                                  "sleep 600 &\necho 'Failed to open display' >&2\nexit 1");
+         }},
+        // As the session's display gone, or the spreadsheet's own: a program would stay running.
+        {"a display nothing serves", SinServidor,
+         [this] { desktop->addRecorder("planilla.desktop", "text/csv;", {}, "%f", "exec sleep 600"); }},
+        {"no display at all", Ninguna,
+         [this] { desktop->addRecorder("planilla.desktop", "text/csv;", {}, "%f", "exec sleep 600"); }},
     };
     for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        desktop->forget("planilla.desktop");
         c.escritorio();
+        std::optional<testsupport::ScopedEnv> sinWayland, x11;
+        if (c.pantalla == Propia) {
+            display.emplace();
+            ASSERT_EQ(display->error(), "");
+        } else {
+            display.reset();
+            sinWayland.emplace("WAYLAND_DISPLAY", QByteArray());
+            const QByteArray nadie = testsupport::displayNobodyServes();
+            ASSERT_FALSE(nadie.isEmpty());
+            x11.emplace("DISPLAY", c.pantalla == SinServidor ? nadie : QByteArray());
+        }
+        const QList<qint64> hijos = testsupport::ownChildren();
         testsupport::DialogScript s;
         s.answer(ui::Yes);
         exchange::mnunomencla_Click();
-        ASSERT_EQ(s.messages().size(), 2u) << c.nombre;
+        ASSERT_EQ(s.messages().size(), 2u);
+        EXPECT_EQ(s.messages()[0].text, question("EXActiv"));
         EXPECT_EQ(s.messages()[1].text, "Se ha producido un Error al intentar utilizar la planilla Excel. Puede visualizar los "
-                                        "archivos generados ingresando al Excel manualmente .")
-            << c.nombre;
+                                        "archivos generados ingresando al Excel manualmente .");
         EXPECT_EQ(s.messages()[1].title, "Velmora");
         EXPECT_EQ(s.messages()[1].icon, ui::Icon::Critical);
-        EXPECT_TRUE(QFile::exists(sheet("EXActiv"))) << c.nombre;
+        EXPECT_TRUE(QFile::exists(sheet("EXActiv")));
+        EXPECT_EQ(testsupport::ownChildren(), hijos);
+        if (const qint64 programa = desktop->pid("planilla.desktop")) {
+            EXPECT_EQ(c.pantalla, Propia) << "started with no display it could open";
+            // Ended by a signal a moment ago: waited for, bounded generously.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::runningInGroup(programa).isEmpty(); }, 30000))
+                << testsupport::runningInGroup(programa).size() << " process(es) of the program still run";
+            ::kill(pid_t(-programa), SIGKILL);
+        }
     }
 }
 

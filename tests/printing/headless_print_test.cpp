@@ -19,13 +19,13 @@
 #include "support/controls.h"
 #include "support/environment.h"
 #include "support/staging_rows.h"
+#include "support/vnc_user.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -93,18 +93,10 @@ TEST(HeadlessPrint, TheSameClicksPrintOnQtsVncPlatform)
 {
     if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("vnc")))
         GTEST_SKIP() << "esta ejecución ya es la de VNC";
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Any free port: the screen is only watched by the test.
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1280x800:port=0"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HeadlessPrintTest.*")});
-    ASSERT_TRUE(p.waitForStarted());
-    ASSERT_TRUE(p.waitForFinished(280000));
-    const QString salida = QString::fromUtf8(p.readAll());
+    const testsupport::VncRun r = testsupport::runOnVnc(QStringLiteral("HeadlessPrintTest.*"));
+    ASSERT_TRUE(r.ended);
+    const QString& salida = r.output;
     if (salida.contains(QLatin1String("[  SKIPPED ]"))) GTEST_SKIP() << salida.right(500).toStdString();
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << salida.right(4000).toStdString();
+    EXPECT_EQ(r.exitCode, 0) << salida.right(4000).toStdString();
     EXPECT_TRUE(salida.contains(QLatin1String("[  PASSED  ] 1 test."))) << salida.right(4000).toStdString();
 }

@@ -4,7 +4,8 @@
 //   - clic: a press and release of the left button delivered as the platform delivers one, to
 //     the window that stands under that point of the screen;
 //   - CajasReales: while it lives the program shows its real boxes (no DialogScript answers
-//     them), and it answers each with such a click as it comes up, keeping their texts;
+//     them), and it answers each with such a click as it comes up, or as a given answer does it
+//     (a key once the box has the keyboard), keeping their texts;
 //   - esperar: waits, bounded generously, until a condition holds.
 
 #include "platform/ui/Dialogs.h"
@@ -48,7 +49,19 @@ inline bool esperar(const std::function<bool()>& hecho, int ms = 30000)
 // Clicks the button `respuesta` ("&Sí") of a box that has it, the one button of any other box.
 class CajasReales {
 public:
-    explicit CajasReales(QString respuesta) : respuesta_(std::move(respuesta)), antes_(&ui::handler())
+    explicit CajasReales(QString respuesta)
+        : CajasReales([this](QMessageBox* caja) {
+              pulsar(caja);
+              return true;
+          })
+    {
+        respuesta_ = std::move(respuesta);
+    }
+    // Each box is answered by `responder`, asked again and again while it returns false (the box
+    // not ready for its answer yet); a box it never answers within a generous while fails the test
+    // and is closed, so the test goes on.
+    explicit CajasReales(std::function<bool(QMessageBox*)> responder)
+        : responder_(std::move(responder)), antes_(&ui::handler())
     {
         ui::setHandler(nullptr);
         QObject::connect(&timer_, &QTimer::timeout, [this] { mirar(); });
@@ -65,8 +78,25 @@ private:
     {
         auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!caja || caja == vista_ || !caja->isVisible()) return;
+        if (caja != pendiente_) {
+            pendiente_ = caja;
+            plazo_ = QDeadlineTimer(60000);
+        }
+        // Kept before the answer: the answer may bring the next box before it returns.
         vista_ = caja;
         textos_ << caja->text();
+        if (responder_(caja)) return;
+        if (!plazo_.hasExpired()) {
+            // Not ready for its answer yet: asked again on the next round.
+            vista_ = nullptr;
+            textos_.removeLast();
+            return;
+        }
+        ADD_FAILURE() << "la caja quedó sin respuesta: " << caja->text().toStdString();
+        caja->reject();
+    }
+    void pulsar(QMessageBox* caja)
+    {
         QAbstractButton* boton = nullptr;
         const QList<QAbstractButton*> botones = caja->buttons();
         for (QAbstractButton* b : botones)
@@ -80,9 +110,12 @@ private:
     }
 
     QString respuesta_;
+    std::function<bool(QMessageBox*)> responder_;
     ui::Handler* antes_;
     QTimer timer_;
     QPointer<QMessageBox> vista_;
+    QPointer<QMessageBox> pendiente_;
+    QDeadlineTimer plazo_;
     QStringList textos_;
 };
 

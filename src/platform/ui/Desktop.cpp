@@ -76,7 +76,45 @@ protected:
 
 QPointer<EnterOnButtons> g_enter;
 
+class ActivationOnClick : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress || !o->isWidgetType() || QApplication::activePopupWidget()) return false;
+        QWidget* top = static_cast<QWidget*>(o)->window();
+        const Qt::WindowType type = top->windowType();
+        if (top == QApplication::activeWindow() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop ||
+            top->testAttribute(Qt::WA_ShowWithoutActivating) || (top->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+            return false;
+        // Qt gives the clicked control the focus as it handles the press; the window's activation
+        // follows and brings it the keyboard.
+        top->activateWindow();
+        return false;
+    }
+};
+
+QPointer<ActivationOnClick> g_activation;
+
 }  // namespace
+
+bool windowManaged()
+{
+    static const QStringList own{QStringLiteral("vnc"),     QStringLiteral("offscreen"), QStringLiteral("minimal"),
+                                 QStringLiteral("linuxfb"), QStringLiteral("eglfs"),     QStringLiteral("minimalegl"),
+                                 QStringLiteral("vkkhrdisplay")};
+    return !own.contains(QGuiApplication::platformName());
+}
+
+void installActivationOnClick()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || g_activation || windowManaged()) return;
+    g_activation = new ActivationOnClick(app);
+    app->installEventFilter(g_activation);
+}
 
 bool loadQtTranslations(const QString& folder)
 {
@@ -205,6 +243,7 @@ void installDesktopConventions()
     loadQtTranslations();
     installEnterOnButtons();
     installChildAccessKeys();
+    installActivationOnClick();
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setWindowIcon(programIcon());
 }
 

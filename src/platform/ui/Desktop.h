@@ -2,7 +2,8 @@
 // What every program of the project sets up once, right after its application object and before
 // any window: the desktop's font and style where the platform has no theme, Qt's own texts in
 // Spanish, Enter on command buttons, the access keys of the main window's child windows before its
-// menu bar (Keys.h) and the programs' icon.
+// menu bar (Keys.h), the click that activates a window where no window manager does, and the
+// programs' icon.
 
 #include <QIcon>
 #include <QString>
@@ -28,6 +29,16 @@ void unloadQtTranslations();
 // left to Qt. One filter on the application object; installing it twice installs it once.
 void installEnterOnButtons();
 void removeEnterOnButtons();
+
+// Whether a window manager decides which window is active. On Qt's own screens (VNC, offscreen,
+// the framebuffer) none does: Qt alone activates a window as one is shown or hidden, and a click
+// activates none.
+bool windowManaged();
+
+// Where no window manager runs, a press of a mouse button in a window of the program that is not
+// the active one makes it active, as a window manager does, so the keys go where the user clicked.
+// One filter on the application object; installing it twice installs it once.
+void installActivationOnClick();
 
 // The icon of the programs' windows: a form sheet with a blue band and a barcode, drawn at the
 // usual icon sizes (no image file ships with the programs). A window that sets no icon of its own
@@ -76,8 +87,11 @@ std::optional<DesktopProgram> desktopProgramFor(const QString& mimeType);
 QStringList desktopCommand(const DesktopProgram& program, const QString& path);
 
 // Opens `path` with the desktop's program for `mimeType` ("text/csv"), started on its own so it
-// outlives this one. False when the desktop names no program for the type or the program cannot
-// be started.
+// outlives this one. False when the desktop names no program for the type, when no display is
+// there for it (neither WAYLAND_DISPLAY nor DISPLAY names one that takes a connection: nothing is
+// started then), or when the program cannot be started or ends with a failure within its first
+// two seconds (then whatever it started in its process group is ended too). A program still
+// running then is left to the user; one that ended well counts as having shown the file.
 bool openWithDesktopProgram(const QString& path, const QString& mimeType);
 
 }  // namespace ui

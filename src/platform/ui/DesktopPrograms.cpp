@@ -3,13 +3,14 @@
 
 #include "platform/ui/Desktop.h"
 
+#include <QtGui/qtguiglobal.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
@@ -18,6 +19,21 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace ui {
 namespace {
@@ -352,13 +368,136 @@ QStringList desktopCommand(const DesktopProgram& program, const QString& path)
     return out;
 }
 
+namespace {
+
+// A Wayland display a program started now could open: WAYLAND_DISPLAY names its socket, by path or
+// inside XDG_RUNTIME_DIR, and the socket takes a connection.
+bool waylandDisplay()
+{
+    const QByteArray name = qgetenv("WAYLAND_DISPLAY");
+    if (name.isEmpty()) return false;
+    QByteArray path = name;
+    if (!name.startsWith('/')) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty()) return false;
+        path = runtime + '/' + name;
+    }
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof(addr.sun_path)) return false;  // no program could reach it either
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// An X display a program started now could open: DISPLAY names it and it takes a connection
+// (with the same authority file the program would use).
+bool x11Display()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool ok = !xcb_connection_has_error(c);
+    xcb_disconnect(c);
+    return ok;
+#else
+    return true;
+#endif
+}
+
+// How long a program just started has to fail before it is taken as running: one that cannot
+// start (no display it can open, a missing library, a file it refuses) ends well within it.
+constexpr int kSettleMs = 2000;
+
+// Starts `executable` with `args` in `folder` ("" for this one) on its own: in a session of its
+// own, its parent a short-lived process of ours, so it outlives this program and leaves no zombie.
+// That process waits up to kSettleMs for it: true when it still runs then or ended well; false
+// when it could not be run or ended with a failure, and then whatever it started in its process
+// group is ended too, so nothing that cannot show the file stays behind.
+bool startOnItsOwn(const QString& executable, const QStringList& args, const QString& folder)
+{
+    const QString path = QDir::isAbsolutePath(executable) ? executable : QStandardPaths::findExecutable(executable);
+    if (path.isEmpty()) return false;
+    // Everything the children use is made before the fork: after it they only call what is
+    // safe in a child of a threaded process.
+    std::vector<QByteArray> bytes{QFile::encodeName(path)};
+    for (const QString& a : args) bytes.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes) argv.push_back(b.data());
+    argv.push_back(nullptr);
+    const QByteArray dir = QFile::encodeName(folder);
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return false;
+    const pid_t watcher = ::fork();
+    if (watcher < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
+    if (watcher == 0) {
+        ::close(report[0]);
+        ::setsid();
+        char outcome = 0;
+        const pid_t program = ::fork();
+        if (program == 0) {
+            ::setpgid(0, 0);
+            if (!dir.isEmpty() && ::chdir(dir.constData()) != 0) ::_exit(127);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        if (program > 0) {
+            timespec start{}, now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &start);
+            outcome = 1;
+            for (;;) {
+                int status = 0;
+                const pid_t r = ::waitpid(program, &status, WNOHANG);
+                if (r == program) {
+                    outcome = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+                    if (!outcome) ::kill(-program, SIGKILL);
+                    break;
+                }
+                if (r < 0 && errno != EINTR) break;
+                ::clock_gettime(CLOCK_MONOTONIC, &now);
+                if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 >= kSettleMs) break;
+                const timespec step{0, 10 * 1000 * 1000};
+                ::nanosleep(&step, nullptr);
+            }
+        }
+        while (::write(report[1], &outcome, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    char outcome = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &outcome, 1)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    while (::waitpid(watcher, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return n == 1 && outcome == 1;
+}
+
+// Whether a program started now could show a window: a Wayland or X display it can open.
+bool displayForPrograms() { return waylandDisplay() || x11Display(); }
+
+}  // namespace
+
 bool openWithDesktopProgram(const QString& path, const QString& mimeType)
 {
+    // A program started with no display it can open shows nothing, and some stay running all
+    // the same: none is started then.
+    if (!displayForPrograms()) return false;
     const auto program = desktopProgramFor(mimeType);
     if (!program) return false;
     QStringList command = desktopCommand(*program, path);
     const QString executable = command.takeFirst();
-    return QProcess::startDetached(executable, command, program->folder);
+    return startOnItsOwn(executable, command, program->folder);
 }
 
 }  // namespace ui

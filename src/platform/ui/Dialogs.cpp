@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/ui/Desktop.h"
 #include "platform/ui/Layout.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -470,13 +472,60 @@ QMessageBox* createMessageBox(const Message& m, QWidget* parent)
 
 namespace {
 
+// While a box or a modal window runs, where no window manager does it: the window the user was in
+// when it came is made active again when it closes, with the keyboard on the control it last had.
+// There Qt alone decides as the box closes: the VNC screen activates the first plain window of its
+// stack (never a tool window such as the register's annex windows), offscreen none. The window is
+// the active one when the box is asked for, or, when an activation was still on its way then (a
+// window shown and activated just before the box), the last one made active before the box itself.
+class KeyboardBack {
+public:
+    explicit KeyboardBack(QWidget* box) : box_(box)
+    {
+        if (windowManaged()) return;
+        back_ = QApplication::activeWindow();
+        watch_ = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [this](QWindow* w) { seen(w); });
+    }
+    ~KeyboardBack()
+    {
+        QObject::disconnect(watch_);
+        if (back_ && back_ != box_ && back_->isVisible()) back_->activateWindow();
+    }
+    KeyboardBack(const KeyboardBack&) = delete;
+    KeyboardBack& operator=(const KeyboardBack&) = delete;
+
+private:
+    void seen(QWindow* w)
+    {
+        if (!w || !box_ || boxActive_) return;
+        if (box_->isVisible()) shown_ = true;
+        else if (shown_) return;  // closed: what the platform activates now is not the user's choice
+        if (w == box_->windowHandle()) {
+            boxActive_ = true;
+            return;
+        }
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        for (QWidget* t : tops)
+            if (t->windowHandle() == w && t->windowType() != Qt::Popup && t->windowType() != Qt::ToolTip) back_ = t;
+    }
+
+    QPointer<QWidget> box_;
+    QPointer<QWidget> back_;
+    QMetaObject::Connection watch_;
+    bool shown_ = false;
+    bool boxActive_ = false;
+};
+
 class QtHandler : public Handler {
 public:
     int message(const Message& m) override
     {
         std::unique_ptr<QMessageBox> box(createMessageBox(m, boxOwner()));
         const QList<int> answers = answersOf(m.buttons);
-        box->exec();
+        {
+            KeyboardBack back(box.get());
+            box->exec();
+        }
         for (int a : answers)
             if (box->clickedButton() == box->button(toStandard(a))) return a;
         return answers.contains(Cancel) ? Cancel : answers.last();
@@ -484,11 +533,18 @@ public:
     void beep() override { QApplication::beep(); }
     QString input(const QString& prompt, const QString& title, const QString& value) override
     {
-        bool ok = false;
-        QString s = QInputDialog::getText(g_parent, title, prompt, QLineEdit::Normal, value, &ok);
-        return ok ? s : QString();
+        QInputDialog box(g_parent);
+        box.setWindowTitle(title);
+        box.setLabelText(prompt);
+        box.setTextValue(value);
+        KeyboardBack back(&box);
+        return box.exec() == QDialog::Accepted ? box.textValue() : QString();
     }
-    int modal(QDialog* dialog) override { return dialog->exec(); }
+    int modal(QDialog* dialog) override
+    {
+        KeyboardBack back(dialog);
+        return dialog->exec();
+    }
     QString file(const FileRequest& r) override
     {
         std::unique_ptr<QFileDialog> d(createFileDialog(r, dialogOwner()));

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,6 +156,8 @@ TEST(DesktopPrograms, TheProgramIsStartedOnTheFileOrSaysItCouldNot)
 {
     QTemporaryDir dir;
     testsupport::DesktopSandbox desktop(dir.path());
+    testsupport::ProgramsDisplay display;
+    ASSERT_EQ(display.error(), "");
     const QString file = desktop.path("Planilla de 'Pérez' $1.csv");
     testsupport::writeFile(file, "CUIT\r\n");
 
@@ -174,6 +178,21 @@ TEST(DesktopPrograms, TheProgramIsStartedOnTheFileOrSaysItCouldNot)
                       " %f\nMimeType=text/csv;\n");
     ASSERT_EQ(programFor("text/csv"), "roto.desktop");
     EXPECT_FALSE(ui::openWithDesktopProgram(file, "text/csv"));
+
+    // A program still running once it has had the time to fail is the user's (their spreadsheet,
+    // its window on the way): it goes on, on its own, no child of this program.
+    desktop.write("config/mimeapps.list", "");
+    QFile::remove(desktop.path("share/applications/roto.desktop"));
+    desktop.forget("calc.desktop");
+    desktop.addRecorder("calc.desktop", "text/csv;", {}, "%f", "exec sleep 600");
+    const QList<qint64> children = testsupport::ownChildren();
+    EXPECT_TRUE(ui::openWithDesktopProgram(file, "text/csv"));
+    EXPECT_EQ(desktop.waitForRecord("calc.desktop"), QStringList{file});
+    const qint64 program = desktop.pid("calc.desktop");
+    ASSERT_GT(program, 0);
+    EXPECT_EQ(testsupport::runningInGroup(program), QList<qint64>{program});
+    EXPECT_EQ(testsupport::ownChildren(), children);
+    ::kill(pid_t(-program), SIGKILL);
 }
 
 // A command whose quoted argument holds a field code would paste the file's path into that
@@ -183,6 +202,8 @@ TEST(DesktopPrograms, AFieldCodeInsideQuotesNeverHandsThePathToAShell)
 {
     QTemporaryDir dir;
     testsupport::DesktopSandbox desktop(dir.path());
+    testsupport::ProgramsDisplay display;
+    ASSERT_EQ(display.error(), "");
     const QString carpeta = desktop.path("Vavazera $(touch PWNED)");
     ASSERT_TRUE(QDir().mkpath(carpeta));
     const QString file = carpeta + "/EXAntic 1.csv";

@@ -1,0 +1,251 @@
+#pragma once
+// A person at a VNC viewer of this program's screen, on Qt's VNC platform: a small RFB client on
+// a connection of its own to the platform's VNC server (protocol 3.3, 3.7 or 3.8, no security),
+// which sends what a viewer sends for a person's keys and clicks: key presses and releases by
+// keysym, pointer moves and button changes. The server lives in this process and answers from its
+// event loop, so each wait here turns that loop, bounded generously. And a run of this test program
+// of its own on that platform.
+//
+//   testsupport::VncUser user;
+//   ASSERT_EQ(user.error(), "");
+//   user.click(field->mapToGlobal(field->rect().center()));
+//   user.type("URUGUAYA");
+//   user.key(testsupport::VncUser::kReturn);
+
+#include "support/files.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPoint>
+#include <QProcess>
+#include <QCoreApplication>
+#include <QScreen>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+class VncUser {
+public:
+    static constexpr quint32 kReturn = 0xff0d;
+
+    // The port of the platform's VNC server: the "port=" of the platform's options
+    // (QT_QPA_PLATFORM), 5900 when they name none; with "port=0", the port the server of this
+    // process listens on. -1 when the platform is not VNC or no listening port of this process
+    // is found.
+    static int serverPort()
+    {
+        const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+        if (QGuiApplication::platformName() != QLatin1String("vnc") || !platform.startsWith(QLatin1String("vnc")))
+            return -1;
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(":port=(\\d+)")).match(platform);
+        if (!m.hasMatch()) return 5900;
+        const int port = m.captured(1).toInt();
+        return port != 0 ? port : listeningPort();
+    }
+
+    explicit VncUser(int port = serverPort())
+    {
+        if (port <= 0) {
+            error_ = "no VNC server of this program to connect to";
+            return;
+        }
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(quint16(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ < 0 || ::connect(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+            error_ = "cannot connect to port " + std::to_string(port) + ": " + std::strerror(errno);
+            return;
+        }
+        handshake();
+    }
+    ~VncUser()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    VncUser(const VncUser&) = delete;
+    VncUser& operator=(const VncUser&) = delete;
+
+    // "" once connected, else what went wrong.
+    const std::string& error() const { return error_; }
+    // The screen's size as the server gave it.
+    QSize screen() const { return screen_; }
+
+    // Presses and releases the key of `keysym` (a Latin-1 character's code, or kReturn).
+    void key(quint32 keysym)
+    {
+        keyEvent(true, keysym);
+        keyEvent(false, keysym);
+    }
+    // Types `text`, one key per character (letters, digits, blanks).
+    void type(const QString& text)
+    {
+        for (QChar c : text) key(c.unicode());
+    }
+    // Moves the pointer to `global` (a point of the screen).
+    void move(const QPoint& global) { pointer(0, global); }
+    // Moves the pointer to `global` and clicks the left button there.
+    void click(const QPoint& global)
+    {
+        pointer(0, global);
+        pointer(1, global);
+        pointer(0, global);
+    }
+
+private:
+    // The port this process listens on over TCP, read from /proc: the listening sockets whose
+    // inode is one of this process's open files.
+    static int listeningPort()
+    {
+        QSet<QByteArray> ours;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            const QString target = QFile::symLinkTarget(fds.filePath(fd));
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("socket:\\[(\\d+)\\]")).match(target);
+            if (m.hasMatch()) ours.insert(m.captured(1).toLatin1());
+        }
+        for (const char* table : {"/proc/self/net/tcp6", "/proc/self/net/tcp"}) {
+            const QList<QByteArray> lines = readFile(QString::fromLatin1(table)).split('\n');
+            for (const QByteArray& line : lines) {
+                // "sl local rem st tx:rx tr:when retrnsmt uid timeout inode"; 0A is LISTEN.
+                const QList<QByteArray> f = line.simplified().split(' ');
+                if (f.size() < 10 || f[3] != "0A" || !ours.contains(f[9])) continue;
+                return f[1].mid(f[1].lastIndexOf(':') + 1).toInt(nullptr, 16);
+            }
+        }
+        return -1;
+    }
+
+    bool send(const QByteArray& data)
+    {
+        if (!error_.empty()) return false;
+        for (qsizetype done = 0; done < data.size();) {
+            const ssize_t n = ::send(fd_, data.constData() + done, size_t(data.size() - done), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error_ = std::string("the VNC server closed the connection: ") + std::strerror(errno);
+                return false;
+            }
+            done += n;
+        }
+        return true;
+    }
+    // `n` bytes from the server, the event loop turning meanwhile (the server answers from it).
+    QByteArray receive(qsizetype n)
+    {
+        QByteArray out;
+        if (!error_.empty()) return out;
+        const QDeadlineTimer deadline(60000);
+        while (out.size() < n && !deadline.hasExpired()) {
+            char buf[256];
+            const ssize_t got = ::recv(fd_, buf, size_t(qMin<qsizetype>(n - out.size(), sizeof buf)), MSG_DONTWAIT);
+            if (got > 0) out.append(buf, got);
+            else if (got == 0) break;
+            else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) QTest::qWait(10);
+            else break;
+        }
+        if (out.size() < n) error_ = "the VNC server did not answer";
+        return out;
+    }
+    static quint32 u32(const QByteArray& b, int at)
+    {
+        return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8 |
+               quint32(quint8(b[at + 3]));
+    }
+    static QByteArray bytes(std::initializer_list<char> b) { return QByteArray(b.begin(), qsizetype(b.size())); }
+    static QByteArray be16(quint16 v) { return bytes({char(v >> 8), char(v & 0xff)}); }
+    static QByteArray be32(quint32 v) { return be16(quint16(v >> 16)) + be16(quint16(v & 0xffff)); }
+
+    void handshake()
+    {
+        const QByteArray version = receive(12);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^RFB (\\d{3})\\.(\\d{3})\\n$")).match(QString::fromLatin1(version));
+        if (!m.hasMatch()) {
+            if (error_.empty()) error_ = "not an RFB server: " + version.toStdString();
+            return;
+        }
+        // The server's version up to 3.8, the last this client speaks.
+        const int minor = m.captured(1).toInt() > 3 ? 8 : qMin(m.captured(2).toInt(), 8);
+        const int ours = minor >= 8 ? 8 : minor >= 7 ? 7 : 3;
+        send(QByteArray("RFB 003.00") + char('0' + ours) + '\n');
+        if (ours == 3) {
+            // The server names the one security type.
+            if (u32(receive(4), 0) != 1) error_ = "the VNC server asks for a password";
+        } else {
+            const QByteArray count = receive(1);
+            const QByteArray types = count.isEmpty() ? QByteArray() : receive(quint8(count[0]));
+            if (!types.contains(char(1))) {
+                if (error_.empty()) error_ = "the VNC server offers no connection without a password";
+                return;
+            }
+            send(QByteArray(1, char(1)));
+            if (ours == 8 && u32(receive(4), 0) != 0) error_ = "the VNC server refused the connection";
+        }
+        // ClientInit (shared), then ServerInit: size, pixel format, name.
+        send(QByteArray(1, char(1)));
+        const QByteArray init = receive(24);
+        if (!error_.empty()) return;
+        screen_ = QSize(quint8(init[0]) << 8 | quint8(init[1]), quint8(init[2]) << 8 | quint8(init[3]));
+        receive(u32(init, 20));
+    }
+    void keyEvent(bool down, quint32 keysym) { send(bytes({char(4), char(down ? 1 : 0), 0, 0}) + be32(keysym)); }
+    void pointer(int buttons, const QPoint& global)
+    {
+        const QPoint p = global - topLeft();
+        send(bytes({char(5), char(buttons)}) + be16(quint16(p.x())) + be16(quint16(p.y())));
+    }
+    // The screen's corner in global coordinates: the server's points are the screen's.
+    static QPoint topLeft()
+    {
+        const QScreen* s = QGuiApplication::primaryScreen();
+        return s ? s->geometry().topLeft() : QPoint();
+    }
+
+    int fd_ = -1;
+    std::string error_;
+    QSize screen_;
+};
+
+// This test program once more, with `filter` for its tests, on Qt's VNC platform (a 1280x800
+// screen, the server on any free port): whether it ended within a generous while, its exit code
+// (-1 when it crashed or did not end) and its output.
+struct VncRun {
+    bool ended = false;
+    int exitCode = -1;
+    QString output;
+};
+inline VncRun runOnVnc(const QString& filter)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1280x800:port=0"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    VncRun r;
+    r.ended = p.waitForStarted() && p.waitForFinished(280000);
+    if (r.ended && p.exitStatus() == QProcess::NormalExit) r.exitCode = p.exitCode();
+    r.output = QString::fromUtf8(p.readAll());
+    return r;
+}
+
+}  // namespace testsupport
