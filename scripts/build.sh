@@ -3,12 +3,13 @@
 # those and what they need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Through ccache when it is installed, its paths taken from the build folder: a copy of the
-# checkout in another folder (scripts/test-any-folder.sh builds one) reuses what this one compiled.
+# Through ccache when it is installed, the checkout's own paths taken from the build folder (the
+# system's stay whole): a copy of the checkout in another folder, at any depth
+# (scripts/test-any-folder.sh builds one), reuses what this one compiled.
 if command -v ccache >/dev/null; then
   export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER-ccache}"
   export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER-ccache}"
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR-/}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR-true}"
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR-true}"
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 if [ $# -gt 0 ]; then
