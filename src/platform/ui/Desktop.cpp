@@ -1,6 +1,7 @@
 #include "platform/ui/Desktop.h"
 
 #include "platform/ui/Keys.h"
+#include "platform/ui/Layout.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -99,14 +100,6 @@ protected:
 QPointer<ActivationOnClick> g_activation;
 
 }  // namespace
-
-bool windowManaged()
-{
-    static const QStringList own{QStringLiteral("vnc"),     QStringLiteral("offscreen"), QStringLiteral("minimal"),
-                                 QStringLiteral("linuxfb"), QStringLiteral("eglfs"),     QStringLiteral("minimalegl"),
-                                 QStringLiteral("vkkhrdisplay")};
-    return !own.contains(QGuiApplication::platformName());
-}
 
 void installActivationOnClick()
 {

@@ -30,11 +30,6 @@ void unloadQtTranslations();
 void installEnterOnButtons();
 void removeEnterOnButtons();
 
-// Whether a window manager decides which window is active. On Qt's own screens (VNC, offscreen,
-// the framebuffer) none does: Qt alone activates a window as one is shown or hidden, and a click
-// activates none.
-bool windowManaged();
-
 // Where no window manager runs, a press of a mouse button in a window of the program that is not
 // the active one makes it active, as a window manager does, so the keys go where the user clicked.
 // One filter on the application object; installing it twice installs it once.

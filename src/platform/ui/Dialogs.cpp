@@ -1,6 +1,5 @@
 #include "platform/ui/Dialogs.h"
 
-#include "platform/ui/Desktop.h"
 #include "platform/ui/Layout.h"
 
 #include <QApplication>

@@ -124,6 +124,14 @@ QMargins realFrame(const QWidget* window)
     return sound ? m : QMargins();
 }
 
+bool windowManaged()
+{
+    static const QStringList own{QStringLiteral("vnc"),     QStringLiteral("offscreen"), QStringLiteral("minimal"),
+                                 QStringLiteral("linuxfb"), QStringLiteral("eglfs"),     QStringLiteral("minimalegl"),
+                                 QStringLiteral("vkkhrdisplay")};
+    return !own.contains(QGuiApplication::platformName());
+}
+
 QMargins windowFrame(const QWidget* window)
 {
     const int kind = int(window->windowType());
@@ -131,10 +139,7 @@ QMargins windowFrame(const QWidget* window)
         framesSeen().insert(kind, m);
         return m;
     }
-    // No window manager draws frames on these platforms (VNC's screen included).
-    static const QStringList frameless{QStringLiteral("offscreen"), QStringLiteral("minimal"), QStringLiteral("vnc"),
-                                       QStringLiteral("linuxfb"), QStringLiteral("eglfs")};
-    if (frameless.contains(QGuiApplication::platformName())) return {};
+    if (!windowManaged()) return {};
     if (framesSeen().contains(kind)) return framesSeen().value(kind);
     return QMargins(4, window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
 }

@@ -41,9 +41,14 @@ QPushButton* buttonAt(const QString& text, QWidget* parent, int left, int top, i
 // shrinks here. Call it once the window is in its frame (for a child) or built (for a window).
 void growWithContent(QWidget* window);
 
+// Whether a window manager frames the windows and decides which one is active. On Qt's own
+// screens (VNC, offscreen, the framebuffer) none does: no frame is drawn, Qt alone activates a
+// window as one is shown or hidden, and a click activates none.
+bool windowManaged();
+
 // The frame the window manager puts around a top-level window (title bar included): the real one
 // once the window is framed; before that, a title bar as the style draws one, and none on a
-// platform without a window manager (offscreen, VNC).
+// platform without a window manager (windowManaged).
 QMargins windowFrame(const QWidget* window);
 // The frame the window manager has drawn around a shown top-level window, as Qt knows it now;
 // none until it has one, nor while the frame Qt reports is still the one of the window's old size.
