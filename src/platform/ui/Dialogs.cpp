@@ -245,7 +245,9 @@ public:
             box_->setMinimumWidth(qMin(needs, box_->minimumWidth() + spare));
             passUp();
         }
-        const QRect before = dialog_->frameGeometry();
+        // Where it stands, or is being put: the place Qt reports may still be one the dialog passes
+        // through as the window manager frames it.
+        const QRect before(frameCorner(dialog_), dialog_->frameGeometry().size());
         // No wider than that room, whatever later asks the dialog to take its preferred size (the
         // box's preferred width is the whole text).
         dialog_->setMaximumWidth(qMax(room, dialog_->minimumSizeHint().width()));
@@ -258,7 +260,7 @@ public:
         outer.moveLeft(qBound(avail.left(), outer.left(), qMax(avail.left(), avail.right() + 1 - outer.width())));
         outer.moveTop(qBound(avail.top(), outer.top(), qMax(avail.top(), avail.bottom() + 1 - outer.height())));
         // Through moveFrameTo: a correction still pending for an earlier place is given up.
-        if (outer.topLeft() != dialog_->frameGeometry().topLeft()) moveFrameTo(dialog_, outer.topLeft());
+        if (outer.topLeft() != frameCorner(dialog_)) moveFrameTo(dialog_, outer.topLeft());
     }
 
     // Called with each of the dialog's events, after the dialog's own handling.

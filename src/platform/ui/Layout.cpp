@@ -170,6 +170,8 @@ public:
         timer_.start();
     }
 
+    QPoint target() const { return topLeft_; }
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
@@ -224,6 +226,14 @@ void moveFrameTo(QWidget* window, const QPoint& topLeft)
     const QMargins m = windowFrame(window);
     window->move(topLeft + QPoint(m.left(), m.top()));
     if (!m.isNull()) new FrameCorrection(window, topLeft);
+}
+
+QPoint frameCorner(const QWidget* window)
+{
+    if (const auto* c = static_cast<const FrameCorrection*>(
+            window->findChild<QObject*>(QStringLiteral("vzFrameCorrection"), Qt::FindDirectChildrenOnly)))
+        return c->target();
+    return window->frameGeometry().topLeft();
 }
 
 MaskedEdit* maskedBox(QWidget* parent, const QString& mask, int maxLength)

@@ -58,6 +58,11 @@ QMargins realFrame(const QWidget* window);
 // frame it will get is allowed for as windowFrame() estimates it, and the corner is put right once
 // the real frame is known.
 void moveFrameTo(QWidget* window, const QPoint& topLeft);
+// Where the outer corner of a top-level window stands: while a corner put by moveFrameTo is still
+// being put right, that corner. Until the window manager has mapped and framed the window, the
+// place Qt reports for it may be one it passes through (its inside at the screen's corner as it is
+// reparented into its frame).
+QPoint frameCorner(const QWidget* window);
 
 // Names controls for the window's code and its tests; with an index, each name ends in it (the
 // controls of a control array: "mskCuit0", "mskCuit1").
