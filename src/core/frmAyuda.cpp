@@ -2,6 +2,7 @@
 
 #include "core/princ.h"
 #include "core/session.h"
+#include "platform/db/Files.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFile>
@@ -12,11 +13,7 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -71,33 +68,18 @@ namespace {
 
 enum class Lectura { Ninguna, Texto, Grande };
 
-// Reads the help file when it is a regular file of at most kLimite bytes. The descriptor is opened
-// without blocking and checked itself, so a link to a device or a pipe named like the file is never
-// read (it reports size 0 and never ends, or blocks the open); at most one byte past the limit is
-// ever read, so a file that grows after the check is refused too.
+// Reads the help file when it is a regular file of at most kLimite bytes: a link to a device or a
+// pipe named like the file is never read (it reports size 0 and never ends, or blocks the open).
 Lectura leer(const QString& ruta, QByteArray& bytes)
 {
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return Lectura::Ninguna;
-    struct Cierre {
-        int fd;
-        ~Cierre() { ::close(fd); }
-    } cierre{fd};
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Lectura::Ninguna;
-    if (st.st_size > kLimite) return Lectura::Grande;
-    bytes.resize(kLimite + 1);
-    qint64 leidos = 0;
-    while (leidos < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + leidos, size_t(bytes.size() - leidos));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return Lectura::Ninguna;
-        if (n == 0) break;
-        leidos += n;
+    db::PlainFile leido = db::readPlainFile(ruta, kLimite, true);
+    switch (leido.kind) {
+    case db::PlainFile::Read: bytes = std::move(leido.bytes); return Lectura::Texto;
+    case db::PlainFile::TooLarge: return Lectura::Grande;
+    case db::PlainFile::NotPlain:
+    case db::PlainFile::Failed: return Lectura::Ninguna;
     }
-    if (leidos > kLimite) return Lectura::Grande;
-    bytes.truncate(leidos);
-    return Lectura::Texto;
+    return Lectura::Ninguna;
 }
 
 }  // namespace

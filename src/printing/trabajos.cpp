@@ -26,8 +26,7 @@
 #include <thread>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <stdlib.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,27 +99,21 @@ Lectura leer()
     else if (!S_ISREG(st.st_mode)) r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo común"));
     if (r.falla.number) return r;
     // Never through a link, never waiting for a writer (a pipe put there after the look above).
-    const int fd = ::open(ruta.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        r.falla = errno == ELOOP ? noSeLee(db::err::CannotOpen, QStringLiteral("es un enlace a otro archivo")) : noSeLee(errno);
-        return r;
+    const db::PlainFile leido = db::readPlainFile(archivoTrabajos(), kLargoMaximo, false);
+    switch (leido.kind) {
+    case db::PlainFile::Read: break;
+    case db::PlainFile::NotPlain: r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo común")); break;
+    case db::PlainFile::TooLarge:
+        r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo de trabajos de impresión"));
+        break;
+    case db::PlainFile::Failed:
+        r.falla = leido.error == ELOOP ? noSeLee(db::err::CannotOpen, QStringLiteral("es un enlace a otro archivo"))
+                                       : noSeLee(leido.error);
+        break;
     }
-    QByteArray texto;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo común"));
-    else if (st.st_size > kLargoMaximo) r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo de trabajos de impresión"));
-    while (!r.falla.number) {
-        char bloque[4096];
-        const ssize_t n = ::read(fd, bloque, sizeof bloque);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) r.falla = noSeLee(errno);
-        if (n <= 0) break;
-        texto.append(bloque, n);
-        if (texto.size() > kLargoMaximo)
-            r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo de trabajos de impresión"));
-    }
-    ::close(fd);
     if (r.falla.number) return r;
-    const qint64 cambiado = st.st_mtim.tv_sec;
+    const QByteArray& texto = leido.bytes;
+    const qint64 cambiado = leido.modified;
     int ilegibles = 0;
     for (const QByteArray& linea : texto.split('\n')) {
         if (linea.isEmpty()) continue;
@@ -170,22 +163,8 @@ db::Error escribir(const QList<TrabajoAbierto>& trabajos)
     }
     QByteArray texto;
     for (const TrabajoAbierto& t : trabajos) texto += lineaDe(t);
-    QByteArray temporal = nombre + ".XXXXXX";
-    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
-    if (fd < 0) return errorDeArchivoDelPrograma(kArchivo, errno);
-    core::permisosBase().giveData(fd);
-    int codigo = 0;
-    for (qsizetype hecho = 0; hecho < texto.size() && !codigo;) {
-        const ssize_t n = ::write(fd, texto.constData() + hecho, size_t(texto.size() - hecho));
-        if (n > 0) hecho += n;
-        else if (n < 0 && errno != EINTR) codigo = errno;
-    }
-    if (!codigo && ::fsync(fd) != 0) codigo = errno;
-    if (::close(fd) != 0 && !codigo) codigo = errno;
-    if (!codigo && !db::replaceFile(QFile::decodeName(temporal), ruta)) codigo = errno;
-    if (!codigo) return {};
-    ::unlink(temporal.constData());
-    return errorDeArchivoDelPrograma(kArchivo, codigo);
+    if (!db::replaceContents(ruta, texto, core::permisosBase())) return errorDeArchivoDelPrograma(kArchivo, errno);
+    return {};
 }
 
 // At the start: removes the new files an interrupted write left beside the name (the program's

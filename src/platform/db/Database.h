@@ -268,9 +268,10 @@ public:
     static int wholeFileChecks();
     // A log found damaged partway (a frame the engine stops at, with a later transaction of the
     // log after it; a gap in its last transaction alone is a power cut's, and the log is read as
-    // the engine reads it): the open applies it as far as it reads, and keeps the file and the log as found beside them,
-    // under names of their own (path + ".log-damaged", path + "-wal.log-damaged", a number added
-    // when earlier ones are there). Their paths, file first; empty when the log was whole.
+    // the engine reads it): the open applies it as far as it reads, and keeps the file and the log
+    // as found beside them, under names of their own (path + ".log-damaged",
+    // path + "-wal.log-damaged", a number added when earlier ones are there). Their paths, file
+    // first; empty when the log was whole.
     const QStringList& damagedLogCopies() const { return damagedLogCopies_; }
     // The header's application_id: the in-use and damage bits, and above them the binding number
     // of the file's log (0: none).

@@ -1,4 +1,5 @@
-// Replacing files in one step, keeping a second name of a file, syncing folders.
+// Replacing files in one step, keeping a second name of a file, syncing folders, reading and
+// replacing the program's small files.
 
 #include "platform/db/Files.h"
 
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <fcntl.h>
@@ -109,6 +111,67 @@ bool replaceFile(const QString& from, const QString& to)
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) return false;
     syncFolderOf(to);  // the rename is made; a folder that cannot be synced does not undo it
     return true;
+}
+
+bool replaceContents(const QString& path, const QByteArray& bytes, const FileMode& mode)
+{
+    QByteArray fresh = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    mode.giveData(fd);  // a file system without modes refuses; its mount decides who reads
+    bool ok = writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
+    int code = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (ok && !replaceFile(QFile::decodeName(fresh), path)) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) ::unlink(fresh.constData());
+    errno = code;
+    return ok;
+}
+
+PlainFile readPlainFile(const QString& path, qint64 limit, bool throughLink)
+{
+    PlainFile out;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        out.error = errno;
+        return out;
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        out.kind = PlainFile::NotPlain;
+    } else if (st.st_size > limit) {
+        out.kind = PlainFile::TooLarge;
+    } else {
+        QByteArray bytes(limit + 1, Qt::Uninitialized);
+        qint64 done = 0;
+        out.kind = PlainFile::Read;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                out.kind = PlainFile::Failed;
+                out.error = errno;
+                break;
+            }
+            if (n == 0) break;
+            done += n;
+        }
+        if (out.kind == PlainFile::Read && done > limit) out.kind = PlainFile::TooLarge;
+        if (out.kind == PlainFile::Read) {
+            bytes.truncate(done);
+            out.bytes = bytes;
+            out.modified = st.st_mtim.tv_sec;
+        }
+    }
+    ::close(fd);
+    return out;
 }
 
 bool sameContents(const QString& a, const QString& b)

@@ -1,7 +1,11 @@
 #pragma once
 // Putting one database file in the place of another without a moment in which neither is there,
-// and making such changes of a folder last through a stop of the machine.
+// and making such changes of a folder last through a stop of the machine; reading and replacing a
+// small file the program keeps, never through what else may stand at its name.
 
+#include "platform/db/FileMode.h"
+
+#include <QByteArray>
 #include <QString>
 
 namespace db {
@@ -24,6 +28,32 @@ bool copyFile(const QString& file, const QString& copy);
 // none), then syncs the folder. False (errno set) when the rename fails; both files stay as they
 // were then.
 bool replaceFile(const QString& from, const QString& to);
+// Puts `bytes` in the place of the file at `path`, whatever stands at the name (a link there is
+// replaced, never written through): written to a new file beside it, named `path` with a dot and
+// six letters or digits after it, given `mode`'s data bits, synced, then renamed over the name,
+// and the folder synced. False (errno set) on failure; the new file is gone then, and the name is
+// as it was.
+bool replaceContents(const QString& path, const QByteArray& bytes, const FileMode& mode);
+
+// What readPlainFile found at a name.
+struct PlainFile {
+    enum Kind {
+        Read,      // a plain file, read whole into `bytes`
+        NotPlain,  // something else (a folder, a pipe, a device): not read
+        TooLarge,  // a plain file of more than the limit: not read whole
+        Failed,    // not opened or not read: `error` says why (ELOOP: a link not to be followed)
+    };
+    Kind kind = Failed;
+    int error = 0;        // errno, when Failed
+    QByteArray bytes;     // when Read
+    qint64 modified = 0;  // its last change, in seconds since the epoch, when Read
+};
+// Reads the file at `path` whole when it is a plain file of at most `limit` bytes; through a link
+// only with `throughLink`. The file is opened without waiting (on a pipe or a device named like it)
+// and checked itself, so nothing else is ever read; at most one byte past the limit is read, so a
+// file that grows after the check is refused too.
+PlainFile readPlainFile(const QString& path, qint64 limit, bool throughLink);
+
 // Whether `a` and `b` are one file (two names of it) or hold the same bytes.
 bool sameContents(const QString& a, const QString& b);
 

@@ -721,8 +721,7 @@ void expectEveryStateOpensAsTheEngineReadsIt(const testsupport::PowerCut& cut, c
         ASSERT_TRUE(log);
         Folder at;
         const QString there = at.file(QStringLiteral("Vavazera.mdb"));
-        writeFile(there, *file);
-        writeFile(there + QStringLiteral("-wal"), *log);
+        putInPlace(there, *file, *log);
         const int checks = db::Database::wholeFileChecks();
         auto d = db::Database::open(there, Key);
         ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();

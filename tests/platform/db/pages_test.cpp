@@ -135,7 +135,9 @@ TEST(DbPages, EveryPageAndRowIsWhatTheEngineReads)
         const QByteArray plain = plainCopy(path, dir.file(QStringLiteral("plana.db")));
         ASSERT_TRUE(plain.startsWith("SQLite format 3"));
         ASSERT_EQ(reader.pages() * PageFile::PageSize, plain.size());
-        if (withLog) ASSERT_GT(reader.pages() * PageFile::PageSize, file.size());
+        if (withLog) {
+            ASSERT_GT(reader.pages() * PageFile::PageSize, file.size());
+        }
         for (qint64 n = 1; n <= reader.pages(); ++n) {
             SCOPED_TRACE(n);
             const auto page = reader.read(n);
