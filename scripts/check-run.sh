@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Starts scripts/run.sh with no display, with a home of its own (the password it makes goes there,
-# not to the user's), and checks, within two minutes, that it printed where to point a VNC viewer
-# and where the password is, that the screen's server listens on that port and that the password
-# file is the user's alone; then ends it.
+# Starts scripts/run.sh with no display, with a home of its own (the password it makes and the
+# settings store it names the program's folder in go there, not to the user's), and checks, within
+# two minutes, that it printed where to point a VNC viewer and where the password is, that the
+# screen's server listens on that port, that the password file is the user's alone and that the
+# home's store names build/bin as the installed program's folder; then ends it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 port="${VZ_VNC_PORT:-5977}"
 home=$(mktemp -d)
 log="$home/run.log"
 trap 'rm -rf "$home"' EXIT
-env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME HOME="$home" VZ_VNC_PORT="$port" \
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME -u VZ_REGISTRY_STORE HOME="$home" VZ_VNC_PORT="$port" \
   bash scripts/run.sh >"$log" 2>&1 &
 pid=$!
 open=no
@@ -26,13 +27,16 @@ wait "$pid" 2>/dev/null || true
 viewer=$(grep -c "conecte un visor VNC a localhost:${port} " "$log" || true)
 password=$(grep -cF "$home/.config/Vavazera/clave-vnc (creada ahora" "$log" || true)
 mode=$(stat -c %a "$home/.config/Vavazera/clave-vnc" 2>/dev/null || echo none)
+# The store's line of the installed program's folder, the path quoted when it holds ini's separators.
+registered=$(grep -cxF -e "Vavazera.exe\\Path=$PWD/build/bin" -e "Vavazera.exe\\Path=\"$PWD/build/bin\"" \
+               "$home/.config/Vavazera/Registro.ini" 2>/dev/null || true)
 # Qt's complaints about its runtime folder are noise a user should never see.
 runtime=$(grep -c "XDG_RUNTIME_DIR" "$log" || true)
 if [ "$open" = yes ] && [ "$line" = 1 ] && [ "$viewer" = 1 ] && [ "$password" = 1 ] && [ "$mode" = 600 ] &&
-   [ "$runtime" = 0 ]; then
-  echo "run.sh sin pantalla: puerto VNC ${port} abierto, aviso impreso, clave solo del usuario"
+   [ "$runtime" = 0 ] && [ "$registered" = 1 ]; then
+  echo "run.sh sin pantalla: puerto VNC ${port} abierto, aviso impreso, clave solo del usuario, carpeta registrada"
 else
   echo "run.sh sin pantalla: puerto abierto=${open}, aviso impreso=${line}/${viewer}, clave nombrada=${password}" \
-       "con permisos ${mode}, avisos de XDG_RUNTIME_DIR=${runtime}"
+       "con permisos ${mode}, avisos de XDG_RUNTIME_DIR=${runtime}, carpeta registrada=${registered}"
   cat "$log"; exit 1
 fi

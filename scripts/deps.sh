@@ -8,9 +8,15 @@ pkgs=(qt6-base-dev libsqlcipher-dev libzint-dev libzxing-dev libzip-dev libssl-d
       libxcb1-dev libxau-dev libxcb-xtest0-dev libwayland-server0 pkg-config cmake g++ ninja-build xvfb xauth openbox fonts-dejavu-core imagemagick poppler-utils
       qt6-translations-l10n locales libcups2-dev cups-daemon cups-client unzip dbus-daemon ccache
       libreoffice-calc-nogui tigervnc-standalone-server tigervnc-tools)
+# One query for all of them: a package never installed is left out of its answer (and makes it
+# end with an error), so what it does not name installed is missing.
+declare -A installed=()
+while read -r name want flag state; do
+  if [ "$want $flag $state" = "install ok installed" ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${pkgs[@]}" 2>/dev/null || true)
 missing=()
 for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
@@ -19,8 +25,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # A locale with a decimal comma: the tests check that numbers written to files never follow the
-# machine's settings.
-if ! locale -a 2>/dev/null | grep -qiE '^es_AR\.utf-?8$'; then
+# machine's settings. The list is read whole before it is searched: a search that stops at its
+# first match would cut the list's writer short, and the pipe's failure would read as a missing
+# locale.
+locales=$(locale -a 2>/dev/null || true)
+if ! grep -qiE '^es_AR\.utf-?8$' <<<"$locales"; then
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO localedef -i es_AR -f UTF-8 es_AR.UTF-8 || echo "deps.sh: no es_AR.UTF-8 locale; its test will be skipped"
 fi

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the program: on the desktop when there is a display,
-# else on a VNC screen of its own (scripts/vnc-road.sh: a 1280x800 screen that a VNC viewer on this
-# machine reaches with the user's password; VZ_VNC_PORT, default 5900).
+# Installs what is missing, builds the program (the `program` target: the program, its database and
+# report templates, the updater and the setup launcher; the tests and benchmarks are the test
+# command's), names its folder in the user's settings store as the installed program's, where the
+# updater looks for it, and starts it: on the desktop when there is a display, else on a VNC screen
+# of its own (scripts/vnc-road.sh: a 1280x800 screen that a VNC viewer on this machine reaches with
+# the user's password; VZ_VNC_PORT, default 5900).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-bash scripts/build.sh
+bash scripts/build.sh program
+# The folder the program starts from is the installed one from now on; a store that cannot be
+# written is said by the builder, and the program starts all the same.
+./build/bin/vavazera-mkdb --registrar "$PWD/build/bin" || true
 # Qt keeps its runtime files in XDG_RUNTIME_DIR; without one (a root shell, a container) it warns
 # and makes one itself: give it the user's own, private as Qt wants it.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then

@@ -20,9 +20,8 @@ git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
   tar --null -T - -cf - | tar -xf - -C "$copy"
 start=$SECONDS
-# The copy's build makes its database and, as an installation does, names its folder in the
-# settings store: the copy's own store, never the user's (the copy is removed at the end).
-if VZ_REGISTRY_STORE="$base/Registro.ini" bash "$copy/scripts/build.sh" "${programs[@]}" >"$base/build.log" 2>&1; then
+# The copy's build makes its database in the copy's program folder; it writes no settings store.
+if bash "$copy/scripts/build.sh" "${programs[@]}" >"$base/build.log" 2>&1; then
   echo "  ok    compilada ($((SECONDS - start)) s)"
 else
   echo "  FALLA la compilación"; tail -40 "$base/build.log"; exit 1

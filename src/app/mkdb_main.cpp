@@ -1,7 +1,13 @@
 // vavazera-mkdb: creates the program folder's "Vavazera.mdb" with the schema and the reference
-// rows when it is absent; an existing database is never touched.
+// rows when it is absent; an existing database is never touched. It writes no settings store.
 //
 //   vavazera-mkdb --out <program folder> --data <repository>/data [--nomenclature <csv>]
+//
+// With --registrar it names a program folder in the settings store as the installed program's,
+// where the updater looks for it, as an installation does, and does nothing else: the folder and
+// its files are left as they are, and a store that already names it is not written.
+//
+//   vavazera-mkdb --registrar <program folder>
 
 #include "base/schema.h"
 #include "core/memory.h"
@@ -19,8 +25,29 @@ namespace {
 
 int usage()
 {
-    std::fputs("uso: vavazera-mkdb --out <carpeta del programa> --data <carpeta data> [--nomenclature <csv>]\n", stderr);
+    std::fputs("uso: vavazera-mkdb --out <carpeta del programa> --data <carpeta data> [--nomenclature <csv>]\n"
+               "     vavazera-mkdb --registrar <carpeta del programa>\n",
+               stderr);
     return 2;
+}
+
+int registrar(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
+        std::fprintf(stderr, "vavazera-mkdb: no existe la carpeta %s\n", qUtf8Printable(QDir::toNativeSeparators(folder)));
+        return 1;
+    }
+    const QString ruta = QDir::toNativeSeparators(info.absoluteFilePath());
+    QString actual, error;
+    if (registry::readValue(registry::kAppPathKey, registry::kAppPathValue, actual, error) && actual == ruta) return 0;
+    if (!registry::writeValue(registry::kAppPathKey, registry::kAppPathValue, ruta, error)) {
+        std::fprintf(stderr, "vavazera-mkdb: la carpeta del programa no quedó registrada para el actualizador: %s\n",
+                     qUtf8Printable(error));
+        return 1;
+    }
+    std::printf("vavazera-mkdb: registrada %s como carpeta del programa instalado\n", qUtf8Printable(ruta));
+    return 0;
 }
 
 }  // namespace
@@ -32,6 +59,7 @@ int main(int argc, char** argv)
     ui::loadQtTranslations();
     QString out, data, nomenclature;
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("--registrar")) return registrar(args.at(2));
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
         if (i + 1 >= args.size()) return usage();
@@ -58,11 +86,5 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("vavazera-mkdb: creada %s\n", qUtf8Printable(QDir::toNativeSeparators(path)));
-    // The installed program's folder, where the updater looks for it; written only with a new
-    // database, so a rebuild never rewrites it.
-    QString registryError;
-    if (!registry::writeValue(registry::kAppPathKey, registry::kAppPathValue,
-                              QDir::toNativeSeparators(QDir(out).absolutePath()), registryError))
-        std::fprintf(stderr, "vavazera-mkdb: %s\n", qUtf8Printable(registryError));
     return 0;
 }

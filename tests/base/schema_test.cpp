@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using testsupport::PlainFolderTest;
 
 namespace {
@@ -349,11 +351,13 @@ TEST(DatabaseBuilder, CreatesTheProgramDatabaseOnceWithTheInstallationKey)
     EXPECT_EQ(QProcess::execute(tool, {QStringLiteral("--out")}), 2);
 }
 
-// The database file and the builder with no store named (VZ_REGISTRY_STORE unset) in a home of
-// their own: the file is made keeping nothing in any store, the builder names the new program
-// folder in that home's store alone, and the store of the user who runs them (here with the
-// folder of a program installed earlier) stays as it was, byte for byte.
-TEST(DatabaseBuilder, KeepsTheProgramFolderInItsOwnHomesStoreOnly)
+// The database file, the builder and its registration with no store named (VZ_REGISTRY_STORE
+// unset) in a home of their own. The file and the builder keep nothing in any store: a build names
+// no folder. The registration names a program folder in that home's store alone and changes
+// nothing in the folder; a store that already names the folder is not written again, and a folder
+// that is not there is refused with the store kept. The store of the user who runs them (here with
+// the folder of a program installed earlier) stays as it was, byte for byte.
+TEST(DatabaseBuilder, NamesNoFolderAndItsRegistrationWritesItsOwnHomesStoreOnly)
 {
     QString programDir = qEnvironmentVariable("VZ_PROGRAM_DIR");
     if (programDir.isEmpty()) programDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
@@ -385,29 +389,71 @@ TEST(DatabaseBuilder, KeepsTheProgramFolderInItsOwnHomesStoreOnly)
         testsupport::ScopedEnv homeVar("HOME", QFile::encodeName(home.path()));
         testsupport::ScopedEnv config("XDG_CONFIG_HOME", QByteArray());
         testsupport::ScopedEnv data("XDG_DATA_HOME", QByteArray());
+        const auto homeIsEmpty = [&] { return QDir(home.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+        QString said;
+        const auto run = [&](const QStringList& args) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(tool, args);
+            const bool ended = p.waitForFinished(120000);
+            said = QString::fromUtf8(p.readAll());
+            EXPECT_TRUE(ended) << p.errorString().toStdString();
+            return ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
 
         ASSERT_TRUE(core::createDatabaseFile(dir.filePath(QStringLiteral("Vavazera.mdb")), QStringLiteral("clave de prueba"),
                                              projectNomenclature(), error))
             << error.toStdString();
-        EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        EXPECT_TRUE(homeIsEmpty());
 
         const QString out = dir.filePath(QStringLiteral("programa nuevo"));
-        QProcess builder;
-        builder.setProcessChannelMode(QProcess::MergedChannels);
-        builder.start(tool, {QStringLiteral("--out"), out, QStringLiteral("--nomenclature"), testsupport::nomenclaturePath()});
-        ASSERT_TRUE(builder.waitForFinished(120000)) << builder.errorString().toStdString();
-        ASSERT_EQ(builder.exitCode(), 0) << builder.readAll().toStdString();
-        ASSERT_TRUE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("Vavazera.mdb"))));
+        ASSERT_EQ(run({QStringLiteral("--out"), out, QStringLiteral("--nomenclature"), testsupport::nomenclaturePath()}), 0)
+            << said.toStdString();
+        const QString database = QDir(out).filePath(QStringLiteral("Vavazera.mdb"));
+        ASSERT_TRUE(QFileInfo::exists(database));
+        EXPECT_TRUE(homeIsEmpty()) << "the build wrote in the home";
 
-        // The home's store: the only one written, naming the new folder.
+        // The home's store, the only one written, names the folder given.
         const QString homeStore = home.filePath(QStringLiteral(".config/Vavazera/Registro.ini"));
-        ASSERT_TRUE(QFileInfo::exists(homeStore)) << builder.readAll().toStdString();
-        registry::setStore(homeStore);
-        QString named;
-        const bool read = registry::readValue(registry::kAppPathKey, registry::kAppPathValue, named, error);
-        registry::setStore(QString());
-        ASSERT_TRUE(read) << error.toStdString();
-        EXPECT_EQ(named.toStdString(), QDir(out).absolutePath().toStdString());
+        const auto named = [&] {
+            registry::setStore(homeStore);
+            QString value, readError;
+            EXPECT_TRUE(registry::readValue(registry::kAppPathKey, registry::kAppPathValue, value, readError))
+                << readError.toStdString();
+            registry::setStore(QString());
+            return value.toStdString();
+        };
+        const QString other = dir.filePath(QStringLiteral("otra instalación"));
+        ASSERT_TRUE(QDir().mkpath(other));
+        ASSERT_EQ(run({QStringLiteral("--registrar"), other}), 0) << said.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(homeStore)) << said.toStdString();
+        EXPECT_EQ(named(), QDir(other).absolutePath().toStdString());
+        EXPECT_TRUE(QDir(other).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+        const QStringList files = testsupport::fileNames(out);
+        const QByteArray databaseBytes = testsupport::readFile(database);
+        ASSERT_EQ(run({QStringLiteral("--registrar"), out}), 0) << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir(out).absolutePath())) << said.toStdString();
+        EXPECT_EQ(named(), QDir(out).absolutePath().toStdString());
+        EXPECT_EQ(testsupport::fileNames(out), files);
+        EXPECT_EQ(testsupport::readFile(database), databaseBytes);
+
+        // Named already: the store is left as it is, the same file (a rewrite puts a new one in place).
+        const auto inode = [](const QString& path) {
+            struct stat st = {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const ino_t storeFile = inode(homeStore);
+        const QByteArray storeBytes = testsupport::readFile(homeStore);
+        ASSERT_EQ(run({QStringLiteral("--registrar"), out}), 0) << said.toStdString();
+        EXPECT_EQ(inode(homeStore), storeFile);
+        EXPECT_EQ(testsupport::readFile(homeStore), storeBytes);
+
+        const QString missing = dir.filePath(QStringLiteral("no está"));
+        EXPECT_EQ(run({QStringLiteral("--registrar"), missing}), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(missing)) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(missing));
+        EXPECT_EQ(testsupport::readFile(homeStore), storeBytes);
     }
     EXPECT_EQ(registry::storePath(), userStore);
     EXPECT_EQ(testsupport::readFile(userStore), userBefore);
