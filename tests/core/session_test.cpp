@@ -783,14 +783,22 @@ QHash<qint64, qint64> rowsHeldByPage(const QString& path)
     return held;
 }
 
+// The register's pages are damaged in parts, each a test of its own, so that each part keeps
+// within a test's time limit on a busy machine and the parts run beside each other: a page's
+// repair takes about 0.3 s of processor time, four fifths of it deriving the key at each open.
+constexpr int kDamagedPageParts = 8;
+
+class EveryDamagedPage : public Session, public ::testing::WithParamInterface<int> {};
+
 }  // namespace
 
 // Every page of a register of a few hundred pages damaged in turn, the schema's pages and the
 // first page among them: the repair ends with a repaired file every time, either whole or naming
 // each table it could not bring back whole with the rows it lost (the rest of the file as it
 // was, the damaged one kept). Never the end box with something missing, never a loss unnamed, and
-// no page costs more rows than it held.
-TEST_F(Session, EveryDamagedPageEndsInAWholeFileOrANamedLoss)
+// no page costs more rows than it held. Each part damages its share of the pages, the parts
+// together every page.
+TEST_P(EveryDamagedPage, EndsInAWholeFileOrANamedLoss)
 {
     closeSession();
     QTemporaryDir scratch;
@@ -807,9 +815,10 @@ TEST_F(Session, EveryDamagedPageEndsInAWholeFileOrANamedLoss)
     const qint64 pages = QFileInfo(sound).size() / 1024;
     ASSERT_GT(pages, 200);
     static const QRegularExpression namedRows(QStringLiteral(" \\((\\d+) filas?\\)"));
+    const qint64 first = 1 + GetParam() * pages / kDamagedPageParts, last = (GetParam() + 1) * pages / kDamagedPageParts;
     int whole = 0, named = 0, tablesNamed = 0;
     qint64 lostRows = 0, worst = 0;
-    for (qint64 page = 1; page <= pages; ++page) {
+    for (qint64 page = first; page <= last; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         closeSession();
         for (const QString& name : QDir(folder()).entryList({QStringLiteral("Vavazera.mdb*")}, QDir::Files)) QFile::remove(folder() + name);
@@ -860,13 +869,19 @@ TEST_F(Session, EveryDamagedPageEndsInAWholeFileOrANamedLoss)
         EXPECT_TRUE(answers.texts[1].endsWith(QStringLiteral(". Se conserva el archivo dañado: Vavazera.mdb.damaged")));
         EXPECT_EQ(testsupport::readFile(databasePath() + QStringLiteral(".damaged")), damaged);
     }
-    EXPECT_EQ(whole + named, pages);
-    const std::string summary = "pages " + std::to_string(pages) + ": whole " + std::to_string(whole) + ", loss named " +
-                                std::to_string(named) + " (" + std::to_string(tablesNamed) + " tables named), failed 0; rows lost " +
-                                std::to_string(lostRows) + ", at most " + std::to_string(worst) + " by one page";
+    EXPECT_EQ(whole + named, last - first + 1);
+    const std::string summary = "pages " + std::to_string(first) + " to " + std::to_string(last) + " of " + std::to_string(pages) +
+                                ": whole " + std::to_string(whole) + ", loss named " + std::to_string(named) + " (" +
+                                std::to_string(tablesNamed) + " tables named), failed 0; rows lost " + std::to_string(lostRows) +
+                                ", at most " + std::to_string(worst) + " by one page";
     RecordProperty("outcomes", summary);
     std::printf("%s\n", summary.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Session, EveryDamagedPage, ::testing::Range(0, kDamagedPageParts),
+                         [](const ::testing::TestParamInfo<int>& part) {
+                             return "Part" + std::to_string(part.param + 1) + "Of" + std::to_string(kDamagedPageParts);
+                         });
 
 // A repair or a compaction killed at each of its points: the database is never absent, and the
 // next start completes a repair that had begun to put the new file in place, and removes what the

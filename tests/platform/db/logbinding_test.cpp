@@ -575,6 +575,48 @@ TEST(DbLog, ADamagedLogIsKeptAsFoundAndOpensWithWhatReads)
     EXPECT_EQ(rows(*d), 100);
 }
 
+// A log whose header does not read (the engine recovers nothing from it and starts it over) is
+// damage when its frames hold two commits or more: the first save after the log was started over
+// writes the header, and its commit is synced before the next save begins, so a second commit was
+// written after a header that had reached the disk whole. With one commit it is that first save,
+// torn by a stop along with the header: it opens with nothing kept.
+TEST(DbLog, AHeaderThatDoesNotReadIsDamageFromTheSecondCommitOn)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString wal = path + QStringLiteral("-wal");
+    const QStringList copies = {path + QStringLiteral(".log-damaged"), wal + QStringLiteral(".log-damaged")};
+    makeFile(path, 100);
+    // Page 1 with the file's number, then one frame for each of two saves: one commit each.
+    leaveAsStopped(path, [](db::Database& d) {
+        for (int i = 1; i <= 2; ++i)
+            d.execute(QStringLiteral("UPDATE t SET txt = ? WHERE id = ?"), {QStringLiteral("guardado %1").arg(i), i});
+    });
+    const QByteArray file = readFile(path), log = readFile(wal);
+    ASSERT_EQ(log.size(), LogHeaderBytes + 3 * FrameBytes);
+    for (const quint32 head : commits(log)) ASSERT_NE(head, 0u);
+    for (int held = 1; held <= 3; ++held) {
+        SCOPED_TRACE(std::to_string(held) + " commits");
+        const QByteArray damaged = QByteArray(LogHeaderBytes, '\0') + log.mid(LogHeaderBytes, held * FrameBytes);
+        putInPlace(path, file, damaged);
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+        EXPECT_EQ(scalar(*d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt LIKE 'guardado %'")), 0);
+        EXPECT_EQ(rows(*d), 100);
+        const bool kept = held >= 2;
+        EXPECT_EQ(names(d->damagedLogCopies()), kept ? names(copies) : "");
+        if (kept) {
+            EXPECT_EQ(readFile(copies[0]), file);
+            EXPECT_EQ(readFile(copies[1]), damaged);
+        }
+        d.reset();
+        for (const QString& copy : copies) {
+            EXPECT_EQ(QFileInfo::exists(copy), kept);
+            QFile::remove(copy);
+        }
+    }
+}
+
 // A power cut while a save is written, before its sync returns (the save was never reported),
 // leaves its frames on disk in any order: an earlier frame missing while its commit is whole. Every
 // commit is synced before the next save begins, so only the log's last save can be partly there:
@@ -725,6 +767,67 @@ TEST(DbLog, ALaterSaveOverAPageOfADamagedOneShowsTheDamage)
         const QStringList kept = d->damagedLogCopies();
         EXPECT_EQ(kept.size(), c.kept ? 2 : 0);
         if (c.kept) EXPECT_EQ(readFile(kept.value(1)), c.log);
+        d.reset();
+        for (const QString& copy : kept) QFile::remove(copy);
+        EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Vavazera.mdb")});
+    }
+}
+
+// The log's last save written over the pages an earlier, committed save wrote, torn by a stop (a
+// frame of it missing or turned over while its commit is whole). A page written twice shows a
+// later save only where both frames follow the log's last commit that reads: the earlier save's
+// pages count for nothing past its commit. It opens as the engine reads it, with the earlier save
+// and nothing kept. The same gap in the earlier save, with the last one after it, is damage.
+TEST(DbLog, ATornLastSaveOverThePagesOfAnEarlierOneIsNoDamage)
+{
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    const QString wal = path + QStringLiteral("-wal");
+    makeFile(path, 300);
+    const auto save = [](db::Database& d, const char* mark, const QList<int>& ids) {
+        db::Transaction tr(d);
+        for (int id : ids) d.execute(QStringLiteral("UPDATE t SET txt = ? WHERE id = ?"), {QLatin1String(mark), id});
+        tr.commit();
+    };
+    // Page 1, save A over four pages of the table, then save B over the same four.
+    leaveAsStopped(path, [&](db::Database& d) {
+        save(d, "A", {1, 41, 81, 121});
+        save(d, "B", {2, 42, 82, 122});
+    });
+    const QByteArray file = readFile(path), log = readFile(wal);
+    ASSERT_EQ(log.size(), LogHeaderBytes + 9 * FrameBytes);
+    const QList<quint32> heads = commits(log);
+    for (int k = 1; k <= 9; ++k) EXPECT_EQ(heads[k - 1] != 0, k == 1 || k == 5 || k == 9) << "frame " << k;
+    const auto pageOf = [&](int k) { return qFromBigEndian<quint32>(log.constData() + LogHeaderBytes + (k - 1) * FrameBytes); };
+    for (int k = 2; k <= 5; ++k) ASSERT_EQ(pageOf(k + 4), pageOf(k)) << "frame " << k + 4;
+    const auto back = [](db::Database& d, const char* mark) {
+        return scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = '%1'").arg(QLatin1String(mark)));
+    };
+
+    const struct {
+        const char* name;
+        QByteArray log;
+        int a;
+        bool kept;
+    } cases[] = {
+        {"B without its first frame", unwritten(log, 6), 4, false},
+        {"B with its first frame turned over", flipFrame(log, 6), 4, false},
+        {"B without its second frame", unwritten(log, 7), 4, false},
+        {"A without its first frame, then B", unwritten(log, 2), 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putInPlace(path, file, c.log);
+        const int checks = db::Database::wholeFileChecks();
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d) << db::errors().value(0).description.toStdString();
+        EXPECT_EQ(db::Database::wholeFileChecks(), checks);
+        EXPECT_EQ(back(*d, "A"), c.a);
+        EXPECT_EQ(back(*d, "B"), 0);
+        EXPECT_EQ(rows(*d), 300);
+        const QStringList kept = d->damagedLogCopies();
+        EXPECT_EQ(kept.size(), c.kept ? 2 : 0) << names(kept);
         d.reset();
         for (const QString& copy : kept) QFile::remove(copy);
         EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
