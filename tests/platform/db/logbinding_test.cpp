@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <random>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -961,17 +962,20 @@ QStringList anyOrder(int writes, bool twoFrames)
     return states;
 }
 
-// Opens each state a power cut during a save left of the file at `path` and its log (of anyOrder's),
-// in a folder of its own: it opens as the engine reads the log, without reading the whole file and
-// with no copies kept, with what `check` expects.
+// Opens each state a power cut during a save left of the file at `path` and its log (of anyOrder's;
+// with `parts`, only every parts-th from the `part`-th), in a folder of its own: it opens as the
+// engine reads the log, without reading the whole file and with no copies kept, with what `check`
+// expects.
 void expectEveryStateOpensAsTheEngineReadsIt(const testsupport::PowerCut& cut, const QString& path, bool twoFrames,
-                                             const std::function<void(db::Database&)>& check)
+                                             const std::function<void(db::Database&)>& check, int part = 0, int parts = 1)
 {
     const QString wal = path + QStringLiteral("-wal");
     const std::optional<QByteArray> file = cut.kept(path);
     ASSERT_TRUE(file);
     const int writes = cut.unsyncedWrites(wal);
-    for (const QString& state : anyOrder(writes, twoFrames)) {
+    const QStringList states = anyOrder(writes, twoFrames);
+    for (qsizetype n = part; n < states.size(); n += parts) {
+        const QString& state = states[n];
         SCOPED_TRACE(("writes reached: " + state).toStdString());
         const std::optional<QByteArray> log = cut.kept(wal, [&](int write) { return state[write] == u'1'; });
         ASSERT_TRUE(log);
@@ -999,80 +1003,106 @@ void expectEveryStateOpensAsTheEngineReadsIt(const testsupport::PowerCut& cut, c
 // log starts over with page 1, after one another reader kept from being brought in, whose log
 // ends with page 1 under a new number, and in a save written over the frames of a longer one
 // rolled back before it, whose frames stay past its end or where its own did not reach the disk.
-TEST(DbLog, APowerCutDuringASaveKeepsTheReportedSavesWithNoCopies)
+// Each situation is a test of its own, in parts where it has many states, each part with its own
+// time limit, run beside the others.
+struct PowerCutScenario {
+    const char* name;
+    int parts;  // the tests its states are shared among
+    // The saves reported before the one the power cut meets; the rows they leave.
+    std::function<qint64(db::Database&, const QString& path)> reported;
+    int marked;  // rows marked 'reportado'
+    bool twoFrames;  // every two frames missing too (a long log makes each open slower)
+    bool rolledBack = false;  // a save rolled back after the reported ones wrote into the log
+};
+const PowerCutScenario kPowerCutScenarios[] = {
+    {"AfterAReportedOne", 1,
+     [](db::Database& d, const QString&) {
+         d.execute(QStringLiteral("UPDATE t SET txt = 'reportado' WHERE id = 2"));
+         return qint64(300);
+     },
+     1, true},
+    {"FirstAfterALongLogWasBroughtIn", 1,
+     [](db::Database& d, const QString&) { return untilRenumbered(d, 300, true); }, 0, false},
+    {"FirstAfterALongLogAnotherReaderKeptFromBeingBroughtIn", 1,
+     [](db::Database& d, const QString& path) {
+         insert(d, 500, 1);  // the log begun with the file's number, then the reader
+         sqlite3* reader = nullptr;
+         EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+         const QByteArray k = Key.toUtf8();
+         sqlite3_key(reader, k.constData(), int(k.size()));
+         EXPECT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM t;", nullptr, nullptr, nullptr), SQLITE_OK);
+         // All that the reader sees is in the file: the checkpoint the reader holds back has
+         // nothing to copy, so it does not sync the log either.
+         d.executeScript(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+         const qint64 rows = untilRenumbered(d, 301, false);
+         sqlite3_close_v2(reader);
+         return rows;
+     },
+     0, false},
+    {"OverTheFramesOfALongerOneRolledBackAfterAReportedOne", 4,
+     [](db::Database& d, const QString&) {
+         d.execute(QStringLiteral("UPDATE t SET txt = 'reportado' WHERE id = 2"));
+         // A small cache, so the rolled-back save writes its pages into the log.
+         d.executeScript(QStringLiteral("PRAGMA cache_size = 8"));
+         {
+             db::Transaction rolledBack(d);
+             d.execute(QStringLiteral("UPDATE t SET txt = upper(txt)"));  // every page of the table
+         }
+         d.executeScript(QStringLiteral("PRAGMA cache_size = -2000"));
+         return qint64(300);
+     },
+     1, true, true},
+};
+
+// One test: a scenario and the part of its states.
+struct PowerCutPart {
+    int scenario;
+    int part;
+};
+std::vector<PowerCutPart> powerCutParts()
+{
+    std::vector<PowerCutPart> parts;
+    for (int s = 0; s < int(std::size(kPowerCutScenarios)); ++s)
+        for (int p = 0; p < kPowerCutScenarios[s].parts; ++p) parts.push_back({s, p});
+    return parts;
+}
+
+class APowerCutDuringASave : public ::testing::TestWithParam<PowerCutPart> {};
+
+TEST_P(APowerCutDuringASave, KeepsTheReportedSavesWithNoCopies)
 {
     const QList<int> ids = {1, 41, 81, 121, 161, 201, 241};  // seven pages of the table
-    const struct {
-        const char* name;
-        // The saves reported before the one the power cut meets; the rows they leave.
-        std::function<qint64(db::Database&, const QString& path)> reported;
-        int marked;  // rows marked 'reportado'
-        bool twoFrames;  // every two frames missing too (a long log makes each open slower)
-        bool rolledBack = false;  // a save rolled back after the reported ones wrote into the log
-    } scenarios[] = {
-        {"a save after a reported one",
-         [](db::Database& d, const QString&) {
-             d.execute(QStringLiteral("UPDATE t SET txt = 'reportado' WHERE id = 2"));
-             return qint64(300);
-         },
-         1, true},
-        {"the first save after a long log was brought in",
-         [](db::Database& d, const QString&) { return untilRenumbered(d, 300, true); }, 0, false},
-        {"the first save after a long log another reader kept from being brought in",
-         [](db::Database& d, const QString& path) {
-             insert(d, 500, 1);  // the log begun with the file's number, then the reader
-             sqlite3* reader = nullptr;
-             EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-             const QByteArray k = Key.toUtf8();
-             sqlite3_key(reader, k.constData(), int(k.size()));
-             EXPECT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM t;", nullptr, nullptr, nullptr), SQLITE_OK);
-             // All that the reader sees is in the file: the checkpoint the reader holds back has
-             // nothing to copy, so it does not sync the log either.
-             d.executeScript(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-             const qint64 rows = untilRenumbered(d, 301, false);
-             sqlite3_close_v2(reader);
-             return rows;
-         },
-         0, false},
-        {"a save over the frames of a longer one over the same pages, rolled back after a reported one",
-         [](db::Database& d, const QString&) {
-             d.execute(QStringLiteral("UPDATE t SET txt = 'reportado' WHERE id = 2"));
-             // A small cache, so the rolled-back save writes its pages into the log.
-             d.executeScript(QStringLiteral("PRAGMA cache_size = 8"));
-             {
-                 db::Transaction rolledBack(d);
-                 d.execute(QStringLiteral("UPDATE t SET txt = upper(txt)"));  // every page of the table
-             }
-             d.executeScript(QStringLiteral("PRAGMA cache_size = -2000"));
-             return qint64(300);
-         },
-         1, true, true},
-    };
-    for (const auto& c : scenarios) {
-        SCOPED_TRACE(c.name);
-        Folder dir;
-        const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
-        makeFile(path, 300);
-        testsupport::PowerCut cut(QFileInfo(path).absolutePath());
-        qint64 reported = 0;
-        {
-            auto d = db::Database::open(path, Key);
-            ASSERT_TRUE(d);
-            reported = c.reported(*d, path);
-            cut.cutAtSync(path + QStringLiteral("-wal"), 2 * ids.size());
-            db::Transaction tr(*d);
-            for (int id : ids) d->execute(QStringLiteral("UPDATE t SET txt = 'cortado' WHERE id = ?"), {id});
-            tr.commit();
-        }
-        ASSERT_TRUE(cut.cut());
-        // The rolled-back save's writes were never synced either.
-        if (c.rolledBack) EXPECT_GT(cut.unsyncedWrites(path + QStringLiteral("-wal")), 2 * ids.size() + 20);
-        else EXPECT_EQ(cut.unsyncedWrites(path + QStringLiteral("-wal")), 2 * ids.size());
-        expectEveryStateOpensAsTheEngineReadsIt(cut, path, c.twoFrames, [&](db::Database& d) {
-            EXPECT_EQ(rows(d), reported);
-            EXPECT_EQ(scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = 'reportado'")), c.marked);
-            const qint64 cutRows = scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = 'cortado'"));
-            EXPECT_TRUE(cutRows == 0 || cutRows == ids.size()) << cutRows;
-        });
+    const PowerCutScenario& c = kPowerCutScenarios[GetParam().scenario];
+    Folder dir;
+    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
+    makeFile(path, 300);
+    testsupport::PowerCut cut(QFileInfo(path).absolutePath());
+    qint64 reported = 0;
+    {
+        auto d = db::Database::open(path, Key);
+        ASSERT_TRUE(d);
+        reported = c.reported(*d, path);
+        cut.cutAtSync(path + QStringLiteral("-wal"), 2 * ids.size());
+        db::Transaction tr(*d);
+        for (int id : ids) d->execute(QStringLiteral("UPDATE t SET txt = 'cortado' WHERE id = ?"), {id});
+        tr.commit();
     }
+    ASSERT_TRUE(cut.cut());
+    // The rolled-back save's writes were never synced either.
+    if (c.rolledBack) EXPECT_GT(cut.unsyncedWrites(path + QStringLiteral("-wal")), 2 * ids.size() + 20);
+    else EXPECT_EQ(cut.unsyncedWrites(path + QStringLiteral("-wal")), 2 * ids.size());
+    expectEveryStateOpensAsTheEngineReadsIt(cut, path, c.twoFrames, [&](db::Database& d) {
+        EXPECT_EQ(rows(d), reported);
+        EXPECT_EQ(scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = 'reportado'")), c.marked);
+        const qint64 cutRows = scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = 'cortado'"));
+        EXPECT_TRUE(cutRows == 0 || cutRows == ids.size()) << cutRows;
+    }, GetParam().part, c.parts);
 }
+
+INSTANTIATE_TEST_SUITE_P(DbLog, APowerCutDuringASave, ::testing::ValuesIn(powerCutParts()),
+                         [](const ::testing::TestParamInfo<PowerCutPart>& p) {
+                             const PowerCutScenario& c = kPowerCutScenarios[p.param.scenario];
+                             std::string name = c.name;
+                             if (c.parts > 1) name += "Part" + std::to_string(p.param.part + 1) + "Of" + std::to_string(c.parts);
+                             return name;
+                         });
