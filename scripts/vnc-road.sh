@@ -8,9 +8,11 @@
 #
 # The port: VZ_VNC_PORT, 5900 when it is not set. The password: the first line of
 # ${XDG_CONFIG_HOME:-~/.config}/Vavazera/clave-vnc, which the user may write (6 to 8 characters,
-# the most VNC's password check reads) or which the first start makes, readable by the user alone.
-# What the server and the window manager need while they run (the server's password file, the X
-# display's key) lives in a private folder under TMPDIR that the end removes.
+# the most VNC's password check reads) or which the first start makes, readable by the user alone;
+# that folder must be the user's own (not a link). What the server and the window manager need
+# while they run (the server's password file, the X display's key) lives in a private folder under
+# TMPDIR that the end removes. No secret goes on a command line or into an environment, which other
+# users can read: the password and the display's key reach the tools on their standard input.
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -29,10 +31,50 @@ for tool in Xvnc vncpasswd xauth openbox; do
   fi
 done
 
-# The user's password, kept in the user's own settings folder.
+pids=()
+run=""
+# Ends what this script started, the program first, each asked to end and, after a generous
+# while, made to; then removes the private folder.
+terminar() {
+  local pid n
+  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do
+    n=0
+    while kill -0 "$pid" 2>/dev/null && [ "$n" -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  [ -z "$run" ] || rm -rf "$run"
+}
+trap terminar EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+# The user's password, kept in the user's own settings folder: a folder of theirs, not a link to
+# one, so it is never written where another user reads it.
 folder="${XDG_CONFIG_HOME:-$HOME/.config}/Vavazera"
 clave="$folder/clave-vnc"
-mkdir -p "$folder"
+if [ ! -e "$folder" ] && [ ! -L "$folder" ]; then
+  if ! { mkdir -p -- "$(dirname -- "$folder")" && mkdir -- "$folder"; }; then
+    echo "No se pudo crear la carpeta $folder: la pantalla VNC no se abrió." >&2
+    exit 1
+  fi
+fi
+motivo=""
+if [ -L "$folder" ]; then
+  motivo="es un enlace (a $(readlink -- "$folder")), no una carpeta"
+  consejo="Borre el enlace y se creará la carpeta."
+elif [ ! -d "$folder" ]; then
+  motivo="no es una carpeta"
+  consejo="Bórrelo o cámbiele el nombre y se creará la carpeta."
+elif [ ! -O "$folder" ]; then
+  motivo="es una carpeta de otro usuario ($(stat -c %U -- "$folder"))"
+  consejo="Cámbiele el nombre y se creará otra."
+fi
+if [ -n "$motivo" ]; then
+  echo "$folder $motivo: la clave de la pantalla VNC se guarda solo en una carpeta propia de este usuario, y la pantalla no se abrió. $consejo" >&2
+  exit 1
+fi
 nueva=""
 if [ ! -e "$clave" ] && [ ! -L "$clave" ]; then
   # Eight characters (all VNC's password check reads) from an alphabet without look-alikes.
@@ -63,23 +105,6 @@ if [ ${#pw} -lt 6 ] || [ ${#pw} -gt 8 ]; then
 fi
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/vavazera-vnc.XXXXXX")
-pids=()
-# Ends what this script started, the program first, each asked to end and, after a generous
-# while, made to; then removes the private folder.
-terminar() {
-  local pid n
-  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do
-    n=0
-    while kill -0 "$pid" 2>/dev/null && [ "$n" -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$run"
-}
-trap terminar EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
 
 printf '%s\n' "$pw" | vncpasswd -f >"$run/passwd"
 unset pw
@@ -87,7 +112,7 @@ unset pw
 # clients' file names that display once it is known.
 cookie=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
 (umask 077 && : >"$run/server-auth" && : >"$run/Xauthority")
-xauth -q -f "$run/server-auth" add :0 . "$cookie"
+printf 'add :0 . %s\n' "$cookie" | xauth -q -f "$run/server-auth" source -
 
 # The server writes the number of the display it took once it takes connections; it ends at once
 # when it cannot listen on the port. In a session of its own, Ctrl-C at the terminal does not reach
@@ -110,7 +135,8 @@ until grep -q '^[0-9]' "$run/display" 2>/dev/null; do
 done
 export DISPLAY=":$(head -n 1 "$run/display")"
 export XAUTHORITY="$run/Xauthority"
-xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+printf 'add %s . %s\n' "$DISPLAY" "$cookie" | xauth -q -f "$XAUTHORITY" source -
+unset cookie
 unset WAYLAND_DISPLAY
 
 # openbox runs its start-up command once it manages the display, in its home folder (split at

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -24,14 +25,20 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -192,6 +199,144 @@ QString programaDePrueba(const QString& folder)
     return folder + "/vavazera";
 }
 
+// The tools the start calls, recorded: a folder of stand-ins first in PATH, each of which keeps
+// its arguments and its environment in files of their own, then runs the real tool with them.
+class Herramientas {
+public:
+    struct Llamada {
+        QString herramienta;
+        QList<QByteArray> argumentos;
+        QList<QByteArray> entorno;
+    };
+
+    explicit Herramientas(const QString& folder) : bin_(folder + "/bin"), llamadas_(folder + "/llamadas")
+    {
+        QDir().mkpath(bin_);
+        QDir().mkpath(llamadas_);
+        const QString mktemp = QStandardPaths::findExecutable(QStringLiteral("mktemp"));
+        const QString cat = QStandardPaths::findExecutable(QStringLiteral("cat"));
+        for (const char* nombre : {"Xvnc", "vncpasswd", "xauth", "openbox", "flock", "setsid", "mktemp", "head", "od",
+                                   "tr", "stat", "mkdir", "chmod", "mv", "rm", "grep", "sed", "tail", "sleep", "id",
+                                   "hostname", "readlink", "dirname", "touch", "cat"}) {
+            const QString real = QStandardPaths::findExecutable(QString::fromLatin1(nombre));
+            if (real.isEmpty()) continue;  // the start says itself what is missing
+            const QString envoltorio = bin_ + "/" + nombre;
+            writeFile(envoltorio, "#!/bin/sh\nf=$(" + testsupport::shellQuoted(mktemp) + ' ' +
+                                      testsupport::shellQuoted(llamadas_ + "/" + nombre + ".XXXXXX") +
+                                      ") || exit 127\nprintf '%s\\0' \"$@\" >\"$f\"\n" +
+                                      testsupport::shellQuoted(cat) + " /proc/$$/environ >\"$f.entorno\"\nexec " +
+                                      testsupport::shellQuoted(real) + " \"$@\"\n");
+            QFile::setPermissions(envoltorio, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+    // What a start adds to its environment to call the stand-ins.
+    QProcessEnvironment entorno() const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), bin_ + ":" + qEnvironmentVariable("PATH"));
+        return env;
+    }
+    QList<Llamada> llamadas() const
+    {
+        QList<Llamada> out;
+        for (const QString& f : QDir(llamadas_).entryList(QDir::Files)) {
+            if (f.endsWith(QLatin1String(".entorno"))) continue;
+            QList<QByteArray> argumentos = readFile(llamadas_ + "/" + f).split('\0');
+            argumentos.removeLast();  // after the last terminator
+            out.append({f.left(f.lastIndexOf('.')), argumentos, readFile(llamadas_ + "/" + f + ".entorno").split('\0')});
+        }
+        return out;
+    }
+    int veces(const QString& herramienta) const
+    {
+        int n = 0;
+        for (const Llamada& l : llamadas()) n += l.herramienta == herramienta;
+        return n;
+    }
+
+private:
+    QString bin_, llamadas_;
+};
+
+// What a second user of the machine reads while a start runs: every process's command line, polled
+// as fast as it can be from another thread until the end; each different one kept.
+class Sondeo {
+public:
+    Sondeo()
+        : hilo_([this] {
+              while (!fin_) {
+                  DIR* d = ::opendir("/proc");
+                  while (const dirent* e = d ? ::readdir(d) : nullptr) {
+                      if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+                      const int fd = ::open(("/proc/" + std::string(e->d_name) + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+                      if (fd < 0) continue;
+                      char buf[4096];
+                      const ssize_t n = ::read(fd, buf, sizeof buf);
+                      ::close(fd);
+                      if (n > 0) vistas_.insert(QByteArray(buf, n));
+                  }
+                  if (d) ::closedir(d);
+              }
+          })
+    {
+    }
+    ~Sondeo() { terminar(); }
+    // Ends the polling; every command line seen.
+    const QSet<QByteArray>& terminar()
+    {
+        fin_ = true;
+        if (hilo_.joinable()) hilo_.join();
+        return vistas_;
+    }
+
+private:
+    std::atomic<bool> fin_{false};
+    QSet<QByteArray> vistas_;
+    std::thread hilo_;
+};
+
+// The keys an X authority file holds (its records' data), in hex as xauth prints them.
+QList<QByteArray> clavesX(const QString& path)
+{
+    const QByteArray b = readFile(path);
+    QList<QByteArray> out;
+    qsizetype at = 0;
+    // One counted field: two bytes of length (network order), then the bytes.
+    const auto campo = [&](QByteArray* valor) {
+        if (at + 2 > b.size()) return false;
+        const int n = quint8(b[at]) << 8 | quint8(b[at + 1]);
+        if (at + 2 + n > b.size()) return false;
+        if (valor) *valor = b.mid(at + 2, n);
+        at += 2 + n;
+        return true;
+    };
+    while (at + 2 <= b.size()) {
+        at += 2;  // the address family
+        QByteArray dato;
+        if (!campo(nullptr) || !campo(nullptr) || !campo(nullptr) || !campo(&dato)) break;
+        out << dato.toHex();
+    }
+    return out;
+}
+
+// Whether an X client with the keys of `xauthority` gets into `display`.
+bool entra(const QByteArray& display, const QString& xauthority)
+{
+    const testsupport::ScopedEnv auth("XAUTHORITY", QFile::encodeName(xauthority));
+    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+    const bool dentro = !xcb_connection_has_error(c);
+    xcb_disconnect(c);
+    return dentro;
+}
+
+// The end of a start that must open no screen: as soon as it ends, or as soon as it says its
+// screen is ready (then it has not ended, and the test fails at once).
+Camino::Fin finSinPantalla(Camino& camino)
+{
+    camino.esperarListo();
+    return camino.esperarFin(0);
+}
+
 }  // namespace
 
 // Two starts: the first makes the password and keeps it private; before the second the user
@@ -291,3 +436,167 @@ TEST(VncRoad, OnlyTheUserGetsInAndCtrlCEndsItAll)
         anterior = clave;
     }
 }
+
+// The display's key and the VNC password reach no command line and no environment, which other
+// users of the machine read: the tools the start calls are recorded (their arguments and
+// environments) and the process list is polled all through the start, as a second user would.
+// The server lets in no X client without the key, and lets in the one that has it.
+TEST(VncRoad, NoSecretOnACommandLineOrInAnEnvironmentAndNoXClientWithoutTheKey)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = tmp.path();
+    const QString programa = programaDePrueba(root + "/programa de prueba");
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
+    const Herramientas herramientas(root + "/herramientas");
+
+    Sondeo sondeo;
+    Camino camino(root, programa, {}, herramientas.entorno());
+    const QString salida = camino.esperarListo();
+    ASSERT_TRUE(camino.corre()) << salida.toStdString();
+    const auto [display, xauthority] = camino.pantalla();
+    ASSERT_FALSE(display.isEmpty()) << "the program was not started";
+    // The whole start polled: until the program's main window is up.
+    Ventanas v;
+    for (const QDeadlineTimer limite(kLimite); v.conTitulo.isEmpty() && !limite.hasExpired(); QThread::msleep(100))
+        v = ventanas(display, xauthority, QString::fromUtf8(kTitulo));
+    EXPECT_EQ(v.conTitulo.size(), 1) << "windows: " << v.nombres.join(QLatin1String(" | ")).toStdString();
+    const QSet<QByteArray> vistas = sondeo.terminar();
+
+    // The key as the server and the clients hold it; the password as the user's file holds it.
+    const QStringList privadas = QDir(root + "/tmp").entryList({QStringLiteral("vavazera-vnc.*")}, QDir::Dirs);
+    ASSERT_EQ(privadas.size(), 1);
+    const QList<QByteArray> claves = clavesX(root + "/tmp/" + privadas[0] + "/server-auth");
+    ASSERT_EQ(claves.size(), 1);
+    const QByteArray cookie = claves[0];
+    ASSERT_EQ(cookie.size(), 32);
+    EXPECT_EQ(clavesX(QFile::decodeName(xauthority)), claves);
+    const QByteArray password = readFile(camino.clave()).split('\n').value(0);
+    ASSERT_EQ(password.size(), 8);
+    const auto secreto = [&](const QByteArray& texto) -> const char* {
+        if (texto.toLower().contains(cookie)) return "the display's key";
+        if (texto.contains(password)) return "the VNC password";
+        return nullptr;
+    };
+    const auto legible = [](QByteArray t) { return t.replace('\0', ' ').toStdString(); };
+
+    EXPECT_EQ(herramientas.veces(QStringLiteral("xauth")), 2);
+    EXPECT_EQ(herramientas.veces(QStringLiteral("vncpasswd")), 1);
+    EXPECT_EQ(herramientas.veces(QStringLiteral("Xvnc")), 1);
+    for (const Herramientas::Llamada& l : herramientas.llamadas()) {
+        for (const QByteArray& a : l.argumentos)
+            if (const char* s = secreto(a))
+                ADD_FAILURE() << s << " on the command line of " << l.herramienta.toStdString() << ": " << legible(a);
+        for (const QByteArray& e : l.entorno)
+            if (const char* s = secreto(e))
+                ADD_FAILURE() << s << " in the environment of " << l.herramienta.toStdString() << ": " << legible(e);
+    }
+    bool servidorVisto = false;
+    for (const QByteArray& vista : vistas) {
+        servidorVisto = servidorVisto || (vista.contains("Xvnc") && vista.contains("-rfbport"));
+        if (const char* s = secreto(vista)) ADD_FAILURE() << s << " in the process list: " << legible(vista);
+    }
+    EXPECT_TRUE(servidorVisto) << "the poll did not run while the start did";
+
+    // Only an X client with the key gets in.
+    const QString vacia = root + "/sin claves";
+    writeFile(vacia, QByteArray());
+    EXPECT_FALSE(entra(display, vacia)) << "an X client without the display's key got into " << display.toStdString();
+    EXPECT_TRUE(entra(display, QFile::decodeName(xauthority)));
+
+    EXPECT_TRUE(camino.terminar(true).first);
+    EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+    EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A password the server cannot take (shorter than 6 characters, longer than 8) or a settings
+// folder that is not the user's own real folder (a link to another user's folder open to all, a
+// link to nothing, a file in its place, another user's folder): the start says so, naming it,
+// writes the password nowhere, starts no server and ends with a failure.
+TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
+    const passwd* otro = ::getpwnam("nobody");
+
+    enum class Carpeta { Propia, EnlaceAOtra, EnlaceRoto, Archivo, DeOtro };
+    struct Caso {
+        const char* nombre;
+        QByteArray clave;  // the password the user wrote, in a folder of theirs
+        Carpeta carpeta;
+        const char* dicho;  // what the start says of it
+    };
+    const Caso casos[] = {
+        {"clave de 5 caracteres", "abc12", Carpeta::Propia, "debe tener de 6 a 8 caracteres (tiene 5)."},
+        {"clave de 9 caracteres", "abcdefghi", Carpeta::Propia, "debe tener de 6 a 8 caracteres (tiene 9)."},
+        {"enlace a una carpeta de otro usuario abierta a todos", {}, Carpeta::EnlaceAOtra, "es un enlace"},
+        {"enlace a nada", {}, Carpeta::EnlaceRoto, "es un enlace"},
+        {"un archivo en lugar de la carpeta", {}, Carpeta::Archivo, "no es una carpeta"},
+        {"carpeta de otro usuario", {}, Carpeta::DeOtro, "es una carpeta de otro usuario (nobody)"},
+    };
+    QStringList sinProbar;
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString root = tmp.path() + "/caso " + QString::number(++n);
+        const QString carpeta = Camino::claveEn(root).section('/', 0, -2);
+        const QString ajena = root + "/carpeta de otro";
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(carpeta).path()));
+        const bool deOtro = caso.carpeta == Carpeta::EnlaceAOtra || caso.carpeta == Carpeta::DeOtro;
+        if (deOtro && (::geteuid() != 0 || !otro)) {
+            sinProbar << QString::fromUtf8(caso.nombre);
+            continue;
+        }
+        switch (caso.carpeta) {
+        case Carpeta::Propia:
+            ASSERT_TRUE(QDir().mkpath(carpeta));
+            writeFile(Camino::claveEn(root), caso.clave + "\n");
+            ASSERT_TRUE(QFile::setPermissions(Camino::claveEn(root), QFile::ReadOwner | QFile::WriteOwner));
+            break;
+        case Carpeta::EnlaceAOtra:
+            ASSERT_TRUE(QDir().mkpath(ajena));
+            ASSERT_EQ(::chown(QFile::encodeName(ajena).constData(), otro->pw_uid, otro->pw_gid), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(ajena).constData(), 0777), 0);
+            ASSERT_TRUE(QFile::link(ajena, carpeta));
+            break;
+        case Carpeta::EnlaceRoto:
+            ASSERT_TRUE(QFile::link(root + "/nada", carpeta));
+            break;
+        case Carpeta::Archivo:
+            writeFile(carpeta, "x\n");
+            break;
+        case Carpeta::DeOtro:
+            ASSERT_TRUE(QDir().mkpath(carpeta));
+            ASSERT_EQ(::chown(QFile::encodeName(carpeta).constData(), otro->pw_uid, otro->pw_gid), 0);
+            break;
+        }
+        const Herramientas herramientas(root + "/herramientas");
+        Camino camino(root, programa, {}, herramientas.entorno());
+        const Camino::Fin fin = finSinPantalla(camino);
+        ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
+        EXPECT_EQ(fin.codigo, 1) << fin.salida.toStdString();
+        const QString nombrado = caso.clave.isNull() ? carpeta + " " : Camino::claveEn(root) + " ";
+        QStringList dichos{nombrado, QString::fromUtf8(caso.dicho)};
+        if (caso.clave.isNull()) dichos << QStringLiteral("y la pantalla no se abrió.");
+        for (const QString& dicho : dichos)
+            EXPECT_TRUE(fin.salida.contains(dicho)) << dicho.toStdString() << " no está en:\n" << fin.salida.toStdString();
+        EXPECT_FALSE(fin.salida.contains(QStringLiteral("conecte un visor"))) << fin.salida.toStdString();
+        EXPECT_EQ(herramientas.veces(QStringLiteral("vncpasswd")), 0);
+        EXPECT_EQ(herramientas.veces(QStringLiteral("Xvnc")), 0);
+        EXPECT_FALSE(QFile::exists(root + "/pantalla")) << "the program was started";
+        if (caso.carpeta == Carpeta::EnlaceAOtra) {
+            EXPECT_EQ(QDir(ajena).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
+        if (caso.carpeta == Carpeta::EnlaceRoto) {
+            EXPECT_FALSE(QFileInfo::exists(root + "/nada"));
+        }
+        EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+        EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+    if (!sinProbar.isEmpty())
+        GTEST_SKIP() << "only root gives a folder to another user; not tried: " << sinProbar.join(QLatin1String(", ")).toStdString();
+}
+
+
