@@ -135,6 +135,8 @@ std::string sinClave(int port)
 struct Ventanas {
     QList<QRect> conTitulo;
     QStringList nombres;
+    // Whether the window manager's active window is one with the title.
+    bool activa = false;
 };
 Ventanas ventanas(const QByteArray& display, const QByteArray& xauthority, const QString& title)
 {
@@ -153,6 +155,12 @@ Ventanas ventanas(const QByteArray& display, const QByteArray& xauthority, const
     };
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_atom_t list = atom("_NET_CLIENT_LIST"), name = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+    xcb_get_property_reply_t* active =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const xcb_window_t activa = active && xcb_get_property_value_length(active) == sizeof(xcb_window_t)
+                                    ? *static_cast<const xcb_window_t*>(xcb_get_property_value(active))
+                                    : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(active);
     xcb_get_property_reply_t* clients =
         xcb_get_property_reply(c, xcb_get_property(c, 0, root, list, XCB_ATOM_WINDOW, 0, 1024), nullptr);
     const int n = clients ? xcb_get_property_value_length(clients) / int(sizeof(xcb_window_t)) : 0;
@@ -173,6 +181,7 @@ Ventanas ventanas(const QByteArray& display, const QByteArray& xauthority, const
         xcb_translate_coordinates_reply_t* t =
             xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, ids[i], root, 0, 0), nullptr);
         if (visible && g && t) out.conTitulo << QRect(t->dst_x, t->dst_y, g->width, g->height);
+        if (visible && ids[i] == activa) out.activa = true;
         std::free(g);
         std::free(t);
     }
@@ -337,6 +346,23 @@ Camino::Fin finSinPantalla(Camino& camino)
     return camino.esperarFin(0);
 }
 
+// Waits, up to the limit, until a window of `title` is on `display` and is the active one.
+bool activa(const QByteArray& display, const QByteArray& xauthority, const char* title)
+{
+    for (const QDeadlineTimer limite(kLimite); !limite.hasExpired(); QThread::msleep(100))
+        if (ventanas(display, xauthority, QString::fromUtf8(title)).activa) return true;
+    return false;
+}
+
+// Waits, up to the limit, until a running copy of the program holds the lock file `path` (it
+// writes its number there once it holds it).
+bool cerrojoTomado(const QString& path)
+{
+    for (const QDeadlineTimer limite(kLimite); !limite.hasExpired(); QThread::msleep(50))
+        if (!readFile(path).isEmpty()) return true;
+    return false;
+}
+
 }  // namespace
 
 // Two starts: the first makes the password and keeps it private; before the second the user
@@ -433,6 +459,8 @@ TEST(VncRoad, OnlyTheUserGetsInAndCtrlCEndsItAll)
         EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
         EXPECT_TRUE(direccionesQueEscuchan(camino.port()).isEmpty());
         EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        // The program's lock went with it.
+        EXPECT_EQ(QDir(root + "/run").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         anterior = clave;
     }
 }
@@ -599,4 +627,46 @@ TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
         GTEST_SKIP() << "only root gives a folder to another user; not tried: " << sinProbar.join(QLatin1String(", ")).toStdString();
 }
 
+// The program closed as a person at the screen closes it through a VNC viewer: from its menu
+// (Archivo, Salir) or by closing its main window (the window manager's Alt+F4), then "Sí" in the
+// box that asks: the program ends well, the start with it, and the program's lock file is gone.
+TEST(VncRoad, ClosingTheProgramRemovesItsLockFile)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
 
+    for (const bool menu : {true, false}) {
+        SCOPED_TRACE(menu ? "Archivo, Salir" : "Alt+F4 en la ventana principal");
+        const QString root = tmp.path() + (menu ? "/desde el menú" : "/cerrando la ventana");
+        Camino camino(root, programa);
+        const QString salida = camino.esperarListo();
+        ASSERT_TRUE(camino.corre()) << salida.toStdString();
+        const auto [display, xauthority] = camino.pantalla();
+        ASSERT_FALSE(display.isEmpty()) << "the program was not started";
+        ASSERT_TRUE(activa(display, xauthority, kTitulo)) << "the main window is not the active one";
+        const QString cerrojo = root + "/run/vavazera.lock";
+        ASSERT_TRUE(cerrojoTomado(cerrojo)) << "the program holds no lock";
+
+        testsupport::VncUser usuario(camino.port(), readFile(camino.clave()).split('\n').value(0));
+        ASSERT_EQ(usuario.error(), "");
+        if (menu) {
+            usuario.keyWith(testsupport::VncUser::kAlt, 'a');
+            usuario.key('s');
+        } else {
+            usuario.keyWith(testsupport::VncUser::kAlt, testsupport::VncUser::kF4);
+        }
+        ASSERT_TRUE(activa(display, xauthority, "RV 42")) << "no box asks whether to leave";
+        usuario.key('s');  // "Sí"
+        EXPECT_EQ(usuario.error(), "");
+
+        const Camino::Fin fin = camino.esperarFin(kLimite);
+        EXPECT_TRUE(fin.termino);
+        EXPECT_EQ(fin.codigo, 0) << fin.salida.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(cerrojo)) << "the lock file stayed";
+        EXPECT_EQ(QDir(root + "/run").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+        EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+}
