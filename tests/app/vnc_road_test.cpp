@@ -354,6 +354,9 @@ bool activa(const QByteArray& display, const QByteArray& xauthority, const char*
     return false;
 }
 
+// The folder of the program's lock when the runtime folder is not private: the user's own of TMPDIR.
+QString carpetaPropia(const QString& tmpdir) { return tmpdir + "/vavazera-" + QString::number(::getuid()); }
+
 // Waits, up to the limit, until a running copy of the program holds the lock file `path` (it
 // writes its number there once it holds it).
 bool cerrojoTomado(const QString& path)
@@ -459,7 +462,7 @@ TEST(VncRoad, OnlyTheUserGetsInAndCtrlCEndsItAll)
         EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
         EXPECT_TRUE(direccionesQueEscuchan(camino.port()).isEmpty());
         EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-        // The program's lock went with it.
+        // The program's lock and the file that named the port went with them.
         EXPECT_EQ(QDir(root + "/run").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         anterior = clave;
     }
@@ -625,6 +628,93 @@ TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
     }
     if (!sinProbar.isEmpty())
         GTEST_SKIP() << "only root gives a folder to another user; not tried: " << sinProbar.join(QLatin1String(", ")).toStdString();
+}
+
+// A second start while the program is open for this user, on another port: it says the program
+// is open (on which port, when a start of the screen holds it), prints no notice of a screen,
+// starts no server and ends with a failure, while the first goes on. The same when the program
+// alone holds its lock (started on another display), in the user's own folder of TMPDIR, where
+// the runtime folder is open to others.
+TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
+    const auto sinPantalla = [](const Camino::Fin& fin, const Herramientas& herramientas, const QString& dicho) {
+        ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
+        EXPECT_EQ(fin.codigo, 1) << fin.salida.toStdString();
+        EXPECT_TRUE(fin.salida.contains(dicho)) << dicho.toStdString() << " no está en:\n" << fin.salida.toStdString();
+        for (const char* aviso : {"conecte un visor", "Ctrl-C lo termina"})
+            EXPECT_FALSE(fin.salida.contains(QLatin1String(aviso))) << fin.salida.toStdString();
+        EXPECT_EQ(herramientas.veces(QStringLiteral("Xvnc")), 0);
+    };
+
+    {
+        SCOPED_TRACE("abierto en la pantalla VNC de otro arranque");
+        const QString root = tmp.path() + "/primero";
+        Camino primero(root, programa);
+        const QString salida = primero.esperarListo();
+        ASSERT_TRUE(primero.corre()) << salida.toStdString();
+        ASSERT_TRUE(cerrojoTomado(root + "/run/vavazera.lock")) << "the program holds no lock";
+
+        const QString root2 = tmp.path() + "/segundo";
+        const Herramientas herramientas(root2 + "/herramientas");
+        QProcessEnvironment mismoUsuario = herramientas.entorno();
+        mismoUsuario.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + "/run");
+        Camino segundo(root2, programa, {}, mismoUsuario);
+        const QString puerto = QString::number(primero.port());
+        sinPantalla(finSinPantalla(segundo), herramientas,
+                    "Vavazera ya está abierto para este usuario, en la pantalla VNC del puerto " + puerto + " (localhost:" +
+                        puerto + "): no se abre otra pantalla.");
+        EXPECT_TRUE(direccionesQueEscuchan(segundo.port()).isEmpty());
+        EXPECT_TRUE(segundo.nadaCorre());
+
+        // The first goes on: its server, its program.
+        EXPECT_TRUE(primero.corre());
+        EXPECT_FALSE(direccionesQueEscuchan(primero.port()).isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(root + "/pantalla"));
+        EXPECT_FALSE(readFile(root + "/run/vavazera.lock").isEmpty());
+        EXPECT_TRUE(primero.terminar(true).first);
+        EXPECT_TRUE(primero.nadaCorre()) << "a process of the start still runs";
+    }
+    {
+        SCOPED_TRACE("el programa solo, en otra pantalla");
+        const QString root = tmp.path() + "/programa solo";
+        const QString abierta = root + "/run abierta";
+        ASSERT_TRUE(QDir().mkpath(abierta));
+        ASSERT_TRUE(QDir().mkpath(root + "/tmp"));
+        ASSERT_EQ(::chmod(QFile::encodeName(abierta).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(root + "/tmp").constData(), 0700), 0);
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), abierta);
+        entorno.insert(QStringLiteral("TMPDIR"), root + "/tmp");
+        QProcess solo;
+        QProcessEnvironment pantallaPropia = entorno;
+        pantallaPropia.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        solo.setProcessEnvironment(pantallaPropia);
+        solo.setProcessChannelMode(QProcess::MergedChannels);
+        solo.start(programa, QStringList());
+        ASSERT_TRUE(solo.waitForStarted(kLimite));
+        const QString cerrojo = carpetaPropia(root + "/tmp") + "/vavazera.lock";
+        ASSERT_TRUE(cerrojoTomado(cerrojo)) << "the program holds no lock: " << solo.readAll().toStdString();
+
+        const QString root2 = root + "/camino";
+        const Herramientas herramientas(root2 + "/herramientas");
+        QProcessEnvironment mismoUsuario = herramientas.entorno();
+        for (const char* v : {"XDG_RUNTIME_DIR", "TMPDIR"})
+            mismoUsuario.insert(QLatin1String(v), entorno.value(QLatin1String(v)));
+        Camino segundo(root2, programa, {}, mismoUsuario);
+        sinPantalla(finSinPantalla(segundo), herramientas,
+                    QStringLiteral("Vavazera ya está abierto para este usuario: no se abre otra pantalla."));
+        EXPECT_TRUE(segundo.nadaCorre());
+        EXPECT_EQ(solo.state(), QProcess::Running);
+
+        // Ended by a signal, the program removes its lock file on its way out.
+        solo.terminate();
+        EXPECT_TRUE(solo.waitForFinished(kLimite));
+        EXPECT_FALSE(QFileInfo::exists(cerrojo));
+    }
 }
 
 // The program closed as a person at the screen closes it through a VNC viewer: from its menu
