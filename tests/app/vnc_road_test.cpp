@@ -760,3 +760,71 @@ TEST(VncRoad, ClosingTheProgramRemovesItsLockFile)
         EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 }
+
+namespace {
+
+// Set in the run of this test program that the test below ends: the file where it says its start.
+constexpr char kSostenido[] = "VZ_ROAD_TEST_HELD";
+
+}  // namespace
+
+// A test program ended by a signal while a start of the screen it made runs (a timeout ends it
+// with SIGTERM, a person with Ctrl-C): the start ends with it, all of it (the script, the server,
+// the window manager, the program), nothing of it listens any more, and its folders are gone.
+TEST(VncRoad, AStartEndsWithTheTestProgramThatMadeIt)
+{
+    const QString dicho = qEnvironmentVariable(kSostenido);
+    if (!dicho.isEmpty()) {
+        // The run that is ended: a start up, its folder and port said, then waiting for the end.
+        QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino sostenido XXXXXX")));
+        ASSERT_TRUE(tmp.isValid());
+        Camino camino(tmp.path(), QStringLiteral("sleep"), {QStringLiteral("3600")});
+        const QString salida = camino.esperarListo();
+        ASSERT_TRUE(camino.corre()) << salida.toStdString();
+        writeFile(dicho + ".part", QFile::encodeName(tmp.path()) + '\n' + QByteArray::number(camino.port()) + '\n');
+        ASSERT_TRUE(QFile::rename(dicho + ".part", dicho));
+        for (const QDeadlineTimer limite(kLimite); !limite.hasExpired();) QThread::msleep(100);
+        FAIL() << "this run was not ended";
+    }
+
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        const QString archivo = QDir::temp().filePath(QStringLiteral("arranque sostenido"));
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kSostenido), archivo);
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        // Ctrl-C keeps its meaning even when this test runs with it ignored.
+        run.setChildProcessModifier([] { ::signal(SIGINT, SIG_DFL); });
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=VncRoad.AStartEndsWithTheTestProgramThatMadeIt")});
+        for (const QDeadlineTimer limite(kLimite); !QFile::exists(archivo) && !limite.hasExpired() &&
+                                                   !run.waitForFinished(100);) {
+        }
+        ASSERT_TRUE(QFile::exists(archivo)) << run.readAll().toStdString();
+        const QList<QByteArray> l = readFile(archivo).split('\n');
+        QFile::remove(archivo);
+        ASSERT_GE(l.size(), 2);
+        const QString root = QFile::decodeName(l[0]);
+        const int port = l[1].toInt();
+        const QByteArray marca = "XDG_CONFIG_HOME=" + QFile::encodeName(root + "/casa de prueba/.config");
+        ASSERT_FALSE(testsupport::procesosCon(marca).isEmpty());
+        ASSERT_FALSE(direccionesQueEscuchan(port).isEmpty());
+
+        ::kill(pid_t(run.processId()), sig);
+        EXPECT_TRUE(run.waitForFinished(kLimite));
+        QList<int> quedan;
+        for (const QDeadlineTimer limite(kLimite);
+             !(quedan = testsupport::procesosCon(marca)).isEmpty() && !limite.hasExpired();)
+            QThread::msleep(50);
+        EXPECT_TRUE(quedan.isEmpty()) << "processes of the start outlived the test program: " << quedan.size();
+        EXPECT_TRUE(direccionesQueEscuchan(port).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(root));
+        // What outlived it is ended here: the script first asked, so that it ends the server.
+        for (int pid : quedan) ::kill(pid, SIGTERM);
+        for (const QDeadlineTimer limite(kLimite); !testsupport::procesosCon(marca).isEmpty() && !limite.hasExpired();)
+            QThread::msleep(50);
+        for (int pid : testsupport::procesosCon(marca)) ::kill(pid, SIGKILL);
+    }
+}
