@@ -8,9 +8,13 @@
 #
 # The port: VZ_VNC_PORT, 5900 when it is not set. The password: the first line of
 # ${XDG_CONFIG_HOME:-~/.config}/Vavazera/clave-vnc, which the user may write (6 to 8 characters,
-# the most VNC's password check reads) or which the first start makes, readable by the user alone.
-# What the server and the window manager need while they run (the server's password file, the X
-# display's key) lives in a private folder under TMPDIR that the end removes.
+# the most VNC's password check reads) or which the first start makes, readable by the user alone;
+# that folder must be the user's own (not a link). What the server and the window manager need
+# while they run (the server's password file, the X display's key) lives in a private folder under
+# TMPDIR that the end removes. No secret goes on a command line or into an environment, which other
+# users can read: the password and the display's key reach the tools on their standard input.
+# While it runs, a file beside the program's single-instance lock, locked, names its port: a second
+# start while the program is open for this user says so and opens no other screen.
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -22,17 +26,118 @@ if ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]
   echo "VZ_VNC_PORT debe ser un número de puerto (1 a 65535), no \"$port\"." >&2
   exit 2
 fi
-for tool in Xvnc vncpasswd xauth openbox; do
+for tool in Xvnc vncpasswd xauth openbox flock; do
   if ! command -v "$tool" >/dev/null; then
     echo "Falta $tool: instálelo con bash scripts/deps.sh." >&2
     exit 1
   fi
 done
 
-# The user's password, kept in the user's own settings folder.
+pids=()
+run=""
+candado=""
+# Ends what this script started, the program first, each asked to end and, after a generous
+# while, made to; then removes the private folder, and the file that names the port while it is
+# still locked (so no start takes a file on its way out).
+terminar() {
+  local pid n
+  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do
+    n=0
+    while kill -0 "$pid" 2>/dev/null && [ "$n" -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  [ -z "$run" ] || rm -rf "$run"
+  [ -z "$candado" ] || rm -f "$candado"
+}
+trap terminar EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+# A folder of this user's own, not a link, closed to everyone else.
+privada() {
+  [ -d "$1" ] && [ ! -L "$1" ] && [ -O "$1" ] && (( (8#$(stat -c %a "$1") & 8#077) == 0 ))
+}
+# The folder of the program's single-instance lock, as the program finds it: the runtime folder
+# when it is private, else the user's own "vavazera-<uid>" of the temporary folder (made closed
+# when it is not there, closed again when it is the user's and open); "" when neither is safe.
+carpeta_de_candados() {
+  if [ -n "${XDG_RUNTIME_DIR:-}" ] && privada "$XDG_RUNTIME_DIR"; then
+    printf '%s\n' "$XDG_RUNTIME_DIR"
+    return
+  fi
+  local propia
+  propia="${TMPDIR:-/tmp}/vavazera-$(id -u)"
+  mkdir -m 700 "$propia" 2>/dev/null || true
+  if [ -d "$propia" ] && [ ! -L "$propia" ] && [ -O "$propia" ]; then chmod 700 "$propia"; fi
+  if privada "$propia"; then printf '%s\n' "$propia"; fi
+}
+
+# A copy already open for this user: another start of this script holds the file that names its
+# port; the program started otherwise holds its own lock. Either way no second screen opens.
+ya_abierto() {
+  echo "Vavazera ya está abierto para este usuario$1: no se abre otra pantalla." >&2
+  exit 1
+}
+candados=$(carpeta_de_candados)
+if [ -n "$candados" ]; then
+  archivo="$candados/vavazera-vnc.lock"
+  for intento in 1 2 3 4 5 6 7 8; do
+    { exec 9<>"$archivo"; } 2>/dev/null || break
+    if ! flock -n 9; then
+      otro=""
+      IFS= read -r otro <&9 || true
+      if [[ "$otro" =~ ^[0-9]{1,5}$ ]]; then
+        ya_abierto ", en la pantalla VNC del puerto ${otro} (localhost:${otro})"
+      fi
+      ya_abierto ""
+    fi
+    # The start that held it may have removed the file on its way out before this one locked it:
+    # the lock counts only on the file that still bears the name.
+    if [ "$(stat -L -c %d:%i /dev/fd/9)" = "$(stat -c %d:%i "$archivo" 2>/dev/null)" ]; then
+      candado="$archivo"
+      printf '%s\n' "$port" >&9
+      break
+    fi
+    exec 9>&-
+  done
+  # The program's own lock, held while it runs (a shared test of it: it takes it exclusively).
+  suyo="$candados/vavazera.lock"
+  if [ -f "$suyo" ] && [ ! -L "$suyo" ] && [ -O "$suyo" ]; then
+    set +e
+    flock -n -s -E 75 "$suyo" true 2>/dev/null
+    rc=$?
+    set -e
+    [ "$rc" -ne 75 ] || ya_abierto ""
+  fi
+fi
+
+# The user's password, kept in the user's own settings folder: a folder of theirs, not a link to
+# one, so it is never written where another user reads it.
 folder="${XDG_CONFIG_HOME:-$HOME/.config}/Vavazera"
 clave="$folder/clave-vnc"
-mkdir -p "$folder"
+if [ ! -e "$folder" ] && [ ! -L "$folder" ]; then
+  if ! { mkdir -p -- "$(dirname -- "$folder")" && mkdir -- "$folder"; }; then
+    echo "No se pudo crear la carpeta $folder: la pantalla VNC no se abrió." >&2
+    exit 1
+  fi
+fi
+motivo=""
+if [ -L "$folder" ]; then
+  motivo="es un enlace (a $(readlink -- "$folder")), no una carpeta"
+  consejo="Borre el enlace y se creará la carpeta."
+elif [ ! -d "$folder" ]; then
+  motivo="no es una carpeta"
+  consejo="Bórrelo o cámbiele el nombre y se creará la carpeta."
+elif [ ! -O "$folder" ]; then
+  motivo="es una carpeta de otro usuario ($(stat -c %U -- "$folder"))"
+  consejo="Cámbiele el nombre y se creará otra."
+fi
+if [ -n "$motivo" ]; then
+  echo "$folder $motivo: la clave de la pantalla VNC se guarda solo en una carpeta propia de este usuario, y la pantalla no se abrió. $consejo" >&2
+  exit 1
+fi
 nueva=""
 if [ ! -e "$clave" ] && [ ! -L "$clave" ]; then
   # Eight characters (all VNC's password check reads) from an alphabet without look-alikes.
@@ -63,23 +168,6 @@ if [ ${#pw} -lt 6 ] || [ ${#pw} -gt 8 ]; then
 fi
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/vavazera-vnc.XXXXXX")
-pids=()
-# Ends what this script started, the program first, each asked to end and, after a generous
-# while, made to; then removes the private folder.
-terminar() {
-  local pid n
-  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do
-    n=0
-    while kill -0 "$pid" 2>/dev/null && [ "$n" -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$run"
-}
-trap terminar EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
 
 printf '%s\n' "$pw" | vncpasswd -f >"$run/passwd"
 unset pw
@@ -87,14 +175,14 @@ unset pw
 # clients' file names that display once it is known.
 cookie=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
 (umask 077 && : >"$run/server-auth" && : >"$run/Xauthority")
-xauth -q -f "$run/server-auth" add :0 . "$cookie"
+printf 'add :0 . %s\n' "$cookie" | xauth -q -f "$run/server-auth" source -
 
 # The server writes the number of the display it took once it takes connections; it ends at once
 # when it cannot listen on the port. In a session of its own, Ctrl-C at the terminal does not reach
 # it: the end below closes the program while its screen is still there, then the server.
 setsid Xvnc -displayfd 3 -auth "$run/server-auth" -nolisten tcp -localhost \
   -rfbport "$port" -rfbauth "$run/passwd" -SecurityTypes VncAuth -geometry 1280x800 -depth 24 \
-  -desktop Vavazera 3>"$run/display" >"$run/xvnc.log" 2>&1 </dev/null &
+  -desktop Vavazera 3>"$run/display" >"$run/xvnc.log" 2>&1 </dev/null 9>&- &
 xvnc=$!
 pids=("$xvnc")
 n=0
@@ -110,12 +198,13 @@ until grep -q '^[0-9]' "$run/display" 2>/dev/null; do
 done
 export DISPLAY=":$(head -n 1 "$run/display")"
 export XAUTHORITY="$run/Xauthority"
-xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+printf 'add %s . %s\n' "$DISPLAY" "$cookie" | xauth -q -f "$XAUTHORITY" source -
+unset cookie
 unset WAYLAND_DISPLAY
 
 # openbox runs its start-up command once it manages the display, in its home folder (split at
 # spaces, so the command names a file there): its home is the private folder.
-HOME="$run" openbox --sm-disable --startup "touch openbox-ready" >"$run/openbox.log" 2>&1 </dev/null &
+HOME="$run" openbox --sm-disable --startup "touch openbox-ready" >"$run/openbox.log" 2>&1 </dev/null 9>&- &
 pids=("$!" "${pids[@]}")
 n=0
 until [ -e "$run/openbox-ready" ]; do
@@ -128,7 +217,7 @@ until [ -e "$run/openbox-ready" ]; do
   n=$((n + 1))
 done
 
-QT_QPA_PLATFORM=xcb "$@" &
+QT_QPA_PLATFORM=xcb "$@" 9>&- &
 programa=$!
 pids=("$programa" "${pids[@]}")
 

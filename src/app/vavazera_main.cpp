@@ -26,9 +26,11 @@ int main(int argc, char** argv)
     app.setApplicationVersion(core::programVersion());
     ui::installDesktopConventions();  // before any window
     vzFillEntryPoints();
+    core::releaseInstanceAtTermination();
     if (!Main()) return 0;  // another copy runs
     const int rc = app.exec();
     dbVorudiva.reset();  // a clean close: the log brought into the file, the in-use mark cleared
+    core::releaseInstance();  // last, so no other copy starts on a database still closing
     return rc;
 }
 #endif

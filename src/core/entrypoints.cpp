@@ -2,6 +2,7 @@
 
 #include "base/datafiles.h"
 #include "base/session.h"
+#include "core/princ.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Dialogs.h"
 
@@ -67,6 +68,7 @@ EntryPoints defaults()
             return;
         }
         dbVorudiva.reset();  // a clean close: the log brought into the file, the in-use mark cleared
+        releaseInstance();
         std::fflush(nullptr);
         std::_Exit(0);
     };

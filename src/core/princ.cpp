@@ -13,7 +13,11 @@
 #include <QPixmap>
 #include <QPrinter>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,6 +35,18 @@ QString g_lockPath;
 // The lock file held open with the system's lock on it, and its path; -1 when none is held.
 int g_lockFd = -1;
 QByteArray g_lockFile;
+// The same path for a signal handler, which may read it only while the flag says it is whole.
+char g_lockFileAtSignal[PATH_MAX] = {};
+std::atomic<bool> g_lockFileAtSignalSet{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+
+// At a termination signal: the lock file removed, still locked, then the signal's own end (the
+// handler was reset to it on entry, and the signal stays blocked until the handler returns).
+void removeLockAtSignal(int sig)
+{
+    if (g_lockFileAtSignalSet.load(std::memory_order_acquire)) ::unlink(g_lockFileAtSignal);
+    ::raise(sig);
+}
 
 }  // namespace
 
@@ -112,6 +128,10 @@ bool claimInstance()
             if (::ftruncate(fd, 0) == 0) [[maybe_unused]] const ssize_t n = ::write(fd, pid.constData(), size_t(pid.size()));
             g_lockFd = fd;
             g_lockFile = file;
+            if (size_t(file.size()) < sizeof g_lockFileAtSignal) {
+                std::memcpy(g_lockFileAtSignal, file.constData(), size_t(file.size()) + 1);
+                g_lockFileAtSignalSet.store(true, std::memory_order_release);
+            }
             return true;
         }
         ::close(fd);
@@ -122,11 +142,26 @@ bool claimInstance()
 void releaseInstance()
 {
     if (g_lockFd < 0) return;
+    g_lockFileAtSignalSet.store(false, std::memory_order_release);
     // Removed while still locked, so no start takes a file on its way out.
     ::unlink(g_lockFile.constData());
     ::close(g_lockFd);
     g_lockFd = -1;
     g_lockFile.clear();
+}
+
+void releaseInstanceAtTermination()
+{
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before = {};
+        // A signal the program was started to ignore (nohup) stays ignored.
+        if (::sigaction(sig, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;
+        struct sigaction sa = {};
+        sa.sa_handler = removeLockAtSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        ::sigaction(sig, &sa, nullptr);
+    }
 }
 
 QString findFile(const QString& folder, const QString& name)

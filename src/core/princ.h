@@ -39,7 +39,13 @@ QString instanceLockPath();
 // Takes the lock for this process; false only when another copy of this user holds it. A lock
 // file owned by someone else is removed and never ends the program.
 bool claimInstance();
+// Gives the lock back: its file removed while still locked, then closed. Every ending of the
+// program that runs its code calls it.
 void releaseInstance();
+// From then on an end by SIGINT, SIGTERM or SIGHUP (Ctrl-C at a terminal, the end of the screen
+// with no display) removes the lock file too; a signal the process ignores stays ignored. For the
+// program's main alone: a test program keeps its own handlers.
+void releaseInstanceAtTermination();
 
 // A file of `folder` whose name equals `name` without regard to case; "" when there is none.
 QString findFile(const QString& folder, const QString& name);

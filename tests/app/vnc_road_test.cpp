@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -24,14 +25,20 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -128,6 +135,8 @@ std::string sinClave(int port)
 struct Ventanas {
     QList<QRect> conTitulo;
     QStringList nombres;
+    // Whether the window manager's active window is one with the title.
+    bool activa = false;
 };
 Ventanas ventanas(const QByteArray& display, const QByteArray& xauthority, const QString& title)
 {
@@ -146,6 +155,12 @@ Ventanas ventanas(const QByteArray& display, const QByteArray& xauthority, const
     };
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_atom_t list = atom("_NET_CLIENT_LIST"), name = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+    xcb_get_property_reply_t* active =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const xcb_window_t activa = active && xcb_get_property_value_length(active) == sizeof(xcb_window_t)
+                                    ? *static_cast<const xcb_window_t*>(xcb_get_property_value(active))
+                                    : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(active);
     xcb_get_property_reply_t* clients =
         xcb_get_property_reply(c, xcb_get_property(c, 0, root, list, XCB_ATOM_WINDOW, 0, 1024), nullptr);
     const int n = clients ? xcb_get_property_value_length(clients) / int(sizeof(xcb_window_t)) : 0;
@@ -166,6 +181,7 @@ Ventanas ventanas(const QByteArray& display, const QByteArray& xauthority, const
         xcb_translate_coordinates_reply_t* t =
             xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, ids[i], root, 0, 0), nullptr);
         if (visible && g && t) out.conTitulo << QRect(t->dst_x, t->dst_y, g->width, g->height);
+        if (visible && ids[i] == activa) out.activa = true;
         std::free(g);
         std::free(t);
     }
@@ -190,6 +206,164 @@ QString programaDePrueba(const QString& folder)
         if (!QFile::copy(f.absoluteFilePath(), to)) return {};
     }
     return folder + "/vavazera";
+}
+
+// The tools the start calls, recorded: a folder of stand-ins first in PATH, each of which keeps
+// its arguments and its environment in files of their own, then runs the real tool with them.
+class Herramientas {
+public:
+    struct Llamada {
+        QString herramienta;
+        QList<QByteArray> argumentos;
+        QList<QByteArray> entorno;
+    };
+
+    explicit Herramientas(const QString& folder) : bin_(folder + "/bin"), llamadas_(folder + "/llamadas")
+    {
+        QDir().mkpath(bin_);
+        QDir().mkpath(llamadas_);
+        const QString mktemp = QStandardPaths::findExecutable(QStringLiteral("mktemp"));
+        const QString cat = QStandardPaths::findExecutable(QStringLiteral("cat"));
+        for (const char* nombre : {"Xvnc", "vncpasswd", "xauth", "openbox", "flock", "setsid", "mktemp", "head", "od",
+                                   "tr", "stat", "mkdir", "chmod", "mv", "rm", "grep", "sed", "tail", "sleep", "id",
+                                   "hostname", "readlink", "dirname", "touch", "cat"}) {
+            const QString real = QStandardPaths::findExecutable(QString::fromLatin1(nombre));
+            if (real.isEmpty()) continue;  // the start says itself what is missing
+            const QString envoltorio = bin_ + "/" + nombre;
+            writeFile(envoltorio, "#!/bin/sh\nf=$(" + testsupport::shellQuoted(mktemp) + ' ' +
+                                      testsupport::shellQuoted(llamadas_ + "/" + nombre + ".XXXXXX") +
+                                      ") || exit 127\nprintf '%s\\0' \"$@\" >\"$f\"\n" +
+                                      testsupport::shellQuoted(cat) + " /proc/$$/environ >\"$f.entorno\"\nexec " +
+                                      testsupport::shellQuoted(real) + " \"$@\"\n");
+            QFile::setPermissions(envoltorio, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+    // What a start adds to its environment to call the stand-ins.
+    QProcessEnvironment entorno() const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), bin_ + ":" + qEnvironmentVariable("PATH"));
+        return env;
+    }
+    QList<Llamada> llamadas() const
+    {
+        QList<Llamada> out;
+        for (const QString& f : QDir(llamadas_).entryList(QDir::Files)) {
+            if (f.endsWith(QLatin1String(".entorno"))) continue;
+            QList<QByteArray> argumentos = readFile(llamadas_ + "/" + f).split('\0');
+            argumentos.removeLast();  // after the last terminator
+            out.append({f.left(f.lastIndexOf('.')), argumentos, readFile(llamadas_ + "/" + f + ".entorno").split('\0')});
+        }
+        return out;
+    }
+    int veces(const QString& herramienta) const
+    {
+        int n = 0;
+        for (const Llamada& l : llamadas()) n += l.herramienta == herramienta;
+        return n;
+    }
+
+private:
+    QString bin_, llamadas_;
+};
+
+// What a second user of the machine reads while a start runs: every process's command line, polled
+// as fast as it can be from another thread until the end; each different one kept.
+class Sondeo {
+public:
+    Sondeo()
+        : hilo_([this] {
+              while (!fin_) {
+                  DIR* d = ::opendir("/proc");
+                  while (const dirent* e = d ? ::readdir(d) : nullptr) {
+                      if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+                      const int fd = ::open(("/proc/" + std::string(e->d_name) + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+                      if (fd < 0) continue;
+                      char buf[4096];
+                      const ssize_t n = ::read(fd, buf, sizeof buf);
+                      ::close(fd);
+                      if (n > 0) vistas_.insert(QByteArray(buf, n));
+                  }
+                  if (d) ::closedir(d);
+              }
+          })
+    {
+    }
+    ~Sondeo() { terminar(); }
+    // Ends the polling; every command line seen.
+    const QSet<QByteArray>& terminar()
+    {
+        fin_ = true;
+        if (hilo_.joinable()) hilo_.join();
+        return vistas_;
+    }
+
+private:
+    std::atomic<bool> fin_{false};
+    QSet<QByteArray> vistas_;
+    std::thread hilo_;
+};
+
+// The keys an X authority file holds (its records' data), in hex as xauth prints them.
+QList<QByteArray> clavesX(const QString& path)
+{
+    const QByteArray b = readFile(path);
+    QList<QByteArray> out;
+    qsizetype at = 0;
+    // One counted field: two bytes of length (network order), then the bytes.
+    const auto campo = [&](QByteArray* valor) {
+        if (at + 2 > b.size()) return false;
+        const int n = quint8(b[at]) << 8 | quint8(b[at + 1]);
+        if (at + 2 + n > b.size()) return false;
+        if (valor) *valor = b.mid(at + 2, n);
+        at += 2 + n;
+        return true;
+    };
+    while (at + 2 <= b.size()) {
+        at += 2;  // the address family
+        QByteArray dato;
+        if (!campo(nullptr) || !campo(nullptr) || !campo(nullptr) || !campo(&dato)) break;
+        out << dato.toHex();
+    }
+    return out;
+}
+
+// Whether an X client with the keys of `xauthority` gets into `display`.
+bool entra(const QByteArray& display, const QString& xauthority)
+{
+    const testsupport::ScopedEnv auth("XAUTHORITY", QFile::encodeName(xauthority));
+    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+    const bool dentro = !xcb_connection_has_error(c);
+    xcb_disconnect(c);
+    return dentro;
+}
+
+// The end of a start that must open no screen: as soon as it ends, or as soon as it says its
+// screen is ready (then it has not ended, and the test fails at once).
+Camino::Fin finSinPantalla(Camino& camino)
+{
+    camino.esperarListo();
+    return camino.esperarFin(0);
+}
+
+// Waits, up to the limit, until a window of `title` is on `display` and is the active one.
+bool activa(const QByteArray& display, const QByteArray& xauthority, const char* title)
+{
+    for (const QDeadlineTimer limite(kLimite); !limite.hasExpired(); QThread::msleep(100))
+        if (ventanas(display, xauthority, QString::fromUtf8(title)).activa) return true;
+    return false;
+}
+
+// The folder of the program's lock when the runtime folder is not private: the user's own of TMPDIR.
+QString carpetaPropia(const QString& tmpdir) { return tmpdir + "/vavazera-" + QString::number(::getuid()); }
+
+// Waits, up to the limit, until a running copy of the program holds the lock file `path` (it
+// writes its number there once it holds it).
+bool cerrojoTomado(const QString& path)
+{
+    for (const QDeadlineTimer limite(kLimite); !limite.hasExpired(); QThread::msleep(50))
+        if (!readFile(path).isEmpty()) return true;
+    return false;
 }
 
 }  // namespace
@@ -288,6 +462,369 @@ TEST(VncRoad, OnlyTheUserGetsInAndCtrlCEndsItAll)
         EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
         EXPECT_TRUE(direccionesQueEscuchan(camino.port()).isEmpty());
         EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        // The program's lock and the file that named the port went with them.
+        EXPECT_EQ(QDir(root + "/run").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         anterior = clave;
+    }
+}
+
+// The display's key and the VNC password reach no command line and no environment, which other
+// users of the machine read: the tools the start calls are recorded (their arguments and
+// environments) and the process list is polled all through the start, as a second user would.
+// The server lets in no X client without the key, and lets in the one that has it.
+TEST(VncRoad, NoSecretOnACommandLineOrInAnEnvironmentAndNoXClientWithoutTheKey)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = tmp.path();
+    const QString programa = programaDePrueba(root + "/programa de prueba");
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
+    const Herramientas herramientas(root + "/herramientas");
+
+    Sondeo sondeo;
+    Camino camino(root, programa, {}, herramientas.entorno());
+    const QString salida = camino.esperarListo();
+    ASSERT_TRUE(camino.corre()) << salida.toStdString();
+    const auto [display, xauthority] = camino.pantalla();
+    ASSERT_FALSE(display.isEmpty()) << "the program was not started";
+    // The whole start polled: until the program's main window is up.
+    Ventanas v;
+    for (const QDeadlineTimer limite(kLimite); v.conTitulo.isEmpty() && !limite.hasExpired(); QThread::msleep(100))
+        v = ventanas(display, xauthority, QString::fromUtf8(kTitulo));
+    EXPECT_EQ(v.conTitulo.size(), 1) << "windows: " << v.nombres.join(QLatin1String(" | ")).toStdString();
+    const QSet<QByteArray> vistas = sondeo.terminar();
+
+    // The key as the server and the clients hold it; the password as the user's file holds it.
+    const QStringList privadas = QDir(root + "/tmp").entryList({QStringLiteral("vavazera-vnc.*")}, QDir::Dirs);
+    ASSERT_EQ(privadas.size(), 1);
+    const QList<QByteArray> claves = clavesX(root + "/tmp/" + privadas[0] + "/server-auth");
+    ASSERT_EQ(claves.size(), 1);
+    const QByteArray cookie = claves[0];
+    ASSERT_EQ(cookie.size(), 32);
+    EXPECT_EQ(clavesX(QFile::decodeName(xauthority)), claves);
+    const QByteArray password = readFile(camino.clave()).split('\n').value(0);
+    ASSERT_EQ(password.size(), 8);
+    const auto secreto = [&](const QByteArray& texto) -> const char* {
+        if (texto.toLower().contains(cookie)) return "the display's key";
+        if (texto.contains(password)) return "the VNC password";
+        return nullptr;
+    };
+    const auto legible = [](QByteArray t) { return t.replace('\0', ' ').toStdString(); };
+
+    EXPECT_EQ(herramientas.veces(QStringLiteral("xauth")), 2);
+    EXPECT_EQ(herramientas.veces(QStringLiteral("vncpasswd")), 1);
+    EXPECT_EQ(herramientas.veces(QStringLiteral("Xvnc")), 1);
+    for (const Herramientas::Llamada& l : herramientas.llamadas()) {
+        for (const QByteArray& a : l.argumentos)
+            if (const char* s = secreto(a))
+                ADD_FAILURE() << s << " on the command line of " << l.herramienta.toStdString() << ": " << legible(a);
+        for (const QByteArray& e : l.entorno)
+            if (const char* s = secreto(e))
+                ADD_FAILURE() << s << " in the environment of " << l.herramienta.toStdString() << ": " << legible(e);
+    }
+    bool servidorVisto = false;
+    for (const QByteArray& vista : vistas) {
+        servidorVisto = servidorVisto || (vista.contains("Xvnc") && vista.contains("-rfbport"));
+        if (const char* s = secreto(vista)) ADD_FAILURE() << s << " in the process list: " << legible(vista);
+    }
+    EXPECT_TRUE(servidorVisto) << "the poll did not run while the start did";
+
+    // Only an X client with the key gets in.
+    const QString vacia = root + "/sin claves";
+    writeFile(vacia, QByteArray());
+    EXPECT_FALSE(entra(display, vacia)) << "an X client without the display's key got into " << display.toStdString();
+    EXPECT_TRUE(entra(display, QFile::decodeName(xauthority)));
+
+    EXPECT_TRUE(camino.terminar(true).first);
+    EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+    EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A password the server cannot take (shorter than 6 characters, longer than 8) or a settings
+// folder that is not the user's own real folder (a link to another user's folder open to all, a
+// link to nothing, a file in its place, another user's folder): the start says so, naming it,
+// writes the password nowhere, starts no server and ends with a failure.
+TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
+    const passwd* otro = ::getpwnam("nobody");
+
+    enum class Carpeta { Propia, EnlaceAOtra, EnlaceRoto, Archivo, DeOtro };
+    struct Caso {
+        const char* nombre;
+        QByteArray clave;  // the password the user wrote, in a folder of theirs
+        Carpeta carpeta;
+        const char* dicho;  // what the start says of it
+    };
+    const Caso casos[] = {
+        {"clave de 5 caracteres", "abc12", Carpeta::Propia, "debe tener de 6 a 8 caracteres (tiene 5)."},
+        {"clave de 9 caracteres", "abcdefghi", Carpeta::Propia, "debe tener de 6 a 8 caracteres (tiene 9)."},
+        {"enlace a una carpeta de otro usuario abierta a todos", {}, Carpeta::EnlaceAOtra, "es un enlace"},
+        {"enlace a nada", {}, Carpeta::EnlaceRoto, "es un enlace"},
+        {"un archivo en lugar de la carpeta", {}, Carpeta::Archivo, "no es una carpeta"},
+        {"carpeta de otro usuario", {}, Carpeta::DeOtro, "es una carpeta de otro usuario (nobody)"},
+    };
+    QStringList sinProbar;
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString root = tmp.path() + "/caso " + QString::number(++n);
+        const QString carpeta = Camino::claveEn(root).section('/', 0, -2);
+        const QString ajena = root + "/carpeta de otro";
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(carpeta).path()));
+        const bool deOtro = caso.carpeta == Carpeta::EnlaceAOtra || caso.carpeta == Carpeta::DeOtro;
+        if (deOtro && (::geteuid() != 0 || !otro)) {
+            sinProbar << QString::fromUtf8(caso.nombre);
+            continue;
+        }
+        switch (caso.carpeta) {
+        case Carpeta::Propia:
+            ASSERT_TRUE(QDir().mkpath(carpeta));
+            writeFile(Camino::claveEn(root), caso.clave + "\n");
+            ASSERT_TRUE(QFile::setPermissions(Camino::claveEn(root), QFile::ReadOwner | QFile::WriteOwner));
+            break;
+        case Carpeta::EnlaceAOtra:
+            ASSERT_TRUE(QDir().mkpath(ajena));
+            ASSERT_EQ(::chown(QFile::encodeName(ajena).constData(), otro->pw_uid, otro->pw_gid), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(ajena).constData(), 0777), 0);
+            ASSERT_TRUE(QFile::link(ajena, carpeta));
+            break;
+        case Carpeta::EnlaceRoto:
+            ASSERT_TRUE(QFile::link(root + "/nada", carpeta));
+            break;
+        case Carpeta::Archivo:
+            writeFile(carpeta, "x\n");
+            break;
+        case Carpeta::DeOtro:
+            ASSERT_TRUE(QDir().mkpath(carpeta));
+            ASSERT_EQ(::chown(QFile::encodeName(carpeta).constData(), otro->pw_uid, otro->pw_gid), 0);
+            break;
+        }
+        const Herramientas herramientas(root + "/herramientas");
+        Camino camino(root, programa, {}, herramientas.entorno());
+        const Camino::Fin fin = finSinPantalla(camino);
+        ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
+        EXPECT_EQ(fin.codigo, 1) << fin.salida.toStdString();
+        const QString nombrado = caso.clave.isNull() ? carpeta + " " : Camino::claveEn(root) + " ";
+        QStringList dichos{nombrado, QString::fromUtf8(caso.dicho)};
+        if (caso.clave.isNull()) dichos << QStringLiteral("y la pantalla no se abrió.");
+        for (const QString& dicho : dichos)
+            EXPECT_TRUE(fin.salida.contains(dicho)) << dicho.toStdString() << " no está en:\n" << fin.salida.toStdString();
+        EXPECT_FALSE(fin.salida.contains(QStringLiteral("conecte un visor"))) << fin.salida.toStdString();
+        EXPECT_EQ(herramientas.veces(QStringLiteral("vncpasswd")), 0);
+        EXPECT_EQ(herramientas.veces(QStringLiteral("Xvnc")), 0);
+        EXPECT_FALSE(QFile::exists(root + "/pantalla")) << "the program was started";
+        if (caso.carpeta == Carpeta::EnlaceAOtra) {
+            EXPECT_EQ(QDir(ajena).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
+        if (caso.carpeta == Carpeta::EnlaceRoto) {
+            EXPECT_FALSE(QFileInfo::exists(root + "/nada"));
+        }
+        EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+        EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+    if (!sinProbar.isEmpty())
+        GTEST_SKIP() << "only root gives a folder to another user; not tried: " << sinProbar.join(QLatin1String(", ")).toStdString();
+}
+
+// A second start while the program is open for this user, on another port: it says the program
+// is open (on which port, when a start of the screen holds it), prints no notice of a screen,
+// starts no server and ends with a failure, while the first goes on. The same when the program
+// alone holds its lock (started on another display), in the user's own folder of TMPDIR, where
+// the runtime folder is open to others.
+TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
+    const auto sinPantalla = [](const Camino::Fin& fin, const Herramientas& herramientas, const QString& dicho) {
+        ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
+        EXPECT_EQ(fin.codigo, 1) << fin.salida.toStdString();
+        EXPECT_TRUE(fin.salida.contains(dicho)) << dicho.toStdString() << " no está en:\n" << fin.salida.toStdString();
+        for (const char* aviso : {"conecte un visor", "Ctrl-C lo termina"})
+            EXPECT_FALSE(fin.salida.contains(QLatin1String(aviso))) << fin.salida.toStdString();
+        EXPECT_EQ(herramientas.veces(QStringLiteral("Xvnc")), 0);
+    };
+
+    {
+        SCOPED_TRACE("abierto en la pantalla VNC de otro arranque");
+        const QString root = tmp.path() + "/primero";
+        Camino primero(root, programa);
+        const QString salida = primero.esperarListo();
+        ASSERT_TRUE(primero.corre()) << salida.toStdString();
+        ASSERT_TRUE(cerrojoTomado(root + "/run/vavazera.lock")) << "the program holds no lock";
+
+        const QString root2 = tmp.path() + "/segundo";
+        const Herramientas herramientas(root2 + "/herramientas");
+        QProcessEnvironment mismoUsuario = herramientas.entorno();
+        mismoUsuario.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + "/run");
+        Camino segundo(root2, programa, {}, mismoUsuario);
+        const QString puerto = QString::number(primero.port());
+        sinPantalla(finSinPantalla(segundo), herramientas,
+                    "Vavazera ya está abierto para este usuario, en la pantalla VNC del puerto " + puerto + " (localhost:" +
+                        puerto + "): no se abre otra pantalla.");
+        EXPECT_TRUE(direccionesQueEscuchan(segundo.port()).isEmpty());
+        EXPECT_TRUE(segundo.nadaCorre());
+
+        // The first goes on: its server, its program.
+        EXPECT_TRUE(primero.corre());
+        EXPECT_FALSE(direccionesQueEscuchan(primero.port()).isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(root + "/pantalla"));
+        EXPECT_FALSE(readFile(root + "/run/vavazera.lock").isEmpty());
+        EXPECT_TRUE(primero.terminar(true).first);
+        EXPECT_TRUE(primero.nadaCorre()) << "a process of the start still runs";
+    }
+    {
+        SCOPED_TRACE("el programa solo, en otra pantalla");
+        const QString root = tmp.path() + "/programa solo";
+        const QString abierta = root + "/run abierta";
+        ASSERT_TRUE(QDir().mkpath(abierta));
+        ASSERT_TRUE(QDir().mkpath(root + "/tmp"));
+        ASSERT_EQ(::chmod(QFile::encodeName(abierta).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(root + "/tmp").constData(), 0700), 0);
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), abierta);
+        entorno.insert(QStringLiteral("TMPDIR"), root + "/tmp");
+        QProcess solo;
+        QProcessEnvironment pantallaPropia = entorno;
+        pantallaPropia.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        solo.setProcessEnvironment(pantallaPropia);
+        solo.setProcessChannelMode(QProcess::MergedChannels);
+        solo.start(programa, QStringList());
+        ASSERT_TRUE(solo.waitForStarted(kLimite));
+        const QString cerrojo = carpetaPropia(root + "/tmp") + "/vavazera.lock";
+        ASSERT_TRUE(cerrojoTomado(cerrojo)) << "the program holds no lock: " << solo.readAll().toStdString();
+
+        const QString root2 = root + "/camino";
+        const Herramientas herramientas(root2 + "/herramientas");
+        QProcessEnvironment mismoUsuario = herramientas.entorno();
+        for (const char* v : {"XDG_RUNTIME_DIR", "TMPDIR"})
+            mismoUsuario.insert(QLatin1String(v), entorno.value(QLatin1String(v)));
+        Camino segundo(root2, programa, {}, mismoUsuario);
+        sinPantalla(finSinPantalla(segundo), herramientas,
+                    QStringLiteral("Vavazera ya está abierto para este usuario: no se abre otra pantalla."));
+        EXPECT_TRUE(segundo.nadaCorre());
+        EXPECT_EQ(solo.state(), QProcess::Running);
+
+        // Ended by a signal, the program removes its lock file on its way out.
+        solo.terminate();
+        EXPECT_TRUE(solo.waitForFinished(kLimite));
+        EXPECT_FALSE(QFileInfo::exists(cerrojo));
+    }
+}
+
+// The program closed as a person at the screen closes it through a VNC viewer: from its menu
+// (Archivo, Salir) or by closing its main window (the window manager's Alt+F4), then "Sí" in the
+// box that asks: the program ends well, the start with it, and the program's lock file is gone.
+TEST(VncRoad, ClosingTheProgramRemovesItsLockFile)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
+
+    for (const bool menu : {true, false}) {
+        SCOPED_TRACE(menu ? "Archivo, Salir" : "Alt+F4 en la ventana principal");
+        const QString root = tmp.path() + (menu ? "/desde el menú" : "/cerrando la ventana");
+        Camino camino(root, programa);
+        const QString salida = camino.esperarListo();
+        ASSERT_TRUE(camino.corre()) << salida.toStdString();
+        const auto [display, xauthority] = camino.pantalla();
+        ASSERT_FALSE(display.isEmpty()) << "the program was not started";
+        ASSERT_TRUE(activa(display, xauthority, kTitulo)) << "the main window is not the active one";
+        const QString cerrojo = root + "/run/vavazera.lock";
+        ASSERT_TRUE(cerrojoTomado(cerrojo)) << "the program holds no lock";
+
+        testsupport::VncUser usuario(camino.port(), readFile(camino.clave()).split('\n').value(0));
+        ASSERT_EQ(usuario.error(), "");
+        if (menu) {
+            usuario.keyWith(testsupport::VncUser::kAlt, 'a');
+            usuario.key('s');
+        } else {
+            usuario.keyWith(testsupport::VncUser::kAlt, testsupport::VncUser::kF4);
+        }
+        ASSERT_TRUE(activa(display, xauthority, "RV 42")) << "no box asks whether to leave";
+        usuario.key('s');  // "Sí"
+        EXPECT_EQ(usuario.error(), "");
+
+        const Camino::Fin fin = camino.esperarFin(kLimite);
+        EXPECT_TRUE(fin.termino);
+        EXPECT_EQ(fin.codigo, 0) << fin.salida.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(cerrojo)) << "the lock file stayed";
+        EXPECT_EQ(QDir(root + "/run").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+        EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+}
+
+namespace {
+
+// Set in the run of this test program that the test below ends: the file where it says its start.
+constexpr char kSostenido[] = "VZ_ROAD_TEST_HELD";
+
+}  // namespace
+
+// A test program ended by a signal while a start of the screen it made runs (a timeout ends it
+// with SIGTERM, a person with Ctrl-C): the start ends with it, all of it (the script, the server,
+// the window manager, the program), nothing of it listens any more, and its folders are gone.
+TEST(VncRoad, AStartEndsWithTheTestProgramThatMadeIt)
+{
+    const QString dicho = qEnvironmentVariable(kSostenido);
+    if (!dicho.isEmpty()) {
+        // The run that is ended: a start up, its folder and port said, then waiting for the end.
+        QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino sostenido XXXXXX")));
+        ASSERT_TRUE(tmp.isValid());
+        Camino camino(tmp.path(), QStringLiteral("sleep"), {QStringLiteral("3600")});
+        const QString salida = camino.esperarListo();
+        ASSERT_TRUE(camino.corre()) << salida.toStdString();
+        writeFile(dicho + ".part", QFile::encodeName(tmp.path()) + '\n' + QByteArray::number(camino.port()) + '\n');
+        ASSERT_TRUE(QFile::rename(dicho + ".part", dicho));
+        for (const QDeadlineTimer limite(kLimite); !limite.hasExpired();) QThread::msleep(100);
+        FAIL() << "this run was not ended";
+    }
+
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        const QString archivo = QDir::temp().filePath(QStringLiteral("arranque sostenido"));
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kSostenido), archivo);
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        // Ctrl-C keeps its meaning even when this test runs with it ignored.
+        run.setChildProcessModifier([] { ::signal(SIGINT, SIG_DFL); });
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=VncRoad.AStartEndsWithTheTestProgramThatMadeIt")});
+        for (const QDeadlineTimer limite(kLimite); !QFile::exists(archivo) && !limite.hasExpired() &&
+                                                   !run.waitForFinished(100);) {
+        }
+        ASSERT_TRUE(QFile::exists(archivo)) << run.readAll().toStdString();
+        const QList<QByteArray> l = readFile(archivo).split('\n');
+        QFile::remove(archivo);
+        ASSERT_GE(l.size(), 2);
+        const QString root = QFile::decodeName(l[0]);
+        const int port = l[1].toInt();
+        const QByteArray marca = "XDG_CONFIG_HOME=" + QFile::encodeName(root + "/casa de prueba/.config");
+        ASSERT_FALSE(testsupport::procesosCon(marca).isEmpty());
+        ASSERT_FALSE(direccionesQueEscuchan(port).isEmpty());
+
+        ::kill(pid_t(run.processId()), sig);
+        EXPECT_TRUE(run.waitForFinished(kLimite));
+        QList<int> quedan;
+        for (const QDeadlineTimer limite(kLimite);
+             !(quedan = testsupport::procesosCon(marca)).isEmpty() && !limite.hasExpired();)
+            QThread::msleep(50);
+        EXPECT_TRUE(quedan.isEmpty()) << "processes of the start outlived the test program: " << quedan.size();
+        EXPECT_TRUE(direccionesQueEscuchan(port).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(root));
+        // What outlived it is ended here: the script first asked, so that it ends the server.
+        for (int pid : quedan) ::kill(pid, SIGTERM);
+        for (const QDeadlineTimer limite(kLimite); !testsupport::procesosCon(marca).isEmpty() && !limite.hasExpired();)
+            QThread::msleep(50);
+        for (int pid : testsupport::procesosCon(marca)) ::kill(pid, SIGKILL);
     }
 }

@@ -189,6 +189,27 @@ TEST_F(PrincTest, ACopyThatWasKilledKeepsNoOtherFromStarting)
     EXPECT_FALSE(otra.tryLock(0));
 }
 
+// A start that ends before the event loop runs (the program's own end, with no window's closing
+// code) gives the lock back: its file is gone, and the next start holds the lock itself.
+TEST_F(PrincTest, AnEndBeforeTheEventLoopRemovesTheLockFile)
+{
+    closeSession();  // no database the end would close under this process
+    const pid_t copia = ::fork();
+    ASSERT_GE(copia, 0);
+    if (copia == 0) {
+        if (!core::claimInstance() || !QFile::exists(core::instanceLockPath())) ::_exit(2);
+        core::resetEntryPoints();
+        core::entryPoints().terminar();
+        ::_exit(3);  // not reached: that end ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(copia, &status, 0), copia);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(QFile::exists(core::instanceLockPath())) << "the lock file stayed";
+    EXPECT_TRUE(core::claimInstance());
+}
+
 // Another user's lock file never keeps the program from starting.
 TEST_F(PrincTest, ALockFileOwnedByAnotherUserIsNoRunningCopy)
 {

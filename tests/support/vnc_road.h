@@ -2,7 +2,8 @@
 // The program's screen when there is no display (scripts/vnc-road.sh), started as a user starts it
 // from a terminal: a test gives it a program and its arguments, and gets a start with a home, a
 // settings folder, a runtime folder and a TMPDIR of the test's own, on a free port of the
-// loopback. Whatever the test's outcome, the end leaves nothing of it running.
+// loopback. Whatever the test's outcome, the end leaves nothing of it running; when this process
+// is ended first (SIGTERM, Ctrl-C, a crash), the script is asked to end and ends all it started.
 //
 //   testsupport::Camino camino(root, programa);
 //   const QString salida = camino.esperarListo();
@@ -26,6 +27,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -98,10 +100,15 @@ public:
         script_.setProcessChannelMode(QProcess::MergedChannels);
         // As a terminal's shell starts a command: Ctrl-C and the quit key keep their ordinary
         // meaning, even when this test runs with them ignored (started in a script's background).
-        script_.setChildProcessModifier([] {
+        // And asked to end when this process ends, however it ends (a signal, a crash): the
+        // script's own end then ends all it started.
+        const pid_t test = ::getpid();
+        script_.setChildProcessModifier([test] {
             ::signal(SIGINT, SIG_DFL);
             ::signal(SIGQUIT, SIG_DFL);
             ::setsid();
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != test) ::raise(SIGTERM);
         });
         script_.start(QStringLiteral("bash"),
                       QStringList{qEnvironmentVariable("VZ_SOURCE_DIR") + "/scripts/vnc-road.sh", envoltorio} +

@@ -66,6 +66,8 @@ public:
     static constexpr quint32 kEnd = 0xff57;
     static constexpr quint32 kKeypadEnter = 0xff8d;
     static constexpr quint32 kDelete = 0xffff;
+    static constexpr quint32 kF4 = 0xffc1;
+    static constexpr quint32 kAlt = 0xffe9;
 
     // The port of the platform's VNC server: the "port=" of the platform's options
     // (QT_QPA_PLATFORM), 5900 when they name none; with "port=0", the port the server of this
@@ -119,6 +121,13 @@ public:
     {
         keyEvent(true, keysym);
         keyEvent(false, keysym);
+    }
+    // Presses and releases the key of `keysym` while `modifier` (kAlt) is held down.
+    void keyWith(quint32 modifier, quint32 keysym)
+    {
+        keyEvent(true, modifier);
+        key(keysym);
+        keyEvent(false, modifier);
     }
     // Types `text`, one key per character (letters, digits, blanks).
     void type(const QString& text)
