@@ -271,17 +271,22 @@ public:
     bool sinBloqueos() const { return sinBloqueos_; }
 
 private:
-    // The lock file's own failures (what stands at its name) name it; what keeps the folder from
-    // being written, or another copy holding the lock, is said of the jobs' file.
+    // The lock file's own failures (what stands at its name, a lock file this user may not
+    // write) name it; what keeps the folder from being written, or another copy holding the lock,
+    // is said of the jobs' file.
     void fallar(int codigo, bool alAbrir)
     {
         error_ = codigo;
         const auto delCerrojo = [](const QString& motivo) {
             return db::Error{db::err::CannotOpen, QStringLiteral("No se puede abrir el archivo %1: %2").arg(kCerrojo, motivo)};
         };
+        struct stat st = {};
         if (alAbrir && codigo == ELOOP) falla_ = delCerrojo(QStringLiteral("es un enlace a otro archivo"));
         else if (alAbrir && codigo == EISDIR) falla_ = delCerrojo(QStringLiteral("es una carpeta"));
         else if (alAbrir && codigo == EINVAL) falla_ = delCerrojo(QStringLiteral("no es un archivo común"));
+        else if (alAbrir && (codigo == EACCES || codigo == EPERM) &&
+                 ::lstat(QFile::encodeName(Ruta_Aplicacion() + kCerrojo).constData(), &st) == 0)
+            falla_ = {db::err::ReadOnly, QStringLiteral("No se puede modificar el archivo %1: no tiene permiso de escritura").arg(kCerrojo)};
         else falla_ = errorDeArchivoDelPrograma(kArchivo, codigo);
     }
 

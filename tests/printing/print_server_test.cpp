@@ -558,8 +558,9 @@ TEST_F(PrintServerTest, AJobsFileTheStartCannotReadIsSaidAndTheNextJobReplacesIt
 }
 
 // A job that cannot be kept (a folder stands at the name, the program folder cannot be written, a
-// link or a pipe stands at the lock file's name) is said at once, and is not followed: its form
-// stays unprinted when it completes. Nothing a link at the lock file's name names is opened.
+// link or a pipe stands at the lock file's name, the lock file cannot be written) is said at once,
+// and is not followed: its form stays unprinted when it completes. Nothing a link at the lock
+// file's name names is opened.
 TEST_F(PrintServerTest, AJobThatCannotBeKeptIsSaidAndItsFormStaysUnprinted)
 {
     const QString archivo = printing::archivoTrabajos();
@@ -594,9 +595,23 @@ TEST_F(PrintServerTest, AJobThatCannotBeKeptIsSaidAndItsFormStaysUnprinted)
         {"enlace con el nombre del cerrojo", "Lenta3", [&] { QFile::remove(cerrojo); return QFile::link(databasePath(), cerrojo); },
          [&] { ASSERT_TRUE(QFile::remove(cerrojo)); }, QString(),
          "3044 - No se puede abrir el archivo Impresiones.lck: es un enlace a otro archivo"},
-        {"tubería con el nombre del cerrojo", "Lenta4", [&] { QFile::remove(cerrojo); return ::mkfifo(QFile::encodeName(cerrojo).constData(), 0600) == 0; },
+        {"tubería con el nombre del cerrojo", "Lenta4",
+         [&] {
+             QFile::remove(cerrojo);
+             return ::mkfifo(QFile::encodeName(cerrojo).constData(), 0600) == 0;
+         },
          [&] { ASSERT_TRUE(QFile::remove(cerrojo)); }, QString(),
          "3044 - No se puede abrir el archivo Impresiones.lck: no es un archivo común"},
+        {"cerrojo sin permiso de escritura", "Lenta5",
+         [&] {
+             QFile::remove(cerrojo);
+             testsupport::writeFile(cerrojo, "");
+             if (::chmod(QFile::encodeName(cerrojo).constData(), 0444) != 0) return false;
+             ComoUsuarioComun usuario;
+             return !puede(cerrojo, O_RDWR);
+         },
+         [&] { ASSERT_TRUE(QFile::remove(cerrojo)); }, QString(),
+         "3027 - No se puede modificar el archivo Impresiones.lck: no tiene permiso de escritura"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
