@@ -62,11 +62,17 @@ const QString kArchivo = QStringLiteral("Impresiones.pendientes");
 // Far more than any number of open jobs takes: a larger file is not one of ours.
 constexpr qint64 kLargoMaximo = 1 << 20;
 
+// The lock file beside it (see Cerrojo).
+const QString kCerrojo = QStringLiteral("Impresiones.lck");
+
 // What was read from the file.
 struct Lectura {
     QList<TrabajoAbierto> trabajos;
     db::Error falla;    // why it could not be read; number 0 when it was, or is absent
     int ilegibles = 0;  // its lines that are not jobs (a file of lines and no job: `falla` says it)
+    // With `falla`: a plain file stands at the name (or what stands there could not be looked at)
+    // and was not read whole, so its lines, another copy's among them, are unknown.
+    bool sinLeer = false;
 };
 
 db::Error noSeLee(int numero, const QString& motivo)
@@ -96,7 +102,10 @@ Lectura leer()
     const QByteArray ruta = QFile::encodeName(archivoTrabajos());
     struct stat st = {};
     if (::lstat(ruta.constData(), &st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) r.falla = noSeLee(errno);
+        if (errno != ENOENT && errno != ENOTDIR) {
+            r.falla = noSeLee(errno);
+            r.sinLeer = true;
+        }
         return r;
     }
     if (S_ISDIR(st.st_mode)) r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("es una carpeta"));
@@ -110,10 +119,12 @@ Lectura leer()
     case db::PlainFile::NotPlain: r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo común")); break;
     case db::PlainFile::TooLarge:
         r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo de trabajos de impresión"));
+        r.sinLeer = true;
         break;
     case db::PlainFile::Failed:
         r.falla = leido.error == ELOOP ? noSeLee(db::err::CannotOpen, QStringLiteral("es un enlace a otro archivo"))
                                        : noSeLee(leido.error);
+        r.sinLeer = leido.error != ELOOP;
         break;
     }
     if (r.falla.number) return r;
@@ -178,27 +189,66 @@ db::Error escribir(const QList<TrabajoAbierto>& trabajos)
 // which does not hold this one's windows for good.
 constexpr qint64 kEsperaCerrojoMs = 10000;
 
-// The lock every copy of the program takes on the program folder while it reads, changes and
-// replaces the jobs' file, and while the start removes what an interrupted write left: two users
-// of one installation run a copy each, and each changes only its own lines of the file as it finds
-// it under the lock. The system's lock on the open folder goes with the process however it ends,
-// and no link put at a file's name can move it elsewhere.
+// An exclusive lock on the first byte of the open file `fd`, of its open alone (another open of
+// the file in this process is another holder), without waiting.
+bool bloquear(int fd)
+{
+    struct flock f = {};
+    f.l_type = F_WRLCK;
+    f.l_whence = SEEK_SET;
+    f.l_start = 0;
+    f.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &f) == 0;
+}
+
+// The lock every copy of the program takes while it reads, changes and replaces the jobs' file,
+// and while the start removes what an interrupted write left: two users of one installation run a
+// copy each, and each changes only its own lines of the file as it finds it under the lock.
+//
+// It locks the first byte of the lock file beside the jobs' file (kCerrojo), a plain file of the
+// program's own opened for writing, so that it holds on a network folder too, where an exclusive
+// lock on a file opened only to read is refused. The file is opened as the jobs' file is read,
+// never through a link and never waiting on a pipe, and made with the jobs' file's access (the
+// database's mode and group), so that every user of the installation opens it for writing. Copies
+// of earlier versions lock the program folder itself (flock): that lock is taken too, after the
+// first, where the system gives it, so that a copy of each excludes the other. Both go with the
+// process however it ends.
+//
+// A folder whose file system keeps no locks at all is changed unlocked, as by one copy
+// (sinBloqueos: the start says so).
 class Cerrojo {
 public:
     Cerrojo()
     {
-        fd_ = ::open(QFile::encodeName(Ruta_Aplicacion()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0) {
-            error_ = errno;
+        archivo_ = db::openSharedFile(Ruta_Aplicacion() + kCerrojo, core::permisosBase());
+        if (archivo_ < 0) {
+            fallar(errno, true);
             return;
         }
         QElapsedTimer espera;
         espera.start();
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            // A file system without locks: as with one copy.
-            if (errno != EWOULDBLOCK && errno != EINTR) return;
+        while (!bloquear(archivo_)) {
+            if (errno == EINTR) continue;
+            if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
+                sinBloqueos_ = true;
+                break;
+            }
+            if (errno != EAGAIN && errno != EACCES) {
+                fallar(errno, false);
+                return;
+            }
             if (espera.hasExpired(kEsperaCerrojoMs)) {
-                error_ = EWOULDBLOCK;
+                fallar(EWOULDBLOCK, false);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        carpeta_ = ::open(QFile::encodeName(Ruta_Aplicacion()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // Refused for any other reason than a holder (a network folder, a file system without
+        // locks), it is not there for earlier versions either.
+        while (carpeta_ >= 0 && ::flock(carpeta_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+            if (espera.hasExpired(kEsperaCerrojoMs)) {
+                fallar(EWOULDBLOCK, false);
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -206,30 +256,63 @@ public:
     }
     ~Cerrojo()
     {
-        if (fd_ >= 0) ::close(fd_);
+        if (carpeta_ >= 0) ::close(carpeta_);
+        if (archivo_ >= 0) ::close(archivo_);
     }
     Cerrojo(const Cerrojo&) = delete;
     Cerrojo& operator=(const Cerrojo&) = delete;
 
-    // Why the lock was not taken (errno); 0 when it is held.
+    // Why the lock was not taken (errno; EWOULDBLOCK: another copy held it all the wait); 0 when
+    // it is held, or when the file system keeps no locks.
     int error() const { return error_; }
+    // The failure as the boxes say it.
+    const db::Error& falla() const { return falla_; }
+    // No lock is held: the file system keeps none.
+    bool sinBloqueos() const { return sinBloqueos_; }
 
 private:
-    int fd_ = -1;
+    // The lock file's own failures (what stands at its name, a lock file this user may not
+    // write) name it; what keeps the folder from being written, or another copy holding the lock,
+    // is said of the jobs' file.
+    void fallar(int codigo, bool alAbrir)
+    {
+        error_ = codigo;
+        const auto delCerrojo = [](const QString& motivo) {
+            return db::Error{db::err::CannotOpen, QStringLiteral("No se puede abrir el archivo %1: %2").arg(kCerrojo, motivo)};
+        };
+        struct stat st = {};
+        if (alAbrir && codigo == ELOOP) falla_ = delCerrojo(QStringLiteral("es un enlace a otro archivo"));
+        else if (alAbrir && codigo == EISDIR) falla_ = delCerrojo(QStringLiteral("es una carpeta"));
+        else if (alAbrir && codigo == EINVAL) falla_ = delCerrojo(QStringLiteral("no es un archivo común"));
+        else if (alAbrir && (codigo == EACCES || codigo == EPERM) &&
+                 ::lstat(QFile::encodeName(Ruta_Aplicacion() + kCerrojo).constData(), &st) == 0)
+            falla_ = {db::err::ReadOnly, QStringLiteral("No se puede modificar el archivo %1: no tiene permiso de escritura").arg(kCerrojo)};
+        else falla_ = errorDeArchivoDelPrograma(kArchivo, codigo);
+    }
+
+    int archivo_ = -1;
+    int carpeta_ = -1;
     int error_ = 0;
+    db::Error falla_;
+    bool sinBloqueos_ = false;
 };
 
 // Two lines name the same job when they would be written the same.
 bool mismo(const TrabajoAbierto& a, const TrabajoAbierto& b) { return lineaDe(a) == lineaDe(b); }
 
 // This copy's change of the file, made on the file as it is under the lock: the jobs `quitar`
-// leave it and `agregar` enter it, and the other copies' lines stay. What is not a plain file of
-// jobs is replaced (its lines were said at the start, or are no one's).
+// leave it and `agregar` enter it, and the other copies' lines stay. What the program never makes
+// at the name (a link, a pipe, a device) is replaced, and so is a file whose lines are not jobs
+// (they were said at the start, or are no one's); a plain file that cannot be read whole (no
+// permission, a failing disk, far too large) may hold other copies' lines, and stays as it is: the
+// change fails with the reason.
 db::Error cambiar(const QList<TrabajoAbierto>& agregar, const QList<TrabajoAbierto>& quitar)
 {
     const Cerrojo cerrojo;
-    if (cerrojo.error()) return errorDeArchivoDelPrograma(kArchivo, cerrojo.error());
-    QList<TrabajoAbierto> trabajos = leer().trabajos;
+    if (cerrojo.error()) return cerrojo.falla();
+    const Lectura l = leer();
+    if (l.sinLeer) return l.falla;
+    QList<TrabajoAbierto> trabajos = l.trabajos;
     trabajos.removeIf([&](const TrabajoAbierto& g) {
         const auto es = [&](const TrabajoAbierto& t) { return mismo(g, t); };
         return std::any_of(quitar.begin(), quitar.end(), es) || std::any_of(agregar.begin(), agregar.end(), es);
@@ -237,14 +320,16 @@ db::Error cambiar(const QList<TrabajoAbierto>& agregar, const QList<TrabajoAbier
     return escribir(trabajos << agregar);
 }
 
-// At the start, under the lock: removes the new files an interrupted write left beside the name
-// (the program's own, plain files of this user; nothing else).
+// At the start, under the lock: removes the new files an interrupted write left beside the name,
+// and beside the lock file's (the program's own, plain files of this user; nothing else).
 void quitarTemporales()
 {
-    static const QRegularExpression temporal(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(kArchivo)));
+    static const QRegularExpression temporal(QStringLiteral("^(%1|%2)\\.[A-Za-z0-9]{6}$")
+                                                 .arg(QRegularExpression::escape(kArchivo), QRegularExpression::escape(kCerrojo)));
     const QString carpeta = Ruta_Aplicacion();
     bool quitados = false;
-    for (const QString& n : QDir(carpeta).entryList({kArchivo + QStringLiteral(".??????")}, QDir::AllEntries | QDir::Hidden | QDir::System)) {
+    const QStringList nombres{kArchivo + QStringLiteral(".??????"), kCerrojo + QStringLiteral(".??????")};
+    for (const QString& n : QDir(carpeta).entryList(nombres, QDir::AllEntries | QDir::Hidden | QDir::System)) {
         if (!temporal.match(n).hasMatch()) continue;
         const QByteArray ruta = QFile::encodeName(carpeta + n);
         struct stat st = {};
@@ -477,13 +562,32 @@ void seguirTrabajo(const TrabajoAbierto& t)
 void retomarTrabajos()
 {
     Lectura l;
+    db::Error ocupado;  // another copy held the lock all the wait
+    bool sinBloqueos = false;
     {
         // A write of another copy in course is no leftover: without the lock nothing is removed.
         const Cerrojo cerrojo;
         if (!cerrojo.error()) quitarTemporales();
+        if (cerrojo.error() == EWOULDBLOCK) ocupado = cerrojo.falla();
+        sinBloqueos = cerrojo.sinBloqueos();
         l = leer();
     }
     Seguidor& s = elSeguidor();
+    if (ocupado.number) {
+        ui::beep();
+        ui::msgBox(QStringLiteral("%1 - %2\nSe seguirán los trabajos que el archivo ya guarda; mientras la otra copia no termine, "
+                                  "los formularios que se envíen a imprimir quedarán como no impresos.")
+                       .arg(ocupado.number)
+                       .arg(ocupado.description),
+                   ui::Buttons::Ok, ui::Icon::Critical);
+    }
+    if (sinBloqueos) {
+        ui::msgBox(QStringLiteral("La carpeta del programa no admite bloqueos de archivos: el archivo %1 se modificará sin "
+                                  "bloquearlo.\nSi otra copia del programa usa esta carpeta al mismo tiempo, cada una puede "
+                                  "borrar los trabajos de impresión que sigue la otra; use una sola copia a la vez.")
+                       .arg(kArchivo),
+                   ui::Buttons::Ok, ui::Icon::Warning);
+    }
     if (l.falla.number) {
         ui::beep();
         ui::msgBox(QStringLiteral("%1 - %2\nLos formularios enviados a imprimir cuyo trabajo no había terminado quedan como no impresos.")

@@ -12,14 +12,20 @@
 // program's own: it is read without following a link and without waiting on a pipe or a device,
 // and each change is written to a new file beside it that then replaces the name (a link there is
 // replaced, never written through). A job that cannot be kept (a folder of that name, a folder the
-// program cannot write, a full disk) is said at once and not followed: its form stays unprinted.
-// A file the start cannot read is said there, and so are lines of it that are not jobs.
+// program cannot write, a full disk, a file there the program cannot read) is said at once and not
+// followed: its form stays unprinted. A file the start cannot read is said there, and so are lines
+// of it that are not jobs. A plain file at the name that cannot be read whole is never replaced:
+// it may hold another copy's jobs, so a job kept or settled meanwhile fails and says why.
 //
 // Two users of one installation run a copy of the program each on one program folder: each copy
 // reads, changes and replaces the file under a lock every copy takes, on the file as it finds it,
-// adding and removing only its own lines. A line is a copy's own when it names the copy's user
-// (the print server's); a line of an earlier version, which names none, when the server says the
-// job is that user's.
+// adding and removing only its own lines. The lock holds on a network folder too; on a file
+// system with no locks at all the copies go on unlocked, and the start says so. The file gets
+// the database file's mode and group, whatever group the folder gives new files, so every user
+// of the installation's database reads and writes it. A line is a copy's own when it names the
+// copy's user (the print server's); a line of an earlier version, which names none, when the
+// server says the job is that user's. A copy that holds the lock and does not let it go (stopped,
+// or its disk hung) is waited for 10 seconds, then said, by the start and by each change.
 
 #include "platform/report/PrintServer.h"
 
@@ -51,7 +57,8 @@ void marcarImpreso(db::Database& d, const QString& tipo, const QString& numForm)
 // so and does not follow it.
 void seguirTrabajo(const TrabajoAbierto& t);
 // At the start, with the database open: removes what an interrupted write of the file left, says
-// when the file cannot be read, and follows the jobs it keeps.
+// when the file cannot be read, when another copy does not let go of its lock, and when the
+// program folder keeps no locks, and follows the jobs it keeps.
 void retomarTrabajos();
 // Stops following (the program ends); the jobs not yet settled stay in the program folder.
 void dejarDeSeguir();

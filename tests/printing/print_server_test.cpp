@@ -473,9 +473,10 @@ struct stat estadoDe(const QString& ruta)
 }  // namespace
 
 // Whatever stands at the jobs' file's name that the start cannot read as a plain file of its own is
-// said at the start, and none of it is read: a link, a pipe (the start returns), a device, a file
-// it may not read, lines that are no jobs. The next job replaces the name with a plain file of its
-// own; what a link named (the database, another file) is never written.
+// said at the start, and none of it is read: a link, a pipe (the start returns), a device, lines
+// that are no jobs. The next job replaces the name with a plain file of its own; what a link named
+// (the database, another file) is never written. (A plain file the copy cannot read is left as it
+// is: AKeepOrASettleOverAJobsFileItCannotReadLeavesItAsItIs.)
 TEST_F(PrintServerTest, AJobsFileTheStartCannotReadIsSaidAndTheNextJobReplacesIt)
 {
     const QString archivo = printing::archivoTrabajos();
@@ -496,14 +497,6 @@ TEST_F(PrintServerTest, AJobsFileTheStartCannotReadIsSaidAndTheNextJobReplacesIt
         // A device that never ends a read.
         {"dispositivo", [&] { return ::mknod(QFile::encodeName(archivo).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0; },
          "no es un archivo común"},
-        {"archivo sin permiso de lectura",
-         [&] {
-             escribirComoAntes({{"CM03", QString::number(numeros_.at("CM03")), "Lenta", 1, "CM03 Nro 1"}});
-             if (::chmod(QFile::encodeName(archivo).constData(), 0) != 0) return false;
-             ComoUsuarioComun usuario;
-             return !puede(archivo, O_RDONLY);
-         },
-         "no tiene permiso de lectura"},
         {"líneas que no son trabajos",
          [&] {
              testsupport::writeFile(archivo, "CM05\t1\n" + QByteArray("SQLite format 3\0\x10\0", 18));
@@ -564,8 +557,10 @@ TEST_F(PrintServerTest, AJobsFileTheStartCannotReadIsSaidAndTheNextJobReplacesIt
     }
 }
 
-// A job that cannot be kept (a folder stands at the name, the program folder cannot be written) is
-// said at once, and is not followed: its form stays unprinted when it completes.
+// A job that cannot be kept (a folder stands at the name, the program folder cannot be written, a
+// link or a pipe stands at the lock file's name, the lock file cannot be written) is said at once,
+// and is not followed: its form stays unprinted when it completes. Nothing a link at the lock
+// file's name names is opened.
 TEST_F(PrintServerTest, AJobThatCannotBeKeptIsSaidAndItsFormStaysUnprinted)
 {
     const QString archivo = printing::archivoTrabajos();
@@ -581,6 +576,7 @@ TEST_F(PrintServerTest, AJobThatCannotBeKeptIsSaidAndItsFormStaysUnprinted)
         QString falla;   // the box of the job that cannot be kept
     };
     const QByteArray carpeta = QFile::encodeName(folder());
+    const QString cerrojo = folder() + "Impresiones.lck";
     const Caso casos[] = {
         {"carpeta con el nombre del archivo", "Lenta1", [&] { return QDir().mkdir(archivo); },
          [&] { ASSERT_TRUE(QDir().rmdir(archivo)); }, kNoSeLee.arg("es una carpeta"),
@@ -596,6 +592,26 @@ TEST_F(PrintServerTest, AJobThatCannotBeKeptIsSaidAndItsFormStaysUnprinted)
          },
          [&] { ASSERT_EQ(::chmod(carpeta.constData(), 0755), 0); }, QString(),
          "3027 - No se puede crear ni modificar el archivo Impresiones.pendientes: la carpeta del programa no admite escritura"},
+        {"enlace con el nombre del cerrojo", "Lenta3", [&] { QFile::remove(cerrojo); return QFile::link(databasePath(), cerrojo); },
+         [&] { ASSERT_TRUE(QFile::remove(cerrojo)); }, QString(),
+         "3044 - No se puede abrir el archivo Impresiones.lck: es un enlace a otro archivo"},
+        {"tubería con el nombre del cerrojo", "Lenta4",
+         [&] {
+             QFile::remove(cerrojo);
+             return ::mkfifo(QFile::encodeName(cerrojo).constData(), 0600) == 0;
+         },
+         [&] { ASSERT_TRUE(QFile::remove(cerrojo)); }, QString(),
+         "3044 - No se puede abrir el archivo Impresiones.lck: no es un archivo común"},
+        {"cerrojo sin permiso de escritura", "Lenta5",
+         [&] {
+             QFile::remove(cerrojo);
+             testsupport::writeFile(cerrojo, "");
+             if (::chmod(QFile::encodeName(cerrojo).constData(), 0444) != 0) return false;
+             ComoUsuarioComun usuario;
+             return !puede(cerrojo, O_RDWR);
+         },
+         [&] { ASSERT_TRUE(QFile::remove(cerrojo)); }, QString(),
+         "3027 - No se puede modificar el archivo Impresiones.lck: no tiene permiso de escritura"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -634,13 +650,14 @@ TEST_F(PrintServerTest, AJobThatCannotBeKeptIsSaidAndItsFormStaysUnprinted)
     }
 }
 
-// The start removes the new files an interrupted write of the jobs' file left (the name, a dot and
-// six letters or digits: plain files of its own) and nothing else.
+// The start removes the new files an interrupted write of the jobs' file, or of its lock file, left
+// (the name, a dot and six letters or digits: plain files of its own) and nothing else.
 TEST_F(PrintServerTest, TheStartRemovesWhatAnInterruptedWriteOfTheJobsFileLeft)
 {
     const QString archivo = printing::archivoTrabajos();
     testsupport::writeFile(archivo + ".a1B2c3", "CM05\t1\tOficina\t1\tCM05 Nro 1\t1\troot\n");
     testsupport::writeFile(archivo + ".Zz9Yy8", "");
+    testsupport::writeFile(folder() + "Impresiones.lck.q1W2e3", "");
     ASSERT_TRUE(QDir().mkdir(archivo + ".carpet"));
     ASSERT_TRUE(QFile::link(databasePath(), archivo + ".enlace"));
     testsupport::writeFile(archivo + ".bak", "copia");
@@ -654,8 +671,11 @@ TEST_F(PrintServerTest, TheStartRemovesWhatAnInterruptedWriteOfTheJobsFileLeft)
     QStringList quedan = antes;
     quedan.removeAll("Impresiones.pendientes.a1B2c3");
     quedan.removeAll("Impresiones.pendientes.Zz9Yy8");
-    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).join(' ').toStdString(),
-              quedan.join(' ').toStdString());
+    quedan.removeAll("Impresiones.lck.q1W2e3");
+    QStringList hay = QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    // The lock file the start made.
+    EXPECT_EQ(hay.removeAll("Impresiones.lck"), 1);
+    EXPECT_EQ(hay.join(' ').toStdString(), quedan.join(' ').toStdString());
 }
 
 // Two jobs open at once on one printer are both kept and followed, and each form is marked when its
@@ -821,6 +841,85 @@ TEST_F(PrintServerTest, AJobsFileThatCannotBeRewrittenWhenAJobEndsIsSaid)
               "escritura\nAl iniciar el programa se volverá a consultar la impresora por los trabajos ya terminados.");
     EXPECT_EQ(marca(cm05), 1);
     EXPECT_EQ(enArchivo().toStdString(), linea("Lenta", cm05).toStdString());
+}
+
+// A plain file at the jobs' file's name that the copy cannot read whole may hold another copy's
+// jobs: neither a job kept nor a job settled replaces it. The start says it; a keep fails, says why
+// and leaves its form unprinted; a settle marks its form, says why and leaves its line for the next
+// start; the file stays byte for byte. A file the copy may not read, and one far larger than any
+// jobs' file.
+TEST_F(PrintServerTest, AKeepOrASettleOverAJobsFileItCannotReadLeavesItAsItIs)
+{
+    const Familia &cm01 = kFamilias[0], &cm05 = kFamilias[2];
+    const QString archivo = printing::archivoTrabajos();
+    const QByteArray ruta = QFile::encodeName(archivo);
+    struct Caso {
+        const char* nombre;
+        QString cola;
+        std::function<bool()> poner;  // false: this machine cannot make it
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"sin permiso de lectura", "Lenta1",
+         [&] {
+             if (::chmod(ruta.constData(), 0) != 0) return false;
+             ComoUsuarioComun usuario;
+             return !puede(archivo, O_RDONLY);
+         },
+         "no tiene permiso de lectura"},
+        {"más grande que un archivo de trabajos", "Lenta2",
+         [&] {
+             QFile f(archivo);
+             return f.open(QIODevice::Append) && f.write(QByteArray(1 << 20, '\n')) == 1 << 20;
+         },
+         "no es un archivo de trabajos de impresión"},
+    };
+    // The file's bytes, read as its owner whatever its mode.
+    const auto contenido = [&] {
+        const mode_t modo = estadoDe(archivo).st_mode & 07777;
+        ::chmod(ruta.constData(), 0600);
+        const QByteArray bytes = testsupport::readFile(archivo);
+        ::chmod(ruta.constData(), modo);
+        return bytes;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        printing::dejarDeSeguir();
+        QFile::remove(archivo);
+        Base().execute("UPDATE CNV_Padron1CM05 SET Prd_i_Impreso = 0");
+        for (const QString& f : server_.outputs()) QFile::remove(server_.outputFolder() + "/" + f);
+        ASSERT_TRUE(server_.addQueue(c.cola, "lenta"));
+        elegirImpresora(c.cola);
+        guardar(c.cola, cm05.tipo);
+        ASSERT_EQ(enArchivo().toStdString(), linea(c.cola, cm05).toStdString());
+        if (!c.poner()) {
+            std::cout << "[ OMITIDO  ] " << c.nombre << ": " << std::strerror(errno) << "\n";
+            continue;
+        }
+        const QByteArray antes = contenido();
+        const ino_t inodo = estadoDe(archivo).st_ino;
+        const QString falla = "3044 - No se puede leer el archivo Impresiones.pendientes: " + c.motivo;
+        {
+            ComoUsuarioComun usuario;
+            {
+                DialogScript inicio;
+                core::entryPoints().retomarImpresiones();
+                EXPECT_EQ(inicio.texts().join(" | ").toStdString(), kNoSeLee.arg(c.motivo).toStdString());
+            }
+            EXPECT_EQ(imprimir(cm01).join(" | ").toStdString(),
+                      QStringList({kCopias, falla + kNoSeSigue.arg(formulario(cm01), c.cola), kFinalizo}).join(" | ").toStdString());
+            DialogScript asentar;
+            server_.release(c.cola);
+            EXPECT_TRUE(esperar([&] { return marca(cm05) == 1 && !asentar.texts().isEmpty(); })) << server_.log().right(1500).toStdString();
+            EXPECT_EQ(asentar.texts().join(" | ").toStdString(),
+                      (falla + "\nAl iniciar el programa se volverá a consultar la impresora por los trabajos ya terminados.").toStdString());
+        }
+        ASSERT_TRUE(server_.waitForOutputs(2)) << server_.log().right(1500).toStdString();
+        EXPECT_EQ(marca(cm01), 0);
+        EXPECT_EQ(estadoDe(archivo).st_ino, inodo);
+        EXPECT_TRUE(contenido() == antes) << "el archivo cambió";
+        ::chmod(ruta.constData(), 0644);
+    }
 }
 
 // While the program runs, the print server's history is cleared (it restarted without its jobs) and

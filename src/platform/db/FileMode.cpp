@@ -41,6 +41,14 @@ int FileMode::folderBits() const
 
 bool FileMode::giveData(int fd) const { return !known_ || ::fchmod(fd, mode_t(dataBits())) == 0; }
 
+bool FileMode::giveShared(int fd) const
+{
+    if (!known_) return true;
+    mode_t bits = mode_t(dataBits());
+    if (::fchown(fd, uid_t(-1), gid_) != 0) bits &= ~mode_t(0070);
+    return ::fchmod(fd, bits) == 0;
+}
+
 bool FileMode::giveAll(int fd) const
 {
     if (!known_) return true;

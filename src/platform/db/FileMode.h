@@ -31,6 +31,12 @@ public:
     // Gives the open file `fd` dataBits(). Nothing happens when unknown. False (errno set) when
     // the file system refuses.
     bool giveData(int fd) const;
+    // For a new file of the program's that every user of the model's data reads and writes: gives
+    // the open file `fd` dataBits() and the model's group, whatever group the folder gives its new
+    // files. A process that is not a member of that group cannot give it: the file keeps the group
+    // it was made with and gets no group bits, so that group is given nothing the model's is not.
+    // Nothing happens when unknown. False (errno set) when the file system refuses the mode.
+    bool giveShared(int fd) const;
     // Gives the open file `fd`, which is to take the model's place, all of the model's permission
     // bits and, where the process may, its owner and group. Nothing happens when unknown.
     // False (errno set) when the mode cannot be given.

@@ -118,7 +118,7 @@ bool replaceContents(const QString& path, const QByteArray& bytes, const FileMod
     QByteArray fresh = QFile::encodeName(path) + ".XXXXXX";
     const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    mode.giveData(fd);  // a file system without modes refuses; its mount decides who reads
+    mode.giveShared(fd);  // a file system without modes refuses; its mount decides who reads
     bool ok = writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
     int code = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
@@ -132,6 +132,56 @@ bool replaceContents(const QString& path, const QByteArray& bytes, const FileMod
     if (!ok) ::unlink(fresh.constData());
     errno = code;
     return ok;
+}
+
+namespace {
+
+// The new file at `name` for openSharedFile, open for reading and writing; -1 (errno set, EEXIST
+// when another process made one meanwhile) when it is not made.
+int makeShared(const QByteArray& name, const FileMode& mode)
+{
+    QByteArray fresh = name + ".XXXXXX";
+    const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    mode.giveShared(fd);
+    const bool linked = ::link(fresh.constData(), name.constData()) == 0;
+    const int code = errno;
+    ::unlink(fresh.constData());
+    if (linked) return fd;
+    ::close(fd);
+    if (code == EEXIST) {
+        errno = code;
+        return -1;
+    }
+    // A file system without hard links: made at the name itself, and given its bits at once.
+    const int made = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made >= 0) mode.giveShared(made);
+    return made;
+}
+
+}  // namespace
+
+int openSharedFile(const QString& path, const FileMode& mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Made and removed again by others between the tries at most a few times.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = makeShared(name, mode);
+            if (fd < 0 && errno == EEXIST) continue;
+        }
+        if (fd < 0) return -1;
+        struct stat st = {};
+        const bool seen = ::fstat(fd, &st) == 0;
+        if (seen && S_ISREG(st.st_mode)) return fd;
+        const int code = seen ? EINVAL : errno;
+        ::close(fd);
+        errno = code;
+        return -1;
+    }
+    errno = ENOENT;
+    return -1;
 }
 
 PlainFile readPlainFile(const QString& path, qint64 limit, bool throughLink)

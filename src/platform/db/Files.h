@@ -30,10 +30,17 @@ bool copyFile(const QString& file, const QString& copy);
 bool replaceFile(const QString& from, const QString& to);
 // Puts `bytes` in the place of the file at `path`, whatever stands at the name (a link there is
 // replaced, never written through): written to a new file beside it, named `path` with a dot and
-// six letters or digits after it, given `mode`'s data bits, synced, then renamed over the name,
-// and the folder synced. False (errno set) on failure; the new file is gone then, and the name is
-// as it was.
+// six letters or digits after it, given `mode`'s data bits and group (FileMode::giveShared),
+// synced, then renamed over the name, and the folder synced. False (errno set) on failure; the
+// new file is gone then, and the name is as it was.
 bool replaceContents(const QString& path, const QByteArray& bytes, const FileMode& mode);
+// Opens the plain file at `path` for reading and writing, never through a link and never waiting
+// on a pipe or a device put at the name, and makes it when it is absent: whole, with `mode`'s data
+// bits and group (FileMode::giveShared), before it takes the name (made beside it as
+// replaceContents makes its new file, then linked), so that no one finds it with other bits. The
+// descriptor, or -1 (errno set: ELOOP a link, EISDIR a folder, EINVAL something else that is not a
+// plain file).
+int openSharedFile(const QString& path, const FileMode& mode);
 
 // What readPlainFile found at a name.
 struct PlainFile {

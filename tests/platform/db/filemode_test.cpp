@@ -3,13 +3,19 @@
 
 #include "DbTestUtil.h"
 #include "platform/db/FileMode.h"
+#include "platform/db/Files.h"
 #include "support/files.h"
 
 #include <QDir>
 
 #include <cerrno>
 
+#include <grp.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace dbtest;
 using testsupport::modeOf;
@@ -93,6 +99,55 @@ TEST(DbFileMode, CopiesAndTheirFoldersGetTheDatabasesAccessWhateverTheUmask)
         const QString folder = dir.file(QStringLiteral("Export"));
         EXPECT_TRUE(db::makeDataFolder(folder, m));
         EXPECT_EQ(modeOf(folder), c.folder);
+    }
+}
+
+// A file of the program's that every user of the database changes (replaceContents, and
+// openSharedFile when it makes it) gets the database's group as well as its data bits, whatever
+// group the folder gives new files. A process that is not a member of that group leaves the file
+// the group it was made with and gives that group nothing. Each in a process of root's that keeps
+// its access to the folders but has only the groups given, and no right to give a file another.
+TEST(DbFileMode, ASharedFileGetsTheDatabasesGroupOrNoGroupBits)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "hace falta root para dar a un proceso otros grupos";
+    testsupport::ScopedUmask umask(022);
+    constexpr gid_t base = 64620, propio = 64621;
+    Folder dir;
+    const QString model = dir.file(QStringLiteral("Vavazera.mdb"));
+    testsupport::writeFile(model, "base");
+    ASSERT_EQ(::chown(QFile::encodeName(model).constData(), 0, base), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(model).constData(), 0660), 0);
+    struct Case { const char* what; bool member; bool replace; gid_t gid; int mode; } cases[] = {
+        {"a member, the file replaced", true, true, base, 0660},
+        {"a member, the file made at its first open", true, false, base, 0660},
+        {"not a member, the file replaced", false, true, propio, 0600},
+        {"not a member, the file made at its first open", false, false, propio, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.file(QStringLiteral("compartido"));
+        QFile::remove(file);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct caps[2] = {};
+            const gid_t groups[] = {base};
+            if (::setgroups(c.member ? 1 : 0, groups) != 0 || ::setegid(propio) != 0 || ::syscall(SYS_capget, &header, caps) != 0)
+                ::_exit(2);
+            caps[0].effective &= ~(1u << CAP_CHOWN);
+            if (::syscall(SYS_capset, &header, caps) != 0) ::_exit(2);
+            const db::FileMode m = db::FileMode::of(model);
+            const bool made = c.replace ? db::replaceContents(file, "x", m) : db::openSharedFile(file, m) >= 0;
+            ::_exit(made ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        struct stat st = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(int(st.st_mode & 07777), c.mode);
     }
 }
 
