@@ -12,6 +12,8 @@
 
 #include <csignal>
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +27,30 @@ QString programFor(const QString& mimeType)
 {
     const auto p = ui::desktopProgramFor(mimeType);
     return p ? p->id : QString();
+}
+
+// Adds `cookie` for `display` to the authority file `file` ("unix:<n>" keeps it under this
+// machine's name). xauth reads the command on its standard input: the cookie is on no command line.
+::testing::AssertionResult addCookie(const QString& file, const QString& display, const QString& cookie)
+{
+    const QString xauth = QStandardPaths::findExecutable("xauth");
+    if (xauth.isEmpty()) return ::testing::AssertionFailure() << "xauth is not installed (Debian package xauth, see scripts/deps.sh)";
+    QProcess p;
+    p.start(xauth, {"-q", "-f", file, "source", "-"});
+    p.write(("add " + display + " MIT-MAGIC-COOKIE-1 " + cookie + "\n").toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return ::testing::AssertionFailure() << "xauth: " << p.readAllStandardError().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the X library opens the display DISPLAY names, with the authority file XAUTHORITY names.
+bool xLibraryOpens()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool ok = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return ok;
 }
 
 }  // namespace
@@ -272,13 +298,6 @@ TEST(DesktopPrograms, AnXDisplayWithAccessControlTakesTheUsersCookie)
     testsupport::DesktopSandbox desktop(dir.path());
     const QString file = desktop.path("EXAntic 1.csv");
     testsupport::writeFile(file, "CUIT\r\n");
-    const QString xauth = QStandardPaths::findExecutable("xauth");
-    ASSERT_FALSE(xauth.isEmpty()) << "xauth is not installed (Debian package xauth, see scripts/deps.sh)";
-    const auto addCookie = [&](const QString& authFile, const QString& display, const QString& cookie) {
-        QProcess p;
-        p.start(xauth, {"-q", "-f", authFile, "add", display, "MIT-MAGIC-COOKIE-1", cookie});
-        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    };
     const QString cookie = "0123456789abcdef0123456789abcdef";
     const QString serverAuth = desktop.path("servidor.xauth");
     ASSERT_TRUE(addCookie(serverAuth, ":0", cookie));
@@ -310,6 +329,67 @@ TEST(DesktopPrograms, AnXDisplayWithAccessControlTakesTheUsersCookie)
             EXPECT_EQ(desktop.waitForRecord("calc.desktop"), QStringList{file});
         } else {
             EXPECT_FALSE(desktop.started("calc.desktop"));
+        }
+    }
+}
+
+// A display forwarded by SSH is reached over the loopback's TCP ("localhost:<n>"), and its cookie
+// is in the authority file under this machine's name ("unix:<n>"), as SSH writes it. The check
+// sends that cookie, as the X library does, over either loopback: the program starts. With another
+// cookie there, or the cookie only for another display, or no authority file, nothing is started;
+// the X library agrees on each.
+TEST(DesktopPrograms, ADisplayForwardedOverTheLoopbackTakesTheCookieUnderTheMachinesName)
+{
+    QTemporaryDir dir;
+    testsupport::DesktopSandbox desktop(dir.path());
+    const QString file = desktop.path("EXAntic 1.csv");
+    testsupport::writeFile(file, "CUIT\r\n");
+    const QString cookie = "00112233445566778899aabbccddeeff";
+    const QString serverAuth = desktop.path("servidor.xauth");
+    ASSERT_TRUE(addCookie(serverAuth, ":0", cookie));
+    testsupport::ProgramsDisplay display(serverAuth);
+    ASSERT_EQ(display.error(), "");
+    testsupport::LoopbackDisplay forwarded(display.name());
+    ASSERT_EQ(forwarded.error(), "");
+    desktop.addRecorder("calc.desktop", "text/csv;");
+    const QByteArray n = QByteArray::number(forwarded.number());
+    const QString here = "unix:" + QString::fromLatin1(n);
+
+    QList<QByteArray> names{"localhost:" + n, "127.0.0.1:" + n};
+    if (forwarded.ipv6()) names << "[::1]:" + n;
+    struct Case {
+        const char* what;
+        QString display;  // the entry the user's file holds; none without
+        QString cookie;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"the cookie under the machine's name", here, cookie, true},
+        {"another cookie under the machine's name", here, "ffeeddccbbaa99887766554433221100", false},
+        {"the cookie for another display", "unix:" + QString::number(forwarded.number() + 1), cookie, false},
+        {"no authority file", QString(), QString(), false},
+    };
+    for (const QByteArray& name : names) {
+        testsupport::ScopedEnv named("DISPLAY", name);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name.toStdString() + ", " + c.what);
+            const QString userAuth = desktop.path("usuario.xauth");
+            QFile::remove(userAuth);
+            if (!c.display.isEmpty()) {
+                ASSERT_TRUE(addCookie(userAuth, c.display, c.cookie));
+            }
+            testsupport::ScopedEnv authority("XAUTHORITY", QFile::encodeName(userAuth));
+            EXPECT_EQ(xLibraryOpens(), c.starts) << "the X library";
+            desktop.forget("calc.desktop");
+            const int carried = forwarded.carried();
+            const bool opened = ui::openWithDesktopProgram(file, "text/csv");
+            EXPECT_EQ(opened, c.starts);
+            EXPECT_GT(forwarded.carried(), carried) << "the check did not reach the display over the loopback";
+            if (opened) {
+                EXPECT_EQ(desktop.waitForRecord("calc.desktop"), QStringList{file});
+            } else {
+                EXPECT_FALSE(desktop.started("calc.desktop"));
+            }
         }
     }
 }
