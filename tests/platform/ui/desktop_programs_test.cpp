@@ -4,13 +4,18 @@
 #include "platform/ui/Desktop.h"
 #include "support/desktop_programs.h"
 #include "support/environment.h"
+#include "support/silent_name_server.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <xcb/xcb.h>
 
@@ -42,6 +47,25 @@ QString programFor(const QString& mimeType)
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return ::testing::AssertionFailure() << "xauth: " << p.readAllStandardError().toStdString();
     return ::testing::AssertionSuccess();
+}
+
+// The threads of this process that look up a display's host name.
+int lookupThreads()
+{
+    int n = 0;
+    for (const QString& t : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (testsupport::readFile("/proc/self/task/" + t + "/comm").trimmed() == "display-lookup") ++n;
+    return n;
+}
+
+// Waits, bounded generously, until `done` holds.
+bool waitFor(const std::function<bool()>& done)
+{
+    for (const QDeadlineTimer deadline(60000); !done();) {
+        if (deadline.hasExpired()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 // Whether the X library opens the display DISPLAY names, with the authority file XAUTHORITY names.
@@ -392,6 +416,64 @@ TEST(DesktopPrograms, ADisplayForwardedOverTheLoopbackTakesTheCookieUnderTheMach
             }
         }
     }
+}
+
+// DISPLAY names a host ("pantalla-remota:0") whose name server never answers. The check ends
+// within its two seconds all the same, while the name server still has not answered, and nothing
+// is started. A second check of that name waits on the lookup still under way instead of starting
+// another; other names get lookups of their own, a few at most. Once the name server answers,
+// every lookup ends.
+TEST(DesktopPrograms, AHostWhoseNameServerNeverAnswersEndsTheCheckInTime)
+{
+    QTemporaryDir dir;
+    testsupport::DesktopSandbox desktop(dir.path());
+    const QString file = desktop.path("EXAntic 1.csv");
+    testsupport::writeFile(file, "CUIT\r\n");
+    desktop.addRecorder("calc.desktop", "text/csv;");
+    struct Report {
+        qint64 firstMs;       // how long the first check took
+        bool opened;          // a check found a display and started the program
+        bool answered;        // the name server had answered by the time the checks ended
+        int sameName;         // lookups under way after two checks of one name
+        int manyNames;        // after checks of five names
+        int queries;          // the queries that reached the name server
+        bool lookupsEnded;    // none was left once it answered
+    };
+    const auto run = testsupport::withSilentNameServer<Report>(dir.path(), [&](testsupport::SilentNameServer& server) {
+        Report r{};
+        const testsupport::ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
+        const auto check = [&](const QByteArray& display) {
+            const testsupport::ScopedEnv named("DISPLAY", display);
+            return ui::openWithDesktopProgram(file, "text/csv");
+        };
+        QElapsedTimer first;
+        first.start();
+        r.opened = check("pantalla-remota:0");
+        r.firstMs = first.elapsed();
+        r.opened |= check("pantalla-remota:0");
+        r.sameName = lookupThreads();
+        for (const char* other : {"pantalla-b:0", "pantalla-c:0", "pantalla-d:0", "pantalla-e:0"}) r.opened |= check(other);
+        r.manyNames = lookupThreads();
+        r.answered = server.answered();
+        waitFor([&] { return server.queries() > 0; });
+        r.queries = server.queries();
+        server.release();
+        r.lookupsEnded = waitFor([] { return lookupThreads() == 0; });
+        return r;
+    });
+    if (!run.cannot.empty()) GTEST_SKIP() << "no name server of the test's own: " << run.cannot;
+    ASSERT_TRUE(run.ended) << "the copy with the silent name server did not report";
+    const Report& r = run.report;
+    if (r.queries == 0)
+        GTEST_SKIP() << "the lookups never reached the test's name server (the machine's name service switch "
+                        "sends host names elsewhere): nothing to measure";
+    EXPECT_FALSE(r.answered) << "the check waited for the name server: the first took " << r.firstMs << " ms";
+    EXPECT_FALSE(r.opened);
+    EXPECT_FALSE(desktop.started("calc.desktop"));
+    EXPECT_EQ(r.sameName, 1) << "one name, looked up once";
+    EXPECT_GT(r.manyNames, 1) << "another name waits on none of the first";
+    EXPECT_LT(r.manyNames, 5) << "a lookup for every name, without a bound";
+    EXPECT_TRUE(r.lookupsEnded) << "a lookup still ran once the name server answered";
 }
 
 // A Wayland compositor that answers (the server library compositors are built on) is a display
