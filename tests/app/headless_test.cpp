@@ -7,6 +7,8 @@
 // are the program's real ones, answered with the Return key.
 
 #include "annexes/frmRepresentantes.h"
+#include "annual/frmDJAnu.h"
+#include "annual/frmObs.h"
 #include "core/busy.h"
 #include "core/controls.h"
 #include "core/entrypoints.h"
@@ -19,6 +21,7 @@
 #include "register/frmPadron.h"
 #include "register/model/legajo.h"
 #include "support/DialogScript.h"
+#include "support/annual_internals.h"
 #include "support/clicks.h"
 #include "support/controls.h"
 #include "support/fixture.h"
@@ -35,10 +38,12 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
@@ -437,8 +442,8 @@ TEST_F(HeadlessFocusTest, AfterEscapeOnTheFirstPrintsSetUpItsBoxHasTheKeyboard)
 
 
 // A box has the keyboard for as long as it is up. The window behind it asks for the keyboard once
-// the box shows (an activation that was on its way, as a window shown and activated just before
-// the box has): the box takes the keyboard back, and the first Enter closes it.
+// the box shows (the program activating it meanwhile): the box takes the keyboard back, and the
+// first Enter closes it.
 TEST_F(HeadlessFocusTest, ABoxTakesTheKeyboardBackFromTheWindowBehindIt)
 {
     auto* w = abrir<frmDeclaraciones>("mnuFormCM");
@@ -480,6 +485,55 @@ TEST_F(HeadlessFocusTest, ABoxTakesTheKeyboardBackFromTheWindowBehindIt)
     EXPECT_TRUE(esperar([&] { return consulta->isActiveWindow(); })) << "el teclado quedó en " << conTeclado();
 }
 
+// The annual editor's observation, asked as a declaration is closed, comes in a tool window run
+// modally over the main window. The VNC screen activates the top plain window of its stack as a
+// window shows, never a tool window: the main window it blocks keeps the keyboard, unless the
+// window takes it as it shows. The person types the observation as soon as the window is up and
+// keeps it with Enter: the declaration has it, and the main window has the keyboard again.
+TEST_F(HeadlessFocusTest, TheObservationWindowHasTheKeyboardAsItShows)
+{
+    auto* f = abrir<frmDJAnu>("mnuCm05");
+    ASSERT_NE(f, nullptr);
+    persona->clic(control<QRadioButton>(*f, "optCierre1"));
+    auto* anexo = control<QPushButton>(*f, "cmdObs");
+    ASSERT_TRUE(esperar([&] { return anexo->isEnabled(); }));
+    const QString nota = QStringLiteral("PAGO EN CUOTAS");
+
+    QPointer<frmObs> ventana;
+    bool respondida = false;
+    QDeadlineTimer plazo;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* v = qobject_cast<frmObs*>(QApplication::activeModalWidget());
+        if (v && !ventana && v->windowHandle() && v->windowHandle()->isExposed()) {
+            ventana = v;
+            plazo = QDeadlineTimer(60000);
+            persona->escribir(nota);
+        }
+        if (!ventana || respondida) return;
+        const QString escrito = control<QLineEdit>(*ventana, "txtObs")->text();
+        if (escrito == nota) {
+            respondida = true;
+            persona->enter();
+        } else if (plazo.hasExpired()) {
+            // What was typed went elsewhere: the test fails and closes the window, so it goes on.
+            ADD_FAILURE() << "la observación quedó en \"" << escrito.toStdString() << "\" - el teclado en " << conTeclado();
+            respondida = true;
+            ventana->reject();
+        }
+    });
+    vigia.start(20);
+    {
+        // The program's own windows and boxes; none but the observation's is expected.
+        testsupport::CajasReales cajas([](QMessageBox*) { return false; });
+        persona->clic(anexo);
+        EXPECT_TRUE(esperar([&] { return respondida && !QApplication::activeModalWidget(); }, 120000));
+    }
+    EXPECT_TRUE(ventana.isNull() || !ventana->isVisible());
+    EXPECT_EQ(internals(*f).documento.observacion, nota);
+    EXPECT_TRUE(esperar([this] { return m->isActiveWindow(); })) << "el teclado quedó en " << conTeclado();
+}
+
 // The same keys and clicks on Qt's VNC platform, where the program may be started by hand, from a
 // VNC viewer: the tests above once more in a run of this test program of its own there.
 TEST(HeadlessFocus, TheSameKeysAndClicksThroughAVncViewer)
@@ -488,6 +542,6 @@ TEST(HeadlessFocus, TheSameKeysAndClicksThroughAVncViewer)
     const testsupport::VncRun r = testsupport::runOnVnc(QStringLiteral("HeadlessFocusTest.*"));
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.exitCode, 0) << r.output.right(4000).toStdString();
-    EXPECT_TRUE(r.output.contains(QLatin1String("[  PASSED  ] 5 tests."))) << r.output.right(4000).toStdString();
+    EXPECT_TRUE(r.output.contains(QLatin1String("[  PASSED  ] 6 tests."))) << r.output.right(4000).toStdString();
 }
 

@@ -4,8 +4,9 @@
 // there. A recording program is a desktop entry whose command is a small shell script that writes
 // its process number and the arguments it was started with, one a line, to files the test reads,
 // then does what the test asks (ends with a failure, stays running as a spreadsheet would).
-// Beside it: displays of the test's own for the programs (an Xvfb, a Wayland server), one that
-// never answers, and the processes a test looks for in /proc once a program was started.
+// Beside it: displays of the test's own for the programs (an Xvfb, a Wayland server), the Xvfb
+// reached over the loopback's TCP as a display forwarded by SSH is, one that never answers, and
+// the processes a test looks for in /proc once a program was started.
 
 #include "support/environment.h"
 #include "support/files.h"
@@ -34,7 +35,10 @@
 
 #include <cerrno>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -170,6 +174,179 @@ private:
     QProcess server_;
     QByteArray name_;
     std::optional<ScopedEnv> display_;
+    std::string error_;
+};
+
+// An X display reached through the loopback's TCP, as a display forwarded by SSH is, for one
+// scope: port 6000 + n of 127.0.0.1 (and of ::1 where the machine has it) takes connections and
+// carries each, both ways, to the local socket of the display of the test's own named `local`
+// (":<m>"). DISPLAY names it "localhost:<n>". Nothing listens beyond the loopback.
+class LoopbackDisplay {
+public:
+    explicit LoopbackDisplay(const QByteArray& local)
+    {
+        bool ok = false;
+        const int m = local.mid(1).toInt(&ok);
+        if (!local.startsWith(':') || !ok) {
+            error_ = "not a local display: " + local.toStdString();
+            return;
+        }
+        socket_ = "/tmp/.X11-unix/X" + QByteArray::number(m);
+        // A number whose port is free on both loopbacks, as SSH picks one from 10 up.
+        for (int n = 10; n < 100 && number_ < 0; ++n) {
+            const std::vector<int> fds = listenOn(6000 + n);
+            if (!fds.empty()) {
+                listeners_ = fds;
+                number_ = n;
+            }
+        }
+        if (number_ < 0 || ::pipe2(stop_, O_CLOEXEC) != 0) {
+            error_ = "no loopback port to listen on: " + std::string(std::strerror(errno));
+            return;
+        }
+        display_.emplace("DISPLAY", "localhost:" + QByteArray::number(number_));
+        relay_ = std::thread([this] { relay(); });
+    }
+    ~LoopbackDisplay()
+    {
+        display_.reset();
+        if (relay_.joinable()) {
+            const char c = 0;
+            while (::write(stop_[1], &c, 1) < 0 && errno == EINTR) {
+            }
+            relay_.join();
+        }
+        for (int fd : listeners_) ::close(fd);
+        for (int fd : stop_)
+            if (fd >= 0) ::close(fd);
+    }
+    LoopbackDisplay(const LoopbackDisplay&) = delete;
+    LoopbackDisplay& operator=(const LoopbackDisplay&) = delete;
+
+    // "" once it listens, else why it does not.
+    const std::string& error() const { return error_; }
+    // n of "localhost:<n>".
+    int number() const { return number_; }
+    // The connections it carried to the display.
+    int carried() const { return carried_; }
+    // Whether it listens on ::1 too.
+    bool ipv6() const { return listeners_.size() == 2; }
+
+private:
+    // Sockets listening on `port` of 127.0.0.1 and of ::1 (none when either is taken); ::1 is left
+    // out on a machine without IPv6.
+    static std::vector<int> listenOn(int port)
+    {
+        std::vector<int> fds;
+        const auto fail = [&fds] {
+            for (int fd : fds) ::close(fd);
+            return std::vector<int>();
+        };
+        sockaddr_in v4{};
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(quint16(port));
+        v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in6 v6{};
+        v6.sin6_family = AF_INET6;
+        v6.sin6_port = htons(quint16(port));
+        v6.sin6_addr = in6addr_loopback;
+        const std::pair<const sockaddr*, socklen_t> addrs[] = {{reinterpret_cast<const sockaddr*>(&v4), sizeof v4},
+                                                               {reinterpret_cast<const sockaddr*>(&v6), sizeof v6}};
+        for (const auto& [addr, size] : addrs) {
+            const int fd = ::socket(addr->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0) {
+                if (addr->sa_family == AF_INET6 && errno == EAFNOSUPPORT) continue;
+                return fail();
+            }
+            const int on = 1;
+            ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            if (addr->sa_family == AF_INET6) ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+            if (::bind(fd, addr, size) != 0 || ::listen(fd, 16) != 0) {
+                const int e = errno;
+                ::close(fd);
+                if (addr->sa_family == AF_INET6 && e == EADDRNOTAVAIL) continue;
+                return fail();
+            }
+            fds.push_back(fd);
+        }
+        return fds;
+    }
+
+    // Until stopped: takes every connection and carries what each side sends to the other.
+    void relay()
+    {
+        std::vector<std::pair<int, int>> pairs;  // the client's end, the display's end
+        for (;;) {
+            std::vector<pollfd> watch{{stop_[0], POLLIN, 0}};
+            for (int fd : listeners_) watch.push_back({fd, POLLIN, 0});
+            for (const auto& [client, server] : pairs) {
+                watch.push_back({client, POLLIN, 0});
+                watch.push_back({server, POLLIN, 0});
+            }
+            if (::poll(watch.data(), nfds_t(watch.size()), -1) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (watch[0].revents) break;
+            // Pairs one of whose ends ended or failed are closed whole.
+            std::vector<std::pair<int, int>> open;
+            const size_t first = 1 + listeners_.size();
+            for (size_t i = 0; i < pairs.size(); ++i) {
+                const auto [client, server] = pairs[i];
+                if (carry(watch[first + 2 * i], server) && carry(watch[first + 2 * i + 1], client)) {
+                    open.push_back(pairs[i]);
+                } else {
+                    ::close(client);
+                    ::close(server);
+                }
+            }
+            for (size_t i = 0; i < listeners_.size(); ++i) {
+                if (!watch[1 + i].revents) continue;
+                const int client = ::accept4(listeners_[i], nullptr, nullptr, SOCK_CLOEXEC);
+                if (client < 0) continue;
+                const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                sockaddr_un addr{};
+                addr.sun_family = AF_UNIX;
+                std::memcpy(addr.sun_path, socket_.constData(), size_t(socket_.size()));
+                if (server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+                    ::close(client);
+                    if (server >= 0) ::close(server);
+                    continue;
+                }
+                ++carried_;
+                open.emplace_back(client, server);
+            }
+            pairs = open;
+        }
+        for (const auto& [client, server] : pairs) {
+            ::close(client);
+            ::close(server);
+        }
+    }
+
+    // What `from` has to read, written whole to `to`; false once `from` ended or either failed.
+    static bool carry(const pollfd& from, int to)
+    {
+        if (!from.revents) return true;
+        char buf[65536];
+        const ssize_t n = ::read(from.fd, buf, sizeof buf);
+        if (n <= 0) return n < 0 && errno == EINTR;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::send(to, buf + done, size_t(n - done), MSG_NOSIGNAL);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += w;
+        }
+        return true;
+    }
+
+    QByteArray socket_;
+    int number_ = -1;
+    std::vector<int> listeners_;
+    int stop_[2] = {-1, -1};
+    std::atomic<int> carried_{0};
+    std::optional<ScopedEnv> display_;
+    std::thread relay_;
     std::string error_;
 };
 

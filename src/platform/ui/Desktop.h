@@ -84,11 +84,13 @@ QStringList desktopCommand(const DesktopProgram& program, const QString& path);
 // Opens `path` with the desktop's program for `mimeType` ("text/csv"), started on its own so it
 // outlives this one. False when the desktop names no program for the type, when no display is
 // there for it (neither WAYLAND_DISPLAY nor DISPLAY names one that takes a connection and answers
-// its first request, with the user's X authority, within two seconds: a stopped or swamped server
-// counts as none; nothing is started then), or when the program cannot be started or ends with a
-// failure within its first two seconds (then whatever it started in its process group is ended
-// too). A program still
-// running then is left to the user; one that ended well counts as having shown the file.
+// its first request, with the user's X authority, within two seconds, the lookup of a host's name
+// included: a stopped or swamped server, or a name server that does not answer, counts as none;
+// nothing is started then), or when the program cannot be started or ends with a failure within
+// its first two seconds (then whatever it started in its process group is ended too). A program
+// still running then is left to the user; one that ended well counts as having shown the file. A
+// host name whose lookup is still under way after the two seconds is left to it, on a thread of
+// its own ("display-lookup"), and a later check of that name waits on the same lookup.
 bool openWithDesktopProgram(const QString& path, const QString& mimeType);
 
 }  // namespace ui

@@ -16,7 +16,15 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +41,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -415,6 +424,98 @@ int connectBy(const sockaddr* addr, socklen_t size, const QDeadlineTimer& deadli
     return -1;
 }
 
+// A network address as a name lookup gives it.
+struct Address {
+    sockaddr_storage addr{};
+    socklen_t size = 0;
+};
+
+// Host names looked up on threads of their own, so that a name server that does not answer holds
+// no check past its deadline (the resolver alone would wait its own timeouts, seconds each). A
+// lookup owns its request and its answer, shared with whoever waits on it; one that ends after
+// its waiters have gone drops the answer and ends with it. A name still being looked up is not
+// asked again: a later check waits on the same lookup. So a name server that never answers holds
+// one thread per name, and at most kLookups names are looked up at once; past that a check finds
+// no address.
+class Lookups {
+public:
+    // The addresses of `host` for the numeric `service`, or none: the name is not known, or not
+    // by `deadline`.
+    std::vector<Address> find(const QByteArray& host, const QByteArray& service, const addrinfo& hints,
+                              const QDeadlineTimer& deadline)
+    {
+        const std::string key = host.toStdString() + '\0' + service.toStdString() + '\0' +
+                                std::to_string(hints.ai_family) + '\0' + std::to_string(hints.ai_flags);
+        std::unique_lock<std::mutex> lock(mutex_);
+        std::shared_ptr<Lookup> lookup;
+        if (const auto it = pending_.find(key); it != pending_.end()) {
+            lookup = it->second;
+        } else {
+            if (pending_.size() >= kLookups) return {};
+            lookup = std::make_shared<Lookup>();
+            pending_.emplace(key, lookup);
+            try {
+                std::thread([this, lookup, key, host, service, hints] { run(*lookup, key, host, service, hints); })
+                    .detach();
+            } catch (const std::system_error&) {
+                pending_.erase(key);
+                return {};
+            }
+        }
+        while (!lookup->done) {
+            const int ms = msLeft(deadline);
+            if (ms == 0) return {};
+            ended_.wait_for(lock, std::chrono::milliseconds(ms));
+        }
+        return lookup->found;
+    }
+
+    // The one set of lookups of the program. It is never destroyed: a lookup that ends after
+    // the program's main has returned still finds it.
+    static Lookups& instance()
+    {
+        static Lookups* lookups = new Lookups;
+        return *lookups;
+    }
+
+private:
+    static constexpr size_t kLookups = 4;
+
+    struct Lookup {
+        bool done = false;
+        std::vector<Address> found;
+    };
+
+    // On the lookup's own thread, with its own copies of the request.
+    void run(Lookup& lookup, const std::string& key, const QByteArray& host, const QByteArray& service, addrinfo hints)
+    {
+        ::pthread_setname_np(::pthread_self(), "display-lookup");
+        std::vector<Address> found;
+        addrinfo* list = nullptr;
+        if (::getaddrinfo(host.constData(), service.constData(), &hints, &list) == 0) {
+            for (const addrinfo* a = list; a; a = a->ai_next) {
+                if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+                Address address;
+                std::memcpy(&address.addr, a->ai_addr, a->ai_addrlen);
+                address.size = a->ai_addrlen;
+                found.push_back(address);
+            }
+            ::freeaddrinfo(list);
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            lookup.found = std::move(found);
+            lookup.done = true;
+            pending_.erase(key);
+        }
+        ended_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::map<std::string, std::shared_ptr<Lookup>> pending_;  // by name, service and hints
+};
+
 // Sends `request` on `fd` and reads the first `size` bytes of the answer, by `deadline`; empty
 // when the peer ended, failed or stayed silent.
 QByteArray askBy(int fd, const QByteArray& request, qsizetype size, const QDeadlineTimer& deadline)
@@ -525,6 +626,7 @@ private:
         return connectBy(reinterpret_cast<const sockaddr*>(&addr), size, deadline);
     }
 
+    // A connection to the display's port of `host`, its name looked up by `deadline` too.
     int tcpSocket(const QByteArray& host, const QByteArray& protocol, const QDeadlineTimer& deadline) const
     {
         addrinfo hints{};
@@ -540,12 +642,11 @@ private:
             hints.ai_family = AF_INET6;
             hints.ai_flags |= AI_NUMERICHOST;
         }
-        addrinfo* found = nullptr;
-        if (::getaddrinfo(name.constData(), QByteArray::number(6000 + number_).constData(), &hints, &found) != 0)
-            return -1;
         int fd = -1;
-        for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) fd = connectBy(a->ai_addr, a->ai_addrlen, deadline);
-        ::freeaddrinfo(found);
+        for (const Address& a : Lookups::instance().find(name, QByteArray::number(6000 + number_), hints, deadline)) {
+            fd = connectBy(reinterpret_cast<const sockaddr*>(&a.addr), a.size, deadline);
+            if (fd >= 0) break;
+        }
         return fd;
     }
 

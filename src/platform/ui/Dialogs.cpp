@@ -478,15 +478,15 @@ namespace {
 // from the moment it shows until it closes, and the window the user was in when it came is made
 // active again when it closes, with the keyboard on the control it last had.
 //
-// There Qt alone decides which window is active. The VNC screen activates the top window of its
-// stack as a window shows or goes, and any window asking for the keyboard gets it: an activation
-// still on its way as the box comes (a window shown, raised or activated just before) lands on a
-// window the box blocks, and every key is then lost until something else is activated. So while the
-// box is up, a window it blocks that becomes active, or none, hands the keyboard back to the box.
-// As the box closes, the VNC screen activates the first plain window of its stack (never a tool
-// window such as the register's annex windows), offscreen none. The window given back is the
-// active one when the box is asked for, or, when an activation was still on its way then, the last
-// one made active before the box itself.
+// There Qt alone decides which window is active, and any window asking for the keyboard gets it.
+// The VNC screen activates the first plain window of its stack as a window shows or goes, never a
+// tool window (the register's annex windows, the annual editor's observation window): a modal
+// tool window would leave the keyboard on the window it blocks, and every key would be lost. So the
+// box takes the keyboard as it shows. A window it blocks that is made active while it is up (the
+// program activating it meanwhile), or none, hands the keyboard back to the box. As the box
+// closes, the VNC screen activates the first plain window of its stack, offscreen none. The window
+// given back is the active one when the box is asked for, or, when an activation was still on its
+// way then, the last one made active before the box itself.
 class KeyboardBack {
 public:
     explicit KeyboardBack(QWidget* box) : box_(box)

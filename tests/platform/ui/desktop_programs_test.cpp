@@ -4,13 +4,20 @@
 #include "platform/ui/Desktop.h"
 #include "support/desktop_programs.h"
 #include "support/environment.h"
+#include "support/silent_name_server.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +32,49 @@ QString programFor(const QString& mimeType)
 {
     const auto p = ui::desktopProgramFor(mimeType);
     return p ? p->id : QString();
+}
+
+// Adds `cookie` for `display` to the authority file `file` ("unix:<n>" keeps it under this
+// machine's name). xauth reads the command on its standard input: the cookie is on no command line.
+::testing::AssertionResult addCookie(const QString& file, const QString& display, const QString& cookie)
+{
+    const QString xauth = QStandardPaths::findExecutable("xauth");
+    if (xauth.isEmpty()) return ::testing::AssertionFailure() << "xauth is not installed (Debian package xauth, see scripts/deps.sh)";
+    QProcess p;
+    p.start(xauth, {"-q", "-f", file, "source", "-"});
+    p.write(("add " + display + " MIT-MAGIC-COOKIE-1 " + cookie + "\n").toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return ::testing::AssertionFailure() << "xauth: " << p.readAllStandardError().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// The threads of this process that look up a display's host name.
+int lookupThreads()
+{
+    int n = 0;
+    for (const QString& t : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (testsupport::readFile("/proc/self/task/" + t + "/comm").trimmed() == "display-lookup") ++n;
+    return n;
+}
+
+// Waits, bounded generously, until `done` holds.
+bool waitFor(const std::function<bool()>& done)
+{
+    for (const QDeadlineTimer deadline(60000); !done();) {
+        if (deadline.hasExpired()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Whether the X library opens the display DISPLAY names, with the authority file XAUTHORITY names.
+bool xLibraryOpens()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool ok = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return ok;
 }
 
 }  // namespace
@@ -272,13 +322,6 @@ TEST(DesktopPrograms, AnXDisplayWithAccessControlTakesTheUsersCookie)
     testsupport::DesktopSandbox desktop(dir.path());
     const QString file = desktop.path("EXAntic 1.csv");
     testsupport::writeFile(file, "CUIT\r\n");
-    const QString xauth = QStandardPaths::findExecutable("xauth");
-    ASSERT_FALSE(xauth.isEmpty()) << "xauth is not installed (Debian package xauth, see scripts/deps.sh)";
-    const auto addCookie = [&](const QString& authFile, const QString& display, const QString& cookie) {
-        QProcess p;
-        p.start(xauth, {"-q", "-f", authFile, "add", display, "MIT-MAGIC-COOKIE-1", cookie});
-        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    };
     const QString cookie = "0123456789abcdef0123456789abcdef";
     const QString serverAuth = desktop.path("servidor.xauth");
     ASSERT_TRUE(addCookie(serverAuth, ":0", cookie));
@@ -312,6 +355,125 @@ TEST(DesktopPrograms, AnXDisplayWithAccessControlTakesTheUsersCookie)
             EXPECT_FALSE(desktop.started("calc.desktop"));
         }
     }
+}
+
+// A display forwarded by SSH is reached over the loopback's TCP ("localhost:<n>"), and its cookie
+// is in the authority file under this machine's name ("unix:<n>"), as SSH writes it. The check
+// sends that cookie, as the X library does, over either loopback: the program starts. With another
+// cookie there, or the cookie only for another display, or no authority file, nothing is started;
+// the X library agrees on each.
+TEST(DesktopPrograms, ADisplayForwardedOverTheLoopbackTakesTheCookieUnderTheMachinesName)
+{
+    QTemporaryDir dir;
+    testsupport::DesktopSandbox desktop(dir.path());
+    const QString file = desktop.path("EXAntic 1.csv");
+    testsupport::writeFile(file, "CUIT\r\n");
+    const QString cookie = "00112233445566778899aabbccddeeff";
+    const QString serverAuth = desktop.path("servidor.xauth");
+    ASSERT_TRUE(addCookie(serverAuth, ":0", cookie));
+    testsupport::ProgramsDisplay display(serverAuth);
+    ASSERT_EQ(display.error(), "");
+    testsupport::LoopbackDisplay forwarded(display.name());
+    ASSERT_EQ(forwarded.error(), "");
+    desktop.addRecorder("calc.desktop", "text/csv;");
+    const QByteArray n = QByteArray::number(forwarded.number());
+    const QString here = "unix:" + QString::fromLatin1(n);
+
+    QList<QByteArray> names{"localhost:" + n, "127.0.0.1:" + n};
+    if (forwarded.ipv6()) names << "[::1]:" + n;
+    struct Case {
+        const char* what;
+        QString display;  // the entry the user's file holds; none without
+        QString cookie;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"the cookie under the machine's name", here, cookie, true},
+        {"another cookie under the machine's name", here, "ffeeddccbbaa99887766554433221100", false},
+        {"the cookie for another display", "unix:" + QString::number(forwarded.number() + 1), cookie, false},
+        {"no authority file", QString(), QString(), false},
+    };
+    for (const QByteArray& name : names) {
+        testsupport::ScopedEnv named("DISPLAY", name);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name.toStdString() + ", " + c.what);
+            const QString userAuth = desktop.path("usuario.xauth");
+            QFile::remove(userAuth);
+            if (!c.display.isEmpty()) {
+                ASSERT_TRUE(addCookie(userAuth, c.display, c.cookie));
+            }
+            testsupport::ScopedEnv authority("XAUTHORITY", QFile::encodeName(userAuth));
+            EXPECT_EQ(xLibraryOpens(), c.starts) << "the X library";
+            desktop.forget("calc.desktop");
+            const int carried = forwarded.carried();
+            const bool opened = ui::openWithDesktopProgram(file, "text/csv");
+            EXPECT_EQ(opened, c.starts);
+            EXPECT_GT(forwarded.carried(), carried) << "the check did not reach the display over the loopback";
+            if (opened) {
+                EXPECT_EQ(desktop.waitForRecord("calc.desktop"), QStringList{file});
+            } else {
+                EXPECT_FALSE(desktop.started("calc.desktop"));
+            }
+        }
+    }
+}
+
+// DISPLAY names a host ("pantalla-remota:0") whose name server never answers. The check ends
+// within its two seconds all the same, while the name server still has not answered, and nothing
+// is started. A second check of that name waits on the lookup still under way instead of starting
+// another; other names get lookups of their own, a few at most. Once the name server answers,
+// every lookup ends.
+TEST(DesktopPrograms, AHostWhoseNameServerNeverAnswersEndsTheCheckInTime)
+{
+    QTemporaryDir dir;
+    testsupport::DesktopSandbox desktop(dir.path());
+    const QString file = desktop.path("EXAntic 1.csv");
+    testsupport::writeFile(file, "CUIT\r\n");
+    desktop.addRecorder("calc.desktop", "text/csv;");
+    struct Report {
+        qint64 firstMs;       // how long the first check took
+        bool opened;          // a check found a display and started the program
+        bool answered;        // the name server had answered by the time the checks ended
+        int sameName;         // lookups under way after two checks of one name
+        int manyNames;        // after checks of five names
+        int queries;          // the queries that reached the name server
+        bool lookupsEnded;    // none was left once it answered
+    };
+    const auto run = testsupport::withSilentNameServer<Report>(dir.path(), [&](testsupport::SilentNameServer& server) {
+        Report r{};
+        const testsupport::ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
+        const auto check = [&](const QByteArray& display) {
+            const testsupport::ScopedEnv named("DISPLAY", display);
+            return ui::openWithDesktopProgram(file, "text/csv");
+        };
+        QElapsedTimer first;
+        first.start();
+        r.opened = check("pantalla-remota:0");
+        r.firstMs = first.elapsed();
+        r.opened |= check("pantalla-remota:0");
+        r.sameName = lookupThreads();
+        for (const char* other : {"pantalla-b:0", "pantalla-c:0", "pantalla-d:0", "pantalla-e:0"}) r.opened |= check(other);
+        r.manyNames = lookupThreads();
+        r.answered = server.answered();
+        waitFor([&] { return server.queries() > 0; });
+        r.queries = server.queries();
+        server.release();
+        r.lookupsEnded = waitFor([] { return lookupThreads() == 0; });
+        return r;
+    });
+    if (!run.cannot.empty()) GTEST_SKIP() << "no name server of the test's own: " << run.cannot;
+    ASSERT_TRUE(run.ended) << "the copy with the silent name server did not report";
+    const Report& r = run.report;
+    if (r.queries == 0)
+        GTEST_SKIP() << "the lookups never reached the test's name server (the machine's name service switch "
+                        "sends host names elsewhere): nothing to measure";
+    EXPECT_FALSE(r.answered) << "the check waited for the name server: the first took " << r.firstMs << " ms";
+    EXPECT_FALSE(r.opened);
+    EXPECT_FALSE(desktop.started("calc.desktop"));
+    EXPECT_EQ(r.sameName, 1) << "one name, looked up once";
+    EXPECT_GT(r.manyNames, 1) << "another name waits on none of the first";
+    EXPECT_LT(r.manyNames, 5) << "a lookup for every name, without a bound";
+    EXPECT_TRUE(r.lookupsEnded) << "a lookup still ran once the name server answered";
 }
 
 // A Wayland compositor that answers (the server library compositors are built on) is a display
