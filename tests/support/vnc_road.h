@@ -9,6 +9,7 @@
 //   testsupport::VncUser usuario(camino.port(), testsupport::readFile(camino.clave()).split('\n').value(0));
 
 #include "support/files.h"
+#include "support/own_folders.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -108,6 +109,9 @@ public:
                           argumentos);
         // The session's number, kept for once the script has ended.
         if (script_.waitForStarted(kLimite)) sesion_ = pid_t(script_.processId());
+        // Signals to the test's process group never reach the session: ended at the test
+        // program's end, however it comes.
+        endAtEnd(sesion_);
     }
     ~Camino()
     {
@@ -117,6 +121,7 @@ public:
             script_.waitForFinished(30000);
         }
         for (int pid : procesosCon(marca_)) ::kill(pid, SIGKILL);
+        forgetAtEnd(qint64(sesion_));
     }
     Camino(const Camino&) = delete;
     Camino& operator=(const Camino&) = delete;
