@@ -313,31 +313,34 @@ void send(const QByteArray& message)
 }
 
 // Asks the reaper to do its work now and waits until it has (only what is safe in a signal
-// handler).
-void endNow()
+// handler); false when there is no reaper to ask.
+bool endNow()
 {
-    if (g_reaper < 0 || ::getpid() != g_owner) return;
-    while (::send(g_reaper, "E", 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    if (g_reaper < 0) return false;
+    ssize_t sent;
+    while ((sent = ::send(g_reaper, "E", 1, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
     }
+    if (sent != 1) return false;
     char c;
     for (;;) {
         const ssize_t n = ::recv(g_reaper, &c, 1, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
     }
+    return true;
 }
 
 void atEnd()
 {
     if (::getpid() != g_owner) return;
-    if (g_reaper >= 0) endNow();
-    else removeAll(g_folder.toStdString());
+    // Without its reaper (it could not start, or something killed it), the folder at least.
+    if (!endNow()) removeAll(g_folder.toStdString());
 }
 
 // At an interrupt or a termination: the reaper's work done, then the signal's own end.
 void atSignal(int sig)
 {
-    endNow();
+    if (::getpid() == g_owner) endNow();
     std::signal(sig, SIG_DFL);
     ::raise(sig);
 }
