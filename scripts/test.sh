@@ -35,12 +35,12 @@ work=""
 at_end() {
   local rc=$?
   [ -z "$work" ] || rm -rf "$work"
-  local diff given=${TMPDIR:-/tmp}
-  [ -z "${own_run_given_tmp:-}" ] || given=$own_run_given_tmp
+  local diff places=${own_run_given_tmp:-${TMPDIR:-/tmp}}
+  [ "$places" = /tmp ] || places+=" ni en /tmp"
   if ! own_run_left; then
     [ "$rc" != 0 ] || rc=1
   elif [ "$rc" = 0 ]; then
-    echo "Nada de la ejecución quedó corriendo ni en $given ni en /tmp"
+    echo "Nada de la ejecución quedó corriendo ni en $places"
   fi
   diff=$(changed)
   if [ -n "$diff" ]; then
