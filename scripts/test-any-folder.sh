@@ -9,9 +9,22 @@
 # windows' layout on X11 (test-x11.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/own-run.sh
+# What the run starts and makes is its own: the end fails naming what of it is left (own-run.sh).
+own_run_begin
 programs=(tests_app tests_core tests_exchange tests_printing tests_platform_ui)
+base="" pids=()
+at_end() {
+  local rc=$? pid
+  # The programs it started in the background, when it is interrupted: asked to end, and waited.
+  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$base"
+  own_run_left || rc=1
+  exit "$rc"
+}
+trap at_end EXIT
 base=$(mktemp -d)
-trap 'rm -rf "$base"' EXIT
 copy="$base/Documentos del Estudio Contable/Clientes 2026 – Declaraciones juradas y papeles de trabajo del estudio contable/vavazera"
 tmp="$base/Temporales del Estudio Contable/archivos de trabajo de las declaraciones juradas mensuales y anuales"
 mkdir -p "$copy" "$tmp"
@@ -33,7 +46,6 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
 start=$SECONDS
-pids=()
 for p in "${programs[@]}"; do
   (cd "$copy" && TMPDIR="$tmp" exec timeout 900 "build/tests/$p") >"$base/$p.log" 2>&1 &
   pids+=($!)
@@ -47,6 +59,7 @@ for i in "${!programs[@]}"; do
     echo "  FALLA $p"; grep -E '^\[  FAILED  \]|Failure' "$base/$p.log" | head -40; failed=1
   fi
 done
+pids=()
 [ "$failed" = 0 ]
 echo "  (programas: $((SECONDS - start)) s)"
 # Each program removed what it made in TMPDIR, its own folder with it.

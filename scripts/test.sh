@@ -4,18 +4,15 @@
 # (program-wide values, replaced seams, windows) fails here the same way on every run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-bash scripts/build.sh
-export QT_QPA_PLATFORM=offscreen
+source scripts/own-run.sh
 
-# The run leaves the user's settings, data and temporary folder as it found them: they are listed
-# before the tests and again at the end, once this script's own files are gone, and the command
-# fails naming what changed. The configuration and data homes whole (each file's size and time,
-# each folder); TMPDIR by what lies in it. The X server's socket folders there (.X11-unix and the
-# like) are the machine's, shared by every display, not the run's.
+# The run leaves the user's settings and data as it found them: the configuration and data homes
+# are listed whole (each file's size and time, each folder) before anything runs, the packages'
+# check and the build included, and again at the end, and the command fails naming what changed.
+# What it starts and makes elsewhere is its own (own-run.sh): the end fails naming what of it still
+# runs or lies in TMPDIR or /tmp.
 config_home="${XDG_CONFIG_HOME:-$HOME/.config}"
 data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
-temp_dir="${TMPDIR:-/tmp}"
 listing() {
   {
     for d in "$config_home" "$data_home"; do
@@ -23,7 +20,6 @@ listing() {
         find "$d" \( -type d -printf '%p\tcarpeta\n' \) -o -printf '%p\t%s bytes, %TY-%Tm-%Td %TT\n' || true
       fi
     done
-    find "$temp_dir" -mindepth 1 -maxdepth 1 ! -name '.*-unix' -printf '%p\t%y\n' || true
   } 2>/dev/null | LC_ALL=C sort
 }
 before=$(listing)
@@ -35,25 +31,38 @@ changed() {
                  for (p in b) if (!(p in a)) print "  quitado   " p
                }' <(printf '%s\n' "$before") <(listing) | LC_ALL=C sort -k2
 }
-# This script's logs and runtime folder, in one folder removed at the end, before the check.
-work=$(mktemp -d)
-logs="$work/registros"
-mkdir "$logs"
+work=""
 at_end() {
   local rc=$?
-  rm -rf "$work"
-  local diff
+  [ -z "$work" ] || rm -rf "$work"
+  local diff places=${own_run_given_tmp:-${TMPDIR:-/tmp}}
+  [ "$places" = /tmp ] || places+=" ni en /tmp"
+  if ! own_run_left; then
+    [ "$rc" != 0 ] || rc=1
+  elif [ "$rc" = 0 ]; then
+    echo "Nada de la ejecución quedó corriendo ni en $places"
+  fi
   diff=$(changed)
   if [ -n "$diff" ]; then
-    echo "FALLA: la prueba dejó cambiadas carpetas del usuario ($config_home, $data_home, $temp_dir):"
+    echo "FALLA: la prueba dejó cambiadas carpetas del usuario ($config_home, $data_home):"
     printf '%s\n' "$diff"
     [ "$rc" != 0 ] || rc=1
   elif [ "$rc" = 0 ]; then
-    echo "Carpetas del usuario como estaban: $config_home, $data_home, $temp_dir"
+    echo "Carpetas del usuario como estaban: $config_home, $data_home"
   fi
   exit "$rc"
 }
 trap at_end EXIT
+# What installing a package starts (a system service) is the machine's, not the run's.
+bash scripts/deps.sh
+own_run_begin
+bash scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+
+# This script's logs and runtime folder, in one folder removed at the end, before the check.
+work=$(mktemp -d)
+logs="$work/registros"
+mkdir "$logs"
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -66,9 +75,10 @@ runs=()
 while IFS= read -r bin; do
   for seed in "${seeds[@]}"; do runs+=("$bin $seed"); done
 done < <(find build/tests -maxdepth 1 -type f -perm -u+x | sort)
-# One line per run: "<program> <seed>"; its output goes to a log named after both.
+# One line per run: "<program> <seed>"; its output goes to a log named after both. The timeouts
+# keep the run's process group (--foreground), so an interrupt of the run reaches the programs.
 printf '%s\n' "${runs[@]}" | xargs -P "$(nproc)" -L 1 bash -c \
-  'timeout 600 "$0" --gtest_shuffle --gtest_random_seed="$1" >"'"$logs"'/$(basename "$0").$1.log" 2>&1 \
+  'timeout --foreground 600 "$0" --gtest_shuffle --gtest_random_seed="$1" >"'"$logs"'/$(basename "$0").$1.log" 2>&1 \
      && echo "  ok    $0 --gtest_shuffle --gtest_random_seed=$1" \
      || { echo "  FALLA $0 --gtest_shuffle --gtest_random_seed=$1"; exit 1; }' \
   || { for f in "$logs"/*.log; do
@@ -85,7 +95,7 @@ bash scripts/test-x11.sh
 # Port 0: the system picks a free port, so runs beside other runs on the machine never meet.
 echo "Ventanas en la plataforma VNC de Qt, sin gestor de ventanas:"
 log="$logs/layout-vnc-1280x800.log"
-if QT_QPA_PLATFORM="vnc:size=1280x800:port=0" timeout 600 build/tests/tests_app \
+if QT_QPA_PLATFORM="vnc:size=1280x800:port=0" timeout --foreground 600 build/tests/tests_app \
      --gtest_filter="WindowLayout*:Desktop*:Headless*" >"$log" 2>&1; then
   echo "  ok    1280x800"
 else

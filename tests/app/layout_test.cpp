@@ -42,6 +42,7 @@
 #include "support/controls.h"
 #include "support/environment.h"
 #include "support/monthly_internals.h"
+#include "support/own_folders.h"
 #include "support/readable.h"
 #include "support/register_internals.h"
 #include "support/fixture.h"
@@ -1274,10 +1275,11 @@ QStringList english(const QStringList& texts)
 
 class DesktopDialogsTest : public WindowLayoutTest {
 protected:
-    // A new folder whose path is `length` characters long, removed at the test's end: in /tmp,
-    // named by digits, and for a long one a folder of c's inside that. Its width as drawn is the
-    // same on every run (digits are drawn equally wide), unlike a temporary folder's random
-    // letters, which may be drawn a few pixels wider or narrower.
+    // A new folder whose path is `length` characters long, removed at the test's end (at the
+    // program's, whichever, when the test never ends): in /tmp, named by digits, and for a long
+    // one a folder of c's inside that. Its width as drawn is the same on every run (digits are
+    // drawn equally wide), unlike a temporary folder's random letters, which may be drawn a few
+    // pixels wider or narrower.
     static QString folderOfLength(int length)
     {
         const QString prefix = "/tmp/";
@@ -1289,6 +1291,7 @@ protected:
                                            .left(digits);
             if (!QDir().mkdir(f)) continue;
             made().append(f);
+            testsupport::removeAtEnd(f);
             if (f.size() >= length) return f;
             const QString inside = f + "/" + QString(length - f.size() - 1, u'c');
             return QDir().mkpath(inside) ? inside : QString();
@@ -1297,7 +1300,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString& f : made()) QDir(f).removeRecursively();
+        for (const QString& f : made())
+            if (QDir(f).removeRecursively()) testsupport::forgetAtEnd(f);
         made().clear();
         WindowLayoutTest::TearDown();
     }

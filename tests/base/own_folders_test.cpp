@@ -1,19 +1,23 @@
 // A test program's own folders (support/own_folders.h), seen from outside: this program started
 // anew with a TMPDIR of the test's own, ending each way a run can end. What it kept in its
 // temporary folder, home, documents, settings store and Qt's own settings is gone once it has
-// ended, and the TMPDIR it was given holds nothing more.
+// ended, and the TMPDIR it was given holds nothing more; so is what it made outside them, a
+// folder and processes in sessions of their own that no signal to its process group reaches.
 
 #include "platform/registry/Registry.h"
+#include "support/SmallDisk.h"
 #include "support/files.h"
 #include "support/own_folders.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -21,15 +25,65 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 const char* const kEnd = "VZ_OWN_FOLDERS_END";
+const char* const kOutside = "VZ_OWN_FOLDERS_OUTSIDE";
+
+// The processes of process group `group` that run (not those ended and waiting to be reaped).
+int runningInGroup(pid_t group)
+{
+    int n = 0;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        // "pid (name) state parent group ...": the name may hold blanks and parentheses.
+        const QByteArray stat = testsupport::readFile(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
+        const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (f.size() > 2 && f[2].toInt() == group && f[0] != "Z" && f[0] != "X") ++n;
+    }
+    return n;
+}
+// Kills `pid` and every process below it, as ctest's timeout does: each stopped, then its
+// children the same way, then killed.
+void killTree(pid_t pid)
+{
+    ::kill(pid, SIGSTOP);
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray stat = testsupport::readFile(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
+        const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (f.size() > 1 && f[1].toInt() == pid) killTree(name.toInt());
+    }
+    ::kill(pid, SIGKILL);
+}
+bool runs(pid_t pid)
+{
+    const QByteArray stat = testsupport::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QByteArray state = stat.mid(stat.lastIndexOf(')') + 2, 1);
+    return !stat.isEmpty() && state != "Z" && state != "X";
+}
+
+// `argv` started in a session of its own, with the program's environment (and so its mark) or
+// with one of its own that has nothing of the program's.
+pid_t startInASessionOfItsOwn(const char* const argv[], bool marked)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int fd = 0; fd <= 2; ++fd) ::dup2(null, fd);
+        static char* const plain[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+        ::execvpe(argv[0], const_cast<char* const*>(argv), marked ? environ : plain);
+        ::_exit(127);
+    }
+    return pid;
+}
 
 // In the program started anew: something kept in every place a program keeps things for its
-// user, then the end asked for.
+// user, and outside them, then the end asked for.
 void keepEverywhereAndEnd(const QByteArray& end)
 {
     QTemporaryDir temp;
@@ -48,7 +102,27 @@ void keepEverywhereAndEnd(const QByteArray& end)
     const QString closed = QDir::temp().filePath(QStringLiteral("cerrada"));
     testsupport::writeFile(closed + QStringLiteral("/dentro/archivo"), "x");
     QFile::setPermissions(closed, QFileDevice::Permissions());
-    std::printf("carpeta propia: %s\n", qPrintable(testsupport::ownFolder()));
+    // A small disk still mounted (where the program may mount one), as a test that stops before
+    // its end leaves it.
+    (void)new testsupport::SmallDisk(64);
+    // Outside: a server's folder, and processes in sessions of their own. A script and its child
+    // with nothing of the program's in their environment; a program with the program's
+    // environment alone; one an orderly stop ended, as far as the program knows, which it leaves.
+    const QString outside = qEnvironmentVariable(kOutside) + QStringLiteral("/carpeta del servidor");
+    testsupport::writeFile(outside + QStringLiteral("/s"), "x");
+    testsupport::removeAtEnd(outside);
+    const char* const script[] = {"sh", "-c", "sleep 600 & wait", nullptr};
+    const pid_t group = startInASessionOfItsOwn(script, false);
+    testsupport::endAtEnd(group);
+    const char* const marked[] = {"sleep", "601", nullptr};
+    const pid_t alone = startInASessionOfItsOwn(marked, true);
+    const char* const forgotten[] = {"sleep", "602", nullptr};
+    const pid_t left = startInASessionOfItsOwn(forgotten, false);
+    testsupport::endAtEnd(left);
+    testsupport::forgetAtEnd(left);
+    for (const QDeadlineTimer limit(60000); runningInGroup(group) < 2 && !limit.hasExpired();) QThread::msleep(10);
+    std::printf("carpeta propia: %s\nprocesos: %d %d %d\n", qPrintable(testsupport::ownFolder()), int(group), int(alone),
+                int(left));
     std::fflush(stdout);
 
     if (end == "falla") {
@@ -59,6 +133,14 @@ void keepEverywhereAndEnd(const QByteArray& end)
         ::raise(SIGTERM);
     } else if (end == "SIGINT") {
         ::raise(SIGINT);
+    } else if (end == "SIGKILL") {
+        // Killed from outside with all it started, as ctest's timeout kills.
+        std::printf("listo\n");
+        std::fflush(stdout);
+        QThread::sleep(120);
+    } else if (end == "crash") {
+        ::prctl(PR_SET_DUMPABLE, 0);  // no core file
+        ::raise(SIGSEGV);
     } else if (end == "hijo") {
         // A child forked from the program (no program of its own) that ends through exit(): the
         // folder is the program's, not the child's.
@@ -83,33 +165,61 @@ TEST(OwnFolders, GoneWhateverWayTheProgramEnds)
         const char* end;
         bool signalled;  // ended by the signal itself, as the signal's own end does
         int exitCode;
-    } cases[] = {{"bien", false, 0},     {"falla", false, 1}, {"exit", false, 3},
-                 {"SIGTERM", true, 0},   {"SIGINT", true, 0}, {"hijo", false, 0}};
+    } cases[] = {{"bien", false, 0},    {"falla", false, 1},   {"exit", false, 3},  {"SIGTERM", true, 0},
+                 {"SIGINT", true, 0},   {"SIGKILL", true, 0},  {"crash", true, 0},  {"hijo", false, 0}};
     for (const auto& c : cases) {
-        QTemporaryDir tmp;
-        ASSERT_TRUE(tmp.isValid());
+        SCOPED_TRACE(c.end);
+        QTemporaryDir tmp, outside;
+        ASSERT_TRUE(tmp.isValid() && outside.isValid());
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), tmp.path());
         env.insert(QString::fromLatin1(kEnd), QString::fromLatin1(c.end));
+        env.insert(QString::fromLatin1(kOutside), outside.path());
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OwnFolders.GoneWhateverWayTheProgramEnds")});
-        ASSERT_TRUE(p.waitForFinished(120000)) << c.end;
-        const QString out = QString::fromLocal8Bit(p.readAll());
+        QString out;
+        if (qstrcmp(c.end, "SIGKILL") == 0) {
+            for (const QDeadlineTimer limit(120000); !out.contains(QLatin1String("listo\n")) && !limit.hasExpired();)
+                if (p.waitForReadyRead(100)) out += QString::fromLocal8Bit(p.readAll());
+            killTree(pid_t(p.processId()));
+        }
+        ASSERT_TRUE(p.waitForFinished(120000));
+        out += QString::fromLocal8Bit(p.readAll());
         if (c.signalled) {
-            EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << c.end << "\n" << out.toStdString();
+            EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << out.toStdString();
         } else {
-            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.end << "\n" << out.toStdString();
-            EXPECT_EQ(p.exitCode(), c.exitCode) << c.end << "\n" << out.toStdString();
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.toStdString();
+            EXPECT_EQ(p.exitCode(), c.exitCode) << out.toStdString();
         }
         // Its folder lay in the TMPDIR it was given, named after the program.
         EXPECT_TRUE(out.contains(QStringLiteral("carpeta propia: ") + tmp.path() + QStringLiteral("/") +
                                  QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral("-")))
-            << c.end << "\n" << out.toStdString();
+            << out.toStdString();
         if (qstrcmp(c.end, "hijo") == 0) EXPECT_TRUE(out.contains(QStringLiteral("tras el hijo: sigue"))) << out.toStdString();
-        const QStringList left = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        EXPECT_TRUE(left.isEmpty()) << c.end << ": " << left.join(QLatin1Char(' ')).toStdString();
+        const QStringList pids = out.section(QStringLiteral("procesos: "), 1).section(QLatin1Char('\n'), 0, 0).split(' ');
+        ASSERT_EQ(pids.size(), 3) << out.toStdString();
+        const pid_t group = pids[0].toInt(), alone = pids[1].toInt(), forgotten = pids[2].toInt();
+        // Once the program has ended, nothing of it is left; killed or crashed, a while later.
+        const bool later = qstrcmp(c.end, "SIGKILL") == 0 || qstrcmp(c.end, "crash") == 0;
+        const auto nothingLeft = [&] {
+            return QDir(tmp.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) &&
+                   QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) &&
+                   runningInGroup(group) == 0 && !runs(alone);
+        };
+        if (later)
+            for (const QDeadlineTimer limit(120000); !nothingLeft() && !limit.hasExpired();) QThread::msleep(20);
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_FALSE(testsupport::readFile(QStringLiteral("/proc/self/mounts"))
+                         .contains(QFile::encodeName(tmp.path()).replace(' ', "\\040")))
+            << "the small disk is still mounted";
+        EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(runningInGroup(group), 0) << "the script in a session of its own and its child";
+        EXPECT_FALSE(runs(alone)) << "the program with the mark alone";
+        // (The kill of the whole tree takes it too.)
+        if (qstrcmp(c.end, "SIGKILL") != 0) EXPECT_TRUE(runs(forgotten)) << "the process forgotten after an orderly stop";
+        ::kill(forgotten, SIGKILL);
     }
 }
 

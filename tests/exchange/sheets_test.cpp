@@ -6,7 +6,9 @@
 #include "exchange/Export.h"
 #include "exchange/entrypoints.h"
 #include "support/desktop_programs.h"
+#include "support/own_folders.h"
 
+#include <QCryptographicHash>
 #include <QLocale>
 #include <QProcess>
 #include <QProgressBar>
@@ -601,7 +603,16 @@ TEST_F(SheetsTest, TheSpreadsheetReadsEverySheetAsItWasWritten)
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     // The profile's place as a URL, its spaces and accents encoded: the spreadsheet stops at a raw one.
-    QStringList args{"-env:UserInstallation=" + QUrl::fromLocalFile(work.filePath("perfil")).toString(QUrl::FullyEncoded),
+    const QString profile = QUrl::fromLocalFile(work.filePath("perfil")).toString(QUrl::FullyEncoded);
+    // The socket that keeps the spreadsheet to one copy per profile: in /tmp whatever TMPDIR says,
+    // named after the MD5 of the profile's URL (its UTF-16 code units; each byte in hexadecimal,
+    // without leading zeros), and left there when the spreadsheet is killed.
+    QString pipe = QStringLiteral("/tmp/OSL_PIPE_%1_SingleOfficeIPC_").arg(::getuid());
+    const QByteArray md5 = QCryptographicHash::hash(
+        QByteArray(reinterpret_cast<const char*>(profile.utf16()), profile.size() * 2), QCryptographicHash::Md5);
+    for (const char b : md5) pipe += QString::number(quint8(b), 16);
+    testsupport::removeAtEnd(pipe);
+    QStringList args{"-env:UserInstallation=" + profile,
                      "--headless",
                      "--norestore", "--infilter=Text - txt - csv (StarCalc):44/59/9,34,76,1,,0,false,false",
                      "--convert-to", "fods", "--outdir", work.filePath("leidas")};
@@ -615,16 +626,24 @@ TEST_F(SheetsTest, TheSpreadsheetReadsEverySheetAsItWasWritten)
     // In a process group of its own, ended whole if the test stops first: the command starts the
     // spreadsheet as a child of its own, which would outlive it.
     office.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // Whatever way this program ends, the group is ended and the socket removed (own_folders.h).
     struct Ended {
         QProcess& p;
+        const QString& pipe;
+        qint64 pid = 0;
         ~Ended()
         {
-            if (p.state() == QProcess::NotRunning) return;
-            ::kill(-pid_t(p.processId()), SIGKILL);
-            p.waitForFinished(10000);
+            if (p.state() != QProcess::NotRunning) {
+                ::kill(-pid_t(p.processId()), SIGKILL);
+                p.waitForFinished(10000);
+                QFile::remove(pipe);
+            }
+            testsupport::forgetAtEnd(pid);
+            testsupport::forgetAtEnd(pipe);
         }
-    } ended{office};
+    } ended{office, pipe};
     office.start(soffice, args);
+    if (office.waitForStarted(600000)) testsupport::endAtEnd(ended.pid = office.processId());
     // A first start builds the profile; on a loaded machine that takes a while.
     ASSERT_TRUE(office.waitForFinished(600000)) << "soffice did not end";
     const QByteArray salida = office.readAll();

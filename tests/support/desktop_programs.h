@@ -5,11 +5,13 @@
 // its process number and the arguments it was started with, one a line, to files the test reads,
 // then does what the test asks (ends with a failure, stays running as a spreadsheet would).
 // Beside it: displays of the test's own for the programs (an Xvfb, a Wayland server), the Xvfb
-// reached over the loopback's TCP as a display forwarded by SSH is, one that never answers, and
-// the processes a test looks for in /proc once a program was started.
+// reached over the loopback's TCP as a display forwarded by SSH is, one that never answers (their
+// servers ended and their sockets' folders removed at the test program's end, whichever:
+// support/own_folders.h), and the processes a test looks for in /proc once a program was started.
 
 #include "support/environment.h"
 #include "support/files.h"
+#include "support/own_folders.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -20,8 +22,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
-
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -139,6 +139,7 @@ public:
         QStringList args{"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "320x240x24"};
         if (!authority.isEmpty()) args << "-auth" << authority;
         server_.start(xvfb, args);
+        if (server_.waitForStarted(60000)) endAtEnd(pid_ = server_.processId());
         QByteArray out;
         for (const QDeadlineTimer deadline(60000); !out.contains('\n') && !deadline.hasExpired();)
             if (server_.state() == QProcess::NotRunning || server_.waitForReadyRead(100)) {
@@ -160,6 +161,7 @@ public:
         server_.terminate();
         if (!server_.waitForFinished(30000)) server_.kill();
         server_.waitForFinished(30000);
+        if (pid_ != 0) forgetAtEnd(pid_);
     }
     ProgramsDisplay(const ProgramsDisplay&) = delete;
     ProgramsDisplay& operator=(const ProgramsDisplay&) = delete;
@@ -172,6 +174,7 @@ public:
 private:
     ScopedEnv wayland_;
     QProcess server_;
+    qint64 pid_ = 0;
     QByteArray name_;
     std::optional<ScopedEnv> display_;
     std::string error_;
@@ -351,13 +354,11 @@ private:
 };
 
 // A folder for a display's socket, whose path must fit in 107 bytes: a fresh one in the temporary
-// folder when that is short enough, in /tmp otherwise.
+// folder when that is short enough, in /tmp otherwise (removed at the program's end, whichever).
 inline QString socketFolderPattern()
 {
-    const QString pattern = QStringLiteral("/vz-pantalla-XXXXXX");
-    return (QFile::encodeName(QDir::tempPath() + pattern + "/wayland-0").size() < 100 ? QDir::tempPath()
-                                                                                     : QStringLiteral("/tmp")) +
-           pattern;
+    const QString pattern = QDir::tempPath() + QStringLiteral("/vz-pantalla-XXXXXX");
+    return QFile::encodeName(pattern + "/wayland-0").size() < 100 ? pattern : outsidePattern(QStringLiteral("pantalla"));
 }
 
 // A Wayland display the programs a test starts can open, for one scope: the server library every
@@ -417,7 +418,7 @@ private:
     using Dispatch = int (*)(void*, int);
     using Flush = void (*)(void*);
 
-    QTemporaryDir folder_{socketFolderPattern()};
+    OutsideFolder folder_{socketFolderPattern()};
     ScopedEnv x11_;
     std::optional<ScopedEnv> runtime_, wayland_;
     QLibrary library_;
@@ -529,7 +530,7 @@ private:
         fds_.clear();
     }
 
-    std::optional<QTemporaryDir> folder_;
+    std::optional<OutsideFolder> folder_;
     QByteArray display_;
     std::optional<ScopedEnv> x11_, wayland_;
     std::string error_;

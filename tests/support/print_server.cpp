@@ -35,7 +35,8 @@ bool write(const QString& path, const QByteArray& text, QFile::Permissions mode 
 }
 
 // The backend, "salida:<kind>:<server folder>": "salida" writes the document into the folder's
-// "salida"; "lenta" too, once the test made "liberar/<queue>" in the folder (a slow printer);
+// "salida"; "lenta" too, once the test made "liberar/<queue>" in the folder (a slow printer; it
+// fails once the folder is gone, so a server that was killed leaves no backend waiting);
 // "cancelar" has the server cancel the job (status 5); "abortar" fails it at once and
 // "abortar-tarde" once the test made that file (status 1), which a queue whose error policy is
 // abort-job turns into an aborted job.
@@ -44,7 +45,7 @@ if [ $# -eq 0 ]; then echo 'direct salida "Unknown" "Salida de prueba"'; exit 0;
 resto=${DEVICE_URI#salida:}
 clase=${resto%%:*}
 carpeta=${resto#*:}
-esperar() { while [ ! -e "$carpeta/liberar/$PRINTER" ]; do sleep 0.05; done; }
+esperar() { while [ ! -e "$carpeta/liberar/$PRINTER" ]; do [ -d "$carpeta" ] || exit 1; sleep 0.05; done; }
 case "$clase" in
 cancelar) exit 5;;
 abortar) exit 1;;
@@ -104,25 +105,26 @@ const QByteArray kPpd = R"ppd(*PPD-Adobe: "4.3"
 *PaperDimension Letter/Letter: "612 792"
 )ppd";
 
-// Where the server's folder goes: the temporary folder, when its path is short and plain (the
+// Where the server's folder goes: in the temporary folder, when its path is short and plain (the
 // server's socket path must fit in 107 bytes, a device address takes no spaces, and the drivers,
-// which run as the server's unprivileged user, must get through every folder above it); /tmp
+// which run as the server's unprivileged user, must get through every folder above it); in /tmp
 // otherwise.
-QString serverParent()
+QString serverPattern()
 {
     const QString temp = QDir::tempPath();
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._-]+$"));
-    if (temp.size() >= 60 || !plain.match(temp).hasMatch()) return QStringLiteral("/tmp");
+    if (temp.size() >= 60 || !plain.match(temp).hasMatch()) return outsidePattern(QStringLiteral("cups"));
     for (QString f = temp; f.size() > 1; f = QFileInfo(f).path()) {
         struct stat st = {};
-        if (::stat(QFile::encodeName(f).constData(), &st) != 0 || !(st.st_mode & S_IXOTH)) return QStringLiteral("/tmp");
+        if (::stat(QFile::encodeName(f).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return outsidePattern(QStringLiteral("cups"));
     }
-    return temp;
+    return temp + "/vz-cups-XXXXXX";
 }
 
 }  // namespace
 
-PrintServer::PrintServer() : root_(serverParent() + "/vz-cups-XXXXXX")
+PrintServer::PrintServer() : root_(serverPattern())
 {
     hadServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
     oldServer_ = qgetenv("CUPS_SERVER");
@@ -189,6 +191,8 @@ bool PrintServer::start()
         why = "cupsd no arrancó: " + cupsd_->errorString();
         return false;
     }
+    cupsdPid_ = cupsd_->processId();
+    endAtEnd(cupsdPid_);
     qputenv("CUPS_SERVER", QFile::encodeName(socket_));
     cupsSetServer(QFile::encodeName(socket_).constData());
     QElapsedTimer t;
@@ -212,6 +216,8 @@ void PrintServer::stop()
         }
     }
     cupsd_.reset();
+    if (cupsdPid_ != 0) forgetAtEnd(cupsdPid_);
+    cupsdPid_ = 0;
     if (hadServer_) qputenv("CUPS_SERVER", oldServer_);
     else qunsetenv("CUPS_SERVER");
     cupsSetServer(nullptr);

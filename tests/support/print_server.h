@@ -6,7 +6,8 @@
 // "<queue>-<job>.pdf", "lenta" too but only once the test lets the queue go (release);
 // "cancelar" makes the server cancel each job, "abortar" abort it at once and "abortar-tarde"
 // once the test lets the queue go. A queue with a driver (a PPD whose filter takes a second) runs
-// that filter before the backend.
+// that filter before the backend. Whatever way the test program ends, the server is ended and its
+// folder removed (support/own_folders.h), in /tmp as in the program's own folder.
 //
 //   testsupport::PrintServer server;
 //   if (!server.unavailable().isEmpty()) GTEST_SKIP() << server.unavailable().toStdString();
@@ -14,11 +15,12 @@
 //   server.addQueue("Oficina");
 //   server.run("cupsreject", {"Oficina"});
 
+#include "support/own_folders.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -71,12 +73,13 @@ private:
     bool start();
     void stop();
 
-    QTemporaryDir root_;
+    OutsideFolder root_;
     QString socket_;
     QString unavailable_;
     QString failed_;
     QString output_;
     std::unique_ptr<QProcess> cupsd_;
+    qint64 cupsdPid_ = 0;
     bool hadServer_ = false;
     QByteArray oldServer_;
 };

@@ -10,6 +10,7 @@
 //   testsupport::VncUser usuario(camino.port(), testsupport::readFile(camino.clave()).split('\n').value(0));
 
 #include "support/files.h"
+#include "support/own_folders.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -115,6 +116,9 @@ public:
                           argumentos);
         // The session's number, kept for once the script has ended.
         if (script_.waitForStarted(kLimite)) sesion_ = pid_t(script_.processId());
+        // Signals to the test's process group never reach the session: ended at the test
+        // program's end, however it comes.
+        endAtEnd(sesion_);
     }
     ~Camino()
     {
@@ -124,6 +128,7 @@ public:
             script_.waitForFinished(30000);
         }
         for (int pid : procesosCon(marca_)) ::kill(pid, SIGKILL);
+        forgetAtEnd(qint64(sesion_));
     }
     Camino(const Camino&) = delete;
     Camino& operator=(const Camino&) = delete;
