@@ -491,6 +491,31 @@ QByteArray ofAnEarlierRun(QByteArray log, int from, int to)
     return log;
 }
 
+// A file of 100 rows that a stopped program left with its log: page 1 with the file's number, then
+// one frame for each of `saves` saves, the i-th marking row i "guardado i"; and the names the open
+// gives the copies of a damaged file and log.
+struct StoppedAfterSaves {
+    QString path, wal;
+    QStringList copies;
+    QByteArray file, log;
+};
+StoppedAfterSaves stoppedAfterSaves(const Folder& dir, int saves)
+{
+    StoppedAfterSaves s;
+    s.path = dir.file(QStringLiteral("Vavazera.mdb"));
+    s.wal = s.path + QStringLiteral("-wal");
+    s.copies = {s.path + QStringLiteral(".log-damaged"), s.wal + QStringLiteral(".log-damaged")};
+    makeFile(s.path, 100);
+    leaveAsStopped(s.path, [saves](db::Database& d) {
+        for (int i = 1; i <= saves; ++i)
+            d.execute(QStringLiteral("UPDATE t SET txt = ? WHERE id = ?"), {QStringLiteral("guardado %1").arg(i), i});
+    });
+    s.file = readFile(s.path);
+    s.log = readFile(s.wal);
+    EXPECT_EQ(s.log.size(), LogHeaderBytes + (saves + 1) * FrameBytes);
+    return s;
+}
+
 }  // namespace
 
 // A log damaged on disk: the engine's recovery stops at the first frame that does not read, and
@@ -502,17 +527,7 @@ QByteArray ofAnEarlierRun(QByteArray log, int from, int to)
 TEST(DbLog, ADamagedLogIsKeptAsFoundAndOpensWithWhatReads)
 {
     Folder dir;
-    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
-    const QString wal = path + QStringLiteral("-wal");
-    const QStringList copies = {path + QStringLiteral(".log-damaged"), wal + QStringLiteral(".log-damaged")};
-    makeFile(path, 100);
-    // Page 1 with the file's number, then one frame for each of eight saves.
-    leaveAsStopped(path, [](db::Database& d) {
-        for (int i = 1; i <= 8; ++i)
-            d.execute(QStringLiteral("UPDATE t SET txt = ? WHERE id = ?"), {QStringLiteral("guardado %1").arg(i), i});
-    });
-    const QByteArray file = readFile(path), log = readFile(wal);
-    ASSERT_EQ(log.size(), LogHeaderBytes + 9 * FrameBytes);
+    const auto [path, wal, copies, file, log] = stoppedAfterSaves(dir, 8);
     const auto savesBack = [](db::Database& d) {
         return scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt LIKE 'guardado %'"));
     };
@@ -584,17 +599,8 @@ TEST(DbLog, ADamagedLogIsKeptAsFoundAndOpensWithWhatReads)
 TEST(DbLog, AHeaderThatDoesNotReadIsDamageFromTheSecondCommitOn)
 {
     Folder dir;
-    const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
-    const QString wal = path + QStringLiteral("-wal");
-    const QStringList copies = {path + QStringLiteral(".log-damaged"), wal + QStringLiteral(".log-damaged")};
-    makeFile(path, 100);
-    // Page 1 with the file's number, then one frame for each of two saves: one commit each.
-    leaveAsStopped(path, [](db::Database& d) {
-        for (int i = 1; i <= 2; ++i)
-            d.execute(QStringLiteral("UPDATE t SET txt = ? WHERE id = ?"), {QStringLiteral("guardado %1").arg(i), i});
-    });
-    const QByteArray file = readFile(path), log = readFile(wal);
-    ASSERT_EQ(log.size(), LogHeaderBytes + 3 * FrameBytes);
+    // Two saves: one commit each.
+    const auto [path, wal, copies, file, log] = stoppedAfterSaves(dir, 2);
     for (const quint32 head : commits(log)) ASSERT_NE(head, 0u);
     for (int held = 1; held <= 3; ++held) {
         SCOPED_TRACE(std::to_string(held) + " commits");
