@@ -77,6 +77,16 @@ bool xLibraryOpens()
     return ok;
 }
 
+// The recording program "calc.desktop" was started on `file` when `started`, else not at all.
+void expectStartedOn(testsupport::DesktopSandbox& desktop, const QString& file, bool started)
+{
+    if (started) {
+        EXPECT_EQ(desktop.waitForRecord("calc.desktop"), QStringList{file});
+    } else {
+        EXPECT_FALSE(desktop.started("calc.desktop"));
+    }
+}
+
 }  // namespace
 
 TEST(DesktopPrograms, TheListsAndEntriesNameTheProgramOfAType)
@@ -349,11 +359,7 @@ TEST(DesktopPrograms, AnXDisplayWithAccessControlTakesTheUsersCookie)
         testsupport::ScopedEnv authority("XAUTHORITY", QFile::encodeName(userAuth));
         desktop.forget("calc.desktop");
         EXPECT_EQ(ui::openWithDesktopProgram(file, "text/csv"), c.starts);
-        if (c.starts) {
-            EXPECT_EQ(desktop.waitForRecord("calc.desktop"), QStringList{file});
-        } else {
-            EXPECT_FALSE(desktop.started("calc.desktop"));
-        }
+        expectStartedOn(desktop, file, c.starts);
     }
 }
 
@@ -409,11 +415,7 @@ TEST(DesktopPrograms, ADisplayForwardedOverTheLoopbackTakesTheCookieUnderTheMach
             const bool opened = ui::openWithDesktopProgram(file, "text/csv");
             EXPECT_EQ(opened, c.starts);
             EXPECT_GT(forwarded.carried(), carried) << "the check did not reach the display over the loopback";
-            if (opened) {
-                EXPECT_EQ(desktop.waitForRecord("calc.desktop"), QStringList{file});
-            } else {
-                EXPECT_FALSE(desktop.started("calc.desktop"));
-            }
+            expectStartedOn(desktop, file, opened);
         }
     }
 }
