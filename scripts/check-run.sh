@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts scripts/run.sh with no display, with a home of its own (the password it makes and the
-# settings store it names the program's folder in go there, not to the user's), and checks, within
+# Starts scripts/run.sh with no display, with a home and a temporary folder of its own (the password
+# it makes and the settings store it names the program's folder in go there, not to the user's, and
+# so do the runtime folder it makes without XDG_RUNTIME_DIR and the screen's files), and checks, within
 # two minutes, that it printed where to point a VNC viewer and where the password is, that the
 # screen's server listens on that port, that the password file is the user's alone and that the
 # home's store names build/bin as the installed program's folder; then ends it.
@@ -10,7 +11,8 @@ port="${VZ_VNC_PORT:-5977}"
 home=$(mktemp -d)
 log="$home/run.log"
 trap 'rm -rf "$home"' EXIT
-env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME -u VZ_REGISTRY_STORE HOME="$home" VZ_VNC_PORT="$port" \
+mkdir "$home/tmp"
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME -u VZ_REGISTRY_STORE HOME="$home" TMPDIR="$home/tmp" VZ_VNC_PORT="$port" \
   bash scripts/run.sh >"$log" 2>&1 &
 pid=$!
 open=no

@@ -13,9 +13,9 @@ bash scripts/build.sh program
 # written is said by the builder, and the program starts all the same.
 ./build/bin/vavazera-mkdb --registrar "$PWD/build/bin" || true
 # Qt keeps its runtime files in XDG_RUNTIME_DIR; without one (a root shell, a container) it warns
-# and makes one itself: give it the user's own, private as Qt wants it.
+# and makes one itself: give it the user's own in the temporary folder, private as Qt wants it.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  export XDG_RUNTIME_DIR="/tmp/runtime-$(id -u)"
+  export XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/runtime-$(id -u)"
   mkdir -p "$XDG_RUNTIME_DIR"
 fi
 [ -O "$XDG_RUNTIME_DIR" ] && chmod 700 "$XDG_RUNTIME_DIR"
