@@ -134,6 +134,8 @@ std::string sinClave(int port)
 // it saw, for a failure's message.
 struct Ventanas {
     QList<QRect> conTitulo;
+    // The first shown window with the title, its X id.
+    xcb_window_t primera = XCB_WINDOW_NONE;
     QStringList nombres;
     // Whether the window manager's active window is one with the title.
     bool activa = false;
@@ -181,6 +183,7 @@ Ventanas ventanas(const QByteArray& display, const QByteArray& xauthority, const
         xcb_translate_coordinates_reply_t* t =
             xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, ids[i], root, 0, 0), nullptr);
         if (visible && g && t) out.conTitulo << QRect(t->dst_x, t->dst_y, g->width, g->height);
+        if (visible && out.primera == XCB_WINDOW_NONE) out.primera = ids[i];
         if (visible && ids[i] == activa) out.activa = true;
         std::free(g);
         std::free(t);
@@ -346,12 +349,47 @@ Camino::Fin finSinPantalla(Camino& camino)
     return camino.esperarFin(0);
 }
 
-// Waits, up to the limit, until a window of `title` is on `display` and is the active one.
-bool activa(const QByteArray& display, const QByteArray& xauthority, const char* title)
+// Waits, up to the limit, until a window of `title` is on `display` and is the active one; else
+// says which windows the window manager listed and whether one of that title was shown.
+::testing::AssertionResult activa(const QByteArray& display, const QByteArray& xauthority, const char* title)
 {
-    for (const QDeadlineTimer limite(kLimite); !limite.hasExpired(); QThread::msleep(100))
-        if (ventanas(display, xauthority, QString::fromUtf8(title)).activa) return true;
-    return false;
+    Ventanas v;
+    for (const QDeadlineTimer limite(kLimite); !limite.hasExpired(); QThread::msleep(100)) {
+        v = ventanas(display, xauthority, QString::fromUtf8(title));
+        if (v.activa) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "windows listed: \"" << v.nombres.join(QStringLiteral("\", \"")).toStdString() << "\"; "
+                                         << (v.conTitulo.isEmpty() ? "none of that title shown" : "one of that title shown, not active");
+}
+
+// Asks the window manager of `display` to close the shown window of `title` (_NET_CLOSE_WINDOW, as
+// a title bar's button or a taskbar does); false when there is none.
+bool pedirCierre(const QByteArray& display, const QByteArray& xauthority, const char* title)
+{
+    const xcb_window_t ventana = ventanas(display, xauthority, QString::fromUtf8(title)).primera;
+    const testsupport::ScopedEnv auth("XAUTHORITY", xauthority);
+    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+    if (ventana == XCB_WINDOW_NONE || xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    static const char kNombre[] = "_NET_CLOSE_WINDOW";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kNombre - 1, kNombre), nullptr);
+    xcb_client_message_event_t e = {};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = ventana;
+    e.type = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    e.data.data32[0] = XCB_CURRENT_TIME;
+    e.data.data32[1] = 2;  // from a pager or a taskbar: the user's own request
+    std::free(atom);
+    xcb_send_event(c, 0, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+    // A round trip before the connection goes: a request still unread when it closes may be
+    // dropped (measured: the window manager missed 1 close request in 6).
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+    return true;
 }
 
 // The folder of the program's lock when the runtime folder is not private: the user's own of TMPDIR.
@@ -718,8 +756,11 @@ TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
 }
 
 // The program closed as a person at the screen closes it through a VNC viewer: from its menu
-// (Archivo, Salir) or by closing its main window (the window manager's Alt+F4), then "Sí" in the
-// box that asks: the program ends well, the start with it, and the program's lock file is gone.
+// (Archivo, Salir) or by closing its main window through the window manager (its title bar's close
+// button), then "Sí" in the box that asks: the program ends well, the start with it, and the
+// program's lock file is gone. The window manager's Alt+F4 is not sent as keys: openbox reloads its
+// key bindings when the VNC server changes the keyboard map for a viewer's keys, and a key that
+// comes meanwhile can miss them (measured: 1 Alt+F4 in 20 lost).
 TEST(VncRoad, ClosingTheProgramRemovesItsLockFile)
 {
     QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
@@ -728,7 +769,7 @@ TEST(VncRoad, ClosingTheProgramRemovesItsLockFile)
     ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
 
     for (const bool menu : {true, false}) {
-        SCOPED_TRACE(menu ? "Archivo, Salir" : "Alt+F4 en la ventana principal");
+        SCOPED_TRACE(menu ? "Archivo, Salir" : "cerrando la ventana principal");
         const QString root = tmp.path() + (menu ? "/desde el menú" : "/cerrando la ventana");
         Camino camino(root, programa);
         const QString salida = camino.esperarListo();
@@ -745,7 +786,7 @@ TEST(VncRoad, ClosingTheProgramRemovesItsLockFile)
             usuario.keyWith(testsupport::VncUser::kAlt, 'a');
             usuario.key('s');
         } else {
-            usuario.keyWith(testsupport::VncUser::kAlt, testsupport::VncUser::kF4);
+            ASSERT_TRUE(pedirCierre(display, xauthority, kTitulo)) << "no window of the title to close";
         }
         ASSERT_TRUE(activa(display, xauthority, "RV 42")) << "no box asks whether to leave";
         usuario.key('s');  // "Sí"
