@@ -254,7 +254,9 @@ TEST(DbLog, AStopWhileALongLogIsBroughtInLeavesTheFilesOwnLog)
         ASSERT_TRUE(expected) << "the log was never brought in";
         for (const QString& part : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
             QFile::remove(path + part);
-            if (part != QStringLiteral("-shm")) ASSERT_TRUE(QFile::rename(copy + part, path + part));
+            if (part != QStringLiteral("-shm")) {
+                ASSERT_TRUE(QFile::rename(copy + part, path + part));
+            }
         }
         const int checks = db::Database::wholeFileChecks();
         {
@@ -466,6 +468,15 @@ QList<quint32> commits(const QByteArray& log)
     return heads;
 }
 
+// The page frame `k` (1-based) of a log writes.
+quint32 pageOf(const QByteArray& log, int k) { return qFromBigEndian<quint32>(log.constData() + LogHeaderBytes + (k - 1) * FrameBytes); }
+
+// How many rows of the test table a save marked `mark` left.
+qint64 back(db::Database& d, const char* mark)
+{
+    return scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = '%1'").arg(QLatin1String(mark)));
+}
+
 // The log with frame `k` (1-based) as a power cut leaves a frame never written: zeros, as past the
 // end of a new file.
 QByteArray unwritten(QByteArray log, int k)
@@ -654,9 +665,6 @@ TEST(DbLog, OnlyAGapFollowedByALaterSaveIsDamage)
     const QList<quint32> heads = commits(log);
     for (int k = 1; k <= 11; ++k) EXPECT_EQ(heads[k - 1] != 0, k == 1 || k == 8 || k == 11) << "frame " << k;
     const QByteArray throughA = log.left(LogHeaderBytes + 8 * FrameBytes);
-    const auto back = [](db::Database& d, const char* mark) {
-        return scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = '%1'").arg(QLatin1String(mark)));
-    };
 
     const struct {
         const char* name;
@@ -742,16 +750,12 @@ TEST(DbLog, ALaterSaveOverAPageOfADamagedOneShowsTheDamage)
     ASSERT_EQ(log.size(), LogHeaderBytes + 7 * FrameBytes);
     const QList<quint32> heads = commits(log);
     for (int k = 1; k <= 7; ++k) EXPECT_EQ(heads[k - 1] != 0, k == 1 || k == 5 || k == 7) << "frame " << k;
-    const auto pageOf = [&](int k) { return qFromBigEndian<quint32>(log.constData() + LogHeaderBytes + (k - 1) * FrameBytes); };
-    ASSERT_EQ(pageOf(6), pageOf(2));
+    ASSERT_EQ(pageOf(log, 6), pageOf(log, 2));
     const qint64 commitOfA = LogHeaderBytes + 4 * FrameBytes;
     const qint64 sector = commitOfA / 512 * 512;
     ASSERT_LT(sector, commitOfA - 24) << "the sector takes the end of the frame before";
     const auto lostSector = [&](QByteArray l) { return l.replace(sector, 512, QByteArray(512, '\0')); };
     const QByteArray throughA = log.left(LogHeaderBytes + 5 * FrameBytes);
-    const auto back = [](db::Database& d, const char* mark) {
-        return scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = '%1'").arg(QLatin1String(mark)));
-    };
 
     const struct {
         const char* name;
@@ -773,7 +777,9 @@ TEST(DbLog, ALaterSaveOverAPageOfADamagedOneShowsTheDamage)
         EXPECT_EQ(rows(*d), 300);
         const QStringList kept = d->damagedLogCopies();
         EXPECT_EQ(kept.size(), c.kept ? 2 : 0);
-        if (c.kept) EXPECT_EQ(readFile(kept.value(1)), c.log);
+        if (c.kept) {
+            EXPECT_EQ(readFile(kept.value(1)), c.log);
+        }
         d.reset();
         for (const QString& copy : kept) QFile::remove(copy);
         EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
@@ -806,11 +812,7 @@ TEST(DbLog, ATornLastSaveOverThePagesOfAnEarlierOneIsNoDamage)
     ASSERT_EQ(log.size(), LogHeaderBytes + 9 * FrameBytes);
     const QList<quint32> heads = commits(log);
     for (int k = 1; k <= 9; ++k) EXPECT_EQ(heads[k - 1] != 0, k == 1 || k == 5 || k == 9) << "frame " << k;
-    const auto pageOf = [&](int k) { return qFromBigEndian<quint32>(log.constData() + LogHeaderBytes + (k - 1) * FrameBytes); };
-    for (int k = 2; k <= 5; ++k) ASSERT_EQ(pageOf(k + 4), pageOf(k)) << "frame " << k + 4;
-    const auto back = [](db::Database& d, const char* mark) {
-        return scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = '%1'").arg(QLatin1String(mark)));
-    };
+    for (int k = 2; k <= 5; ++k) ASSERT_EQ(pageOf(log, k + 4), pageOf(log, k)) << "frame " << k + 4;
 
     const struct {
         const char* name;
@@ -881,9 +883,6 @@ TEST(DbLog, FramesASaveRolledBackLeftPastATornSaveAreNoLaterSave)
         return l.replace(at, FrameBytes, rolledBack.mid(at, FrameBytes));
     };
     ASSERT_NE(notReached(log, 4), log);
-    const auto back = [](db::Database& d, const char* mark) {
-        return scalar(d, QStringLiteral("SELECT count(*) AS n FROM t WHERE txt = '%1'").arg(QLatin1String(mark)));
-    };
 
     const struct {
         const char* name;
