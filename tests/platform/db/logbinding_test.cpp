@@ -471,6 +471,21 @@ QList<quint32> commits(const QByteArray& log)
 // The page frame `k` (1-based) of a log writes.
 quint32 pageOf(const QByteArray& log, int k) { return qFromBigEndian<quint32>(log.constData() + LogHeaderBytes + (k - 1) * FrameBytes); }
 
+// One save marking rows `ids` of the test table with `mark`.
+void save(db::Database& d, const char* mark, const QList<int>& ids)
+{
+    db::Transaction tr(d);
+    for (int id : ids) d.execute(QStringLiteral("UPDATE t SET txt = ? WHERE id = ?"), {QLatin1String(mark), id});
+    tr.commit();
+}
+
+// With the copies a start kept removed, the database's folder holds the file alone.
+void expectOnlyTheFileOnceRemoved(const QString& path, const QStringList& kept)
+{
+    for (const QString& copy : kept) QFile::remove(copy);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+}
+
 // How many rows of the test table a save marked `mark` left.
 qint64 back(db::Database& d, const char* mark)
 {
@@ -650,15 +665,10 @@ TEST(DbLog, OnlyAGapFollowedByALaterSaveIsDamage)
     const QString wal = path + QStringLiteral("-wal");
     const QStringList copies = {path + QStringLiteral(".log-damaged"), wal + QStringLiteral(".log-damaged")};
     makeFile(path, 300);
-    const auto save = [](db::Database& d, const QString& mark, const QList<int>& ids) {
-        db::Transaction tr(d);
-        for (int id : ids) d.execute(QStringLiteral("UPDATE t SET txt = ? WHERE id = ?"), {mark, id});
-        tr.commit();
-    };
     // Page 1 with the file's number, then save A over seven pages of the table and save B over three.
     leaveAsStopped(path, [&](db::Database& d) {
-        save(d, QStringLiteral("A"), {1, 41, 81, 121, 161, 201, 241});
-        save(d, QStringLiteral("B"), {21, 141, 281});
+        save(d, "A", {1, 41, 81, 121, 161, 201, 241});
+        save(d, "B", {21, 141, 281});
     });
     const QByteArray file = readFile(path), log = readFile(wal);
     ASSERT_EQ(log.size(), LogHeaderBytes + 11 * FrameBytes);
@@ -781,9 +791,7 @@ TEST(DbLog, ALaterSaveOverAPageOfADamagedOneShowsTheDamage)
             EXPECT_EQ(readFile(kept.value(1)), c.log);
         }
         d.reset();
-        for (const QString& copy : kept) QFile::remove(copy);
-        EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{QStringLiteral("Vavazera.mdb")});
+        expectOnlyTheFileOnceRemoved(path, kept);
     }
 }
 
@@ -798,11 +806,6 @@ TEST(DbLog, ATornLastSaveOverThePagesOfAnEarlierOneIsNoDamage)
     const QString path = dir.file(QStringLiteral("Vavazera.mdb"));
     const QString wal = path + QStringLiteral("-wal");
     makeFile(path, 300);
-    const auto save = [](db::Database& d, const char* mark, const QList<int>& ids) {
-        db::Transaction tr(d);
-        for (int id : ids) d.execute(QStringLiteral("UPDATE t SET txt = ? WHERE id = ?"), {QLatin1String(mark), id});
-        tr.commit();
-    };
     // Page 1, save A over four pages of the table, then save B over the same four.
     leaveAsStopped(path, [&](db::Database& d) {
         save(d, "A", {1, 41, 81, 121});
@@ -838,9 +841,7 @@ TEST(DbLog, ATornLastSaveOverThePagesOfAnEarlierOneIsNoDamage)
         const QStringList kept = d->damagedLogCopies();
         EXPECT_EQ(kept.size(), c.kept ? 2 : 0) << names(kept);
         d.reset();
-        for (const QString& copy : kept) QFile::remove(copy);
-        EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{QStringLiteral("Vavazera.mdb")});
+        expectOnlyTheFileOnceRemoved(path, kept);
     }
 }
 
