@@ -197,7 +197,9 @@ TEST(OwnFolders, GoneWhateverWayTheProgramEnds)
         EXPECT_TRUE(out.contains(QStringLiteral("carpeta propia: ") + tmp.path() + QStringLiteral("/") +
                                  QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral("-")))
             << out.toStdString();
-        if (qstrcmp(c.end, "hijo") == 0) EXPECT_TRUE(out.contains(QStringLiteral("tras el hijo: sigue"))) << out.toStdString();
+        if (qstrcmp(c.end, "hijo") == 0) {
+            EXPECT_TRUE(out.contains(QStringLiteral("tras el hijo: sigue"))) << out.toStdString();
+        }
         const QStringList pids = out.section(QStringLiteral("procesos: "), 1).section(QLatin1Char('\n'), 0, 0).split(' ');
         ASSERT_EQ(pids.size(), 3) << out.toStdString();
         const pid_t group = pids[0].toInt(), alone = pids[1].toInt(), forgotten = pids[2].toInt();
@@ -218,8 +220,52 @@ TEST(OwnFolders, GoneWhateverWayTheProgramEnds)
         EXPECT_EQ(runningInGroup(group), 0) << "the script in a session of its own and its child";
         EXPECT_FALSE(runs(alone)) << "the program with the mark alone";
         // (The kill of the whole tree takes it too.)
-        if (qstrcmp(c.end, "SIGKILL") != 0) EXPECT_TRUE(runs(forgotten)) << "the process forgotten after an orderly stop";
+        if (qstrcmp(c.end, "SIGKILL") != 0) {
+            EXPECT_TRUE(runs(forgotten)) << "the process forgotten after an orderly stop";
+        }
         ::kill(forgotten, SIGKILL);
+    }
+}
+
+// An interrupt or a termination that comes as the program makes its folder, before its own ending
+// is in place (the program stopped there, signalled, then let go on): it ends by the signal, with
+// its folder gone.
+TEST(OwnFolders, ASignalAsTheFolderIsMadeLeavesNothing)
+{
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+        const QByteArray dir = QFile::encodeName(tmp.path());
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("TMPDIR", dir.constData(), 1);
+            ::setenv("VZ_OWN_FOLDERS_STOP_AT_MAKING", "1", 1);
+            ::signal(SIGINT, SIG_DFL);
+            ::execl(program.constData(), program.constData(), "--gtest_filter=Ninguna.Prueba", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        // Waits, up to a generous limit, for a change of the child's state; false at the limit.
+        const auto wait = [pid](int& status, int options) {
+            for (const QDeadlineTimer limit(120000); !limit.hasExpired(); QThread::msleep(10))
+                if (::waitpid(pid, &status, options | WNOHANG) == pid) return true;
+            return false;
+        };
+        int status = 0;
+        const bool stopped = wait(status, WUNTRACED) && WIFSTOPPED(status);
+        ::kill(pid, stopped ? sig : SIGKILL);
+        ::kill(pid, SIGCONT);
+        const bool ended = wait(status, 0);
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        ASSERT_TRUE(stopped) << "the program did not stop as it made its folder";
+        ASSERT_TRUE(ended);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 }
 

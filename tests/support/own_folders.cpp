@@ -294,6 +294,9 @@ bool startReaper(const QByteArray& folder)
         const int connection = ::fcntl(pair[1], F_DUPFD_CLOEXEC, 3);
         closeFrom(3, connection);
         for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU}) ::signal(sig, SIG_IGN);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         if (::chdir("/") != 0) {
         }
         Reaper(connection, self.pid, self.start, folder.toStdString()).run();
@@ -418,11 +421,20 @@ QString useOwnFolders(const char* argv0)
     name = name.mid(name.lastIndexOf('/') + 1);
     if (name.isEmpty()) name = "pruebas";
     QByteArray pattern = tmp + '/' + name + "-XXXXXX";
+    // An interrupt or a termination between the folder's making and the handlers' taking over
+    // would end the program with the folder left: held back until then, and handled then.
+    sigset_t ends, before;
+    sigemptyset(&ends);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ends, sig);
+    ::sigprocmask(SIG_BLOCK, &ends, &before);
     if (!::mkdtemp(pattern.data())) {
         std::fprintf(stderr, "%s: no se pudo crear una carpeta propia en %s (%s); se usa el entorno recibido\n",
                      name.constData(), tmp.constData(), std::strerror(errno));
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
         return {};
     }
+    // For the test of that moment: the program stops there, to be signalled from outside.
+    if (qEnvironmentVariableIsSet("VZ_OWN_FOLDERS_STOP_AT_MAKING")) ::raise(SIGSTOP);
     g_folder = pattern;
     g_owner = ::getpid();
     // Before any thread: the reaper is a copy of this process as it starts.
@@ -442,6 +454,7 @@ QString useOwnFolders(const char* argv0)
         for (const int other : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&sa.sa_mask, other);
         ::sigaction(sig, &sa, nullptr);
     }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
 
     const QByteArray home = makeFolder(g_folder + "/home", S_IRWXU);
     const QByteArray config = makeFolder(home + "/.config", S_IRWXU);
