@@ -25,6 +25,15 @@ own_run_begin() {
   export TMPDIR=$own_run_tmp
 }
 
+# Whether process `pid` runs (has not ended, waiting to be reaped).
+own_run_runs() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  # "pid (name) state ...": the name may hold blanks and parentheses.
+  stat=${stat##*) }
+  case "${stat:0:1}" in Z | X) return 1 ;; esac
+}
+
 # The processes started with the run's mark that still run, "<pid> <command line>" a line; this
 # shell and those it was started from (which a script run by another carries) left out.
 own_run_running() {
@@ -40,9 +49,7 @@ own_run_running() {
     pid=${f#/proc/}
     pid=${pid%/environ}
     case "$mine" in *" $pid "*) continue ;; esac
-    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
-    stat=${stat##*) }
-    case "${stat:0:1}" in Z | X) continue ;; esac
+    own_run_runs "$pid" || continue
     printf '%s %s\n' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
   done
 }

@@ -79,14 +79,6 @@ ready() {
   return 1
 }
 
-# Whether `pid` runs (has not ended, waiting to be reaped).
-runs() {
-  local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-  stat=${stat##*) }
-  [ "${stat:0:1}" != Z ]
-}
-
 # Stops `pid` and each process below it, then kills them, as ctest's timeout does.
 kill_tree() {
   local child
@@ -142,7 +134,7 @@ for sig in INT TERM KILL; do
       if ready "${names[$i]}" "${marks[$i]}"; then
         ups[$i]=yes
         if [ "$sig" = KILL ]; then kill_tree "$pid"; else kill -"$sig" -- -"$pid" 2>/dev/null || true; fi
-      elif runs "$pid"; then
+      elif own_run_runs "$pid"; then
         pending=1
       else
         ups[$i]=ended

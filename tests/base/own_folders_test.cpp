@@ -35,15 +35,22 @@ namespace {
 const char* const kEnd = "VZ_OWN_FOLDERS_END";
 const char* const kOutside = "VZ_OWN_FOLDERS_OUTSIDE";
 
+// The fields of /proc/<pid>/stat after the name, "state parent group ...": empty when `pid` is
+// gone. The name may hold blanks and parentheses.
+QList<QByteArray> statFields(const QString& pid)
+{
+    const QByteArray stat = testsupport::readFile(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+    return stat.isEmpty() ? QList<QByteArray>() : stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+}
+bool running(const QList<QByteArray>& f) { return !f.isEmpty() && f[0] != "Z" && f[0] != "X"; }
+
 // The processes of process group `group` that run (not those ended and waiting to be reaped).
 int runningInGroup(pid_t group)
 {
     int n = 0;
     for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        // "pid (name) state parent group ...": the name may hold blanks and parentheses.
-        const QByteArray stat = testsupport::readFile(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
-        const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (f.size() > 2 && f[2].toInt() == group && f[0] != "Z" && f[0] != "X") ++n;
+        const QList<QByteArray> f = statFields(name);
+        if (f.size() > 2 && f[2].toInt() == group && running(f)) ++n;
     }
     return n;
 }
@@ -53,18 +60,12 @@ void killTree(pid_t pid)
 {
     ::kill(pid, SIGSTOP);
     for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QByteArray stat = testsupport::readFile(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
-        const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        const QList<QByteArray> f = statFields(name);
         if (f.size() > 1 && f[1].toInt() == pid) killTree(name.toInt());
     }
     ::kill(pid, SIGKILL);
 }
-bool runs(pid_t pid)
-{
-    const QByteArray stat = testsupport::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    const QByteArray state = stat.mid(stat.lastIndexOf(')') + 2, 1);
-    return !stat.isEmpty() && state != "Z" && state != "X";
-}
+bool runs(pid_t pid) { return running(statFields(QString::number(pid))); }
 
 // `argv` started in a session of its own, with the program's environment (and so its mark) or
 // with one of its own that has nothing of the program's.
