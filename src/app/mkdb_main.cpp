@@ -5,7 +5,9 @@
 //
 // With --registrar it names a program folder in the settings store as the installed program's,
 // where the updater looks for it, as an installation does, and does nothing else: the folder and
-// its files are left as they are, and a store that already names it is not written.
+// its files are left as they are, and a store that already names it is not written. A relative
+// folder is stored as the absolute one it names here; a name that is no folder (a file, nothing)
+// is refused, and the store is left as it is.
 //
 //   vavazera-mkdb --registrar <program folder>
 
@@ -17,9 +19,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,14 +37,47 @@ int usage()
     return 2;
 }
 
+// `given` resolved against the current folder, its steps as they are.
+QString absolute(const QString& given)
+{
+    return QDir::isAbsolutePath(given) ? given : QDir::currentPath() + QLatin1Char('/') + given;
+}
+
+// The folder `given` names, as the system finds it from the current folder, stored as an absolute
+// path without "." or ".." steps or a final "/": a store that names it once names it the same way
+// whichever way it was given. Where leaving a ".." out would lead elsewhere (the step before it is
+// a link), the folder's path with its links resolved.
+QString absoluteFolder(const QString& given, const struct stat& named)
+{
+    const QString clean = QDir::cleanPath(absolute(given));
+    struct stat cleaned = {};
+    if (::stat(QFile::encodeName(clean).constData(), &cleaned) == 0 && cleaned.st_dev == named.st_dev &&
+        cleaned.st_ino == named.st_ino)
+        return clean;
+    char* real = ::realpath(QFile::encodeName(given).constData(), nullptr);
+    const QString path = real ? QFile::decodeName(real) : QString();
+    std::free(real);
+    return path;
+}
+
 int registrar(const QString& folder)
 {
-    const QFileInfo info(folder);
-    if (!info.isDir()) {
-        std::fprintf(stderr, "vavazera-mkdb: no existe la carpeta %s\n", qUtf8Printable(QDir::toNativeSeparators(folder)));
+    if (folder.isEmpty()) return usage();
+    struct stat named = {};
+    const bool exists = ::stat(QFile::encodeName(folder).constData(), &named) == 0;
+    const QString ruta = exists && S_ISDIR(named.st_mode) ? QDir::toNativeSeparators(absoluteFolder(folder, named)) : QString();
+    if (ruta.isEmpty()) {
+        const QString nombre = QDir::toNativeSeparators(absolute(folder));
+        if (exists) {
+            std::fprintf(stderr,
+                         "vavazera-mkdb: %s no es una carpeta: la carpeta del programa no quedó registrada para el "
+                         "actualizador\n",
+                         qUtf8Printable(nombre));
+        } else {
+            std::fprintf(stderr, "vavazera-mkdb: no existe la carpeta %s\n", qUtf8Printable(nombre));
+        }
         return 1;
     }
-    const QString ruta = QDir::toNativeSeparators(info.absoluteFilePath());
     QString actual, error;
     if (registry::readValue(registry::kAppPathKey, registry::kAppPathValue, actual, error) && actual == ruta) return 0;
     if (!registry::writeValue(registry::kAppPathKey, registry::kAppPathValue, ruta, error)) {

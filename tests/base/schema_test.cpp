@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::PlainFolderTest;
 
@@ -31,6 +32,16 @@ QString projectNomenclature()
     const QString root = env.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../.."))
                                        : env;
     return QDir(root).absoluteFilePath(QStringLiteral("data/nomenclatura.csv"));
+}
+
+// The built database builder: in VZ_PROGRAM_DIR, else in bin/ beside the tests' folder of the
+// build; empty when it is not built.
+QString builderTool()
+{
+    QString programDir = qEnvironmentVariable("VZ_PROGRAM_DIR");
+    if (programDir.isEmpty()) programDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    const QString tool = QDir(programDir).filePath(QStringLiteral("vavazera-mkdb"));
+    return QFileInfo(tool).isExecutable() ? tool : QString();
 }
 
 QString writeCsv(const QTemporaryDir& dir, const QString& text)
@@ -318,11 +329,8 @@ TEST(DatabaseFile, CreatedEncryptedAndNeverOverwritten)
 
 TEST(DatabaseBuilder, CreatesTheProgramDatabaseOnceWithTheInstallationKey)
 {
-    // The program folder: VZ_PROGRAM_DIR, else bin/ beside the tests' folder of the build.
-    QString programDir = qEnvironmentVariable("VZ_PROGRAM_DIR");
-    if (programDir.isEmpty()) programDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    const QString tool = QDir(programDir).filePath(QStringLiteral("vavazera-mkdb"));
-    if (!QFileInfo(tool).isExecutable()) GTEST_SKIP() << "vavazera-mkdb not built";
+    const QString tool = builderTool();
+    if (tool.isEmpty()) GTEST_SKIP() << "vavazera-mkdb not built";
     QTemporaryDir dir;
     {
         QFile ini(dir.filePath(QStringLiteral("instalacion.ini")));
@@ -359,10 +367,8 @@ TEST(DatabaseBuilder, CreatesTheProgramDatabaseOnceWithTheInstallationKey)
 // the folder of a program installed earlier) stays as it was, byte for byte.
 TEST(DatabaseBuilder, NamesNoFolderAndItsRegistrationWritesItsOwnHomesStoreOnly)
 {
-    QString programDir = qEnvironmentVariable("VZ_PROGRAM_DIR");
-    if (programDir.isEmpty()) programDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    const QString tool = QDir(programDir).filePath(QStringLiteral("vavazera-mkdb"));
-    if (!QFileInfo(tool).isExecutable()) GTEST_SKIP() << "vavazera-mkdb not built";
+    const QString tool = builderTool();
+    if (tool.isEmpty()) GTEST_SKIP() << "vavazera-mkdb not built";
 
     const QString userStore = registry::storePath();
     // The store given back as it was when the test ends.
@@ -460,4 +466,95 @@ TEST(DatabaseBuilder, NamesNoFolderAndItsRegistrationWritesItsOwnHomesStoreOnly)
     QString installed;
     ASSERT_TRUE(registry::readValue(registry::kAppPathKey, registry::kAppPathValue, installed, error)) << error.toStdString();
     EXPECT_EQ(installed, QStringLiteral("/opt/Vavazera"));
+}
+
+// The registration as a user runs it from a folder of theirs, in a home of its own: a folder named
+// relative to the current one, with "." and ".." steps or a final "/", is stored as the one
+// absolute folder it names (a link to a folder as the link); a name that is no folder (a file, a
+// link to one, nothing, a link to nothing) is refused with a message that names it and says why,
+// and the store is left as it was.
+TEST(DatabaseBuilder, ARegistrationStoresTheAbsoluteFolderAndRefusesWhatIsNone)
+{
+    const QString tool = builderTool();
+    if (tool.isEmpty()) GTEST_SKIP() << "vavazera-mkdb not built";
+    QTemporaryDir home, work;
+    ASSERT_TRUE(home.isValid() && work.isValid());
+    // The tool's current folder as the system gives it, its links resolved.
+    const QString here = QFileInfo(work.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir(here).mkpath(QStringLiteral("programa nuevo")));
+    ASSERT_TRUE(QDir(here).mkpath(QStringLiteral("sub")));
+    testsupport::writeFile(here + QStringLiteral("/Vavazera.mdb"), "no es una carpeta");
+    const auto link = [&](const char* target, const char* name) {
+        return ::symlink(target, QFile::encodeName(here + QLatin1Char('/') + QLatin1String(name)).constData()) == 0;
+    };
+    ASSERT_TRUE(link("programa nuevo", "enlace"));
+    ASSERT_TRUE(link("Vavazera.mdb", "al archivo"));
+    ASSERT_TRUE(link("no está", "enlace roto"));
+
+    const QString homeStore = home.filePath(QStringLiteral(".config/Vavazera/Registro.ini"));
+    // The test's own store is given back whichever way the test ends.
+    struct StoreBack {
+        ~StoreBack() { registry::setStore(QString()); }
+    } storeBack;
+    const auto store = [&](const QString& folder) {
+        registry::setStore(homeStore);
+        QString error;
+        EXPECT_TRUE(registry::writeValue(registry::kAppPathKey, registry::kAppPathValue, folder, error)) << error.toStdString();
+        registry::setStore(QString());
+    };
+    const auto named = [&] {
+        registry::setStore(homeStore);
+        QString value, error;
+        EXPECT_TRUE(registry::readValue(registry::kAppPathKey, registry::kAppPathValue, value, error)) << error.toStdString();
+        registry::setStore(QString());
+        return value;
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    env.remove(QStringLiteral("VZ_REGISTRY_STORE"));
+
+    struct Case {
+        const char* what;
+        QString given;
+        QString stored;    // what the store names after it; empty: refused
+        const char* says;  // for a refusal, why
+    };
+    const QString nuevo = here + QStringLiteral("/programa nuevo");
+    const Case cases[] = {
+        {"a folder in the current one", QStringLiteral("programa nuevo"), nuevo, nullptr},
+        {"with ./ and a final /", QStringLiteral("./programa nuevo/"), nuevo, nullptr},
+        {"through another folder and ..", QStringLiteral("sub/../programa nuevo"), nuevo, nullptr},
+        {"the current folder", QStringLiteral("."), here, nullptr},
+        {"a link to a folder", QStringLiteral("enlace"), here + QStringLiteral("/enlace"), nullptr},
+        {"an absolute folder with ..", work.path() + QStringLiteral("/sub/../programa nuevo/"),
+         work.path() + QStringLiteral("/programa nuevo"), nullptr},
+        {"a plain file", QStringLiteral("Vavazera.mdb"), QString(), "no es una carpeta"},
+        {"a link to a file", QStringLiteral("al archivo"), QString(), "no es una carpeta"},
+        {"a folder that is not there", QStringLiteral("no está"), QString(), "no existe la carpeta"},
+        {"a link to nothing", QStringLiteral("enlace roto"), QString(), "no existe la carpeta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store(QStringLiteral("/opt/Vavazera"));
+        const QByteArray before = testsupport::readFile(homeStore);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(here);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(tool, {QStringLiteral("--registrar"), c.given});
+        ASSERT_TRUE(p.waitForFinished(120000)) << p.errorString().toStdString();
+        const QString said = QString::fromUtf8(p.readAll());
+        const int code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        if (!c.stored.isEmpty()) {
+            EXPECT_EQ(code, 0) << said.toStdString();
+            EXPECT_EQ(named().toStdString(), c.stored.toStdString()) << said.toStdString();
+            EXPECT_TRUE(said.contains(c.stored)) << said.toStdString();
+        } else {
+            EXPECT_EQ(code, 1) << said.toStdString();
+            EXPECT_EQ(testsupport::readFile(homeStore), before) << said.toStdString();
+            const QString name = QDir::isAbsolutePath(c.given) ? c.given : here + QLatin1Char('/') + c.given;
+            EXPECT_TRUE(said.contains(name) && said.contains(QLatin1String(c.says))) << said.toStdString();
+        }
+    }
 }
