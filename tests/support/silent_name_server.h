@@ -3,7 +3,8 @@
 // mount and a network namespace of its own. There /etc/resolv.conf names 127.0.0.1 alone, with
 // the resolver's longest waits, and a name server on 127.0.0.1:53 takes every query and answers
 // none until the step releases it (or a generous while has passed, so a step that waits on it ends
-// all the same): a name server that does not answer, as the machine's resolver meets it. The
+// all the same): a name server that does not answer, as the machine's resolver meets it. Once
+// released it answers at once: that no name exists, or, when told, every name at one address. The
 // machine's hosts file and name service switch are the same in there. Nothing leaves the machine:
 // the namespace's network is its own loopback. It needs root (the namespaces and the mount); the
 // run says so, and why, when it cannot be made.
@@ -41,7 +42,8 @@
 namespace testsupport {
 
 // The name server of the copy, on its own thread: it keeps every query it gets unanswered until
-// released, then answers each one kept and each one after it that the name does not exist.
+// released, then answers each one kept and each one after it: that the name does not exist, or,
+// from answerAt() on, that every name is at the address given.
 class SilentNameServer {
 public:
     explicit SilentNameServer(int fd) : fd_(fd)
@@ -68,6 +70,9 @@ public:
         while (::write(release_[1], &c, 1) < 0 && errno == EINTR) {
         }
     }
+    // What it answers once released: every name at the IPv4 address `ipv4` (in the machine's
+    // byte order; a name has no IPv6 address), or, with 0, that no name exists.
+    void answerAt(quint32 ipv4) { address_ = ipv4; }
 
 private:
     struct Query {
@@ -106,7 +111,8 @@ private:
         }
     }
 
-    // The query's header and question back, as an answer that the name does not exist.
+    // The query's header and question back, as an answer that the name does not exist, or, with an
+    // address to give, that the name is there: an address query gets that address, any other none.
     void answer(const Query& q)
     {
         size_t end = 12;
@@ -114,10 +120,18 @@ private:
         end += 1 + 4;  // the name's last byte, its type and class
         if (end > q.bytes.size()) return;
         std::vector<char> a(q.bytes.begin(), q.bytes.begin() + std::ptrdiff_t(end));
+        const quint32 at = address_;
         a[2] = char(0x80 | 0x04 | (a[2] & 0x79));  // an answer, with authority; the opcode and recursion asked kept
-        a[3] = char(0x80 | 3);                       // recursion available; no such name
+        a[3] = char(0x80 | (at ? 0 : 3));           // recursion available; the name is there, or no such name
         std::memset(a.data() + 4, 0, 8);
-        a[5] = 1;  // one question, nothing else
+        a[5] = 1;  // one question
+        const bool addressAsked = a[end - 4] == 0 && a[end - 3] == 1 && a[end - 2] == 0 && a[end - 1] == 1;  // A, IN
+        if (at && addressAsked) {
+            a[7] = 1;  // and one answer: the question's name (by its place), A, IN, kept 0 s, 4 bytes of address
+            const char record[] = {char(0xC0), 12, 0, 1, 0, 1, 0, 0, 0, 0, 0, 4,
+                                   char(at >> 24), char(at >> 16), char(at >> 8), char(at)};
+            a.insert(a.end(), record, record + sizeof record);
+        }
         answered_ = true;
         ::sendto(fd_, a.data(), a.size(), 0, reinterpret_cast<const sockaddr*>(&q.from), q.size);
     }
@@ -127,6 +141,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int> queries_{0};
     std::atomic<bool> answered_{false};
+    std::atomic<quint32> address_{0};
     std::thread server_;
 };
 

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstring>
+#include <iterator>
 #include <csignal>
 #include <thread>
 
@@ -421,8 +423,8 @@ TEST(DesktopPrograms, ADisplayForwardedOverTheLoopbackTakesTheCookieUnderTheMach
 }
 
 // DISPLAY names a host ("pantalla-remota:0") whose name server never answers. The check ends
-// within its two seconds all the same, while the name server still has not answered, and nothing
-// is started. A second check of that name waits on the lookup still under way instead of starting
+// after its two seconds all the same (no sooner, as it waits for the name that long, and well
+// before twice that), while the name server still has not answered, and nothing is started. A second check of that name waits on the lookup still under way instead of starting
 // another; other names get lookups of their own, a few at most. Once the name server answers,
 // every lookup ends.
 TEST(DesktopPrograms, AHostWhoseNameServerNeverAnswersEndsTheCheckInTime)
@@ -470,12 +472,84 @@ TEST(DesktopPrograms, AHostWhoseNameServerNeverAnswersEndsTheCheckInTime)
         GTEST_SKIP() << "the lookups never reached the test's name server (the machine's name service switch "
                         "sends host names elsewhere): nothing to measure";
     EXPECT_FALSE(r.answered) << "the check waited for the name server: the first took " << r.firstMs << " ms";
+    EXPECT_GE(r.firstMs, 1500) << "the check gave the name less than its two seconds";
+    EXPECT_LT(r.firstMs, 3900) << "the check waited for the name past its two seconds";
     EXPECT_FALSE(r.opened);
     EXPECT_FALSE(desktop.started("calc.desktop"));
     EXPECT_EQ(r.sameName, 1) << "one name, looked up once";
     EXPECT_GT(r.manyNames, 1) << "another name waits on none of the first";
     EXPECT_LT(r.manyNames, 5) << "a lookup for every name, without a bound";
     EXPECT_TRUE(r.lookupsEnded) << "a lookup still ran once the name server answered";
+}
+
+// A host's name is looked up again at each check once its last lookup has ended: an answer, found
+// or not, holds for that check alone. DISPLAY names a host whose name server answers at once, at
+// first that the name does not exist, then that it is at the loopback's address, where a display
+// the programs can open takes connections: the program starts once the name server knows it, and
+// no longer once it does not. More names, one after another, than may be looked up at once each
+// get a lookup of their own and the program. Each check asks the name server.
+TEST(DesktopPrograms, AHostIsLookedUpAgainOnceItsLookupHasEnded)
+{
+    QTemporaryDir dir;
+    testsupport::DesktopSandbox desktop(dir.path());
+    const QString file = desktop.path("EXAntic 1.csv");
+    testsupport::writeFile(file, "CUIT\r\n");
+    desktop.addRecorder("calc.desktop", "text/csv;");
+    testsupport::ProgramsDisplay display;
+    ASSERT_EQ(display.error(), "");
+    struct Step {
+        const char* what;
+        const char* host;
+        bool known;  // the name server says it is at the loopback's address; else that it does not exist
+        bool opens;
+    };
+    const Step steps[] = {
+        {"a name the name server does not know", "pantalla-remota", false, false},
+        {"the same name once the name server knows it", "pantalla-remota", true, true},
+        {"another name", "pantalla-b", true, true},
+        {"a third name", "pantalla-c", true, true},
+        {"a fourth name", "pantalla-d", true, true},
+        {"a fifth name", "pantalla-e", true, true},
+        {"a sixth name", "pantalla-f", true, true},
+        {"the first name once the name server no longer knows it", "pantalla-remota", false, false},
+    };
+    constexpr size_t kSteps = std::size(steps);
+    struct Report {
+        char cannot[256];      // why the display could not be reached over the copy's loopback
+        bool opened[kSteps];   // the check found the display and started the program
+        int asked[kSteps];     // the queries that reached the name server during the check
+    };
+    const auto run = testsupport::withSilentNameServer<Report>(dir.path(), [&](testsupport::SilentNameServer& server) {
+        Report r{};
+        // The display, reached through the copy's own loopback.
+        testsupport::LoopbackDisplay forwarded(display.name());
+        if (!forwarded.error().empty()) {
+            std::strncpy(r.cannot, forwarded.error().c_str(), sizeof r.cannot - 1);
+            return r;
+        }
+        server.release();
+        for (size_t i = 0; i < kSteps; ++i) {
+            server.answerAt(steps[i].known ? INADDR_LOOPBACK : 0);
+            const testsupport::ScopedEnv named("DISPLAY", QByteArray(steps[i].host) + ':' + QByteArray::number(forwarded.number()));
+            const int queries = server.queries();
+            r.opened[i] = ui::openWithDesktopProgram(file, "text/csv");
+            r.asked[i] = server.queries() - queries;
+        }
+        return r;
+    });
+    if (!run.cannot.empty()) GTEST_SKIP() << "no name server of the test's own: " << run.cannot;
+    ASSERT_TRUE(run.ended) << "the copy with the name server did not report";
+    const Report& r = run.report;
+    ASSERT_STREQ(r.cannot, "");
+    if (r.asked[0] == 0)
+        GTEST_SKIP() << "the lookups never reached the test's name server (the machine's name service switch "
+                        "sends host names elsewhere): nothing to measure";
+    for (size_t i = 0; i < kSteps; ++i) {
+        SCOPED_TRACE(steps[i].what);
+        EXPECT_EQ(r.opened[i], steps[i].opens);
+        EXPECT_GT(r.asked[i], 0) << "the check asked the name server nothing: an earlier answer was kept, or no lookup ran";
+    }
+    EXPECT_EQ(desktop.waitForRecord("calc.desktop"), QStringList{file});
 }
 
 // A Wayland compositor that answers (the server library compositors are built on) is a display
