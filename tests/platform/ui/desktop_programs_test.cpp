@@ -79,6 +79,20 @@ bool xLibraryOpens()
     return ok;
 }
 
+// A spreadsheet file in the desktop's folder, for a program to be started on.
+QString spreadsheetOn(const testsupport::DesktopSandbox& desktop)
+{
+    const QString file = desktop.path("EXAntic 1.csv");
+    testsupport::writeFile(file, "CUIT\r\n");
+    return file;
+}
+
+// Why a test of the display's host names has nothing to measure when no lookup reached the test's
+// name server.
+constexpr const char* kNameServiceElsewhere =
+    "the lookups never reached the test's name server (the machine's name service switch sends host names "
+    "elsewhere): nothing to measure";
+
 // The recording program "calc.desktop" was started on `file` when `started`, else not at all.
 void expectStartedOn(testsupport::DesktopSandbox& desktop, const QString& file, bool started)
 {
@@ -295,8 +309,7 @@ TEST(DesktopPrograms, ADisplayThatNeverAnswersStartsNothing)
 {
     QTemporaryDir dir;
     testsupport::DesktopSandbox desktop(dir.path());
-    const QString file = desktop.path("EXAntic 1.csv");
-    testsupport::writeFile(file, "CUIT\r\n");
+    const QString file = spreadsheetOn(desktop);
     desktop.addRecorder("calc.desktop", "text/csv;", {}, "%f", "exec sleep 600");
     using Display = testsupport::SilentDisplay;
     struct Case {
@@ -332,8 +345,7 @@ TEST(DesktopPrograms, AnXDisplayWithAccessControlTakesTheUsersCookie)
 {
     QTemporaryDir dir;
     testsupport::DesktopSandbox desktop(dir.path());
-    const QString file = desktop.path("EXAntic 1.csv");
-    testsupport::writeFile(file, "CUIT\r\n");
+    const QString file = spreadsheetOn(desktop);
     const QString cookie = "0123456789abcdef0123456789abcdef";
     const QString serverAuth = desktop.path("servidor.xauth");
     ASSERT_TRUE(addCookie(serverAuth, ":0", cookie));
@@ -374,8 +386,7 @@ TEST(DesktopPrograms, ADisplayForwardedOverTheLoopbackTakesTheCookieUnderTheMach
 {
     QTemporaryDir dir;
     testsupport::DesktopSandbox desktop(dir.path());
-    const QString file = desktop.path("EXAntic 1.csv");
-    testsupport::writeFile(file, "CUIT\r\n");
+    const QString file = spreadsheetOn(desktop);
     const QString cookie = "00112233445566778899aabbccddeeff";
     const QString serverAuth = desktop.path("servidor.xauth");
     ASSERT_TRUE(addCookie(serverAuth, ":0", cookie));
@@ -424,15 +435,15 @@ TEST(DesktopPrograms, ADisplayForwardedOverTheLoopbackTakesTheCookieUnderTheMach
 
 // DISPLAY names a host ("pantalla-remota:0") whose name server never answers. The check ends
 // after its two seconds all the same (no sooner, as it waits for the name that long, and well
-// before twice that), while the name server still has not answered, and nothing is started. A second check of that name waits on the lookup still under way instead of starting
-// another; other names get lookups of their own, a few at most. Once the name server answers,
-// every lookup ends.
+// before twice that), while the name server still has not answered, and nothing is started. A
+// second check of that name waits on the lookup still under way instead of starting another;
+// other names get lookups of their own, a few at most. Once the name server answers, every lookup
+// ends.
 TEST(DesktopPrograms, AHostWhoseNameServerNeverAnswersEndsTheCheckInTime)
 {
     QTemporaryDir dir;
     testsupport::DesktopSandbox desktop(dir.path());
-    const QString file = desktop.path("EXAntic 1.csv");
-    testsupport::writeFile(file, "CUIT\r\n");
+    const QString file = spreadsheetOn(desktop);
     desktop.addRecorder("calc.desktop", "text/csv;");
     struct Report {
         qint64 firstMs;       // how long the first check took
@@ -469,8 +480,7 @@ TEST(DesktopPrograms, AHostWhoseNameServerNeverAnswersEndsTheCheckInTime)
     ASSERT_TRUE(run.ended) << "the copy with the silent name server did not report";
     const Report& r = run.report;
     if (r.queries == 0)
-        GTEST_SKIP() << "the lookups never reached the test's name server (the machine's name service switch "
-                        "sends host names elsewhere): nothing to measure";
+        GTEST_SKIP() << kNameServiceElsewhere;
     EXPECT_FALSE(r.answered) << "the check waited for the name server: the first took " << r.firstMs << " ms";
     EXPECT_GE(r.firstMs, 1500) << "the check gave the name less than its two seconds";
     EXPECT_LT(r.firstMs, 3900) << "the check waited for the name past its two seconds";
@@ -492,8 +502,7 @@ TEST(DesktopPrograms, AHostIsLookedUpAgainOnceItsLookupHasEnded)
 {
     QTemporaryDir dir;
     testsupport::DesktopSandbox desktop(dir.path());
-    const QString file = desktop.path("EXAntic 1.csv");
-    testsupport::writeFile(file, "CUIT\r\n");
+    const QString file = spreadsheetOn(desktop);
     desktop.addRecorder("calc.desktop", "text/csv;");
     testsupport::ProgramsDisplay display;
     ASSERT_EQ(display.error(), "");
@@ -542,8 +551,7 @@ TEST(DesktopPrograms, AHostIsLookedUpAgainOnceItsLookupHasEnded)
     const Report& r = run.report;
     ASSERT_STREQ(r.cannot, "");
     if (r.asked[0] == 0)
-        GTEST_SKIP() << "the lookups never reached the test's name server (the machine's name service switch "
-                        "sends host names elsewhere): nothing to measure";
+        GTEST_SKIP() << kNameServiceElsewhere;
     for (size_t i = 0; i < kSteps; ++i) {
         SCOPED_TRACE(steps[i].what);
         EXPECT_EQ(r.opened[i], steps[i].opens);
@@ -558,8 +566,7 @@ TEST(DesktopPrograms, AWaylandCompositorThatAnswersGetsTheProgram)
 {
     QTemporaryDir dir;
     testsupport::DesktopSandbox desktop(dir.path());
-    const QString file = desktop.path("EXAntic 1.csv");
-    testsupport::writeFile(file, "CUIT\r\n");
+    const QString file = spreadsheetOn(desktop);
     desktop.addRecorder("calc.desktop", "text/csv;");
     testsupport::WaylandDisplay display;
     ASSERT_EQ(display.error(), "");
