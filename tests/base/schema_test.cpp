@@ -470,9 +470,9 @@ TEST(DatabaseBuilder, NamesNoFolderAndItsRegistrationWritesItsOwnHomesStoreOnly)
 
 // The registration as a user runs it from a folder of theirs, in a home of its own: a folder named
 // relative to the current one, with "." and ".." steps or a final "/", is stored as the one
-// absolute folder it names (a link to a folder as the link); a name that is no folder (a file, a
-// link to one, nothing, a link to nothing) is refused with a message that names it and says why,
-// and the store is left as it was.
+// absolute folder it names (a link to a folder as the link, a ".." after a link as the system
+// reads it); a name that is no folder (a file, a link to one, nothing, a link to nothing) is
+// refused with a message that names it and says why, and the store is left as it was.
 TEST(DatabaseBuilder, ARegistrationStoresTheAbsoluteFolderAndRefusesWhatIsNone)
 {
     const QString tool = builderTool();
@@ -483,11 +483,13 @@ TEST(DatabaseBuilder, ARegistrationStoresTheAbsoluteFolderAndRefusesWhatIsNone)
     const QString here = QFileInfo(work.path()).canonicalFilePath();
     ASSERT_TRUE(QDir(here).mkpath(QStringLiteral("programa nuevo")));
     ASSERT_TRUE(QDir(here).mkpath(QStringLiteral("sub")));
+    ASSERT_TRUE(QDir(here).mkpath(QStringLiteral("x/y")));
     testsupport::writeFile(here + QStringLiteral("/Vavazera.mdb"), "no es una carpeta");
     const auto link = [&](const char* target, const char* name) {
         return ::symlink(target, QFile::encodeName(here + QLatin1Char('/') + QLatin1String(name)).constData()) == 0;
     };
     ASSERT_TRUE(link("programa nuevo", "enlace"));
+    ASSERT_TRUE(link("x/y", "hondo"));
     ASSERT_TRUE(link("Vavazera.mdb", "al archivo"));
     ASSERT_TRUE(link("no está", "enlace roto"));
 
@@ -527,6 +529,9 @@ TEST(DatabaseBuilder, ARegistrationStoresTheAbsoluteFolderAndRefusesWhatIsNone)
         {"through another folder and ..", QStringLiteral("sub/../programa nuevo"), nuevo, nullptr},
         {"the current folder", QStringLiteral("."), here, nullptr},
         {"a link to a folder", QStringLiteral("enlace"), here + QStringLiteral("/enlace"), nullptr},
+        // The ".." of the link's target: the folder the system finds, not the one a cut of the
+        // step before it would name (here/y).
+        {"a link and a .. after it", QStringLiteral("hondo/../y"), here + QStringLiteral("/x/y"), nullptr},
         {"an absolute folder with ..", work.path() + QStringLiteral("/sub/../programa nuevo/"),
          work.path() + QStringLiteral("/programa nuevo"), nullptr},
         {"a plain file", QStringLiteral("Vavazera.mdb"), QString(), "no es una carpeta"},
