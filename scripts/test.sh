@@ -6,16 +6,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/own-run.sh
 
-# The run leaves the user's settings and data as it found them: the configuration and data homes
-# are listed whole (each file's size and time, each folder) before anything runs, the packages'
+# The run leaves the user's settings, data and state as it found them: the configuration, data and
+# state homes (the last holds the program's lock when there is no private runtime folder) are listed
+# whole (each file's size and time, each folder) before anything runs, the packages'
 # check and the build included, and again at the end, and the command fails naming what changed.
 # What it starts and makes elsewhere is its own (own-run.sh): the end fails naming what of it still
 # runs or lies in TMPDIR or /tmp.
 config_home="${XDG_CONFIG_HOME:-$HOME/.config}"
 data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
+state_home="${XDG_STATE_HOME:-$HOME/.local/state}"
 listing() {
   {
-    for d in "$config_home" "$data_home"; do
+    for d in "$config_home" "$data_home" "$state_home"; do
       if [ -e "$d" ]; then
         find "$d" \( -type d -printf '%p\tcarpeta\n' \) -o -printf '%p\t%s bytes, %TY-%Tm-%Td %TT\n' || true
       fi
@@ -44,11 +46,11 @@ at_end() {
   fi
   diff=$(changed)
   if [ -n "$diff" ]; then
-    echo "FALLA: la prueba dejó cambiadas carpetas del usuario ($config_home, $data_home):"
+    echo "FALLA: la prueba dejó cambiadas carpetas del usuario ($config_home, $data_home, $state_home):"
     printf '%s\n' "$diff"
     [ "$rc" != 0 ] || rc=1
   elif [ "$rc" = 0 ]; then
-    echo "Carpetas del usuario como estaban: $config_home, $data_home"
+    echo "Carpetas del usuario como estaban: $config_home, $data_home, $state_home"
   fi
   exit "$rc"
 }
