@@ -60,7 +60,8 @@ Tabla tablaDe(const QString& tipo)
 // letters or digits after it.
 const QString kArchivo = QStringLiteral("Impresiones.pendientes");
 
-// Far more than any number of open jobs takes: a larger file is not one of ours.
+// Far more than any number of open jobs takes: a larger file is not one of ours, and holds no
+// copy's jobs.
 constexpr qint64 kLargoMaximo = 1 << 20;
 
 // The lock file beside it (see Cerrojo).
@@ -71,8 +72,10 @@ struct Lectura {
     QList<TrabajoAbierto> trabajos;
     db::Error falla;    // why it could not be read; number 0 when it was, or is absent
     int ilegibles = 0;  // its lines that are not jobs (a file of lines and no job: `falla` says it)
-    // With `falla`: a plain file stands at the name (or what stands there could not be looked at)
-    // and was not read whole, so its lines, another copy's among them, are unknown.
+    // With `falla`: a plain file that may hold other copies' lines stands at the name and could not
+    // be read (no permission to read it, a read that failed), or what stands there could not be
+    // looked at; its lines are unknown. A plain file larger than any jobs' file (kLargoMaximo) is no
+    // copy's: it is said as lines that are not jobs are, and is not this.
     bool sinLeer = false;
 };
 
@@ -120,7 +123,6 @@ Lectura leer()
     case db::PlainFile::NotPlain: r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo común")); break;
     case db::PlainFile::TooLarge:
         r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo de trabajos de impresión"));
-        r.sinLeer = true;
         break;
     case db::PlainFile::Failed:
         r.falla = leido.error == ELOOP ? noSeLee(db::err::CannotOpen, QStringLiteral("es un enlace a otro archivo"))
@@ -310,10 +312,11 @@ bool mismo(const TrabajoAbierto& a, const TrabajoAbierto& b) { return lineaDe(a)
 
 // This copy's change of the file, made on the file as it is under the lock: the jobs `quitar`
 // leave it and `agregar` enter it, and the other copies' lines stay. What the program never makes
-// at the name (a link, a pipe, a device) is replaced, and so is a file whose lines are not jobs
-// (they were said at the start, or are no one's); a plain file that cannot be read whole (no
-// permission, a failing disk, far too large) may hold other copies' lines, and stays as it is: the
-// change fails with the reason.
+// at the name (a link, a pipe, a device) is replaced, and so is a file that by the program's own
+// rule is no jobs' file: one whose lines are not jobs (they were said at the start, or are no
+// one's), or one larger than any jobs' file. A plain file that cannot be read (no permission, a
+// failing disk) may hold other copies' lines, and stays as it is: the change fails with the
+// reason.
 db::Error cambiar(const QList<TrabajoAbierto>& agregar, const QList<TrabajoAbierto>& quitar)
 {
     const Cerrojo cerrojo;
