@@ -222,10 +222,10 @@ bool bloquear(int fd)
 //
 // Copies of earlier versions lock the program folder itself (flock), a lock anyone who can open the
 // folder may hold. It is tried once, without waiting, after the first: when it is free it is taken,
-// and an earlier copy waits for this one; when it is held (an earlier copy amid its change, or any
-// user who can read the folder) this copy goes on without it, and a change an earlier copy makes at
-// that very moment can lose this copy's lines, or this copy the earlier one's. Both locks go with
-// the process however it ends.
+// and an earlier copy that asks for it meanwhile does not get it until this one is done; when it is
+// held (an earlier copy amid its change, or any user who can read the folder) this copy goes on
+// without it, and a change an earlier copy makes at that very moment can lose this copy's lines, or
+// this copy the earlier one's. Both locks go with the process however it ends.
 //
 // A folder whose file system keeps no locks at all is changed unlocked, as by one copy
 // (sinBloqueos: the start says so).
