@@ -313,8 +313,9 @@ bool sinBloqueosEnElNucleo(int codigo)
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programa) == 0;
 }
 
-// Runs `programa` with `argumentos`, its output discarded, and waits for it; true when it ended
-// with 0.
+// Runs the program `argumentos` names, with them, its output discarded, and waits for it; true
+// when it ended with 0. It gets none of the test program's environment, so that the test program's
+// end, which ends what it started, does not end it.
 bool correr(std::vector<const char*> argumentos)
 {
     argumentos.push_back(nullptr);
@@ -326,7 +327,8 @@ bool correr(std::vector<const char*> argumentos)
         const int nulo = ::open("/dev/null", O_WRONLY);
         ::dup2(nulo, 1);
         ::dup2(nulo, 2);
-        ::execvp(argumentos[0], const_cast<char* const*>(argumentos.data()));
+        const char* const entorno[] = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", nullptr};
+        ::execvpe(argumentos[0], const_cast<char* const*>(argumentos.data()), const_cast<char* const*>(entorno));
         ::_exit(127);
     }
     int estado = 0;
@@ -338,7 +340,9 @@ bool correr(std::vector<const char*> argumentos)
 // A user of the machine made for a test (useradd, with a group of its own and no home) and
 // removed (userdel -r) at the test's end, whichever: a process of its own makes it, then removes it
 // when the object goes, when it is told to end (SIGTERM: the test program's end tells every process
-// it started), or when the test program's thread that made it ends (killed too).
+// it started), or when the test program's thread that made it ends (killed too). It is removed
+// also while a process of the test's is still the user (one killed with the test program that no
+// one has reaped yet), and tried again for a minute while the system's user files are busy.
 class UsuarioDePaso {
 public:
     UsuarioDePaso()
@@ -354,6 +358,8 @@ public:
         if (pid_ == 0) {
             ::sigprocmask(SIG_BLOCK, &finales, nullptr);
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            // The test program gone meanwhile, the user made is still removed.
+            ::signal(SIGPIPE, SIG_IGN);
             ::close(listo[0]);
             const bool hecho = ::getppid() == padre &&
                                correr({"useradd", "-M", "-s", "/usr/sbin/nologin", nombre_.constData()});
@@ -363,7 +369,10 @@ public:
             if (hecho) {
                 int s = 0;
                 ::sigwait(&finales, &s);
-                correr({"userdel", "-r", nombre_.constData()});
+                for (int intento = 0; intento < 600; ++intento) {
+                    if (correr({"userdel", "-f", "-r", nombre_.constData()}) || !correr({"id", nombre_.constData()})) break;
+                    ::usleep(100000);
+                }
             }
             ::_exit(0);
         }
@@ -389,8 +398,13 @@ public:
     UsuarioDePaso& operator=(const UsuarioDePaso&) = delete;
 
     bool hecho() const { return uid_ != uid_t(-1); }
-    // In a forked process: becomes the user (its own group alone).
-    bool hacerse() const { return ::setgroups(1, &gid_) == 0 && ::setgid(gid_) == 0 && ::setuid(uid_) == 0; }
+    // In a forked process of the test program's thread that made the user: becomes the user (its
+    // own group alone), and is killed when that thread ends.
+    bool hacerse() const
+    {
+        return ::setgroups(1, &gid_) == 0 && ::setgid(gid_) == 0 && ::setuid(uid_) == 0 &&
+               ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
+    }
 
 private:
     QByteArray nombre_;
