@@ -3,8 +3,9 @@
 // as two users of a shared folder without the set-group-id bit (who both read the file then), and
 // on a network folder that refuses to lock a folder opened to read. On a file system without
 // locks a copy goes on, and its start says so once. A copy that holds the lock and does not let go
-// (stopped in the sync of its change, or an earlier version's copy stopped with the folder locked)
-// is waited for, then said: by the start and by a keep.
+// (stopped in the sync of its change) is waited for, then said: by the start and by a keep. Locks
+// that others can take (an earlier version's copy stopped with the folder locked, a user outside
+// the installation's group) are not waited for.
 
 #include "support/DialogScript.h"
 #include "support/environment.h"
