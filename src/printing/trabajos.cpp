@@ -26,6 +26,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <cerrno>
 
@@ -59,7 +60,8 @@ Tabla tablaDe(const QString& tipo)
 // letters or digits after it.
 const QString kArchivo = QStringLiteral("Impresiones.pendientes");
 
-// Far more than any number of open jobs takes: a larger file is not one of ours.
+// Far more than any number of open jobs takes: a larger file is not one of ours, and holds no
+// copy's jobs.
 constexpr qint64 kLargoMaximo = 1 << 20;
 
 // The lock file beside it (see Cerrojo).
@@ -70,8 +72,10 @@ struct Lectura {
     QList<TrabajoAbierto> trabajos;
     db::Error falla;    // why it could not be read; number 0 when it was, or is absent
     int ilegibles = 0;  // its lines that are not jobs (a file of lines and no job: `falla` says it)
-    // With `falla`: a plain file stands at the name (or what stands there could not be looked at)
-    // and was not read whole, so its lines, another copy's among them, are unknown.
+    // With `falla`: a plain file that may hold other copies' lines stands at the name and could not
+    // be read (no permission to read it, a read that failed), or what stands there could not be
+    // looked at; its lines are unknown. A plain file larger than any jobs' file (kLargoMaximo) is no
+    // copy's: it is said as lines that are not jobs are, and is not this.
     bool sinLeer = false;
 };
 
@@ -119,7 +123,6 @@ Lectura leer()
     case db::PlainFile::NotPlain: r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo común")); break;
     case db::PlainFile::TooLarge:
         r.falla = noSeLee(db::err::CannotOpen, QStringLiteral("no es un archivo de trabajos de impresión"));
-        r.sinLeer = true;
         break;
     case db::PlainFile::Failed:
         r.falla = leido.error == ELOOP ? noSeLee(db::err::CannotOpen, QStringLiteral("es un enlace a otro archivo"))
@@ -208,11 +211,21 @@ bool bloquear(int fd)
 // It locks the first byte of the lock file beside the jobs' file (kCerrojo), a plain file of the
 // program's own opened for writing, so that it holds on a network folder too, where an exclusive
 // lock on a file opened only to read is refused. The file is opened as the jobs' file is read,
-// never through a link and never waiting on a pipe, and made with the jobs' file's access (the
-// database's mode and group), so that every user of the installation opens it for writing. Copies
-// of earlier versions lock the program folder itself (flock): that lock is taken too, after the
-// first, where the system gives it, so that a copy of each excludes the other. Both go with the
-// process however it ends.
+// never through a link and never waiting on a pipe, and made with the database's group and mode
+// less every bit for others: every user of the installation's database (its owner and its group)
+// opens it for writing, and no one else opens it at all, since any lock, a read lock too, needs
+// only a descriptor of the file, and a user who could open it only to read could hold it and keep
+// every copy from changing the jobs' file. A lock file of this user's with bits for others (an
+// earlier version made it with the database's mode) loses them here; a descriptor someone opened
+// before that keeps its access until it is closed. One of another user's keeps its mode until that
+// user's copy takes the lock.
+//
+// Copies of earlier versions lock the program folder itself (flock), a lock anyone who can open the
+// folder may hold. It is tried once, without waiting, after the first: when it is free it is taken,
+// and an earlier copy that asks for it meanwhile does not get it until this one is done; when it is
+// held (an earlier copy amid its change, or any user who can read the folder) this copy goes on
+// without it, and a change an earlier copy makes at that very moment can lose this copy's lines, or
+// this copy the earlier one's. Both locks go with the process however it ends.
 //
 // A folder whose file system keeps no locks at all is changed unlocked, as by one copy
 // (sinBloqueos: the start says so).
@@ -220,11 +233,14 @@ class Cerrojo {
 public:
     Cerrojo()
     {
-        archivo_ = db::openSharedFile(Ruta_Aplicacion() + kCerrojo, core::permisosBase());
+        archivo_ = db::openSharedFile(Ruta_Aplicacion() + kCerrojo, core::permisosBase().withoutOthers());
         if (archivo_ < 0) {
             fallar(errno, true);
             return;
         }
+        struct stat st = {};
+        if (::fstat(archivo_, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & S_IRWXO))
+            ::fchmod(archivo_, st.st_mode & 07770);
         QElapsedTimer espera;
         espera.start();
         while (!bloquear(archivo_)) {
@@ -243,16 +259,10 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        // Held, or refused for any other reason (a network folder, a file system without locks):
+        // this copy goes on without it.
         carpeta_ = ::open(QFile::encodeName(Ruta_Aplicacion()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        // Refused for any other reason than a holder (a network folder, a file system without
-        // locks), it is not there for earlier versions either.
-        while (carpeta_ >= 0 && ::flock(carpeta_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
-            if (espera.hasExpired(kEsperaCerrojoMs)) {
-                fallar(EWOULDBLOCK, false);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        if (carpeta_ >= 0 && ::flock(carpeta_, LOCK_EX | LOCK_NB) != 0) ::close(std::exchange(carpeta_, -1));
     }
     ~Cerrojo()
     {
@@ -302,10 +312,11 @@ bool mismo(const TrabajoAbierto& a, const TrabajoAbierto& b) { return lineaDe(a)
 
 // This copy's change of the file, made on the file as it is under the lock: the jobs `quitar`
 // leave it and `agregar` enter it, and the other copies' lines stay. What the program never makes
-// at the name (a link, a pipe, a device) is replaced, and so is a file whose lines are not jobs
-// (they were said at the start, or are no one's); a plain file that cannot be read whole (no
-// permission, a failing disk, far too large) may hold other copies' lines, and stays as it is: the
-// change fails with the reason.
+// at the name (a link, a pipe, a device) is replaced, and so is a file that by the program's own
+// rule is no jobs' file: one whose lines are not jobs (they were said at the start, or are no
+// one's), or one larger than any jobs' file. A plain file that cannot be read (no permission, a
+// failing disk) may hold other copies' lines, and stays as it is: the change fails with the
+// reason.
 db::Error cambiar(const QList<TrabajoAbierto>& agregar, const QList<TrabajoAbierto>& quitar)
 {
     const Cerrojo cerrojo;

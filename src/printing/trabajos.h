@@ -14,15 +14,18 @@
 // replaced, never written through). A job that cannot be kept (a folder of that name, a folder the
 // program cannot write, a full disk, a file there the program cannot read) is said at once and not
 // followed: its form stays unprinted. A file the start cannot read is said there, and so are lines
-// of it that are not jobs. A plain file at the name that cannot be read whole is never replaced:
-// it may hold another copy's jobs, so a job kept or settled meanwhile fails and says why.
+// of it that are not jobs. A plain file at the name the copy cannot read (no permission, a failing
+// disk) is never replaced: it may hold another copy's jobs, so a job kept or settled meanwhile fails
+// and says why. One larger than any jobs' file holds no copy's jobs: it is said as a file of lines
+// that are not jobs is, and the next change replaces it.
 //
 // Two users of one installation run a copy of the program each on one program folder: each copy
 // reads, changes and replaces the file under a lock every copy takes, on the file as it finds it,
 // adding and removing only its own lines. The lock holds on a network folder too; on a file
 // system with no locks at all the copies go on unlocked, and the start says so. The file gets
 // the database file's mode and group, whatever group the folder gives new files, so every user
-// of the installation's database reads and writes it. A line is a copy's own when it names the
+// of the installation's database reads and writes it; the lock's file gets them less every bit for
+// others, so that no one else can hold the lock. A line is a copy's own when it names the
 // copy's user (the print server's); a line of an earlier version, which names none, when the
 // server says the job is that user's. A copy that holds the lock and does not let it go (stopped,
 // or its disk hung) is waited for 10 seconds, then said, by the start and by each change.

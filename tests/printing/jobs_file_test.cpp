@@ -3,13 +3,15 @@
 // as two users of a shared folder without the set-group-id bit (who both read the file then), and
 // on a network folder that refuses to lock a folder opened to read. On a file system without
 // locks a copy goes on, and its start says so once. A copy that holds the lock and does not let go
-// (stopped in the sync of its change, or an earlier version's copy stopped with the folder locked)
-// is waited for, then said: by the start and by a keep.
+// (stopped in the sync of its change) is waited for, then said: by the start and by a keep. Locks
+// that others can take (an earlier version's copy stopped with the folder locked, a user outside
+// the installation's group) are not waited for.
 
 #include "support/DialogScript.h"
 #include "support/environment.h"
 #include "support/fixture.h"
 #include "support/folder_locks.h"
+#include "support/files.h"
 #include "support/own_folders.h"
 
 #include "base/session.h"
@@ -25,7 +27,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -34,9 +38,16 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -211,16 +222,17 @@ private:
 };
 
 // The program folder laid out as a shared installation whose folder has no set-group-id bit: the
-// folder 0775 and the database 0660, both of root and of the installation's group. The folders
-// above it that are the test program's own are searchable by everyone meanwhile, as the folders
-// above an installation are. Everything is given back as it was when the object goes.
+// folder 0775 and the database `modoBase` (0660 unless said), both of root and of the
+// installation's group. The folders above it that are the test program's own are searchable by
+// everyone meanwhile, as the folders above an installation are. Everything is given back as it was
+// when the object goes.
 class CarpetaCompartida {
 public:
-    explicit CarpetaCompartida(const QString& carpeta)
+    explicit CarpetaCompartida(const QString& carpeta, int modoBase = 0660)
     {
         const QString propia = testsupport::ownFolder();
         cambiar(carpeta, 0775, kGrupo);
-        cambiar(carpeta + QStringLiteral("/Vavazera.mdb"), 0660, kGrupo);
+        cambiar(carpeta + QStringLiteral("/Vavazera.mdb"), modoBase, kGrupo);
         for (QString p = QFileInfo(carpeta).path(); !propia.isEmpty() && (p == propia || p.startsWith(propia + '/'));
              p = QFileInfo(p).path())
             cambiar(p, -1, gid_t(-1));
@@ -266,6 +278,141 @@ struct stat estadoDe(const QString& ruta)
     ::lstat(QFile::encodeName(ruta).constData(), &st);
     return st;
 }
+
+// In a forked copy: from here on the kernel refuses this process every record lock (fcntl) and
+// every flock with `codigo`, as a file system that keeps no locks answers. False (errno set) when
+// the kernel does not take the filter, or this machine's system calls are not known here.
+bool sinBloqueosEnElNucleo(int codigo)
+{
+#if defined(__x86_64__)
+    constexpr __u32 arquitectura = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr __u32 arquitectura = AUDIT_ARCH_AARCH64;
+#else
+    errno = ENOSYS;
+    return false;
+#endif
+    const unsigned ordenes[] = {F_GETLK, F_SETLK, F_SETLKW, F_OFD_GETLK, F_OFD_SETLK, F_OFD_SETLKW};
+    const auto salto = [](unsigned valor, __u8 siEs) { return sock_filter BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, valor, siEs, 0); };
+    const auto devolver = [](__u32 valor) { return sock_filter BPF_STMT(BPF_RET | BPF_K, valor); };
+    const auto cargar = [](std::size_t donde) { return sock_filter BPF_STMT(BPF_LD | BPF_W | BPF_ABS, __u32(donde)); };
+    std::vector<sock_filter> f;
+    f.push_back(cargar(offsetof(seccomp_data, arch)));
+    f.push_back(salto(arquitectura, 1));
+    f.push_back(devolver(SECCOMP_RET_ALLOW));
+    f.push_back(cargar(offsetof(seccomp_data, nr)));
+    // flock refused; fcntl goes on to its command; everything else is let through.
+    f.push_back(salto(__NR_flock, __u8(2 + std::size(ordenes) + 1 + 1)));
+    f.push_back(salto(__NR_fcntl, 1));
+    f.push_back(devolver(SECCOMP_RET_ALLOW));
+    // The command's low word (this machine is little-endian).
+    f.push_back(cargar(offsetof(seccomp_data, args[1])));
+    for (std::size_t i = 0; i < std::size(ordenes); ++i) f.push_back(salto(ordenes[i], __u8(std::size(ordenes) - i)));
+    f.push_back(devolver(SECCOMP_RET_ALLOW));
+    f.push_back(devolver(SECCOMP_RET_ERRNO | (__u32(codigo) & SECCOMP_RET_DATA)));
+    const sock_fprog programa{static_cast<unsigned short>(f.size()), f.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programa) == 0;
+}
+
+// Runs the program `argumentos` names, with them, its output discarded, and waits for it; true
+// when it ended with 0. It gets none of the test program's environment, so that the test program's
+// end, which ends what it started, does not end it.
+bool correr(std::vector<const char*> argumentos)
+{
+    argumentos.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        sigset_t ninguna;
+        ::sigemptyset(&ninguna);
+        ::sigprocmask(SIG_SETMASK, &ninguna, nullptr);
+        const int nulo = ::open("/dev/null", O_WRONLY);
+        ::dup2(nulo, 1);
+        ::dup2(nulo, 2);
+        const char* const entorno[] = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", nullptr};
+        ::execvpe(argumentos[0], const_cast<char* const*>(argumentos.data()), const_cast<char* const*>(entorno));
+        ::_exit(127);
+    }
+    int estado = 0;
+    while (pid > 0 && ::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+    }
+    return pid > 0 && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+// A user of the machine made for a test (useradd, with a group of its own and no home) and
+// removed (userdel -r) at the test's end, whichever: a process of its own makes it, then removes it
+// when the object goes, when it is told to end (SIGTERM: the test program's end tells every process
+// it started), or when the test program's thread that made it ends (killed too). It is removed
+// also while a process of the test's is still the user (one killed with the test program that no
+// one has reaped yet), and tried again for a minute while the system's user files are busy.
+class UsuarioDePaso {
+public:
+    UsuarioDePaso()
+    {
+        nombre_ = "vzlector" + QByteArray::number(::getpid()) + "x" + QByteArray::number(qint64(::time(nullptr)) % 100000);
+        int listo[2];
+        if (::pipe2(listo, O_CLOEXEC) != 0) return;
+        const pid_t padre = ::getpid();
+        sigset_t finales;
+        ::sigemptyset(&finales);
+        for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaddset(&finales, s);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::sigprocmask(SIG_BLOCK, &finales, nullptr);
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            // The test program gone meanwhile, the user made is still removed.
+            ::signal(SIGPIPE, SIG_IGN);
+            ::close(listo[0]);
+            const bool hecho = ::getppid() == padre &&
+                               correr({"useradd", "-M", "-s", "/usr/sbin/nologin", nombre_.constData()});
+            const char c = hecho ? '1' : '0';
+            (void)!::write(listo[1], &c, 1);
+            ::close(listo[1]);
+            if (hecho) {
+                int s = 0;
+                ::sigwait(&finales, &s);
+                for (int intento = 0; intento < 600; ++intento) {
+                    if (correr({"userdel", "-f", "-r", nombre_.constData()}) || !correr({"id", nombre_.constData()})) break;
+                    ::usleep(100000);
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(listo[1]);
+        char c = 0;
+        while (pid_ > 0 && ::read(listo[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        ::close(listo[0]);
+        if (c != '1') return;
+        if (const passwd* p = ::getpwnam(nombre_.constData())) {
+            uid_ = p->pw_uid;
+            gid_ = p->pw_gid;
+        }
+    }
+    ~UsuarioDePaso()
+    {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    UsuarioDePaso(const UsuarioDePaso&) = delete;
+    UsuarioDePaso& operator=(const UsuarioDePaso&) = delete;
+
+    bool hecho() const { return uid_ != uid_t(-1); }
+    // In a forked process of the test program's thread that made the user: becomes the user (its
+    // own group alone), and is killed when that thread ends.
+    bool hacerse() const
+    {
+        return ::setgroups(1, &gid_) == 0 && ::setgid(gid_) == 0 && ::setuid(uid_) == 0 &&
+               ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
+    }
+
+private:
+    QByteArray nombre_;
+    pid_t pid_ = -1;
+    uid_t uid_ = uid_t(-1);
+    gid_t gid_ = gid_t(-1);
+};
 
 class JobsFileTest : public testsupport::ProgramFolderTest {
 protected:
@@ -367,81 +514,181 @@ TEST_F(JobsFileTest, TwoCopiesKeepingJobsAtTheSameMomentKeepEveryLine)
 }
 
 // On a file system that keeps no locks at all, a copy goes on as the only one: the start says so
-// once, and the jobs are kept without a box.
+// once, and the jobs are kept without a box. The kernel refuses the copy's locks as such file
+// systems answer: with ENOLCK, EOPNOTSUPP or ENOSYS.
 TEST_F(JobsFileTest, OnAFolderWithoutLocksTheCopyGoesOnAndTheStartSaysSo)
 {
-    const testsupport::ScopedFolderLocks sinBloqueos(FolderLocks::None);
-    DialogScript cuadros;
-    printing::retomarTrabajos();
     const QString inicio(
         "La carpeta del programa no admite bloqueos de archivos: el archivo Impresiones.pendientes se modificará sin "
-        "bloquearlo.\nSi otra copia del programa usa esta carpeta al mismo tiempo, cada una puede borrar los trabajos de "
+        "bloquearlo. / Si otra copia del programa usa esta carpeta al mismo tiempo, cada una puede borrar los trabajos de "
         "impresión que sigue la otra; use una sola copia a la vez.");
-    EXPECT_EQ(cuadros.texts().join(" | ").toStdString(), inicio.toStdString());
-    printing::seguirTrabajo(trabajo(0, 1));
-    printing::seguirTrabajo(trabajo(0, 2));
-    EXPECT_EQ(cuadros.texts().join(" | ").toStdString(), inicio.toStdString());
-    EXPECT_EQ(enArchivo().toStdString(), "1001 1002");
+    for (int codigo : {ENOLCK, EOPNOTSUPP, ENOSYS}) {
+        SCOPED_TRACE(::strerrordesc_np(codigo));
+        QFile::remove(printing::archivoTrabajos());
+        Copia copia([&](Copia& yo) {
+            if (!sinBloqueosEnElNucleo(codigo)) return yo.decir("sin filtro: " + QByteArray(std::strerror(errno)));
+            printing::retomarTrabajos();
+            printing::seguirTrabajo(trabajo(0, 1));
+            printing::seguirTrabajo(trabajo(0, 2));
+            printing::dejarDeSeguir();
+            yo.decir("en el archivo: " + enArchivo().toUtf8());
+        });
+        const QByteArray dicho = copia.resto();
+        if (dicho.startsWith("sin filtro")) {
+            std::cout << "[ OMITIDO  ] el núcleo no rechaza los bloqueos de una copia (" << dicho.constData() << ")\n";
+            continue;
+        }
+        EXPECT_EQ(dicho.toStdString(), ("en el archivo: 1001 1002 | cuadro: " + inicio).toStdString());
+    }
 }
 
-// Another copy holds the lock and does not let go: the start waits for it, then says so and
-// follows what the file keeps; a keep waits, then says so and leaves its form unprinted. Once the
-// copy goes on, its change is made and the lock is free. A copy of this version stopped in the sync
-// of its change (its disk hangs), and a copy of an earlier version, which locks the program folder,
-// stopped with it locked.
+// Another copy holds the lock and does not let go (a copy of this version stopped in the sync of
+// its change: its disk hangs): the start waits 10 seconds for it, then says so and follows what the
+// file keeps; a keep waits as long, then says so and leaves its form unprinted. Once the copy goes
+// on, its change is made and the lock is free.
 TEST_F(JobsFileTest, ACopyThatHoldsTheLockAndStopsIsWaitedForThenSaid)
 {
+    // The wait of a start and of a keep, in milliseconds, as the user meets it.
+    const auto esperaDe = [](const std::function<void()>& paso) {
+        QElapsedTimer t;
+        t.start();
+        paso();
+        return t.elapsed();
+    };
+    Copia otra([](Copia& yo) {
+        testsupport::stopAtSyncOf("Impresiones.pendientes.");
+        printing::seguirTrabajo(trabajo(1, 1));
+        printing::dejarDeSeguir();
+        yo.decir("guardado");
+    });
+    ASSERT_TRUE(otra.detenida());
+    {
+        DialogScript inicio;
+        const qint64 espera = esperaDe([] { printing::retomarTrabajos(); });
+        EXPECT_GE(espera, 9500);
+        EXPECT_LT(espera, 60000);
+        EXPECT_EQ(inicio.texts().join(" | ").toStdString(),
+                  (kOcupado + "\nSe seguirán los trabajos que el archivo ya guarda; mientras la otra copia no termine, "
+                              "los formularios que se envíen a imprimir quedarán como no impresos.")
+                      .toStdString());
+    }
+    {
+        DialogScript guardar;
+        const qint64 espera = esperaDe([] { printing::seguirTrabajo(trabajo(0, 1)); });
+        EXPECT_GE(espera, 9500);
+        EXPECT_LT(espera, 60000);
+        EXPECT_EQ(guardar.texts().join(" | ").toStdString(), keepBox(trabajo(0, 1)).toStdString());
+    }
+    EXPECT_EQ(enArchivo().toStdString(), "");
+    otra.continuar();
+    EXPECT_EQ(otra.resto().toStdString(), "guardado");
+    EXPECT_EQ(enArchivo().toStdString(), "2001");
+    DialogScript despues;
+    printing::seguirTrabajo(trabajo(0, 2));
+    EXPECT_TRUE(despues.texts().isEmpty()) << despues.texts().join(" | ").toStdString();
+    EXPECT_EQ(enArchivo().toStdString(), "1002 2001");
+}
+
+// Locks that a copy of this version does not wait for, held by a process that stops with them:
+// a keep goes on at once and says nothing, and the job is kept. The program folder locked by a copy
+// of an earlier version (its flock); and a user outside the installation's group, of a folder and a
+// database others may read, who holds what it can take: a read lock (OFD or POSIX) on the lock
+// file's first byte and a shared flock of the folder. That user cannot open the lock file at all,
+// also when an earlier version left it with bits for others.
+TEST_F(JobsFileTest, LocksThatAReaderOrAnEarlierVersionHoldsDoNotHoldAKeep)
+{
+    enum Quien { VersionAnterior, LectorOFD, LectorPOSIX };
     struct Caso {
         const char* nombre;
-        std::function<void(Copia&)> otra;
-        bool inicio;  // the start is tried too
-        QString archivo;  // the file's forms once the other copy went on, before this one's next keep
+        Quien quien;
+        int modoBase;        // the database's mode (0: the fixture's, no user of a group)
+        int cerrojoPrevio;   // the mode of a lock file of ours already there; 0: none
+        const char* tiene;   // what the holder says it holds
     };
-    const QByteArray carpeta = QFile::encodeName(folder());
+    const std::string sinPermiso = std::string("archivo: ") + std::strerror(EACCES) + ", carpeta bloqueada";
     const Caso casos[] = {
-        {"esta versión, detenida en el sync de su cambio",
-         [](Copia& yo) {
-             testsupport::stopAtSyncOf("Impresiones.pendientes.");
-             printing::seguirTrabajo(trabajo(1, 1));
-             printing::dejarDeSeguir();
-             yo.decir("guardado");
-         },
-         true, "2001"},
-        {"una versión anterior, detenida con la carpeta bloqueada",
-         [&](Copia& yo) {
-             const int fd = ::open(carpeta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-             if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return yo.decir("sin bloqueo");
-             ::raise(SIGSTOP);
-             yo.decir("soltado");
-         },
-         false, ""},
+        {"una versión anterior, detenida con la carpeta bloqueada", VersionAnterior, 0, 0, "carpeta bloqueada"},
+        {"un usuario fuera del grupo, bloqueo de lectura OFD, base 0664", LectorOFD, 0664, 0, sinPermiso.c_str()},
+        {"un usuario fuera del grupo, bloqueo de lectura POSIX, base 0644", LectorPOSIX, 0644, 0, sinPermiso.c_str()},
+        {"un usuario fuera del grupo, archivo de bloqueo 0664 de una versión anterior", LectorOFD, 0664, 0664, sinPermiso.c_str()},
     };
+    const QString carpeta = QDir(folder()).absolutePath();
+    const QString cerrojo = folder() + "Impresiones.lck";
+    const QByteArray rutaCarpeta = QFile::encodeName(carpeta), rutaCerrojo = QFile::encodeName(cerrojo);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         printing::dejarDeSeguir();
         QFile::remove(printing::archivoTrabajos());
-        Copia otra(c.otra);
-        ASSERT_TRUE(otra.detenida());
-        if (c.inicio) {
-            DialogScript inicio;
-            printing::retomarTrabajos();
-            EXPECT_EQ(inicio.texts().join(" | ").toStdString(),
-                      (kOcupado + "\nSe seguirán los trabajos que el archivo ya guarda; mientras la otra copia no termine, "
-                                  "los formularios que se envíen a imprimir quedarán como no impresos.")
-                          .toStdString());
+        QFile::remove(cerrojo);
+        const bool lector = c.quien != VersionAnterior;
+        if (lector && ::geteuid() != 0) {
+            std::cout << "[ OMITIDO  ] " << c.nombre << ": hace falta otro usuario, y la prueba no corre como root\n";
+            continue;
+        }
+        std::optional<UsuarioDePaso> usuario;
+        std::optional<CarpetaCompartida> compartida;
+        if (lector) {
+            usuario.emplace();
+            ASSERT_TRUE(usuario->hecho()) << "useradd no hizo el usuario de paso";
+            compartida.emplace(carpeta, c.modoBase);
+        }
+        if (c.cerrojoPrevio) {
+            testsupport::writeFile(cerrojo, "");
+            ASSERT_EQ(::chown(rutaCerrojo.constData(), 0, kGrupo), 0);
+            ASSERT_EQ(::chmod(rutaCerrojo.constData(), mode_t(c.cerrojoPrevio)), 0);
         }
         {
-            DialogScript guardar;
-            printing::seguirTrabajo(trabajo(0, 1));
-            EXPECT_EQ(guardar.texts().join(" | ").toStdString(), keepBox(trabajo(0, 1)).toStdString());
+            // The start makes the lock file (or takes the one there).
+            DialogScript inicio;
+            printing::retomarTrabajos();
+            EXPECT_TRUE(inicio.texts().isEmpty()) << inicio.texts().join(" | ").toStdString();
         }
-        EXPECT_EQ(enArchivo().toStdString(), "");
+        if (lector) {
+            EXPECT_EQ(estadoDe(cerrojo).st_mode & 07777, mode_t(c.modoBase & 0660)) << "el archivo de bloqueo";
+        }
+        Copia otra([&](Copia& yo) {
+            if (lector && !usuario->hacerse()) return yo.decir("sin usuario: " + QByteArray(std::strerror(errno)));
+            if (::access(rutaCarpeta.constData(), R_OK | X_OK) != 0)
+                return yo.decir("sin acceso: " + QByteArray(std::strerror(errno)));
+            QByteArrayList tiene;
+            if (lector) {
+                const int fd = ::open(rutaCerrojo.constData(), O_RDONLY | O_CLOEXEC);
+                struct flock f = {};
+                f.l_type = F_RDLCK;
+                f.l_whence = SEEK_SET;
+                f.l_len = 1;
+                if (fd < 0) tiene << "archivo: " + QByteArray(std::strerror(errno));
+                else if (::fcntl(fd, c.quien == LectorOFD ? F_OFD_SETLK : F_SETLK, &f) != 0)
+                    tiene << "archivo sin bloqueo: " + QByteArray(std::strerror(errno));
+                else tiene << "archivo bloqueado";
+            }
+            const int carpetaFd = ::open(rutaCarpeta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            tiene << (carpetaFd >= 0 && ::flock(carpetaFd, lector ? LOCK_SH : LOCK_EX) == 0 ? "carpeta bloqueada" : "carpeta sin bloqueo");
+            yo.decir(tiene.join(", "));
+            ::raise(SIGSTOP);
+            yo.decir("soltado");
+        });
+        const QByteArray tiene = otra.oir();
+        if (tiene.startsWith("sin acceso")) {
+            std::cout << "[ OMITIDO  ] " << c.nombre << ": otro usuario no llega a la carpeta temporal (" << tiene.constData() << ")\n";
+            continue;
+        }
+        EXPECT_EQ(tiene.toStdString(), c.tiene);
+        ASSERT_TRUE(otra.detenida());
+        {
+            DialogScript guardar;
+            QElapsedTimer t;
+            t.start();
+            printing::seguirTrabajo(trabajo(0, 1));
+            EXPECT_LT(t.elapsed(), 5000) << "lo que tardó en guardar el trabajo";
+            EXPECT_TRUE(guardar.texts().isEmpty()) << guardar.texts().join(" | ").toStdString();
+        }
+        EXPECT_EQ(enArchivo().toStdString(), "1001");
         otra.continuar();
-        EXPECT_EQ(otra.resto().toStdString(), c.inicio ? "guardado" : "soltado");
-        EXPECT_EQ(enArchivo().toStdString(), c.archivo.toStdString());
+        EXPECT_EQ(otra.resto().toStdString(), "soltado");
         DialogScript despues;
         printing::seguirTrabajo(trabajo(0, 2));
         EXPECT_TRUE(despues.texts().isEmpty()) << despues.texts().join(" | ").toStdString();
-        EXPECT_EQ(enArchivo().toStdString(), (c.archivo.isEmpty() ? QStringLiteral("1002") : "1002 " + c.archivo).toStdString());
+        EXPECT_EQ(enArchivo().toStdString(), "1001 1002");
     }
 }

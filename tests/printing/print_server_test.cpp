@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -843,11 +844,11 @@ TEST_F(PrintServerTest, AJobsFileThatCannotBeRewrittenWhenAJobEndsIsSaid)
     EXPECT_EQ(enArchivo().toStdString(), linea("Lenta", cm05).toStdString());
 }
 
-// A plain file at the jobs' file's name that the copy cannot read whole may hold another copy's
-// jobs: neither a job kept nor a job settled replaces it. The start says it; a keep fails, says why
-// and leaves its form unprinted; a settle marks its form, says why and leaves its line for the next
-// start; the file stays byte for byte. A file the copy may not read, and one far larger than any
-// jobs' file.
+// A plain file at the jobs' file's name that the copy cannot read may hold another copy's jobs:
+// neither a job kept nor a job settled replaces it. The start says it; a keep fails, says why and
+// leaves its form unprinted; a settle marks its form, says why and leaves its line for the next
+// start; the file stays byte for byte. (A file far larger than any jobs' file is no copy's, and is
+// replaced: AFileFarLargerThanAnyJobsFileIsReplacedAndTheNextPrintIsFollowedToItsEnd.)
 TEST_F(PrintServerTest, AKeepOrASettleOverAJobsFileItCannotReadLeavesItAsItIs)
 {
     const Familia &cm01 = kFamilias[0], &cm05 = kFamilias[2];
@@ -867,12 +868,6 @@ TEST_F(PrintServerTest, AKeepOrASettleOverAJobsFileItCannotReadLeavesItAsItIs)
              return !puede(archivo, O_RDONLY);
          },
          "no tiene permiso de lectura"},
-        {"más grande que un archivo de trabajos", "Lenta2",
-         [&] {
-             QFile f(archivo);
-             return f.open(QIODevice::Append) && f.write(QByteArray(1 << 20, '\n')) == 1 << 20;
-         },
-         "no es un archivo de trabajos de impresión"},
     };
     // The file's bytes, read as its owner whatever its mode.
     const auto contenido = [&] {
@@ -920,6 +915,39 @@ TEST_F(PrintServerTest, AKeepOrASettleOverAJobsFileItCannotReadLeavesItAsItIs)
         EXPECT_TRUE(contenido() == antes) << "el archivo cambió";
         ::chmod(ruta.constData(), 0644);
     }
+}
+
+// A plain file far larger than any jobs' file (269 MB, sparse) stands at the jobs' file's name: by
+// the program's own rule it holds no copy's jobs. The start says it is not a jobs' file; the next
+// print replaces it with its job's line and is followed to its end, which marks its form and leaves
+// no line, with no box.
+TEST_F(PrintServerTest, AFileFarLargerThanAnyJobsFileIsReplacedAndTheNextPrintIsFollowedToItsEnd)
+{
+    const Familia& cm05 = kFamilias[2];
+    const QString archivo = printing::archivoTrabajos();
+    ASSERT_TRUE(server_.addQueue("Lenta", "lenta"));
+    elegirImpresora("Lenta");
+    {
+        const int fd = ::open(QFile::encodeName(archivo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        const int hecho = ::ftruncate(fd, 269'000'000);
+        ::close(fd);
+        ASSERT_EQ(hecho, 0) << std::strerror(errno);
+    }
+    {
+        DialogScript inicio;
+        core::entryPoints().retomarImpresiones();
+        EXPECT_EQ(inicio.texts().join(" | ").toStdString(), kNoSeLee.arg("no es un archivo de trabajos de impresión").toStdString());
+    }
+    EXPECT_EQ(imprimir(cm05).join(" | ").toStdString(), QStringList({kCopias, kFinalizo}).join(" | ").toStdString());
+    EXPECT_EQ(enArchivo().toStdString(), linea("Lenta", cm05).toStdString());
+    EXPECT_LT(estadoDe(archivo).st_size, 4096);
+    DialogScript fin;
+    server_.release("Lenta");
+    EXPECT_TRUE(esperar([&] { return marca(cm05) == 1 && !QFileInfo::exists(archivo); }))
+        << server_.log().right(1500).toStdString();
+    ASSERT_TRUE(server_.waitForOutputs(1)) << server_.log().right(1500).toStdString();
+    EXPECT_TRUE(fin.texts().isEmpty()) << fin.texts().join(" | ").toStdString();
 }
 
 // While the program runs, the print server's history is cleared (it restarted without its jobs) and

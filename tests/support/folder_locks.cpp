@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdarg>
 #include <cstring>
 #include <mutex>
 
@@ -39,7 +38,6 @@ extern "C" int flock(int fd, int operation) noexcept
 {
     using testsupport::FolderLocks;
     switch (testsupport::g_locks.load()) {
-    case FolderLocks::None: errno = ENOLCK; return -1;
     case FolderLocks::Network:
         if ((operation & LOCK_EX) && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
             errno = EBADF;
@@ -50,27 +48,6 @@ extern "C" int flock(int fd, int operation) noexcept
     }
     static const auto real = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
     return real(fd, operation);
-}
-
-extern "C" int fcntl(int fd, int cmd, ...)
-{
-    va_list args;
-    va_start(args, cmd);
-    void* arg = va_arg(args, void*);
-    va_end(args);
-    if (testsupport::g_locks.load() == testsupport::FolderLocks::None) {
-        switch (cmd) {
-        case F_SETLK:
-        case F_SETLKW:
-        case F_GETLK:
-        case F_OFD_SETLK:
-        case F_OFD_SETLKW:
-        case F_OFD_GETLK: errno = ENOLCK; return -1;
-        default: break;
-        }
-    }
-    static const auto real = reinterpret_cast<int (*)(int, int, ...)>(::dlsym(RTLD_NEXT, "fcntl"));
-    return real(fd, cmd, arg);
 }
 
 extern "C" int fsync(int fd)

@@ -1,12 +1,10 @@
 #pragma once
 // The locks and syncs of this test program as a program folder on another file system gives them.
-// The program's own flock, fcntl and fsync stand in for the C library's and pass every call on to
-// it, unless a test says otherwise; a process forked afterwards keeps what its parent was told.
+// The program's own flock and fsync stand in for the C library's and pass every call on to it,
+// unless a test says otherwise; a process forked afterwards keeps what its parent was told.
 //
 //   FolderLocks::Network  an exclusive flock of a file opened only to read fails with EBADF, as
 //                         on an NFS client, which makes the flock a byte-range lock (flock(2));
-//   FolderLocks::None     flock and fcntl's record locks fail with ENOLCK, as on a file system
-//                         that keeps no locks at all;
 //   stopAtSyncOf(text)    the process stops itself (SIGSTOP) at the next fsync of a file whose path
 //                         holds `text`, before it syncs, as a process whose disk hangs in the sync;
 //                         it syncs once it is continued.
@@ -15,7 +13,7 @@
 
 namespace testsupport {
 
-enum class FolderLocks { Local, Network, None };
+enum class FolderLocks { Local, Network };
 
 // The locks of this process, for a scope.
 class ScopedFolderLocks {

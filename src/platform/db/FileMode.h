@@ -28,6 +28,15 @@ public:
     // either is given, and full access for the owner; -1 when unknown.
     int folderBits() const;
 
+    // The same model less every bit for others: for a file of the program's that only the model's
+    // owner and group may open.
+    FileMode withoutOthers() const
+    {
+        FileMode m = *this;
+        m.mode_ &= ~mode_t(0007);
+        return m;
+    }
+
     // Gives the open file `fd` dataBits(). Nothing happens when unknown. False (errno set) when
     // the file system refuses.
     bool giveData(int fd) const;
