@@ -15,9 +15,24 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+
 void vzFillEntryPoints();
 
 #ifndef VZ_NO_MAIN
+namespace {
+
+// The program's clean end, in its order: the database closed (the log brought into the file, the
+// in-use mark cleared), then the lock given back, so no other copy starts on a database still
+// closing. Each step does nothing the second time.
+void endCleanly()
+{
+    dbVorudiva.reset();
+    core::releaseInstance();
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     core::keepFreedMemory();  // before anything is allocated in bulk
@@ -27,10 +42,18 @@ int main(int argc, char** argv)
     ui::installDesktopConventions();  // before any window
     vzFillEntryPoints();
     core::releaseInstanceAtTermination();
+    // Qt ends the program with exit() when its X server goes away ("The X11 connection broke"),
+    // from the event processing of this thread, past the code after the event loop: exit handlers
+    // give the lock back then too. One registered now, before any database is open, runs after the
+    // database layer's own exit handler has closed what is open: it covers an end during the start.
+    std::atexit(core::releaseInstance);
     if (!Main()) return 0;  // another copy runs
+    // Once started, the whole clean end: registered after the database layer's handler and after
+    // Qt's program-wide objects made so far, it runs before them, with the application object
+    // still there (exit() never leaves this scope).
+    std::atexit(endCleanly);
     const int rc = app.exec();
-    dbVorudiva.reset();  // a clean close: the log brought into the file, the in-use mark cleared
-    core::releaseInstance();  // last, so no other copy starts on a database still closing
+    endCleanly();
     return rc;
 }
 #endif

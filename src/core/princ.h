@@ -29,8 +29,9 @@ QString programVersion();
 // user can plant it. Tests point it elsewhere.
 void setInstanceLockPath(const QString& path);
 // The runtime folder (XDG_RUNTIME_DIR) when it is a folder of this user closed to everyone else,
-// else the user's own "vavazera-<uid>" of the temporary folder (made 0700, checked for owner and
-// mode when it is there); "" when neither is safe.
+// else "Vavazera" of the user's state home (XDG_STATE_HOME, else ~/.local/state; made 0700, and
+// checked for owner and mode when it is there), never a fixed name in a folder every user writes;
+// "" when neither is safe.
 QString instanceLockFolder();
 // A folder (not a link to one) owned by this user, with no access for group or others.
 bool isPrivateFolder(const QString& folder);

@@ -5,6 +5,9 @@
 #include "core/session.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Desktop.h"
+#include "support/environment.h"
+#include "support/files.h"
+#include "support/own_folders.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -16,8 +19,17 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
+
 #include <csignal>
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -233,83 +245,351 @@ TEST_F(PrincTest, ALockFileOwnedByAnotherUserIsNoRunningCopy)
 
 namespace {
 
-// The lock folder chosen from the environment, with XDG_RUNTIME_DIR and TMPDIR set for the test.
+using testsupport::modeOf;
+using testsupport::readFile;
+using testsupport::ScopedEnv;
+using testsupport::writeFile;
+
+// A user of the machine made for one test (only root can) and removed at its end, whichever it is:
+// a process of its own, out of the test's session and without its mark, removes the user as soon
+// as the test's end of a pipe closes, which the system does however the test ends (a kill too).
+class OtroUsuario {
+public:
+    // `home`: the user's home in the password file (none when empty).
+    explicit OtroUsuario(const QString& home = QString())
+    {
+        if (::geteuid() != 0) {
+            error_ = "only root can make another user of the machine";
+            return;
+        }
+        static int hechos = 0;
+        name_ = "vzprinc" + QByteArray::number(::getpid()) + "u" + QByteArray::number(++hechos);
+        int tubo[2];
+        if (::pipe2(tubo, O_CLOEXEC) != 0) {
+            error_ = "no pipe";
+            return;
+        }
+        // Everything the child needs, made before it is forked.
+        const char* argv[] = {"sh", "-c", "read _; exec userdel -r \"$0\" 2>/dev/null", name_.constData(), nullptr};
+        const char* envp[] = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", nullptr};
+        guardian_ = ::fork();
+        if (guardian_ == 0) {
+            ::setsid();
+            ::dup2(tubo[0], 0);
+            ::close_range(3, ~0U, 0);
+            ::execve("/bin/sh", const_cast<char* const*>(argv), const_cast<char* const*>(envp));
+            ::_exit(127);
+        }
+        ::close(tubo[0]);
+        escritura_ = tubo[1];
+        QString useradd = QStandardPaths::findExecutable(QStringLiteral("useradd"), {"/usr/sbin", "/sbin"});
+        const QStringList args{"-M", "-s", "/usr/sbin/nologin", "-d", home.isEmpty() ? QStringLiteral("/nonexistent") : home,
+                               QString::fromLatin1(name_)};
+        const passwd* pw = nullptr;
+        if (guardian_ < 0 || useradd.isEmpty() || QProcess::execute(useradd, args) != 0 || !(pw = ::getpwnam(name_.constData()))) {
+            error_ = "useradd failed for " + name_.toStdString();
+            return;
+        }
+        uid_ = pw->pw_uid;
+        gid_ = pw->pw_gid;
+    }
+    ~OtroUsuario()
+    {
+        if (escritura_ >= 0) ::close(escritura_);
+        if (guardian_ > 0) ::waitpid(guardian_, nullptr, 0);
+    }
+    OtroUsuario(const OtroUsuario&) = delete;
+    OtroUsuario& operator=(const OtroUsuario&) = delete;
+
+    // "" once the user is there, else why it is not.
+    const std::string& error() const { return error_; }
+    uid_t uid() const { return uid_; }
+    gid_t gid() const { return gid_; }
+
+private:
+    QByteArray name_;
+    pid_t guardian_ = -1;
+    int escritura_ = -1;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+    std::string error_;
+};
+
+// A copy of the program in a child process, started with its signals at their defaults as a
+// shell gives them: `paso` runs there and its answer comes back to the test; the copy then waits
+// to be ended (0 as the answer when it ended first). Killed at the end of the scope.
+class Copia {
+public:
+    explicit Copia(const std::function<char()>& paso)
+    {
+        int tubo[2];
+        if (::pipe2(tubo, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(tubo[0]);
+            for (const int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
+            const char r = paso();
+            if (::write(tubo[1], &r, 1) == 1)
+                for (;;) ::pause();
+            ::_exit(0);
+        }
+        ::close(tubo[1]);
+        if (pid_ > 0 && ::read(tubo[0], &respuesta_, 1) != 1) respuesta_ = 0;
+        ::close(tubo[0]);
+    }
+    ~Copia()
+    {
+        if (pid_ > 0) terminarCon(SIGKILL);
+    }
+    Copia(const Copia&) = delete;
+    Copia& operator=(const Copia&) = delete;
+
+    char respuesta() const { return respuesta_; }
+    // Sends `sig` and waits for the copy's end: its wait status.
+    int terminarCon(int sig)
+    {
+        int status = 0;
+        ::kill(pid_, sig);
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+    char respuesta_ = 0;
+};
+
+// A copy that takes the lock: 'y' when it holds it, 'n' when another copy does.
+char tomarLock() { return core::claimInstance() ? 'y' : 'n'; }
+
+// The lock folder chosen from the environment: the runtime folder (closed), the temporary folder
+// and the home are the test's own, and no state home is set (the home's is used).
 class LockFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
-        savedTmp_ = qgetenv("TMPDIR");
-        hadRuntime_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-        hadTmp_ = qEnvironmentVariableIsSet("TMPDIR");
         core::setInstanceLockPath(QString());
-        QDir(dir_.path()).mkpath("runtime");
-        QDir(dir_.path()).mkpath("tmp");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime()));
-        qputenv("TMPDIR", QFile::encodeName(tmp()));
+        for (const char* f : {"runtime", "tmp", "casa"}) ASSERT_TRUE(QDir(dir_.path()).mkpath(f));
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime()).constData(), 0700), 0);
     }
-    void TearDown() override
-    {
-        core::releaseInstance();
-        hadRuntime_ ? qputenv("XDG_RUNTIME_DIR", savedRuntime_) : qunsetenv("XDG_RUNTIME_DIR");
-        hadTmp_ ? qputenv("TMPDIR", savedTmp_) : qunsetenv("TMPDIR");
-    }
+    void TearDown() override { core::releaseInstance(); }
     QString runtime() const { return dir_.filePath("runtime"); }
     QString tmp() const { return dir_.filePath("tmp"); }
-    QString own() const { return tmp() + "/vavazera-" + QString::number(::getuid()); }
-    static int modeOf(const QString& p)
-    {
-        struct stat st = {};
-        return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-    }
+    QString home() const { return dir_.filePath("casa"); }
+    // The folder of the lock when the runtime folder is not the user's own and closed.
+    QString own() const { return home() + "/.local/state/Vavazera"; }
+    // The name in the temporary folder other users can make first.
+    QString inTmp() const { return tmp() + "/vavazera-" + QString::number(::getuid()); }
 
     QTemporaryDir dir_;
-    QByteArray savedRuntime_, savedTmp_;
-    bool hadRuntime_ = false, hadTmp_ = false;
+    ScopedEnv runtimeEnv_{"XDG_RUNTIME_DIR", QFile::encodeName(runtime())};
+    ScopedEnv tmpEnv_{"TMPDIR", QFile::encodeName(tmp())};
+    ScopedEnv homeEnv_{"HOME", QFile::encodeName(home())};
+    ScopedEnv stateEnv_{"XDG_STATE_HOME", QByteArray()};
 };
 
 }  // namespace
 
 TEST_F(LockFolder, TheRuntimeFolderOnlyWhenItIsTheUsersOwnAndClosed)
 {
-    ::chmod(QFile::encodeName(runtime()).constData(), 0700);
-    EXPECT_EQ(core::instanceLockPath(), runtime() + "/vavazera.lock");
+    EXPECT_EQ(core::instanceLockPath().toStdString(), (runtime() + "/vavazera.lock").toStdString());
 
-    // Open to others: the user's own folder of the temporary folder, made 0700.
+    // Open to others: the user's own folder of the state home, made 0700.
     ::chmod(QFile::encodeName(runtime()).constData(), 0755);
-    EXPECT_EQ(core::instanceLockPath(), own() + "/vavazera.lock");
+    EXPECT_EQ(core::instanceLockPath().toStdString(), (own() + "/vavazera.lock").toStdString());
     EXPECT_EQ(modeOf(own()), 0700);
     EXPECT_TRUE(core::claimInstance());
 
     // No runtime folder at all: the same.
     qunsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(core::instanceLockPath(), own() + "/vavazera.lock");
+    EXPECT_EQ(core::instanceLockPath().toStdString(), (own() + "/vavazera.lock").toStdString());
+    // Nothing of it in the temporary folder, where every user may make a name first.
+    EXPECT_EQ(QDir(tmp()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString(), "");
+}
+
+// The state home as the environment names it: an absolute XDG_STATE_HOME, else the home's
+// ".local/state". The folders missing on the way are made, and the lock's own closed whatever the
+// umask.
+TEST_F(LockFolder, TheStateFolderIsMadeWhereTheEnvironmentPutsIt)
+{
+    const QString propio = dir_.filePath("estado propio/más hondo");
+    const struct {
+        const char* caso;
+        QByteArray stateHome;  // null: unset
+        QString folder;
+    } casos[] = {
+        {"XDG_STATE_HOME absoluto", QFile::encodeName(propio), propio + "/Vavazera"},
+        {"sin XDG_STATE_HOME", QByteArray(), own()},
+        {"XDG_STATE_HOME vacío", QByteArray(""), own()},
+        {"XDG_STATE_HOME relativo, que no cuenta", QByteArray("estado"), own()},
+    };
+    qunsetenv("XDG_RUNTIME_DIR");
+    const testsupport::ScopedUmask abierto(0);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(QDir(home() + "/.local").removeRecursively());
+        ASSERT_TRUE(QDir(dir_.filePath("estado propio")).removeRecursively());
+        const ScopedEnv state("XDG_STATE_HOME", c.stateHome);
+        EXPECT_EQ(core::instanceLockFolder().toStdString(), c.folder.toStdString());
+        EXPECT_EQ(modeOf(c.folder), 0700);
+        // Two starts: the second is refused, the first holds its lock there.
+        const Copia primera(tomarLock);
+        EXPECT_EQ(primera.respuesta(), 'y');
+        EXPECT_EQ(Copia(tomarLock).respuesta(), 'n');
+        EXPECT_TRUE(QFileInfo(c.folder + "/vavazera.lock").isFile());
+    }
 }
 
 TEST_F(LockFolder, AFolderOfTheWrongModeOrOwnerIsNeverTrusted)
 {
     qunsetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(own()).path()));
     // The user's own folder left open: closed again before use.
     ASSERT_EQ(::mkdir(QFile::encodeName(own()).constData(), 0777), 0);
     ::chmod(QFile::encodeName(own()).constData(), 0777);
-    EXPECT_EQ(core::instanceLockPath(), own() + "/vavazera.lock");
+    EXPECT_EQ(core::instanceLockPath().toStdString(), (own() + "/vavazera.lock").toStdString());
     EXPECT_EQ(modeOf(own()), 0700);
 
-    // A link planted in its place is not used.
+    // A link planted in its place is not used, nor is the folder it leads to changed.
     ASSERT_EQ(::rmdir(QFile::encodeName(own()).constData()), 0);
     ASSERT_TRUE(QDir(dir_.path()).mkpath("elsewhere"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.filePath("elsewhere")).constData(), 0755), 0);
     ASSERT_EQ(::symlink(QFile::encodeName(dir_.filePath("elsewhere")).constData(), QFile::encodeName(own()).constData()), 0);
-    EXPECT_EQ(core::instanceLockPath(), QString());
+    EXPECT_EQ(core::instanceLockPath().toStdString(), "");
     EXPECT_TRUE(core::claimInstance());  // without a safe folder the program runs
     core::releaseInstance();
+    EXPECT_EQ(modeOf(dir_.filePath("elsewhere")), 0755);
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath("elsewhere/vavazera.lock")));
     ASSERT_EQ(::unlink(QFile::encodeName(own()).constData()), 0);
 
     // Another user's folder of that name is not used either.
     ASSERT_EQ(::mkdir(QFile::encodeName(own()).constData(), 0700), 0);
     if (::chown(QFile::encodeName(own()).constData(), 54321, 54321) == 0) {
-        EXPECT_EQ(core::instanceLockPath(), QString());
+        EXPECT_EQ(core::instanceLockPath().toStdString(), "");
         EXPECT_TRUE(core::claimInstance());
+    }
+}
+
+// With no home in the environment (unset, empty, or not a path from the root), the user's home of
+// the password file: never a folder taken from where the program was started.
+TEST(LockFolderHome, WithoutAHomeInTheEnvironmentTheOneOfThePasswordFile)
+{
+    testsupport::OutsideFolder base(testsupport::outsidePattern(QStringLiteral("princ")));
+    ASSERT_TRUE(base.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QString casa = base.path() + "/casa de otro";
+    ASSERT_TRUE(QDir().mkpath(casa));
+    OtroUsuario usuario(casa);
+    if (!usuario.error().empty()) GTEST_SKIP() << usuario.error();
+    ASSERT_EQ(::chown(QFile::encodeName(casa).constData(), usuario.uid(), usuario.gid()), 0);
+    const ScopedEnv sinRuntime("XDG_RUNTIME_DIR", QByteArray()), sinState("XDG_STATE_HOME", QByteArray());
+    for (const QByteArray& home : {QByteArray(), QByteArray(""), QByteArray("casa")}) {
+        SCOPED_TRACE(home.isNull() ? "HOME unset" : ("HOME=\"" + home + "\"").constData());
+        ASSERT_TRUE(QDir(casa + "/.local").removeRecursively());
+        const ScopedEnv env("HOME", home);
+        int tubo[2];
+        ASSERT_EQ(::pipe(tubo), 0);
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            if (::setgid(usuario.gid()) != 0 || ::setuid(usuario.uid()) != 0) ::_exit(2);
+            const QByteArray folder = QFile::encodeName(core::instanceLockFolder());
+            ::_exit(::write(tubo[1], folder.constData(), size_t(folder.size())) == folder.size() ? 0 : 3);
+        }
+        ::close(tubo[1]);
+        QFile leido;
+        ASSERT_TRUE(leido.open(tubo[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        const QString folder = QFile::decodeName(leido.readAll());
+        int status = 0;
+        ASSERT_EQ(::waitpid(hijo, &status, 0), hijo);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(folder.toStdString(), (casa + "/.local/state/Vavazera").toStdString());
+        struct stat st = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(casa + "/.local/state/Vavazera").constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, usuario.uid());
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+    }
+}
+
+// Another user who makes the fixed name of the temporary folder first (a folder of their own,
+// closed) keeps no copy from refusing a second one: the lock lies where only the user makes names.
+TEST_F(LockFolder, ANameAnotherUserMadeFirstInTheTemporaryFolderLetsNoSecondCopyStart)
+{
+    OtroUsuario otro;
+    if (!otro.error().empty()) GTEST_SKIP() << otro.error();
+    const QByteArray tomado = QFile::encodeName(inTmp());
+    ASSERT_EQ(::mkdir(tomado.constData(), 0700), 0);
+    ASSERT_EQ(::chown(tomado.constData(), otro.uid(), otro.gid()), 0);
+    qunsetenv("XDG_RUNTIME_DIR");
+
+    Copia primera(tomarLock);
+    ASSERT_EQ(primera.respuesta(), 'y');
+    Copia segunda(tomarLock);
+    EXPECT_EQ(segunda.respuesta(), 'n') << "a second copy started beside the first";
+    // The other user's folder is left as it was.
+    struct stat st = {};
+    ASSERT_EQ(::lstat(tomado.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, otro.uid());
+    EXPECT_EQ(QDir(inTmp()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString(), "");
+}
+
+// A copy ended by a signal: Ctrl-C at a terminal, SIGTERM, a closed terminal's SIGHUP remove its
+// lock file on the way out, the copy ending by that signal; a signal it was started to ignore
+// (nohup, a script's background) stays ignored and ends nothing; after the lock was given back, a
+// signal removes nothing, not even a file another copy has put at the name since.
+TEST_F(LockFolder, ASignalRemovesTheLockFileUnlessIgnoredOrGivenBack)
+{
+    enum Estado { Defecto, Ignorada, Devuelto };
+    const struct {
+        const char* caso;
+        int sig;
+        Estado estado;
+    } casos[] = {
+        {"Ctrl-C", SIGINT, Defecto},
+        {"SIGTERM", SIGTERM, Defecto},
+        {"SIGHUP de una terminal cerrada", SIGHUP, Defecto},
+        {"SIGINT ignorada, en el fondo de un script", SIGINT, Ignorada},
+        {"SIGHUP ignorada, con nohup", SIGHUP, Ignorada},
+        {"SIGINT tras devolver el lock", SIGINT, Devuelto},
+        {"SIGHUP tras devolver el lock", SIGHUP, Devuelto},
+    };
+    const QString lock = core::instanceLockPath();
+    ASSERT_FALSE(lock.isEmpty());
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Copia copia([&c] {
+            if (c.estado == Ignorada) ::signal(c.sig, SIG_IGN);
+            if (!core::claimInstance()) return 'n';
+            core::releaseInstanceAtTermination();
+            if (c.estado == Devuelto) core::releaseInstance();
+            if (c.estado == Ignorada) {
+                struct sigaction ahora = {};
+                if (::sigaction(c.sig, nullptr, &ahora) != 0 || ahora.sa_handler != SIG_IGN) return 'c';
+                ::raise(c.sig);  // delivered before it returns: the copy goes on
+            }
+            return 'y';
+        });
+        ASSERT_EQ(copia.respuesta(), 'y') << "'c': the signal is no longer ignored";
+        if (c.estado == Devuelto) {
+            EXPECT_FALSE(QFileInfo::exists(lock));
+            writeFile(lock, "otra copia\n");
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(lock));
+        }
+        if (c.estado == Ignorada) {
+            EXPECT_EQ(Copia(tomarLock).respuesta(), 'n') << "the copy no longer holds the lock";
+            continue;
+        }
+        const int status = copia.terminarCon(c.sig);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "wait status " << status;
+        if (c.estado == Devuelto) {
+            EXPECT_EQ(readFile(lock).toStdString(), "otra copia\n");
+            ASSERT_TRUE(QFile::remove(lock));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(lock)) << "the lock file stayed";
+        }
     }
 }
 
