@@ -7,8 +7,9 @@
 #   bash scripts/vnc-road.sh PROGRAM [ARGUMENTS...]
 #
 # The port: VZ_VNC_PORT, 5900 when it is not set. The password: the first line of
-# ${XDG_CONFIG_HOME:-~/.config}/Vavazera/clave-vnc, which the user may write (6 to 8 characters,
-# the most VNC's password check reads) or which the first start makes, readable by the user alone;
+# ${XDG_CONFIG_HOME:-~/.config}/Vavazera/clave-vnc, which the user may write (6 to 8 printable
+# ASCII characters, the most VNC's password check reads; a final CR is not one of them) or which
+# the first start makes, readable by the user alone;
 # that folder must be the user's own (not a link), and is closed to other users when they could
 # change what it holds. What the server and the window manager need while they run (the server's
 # password file, the X display's key) lives in a private folder beside the program's
