@@ -13,12 +13,15 @@ bash scripts/build.sh program
 # written is said by the builder, and the program starts all the same.
 ./build/bin/vavazera-mkdb --registrar "$PWD/build/bin" || true
 # Qt keeps its runtime files in XDG_RUNTIME_DIR; without one (a root shell, a container) it warns
-# and makes one itself: give it the user's own in the temporary folder, private as Qt wants it.
+# and makes one itself: give it the user's own under the home, private as Qt wants it, where the
+# program and its VNC screen keep their locks anyway (scripts/lock-folder.sh). None in the
+# temporary folder, where another user could make it first.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  export XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/runtime-$(id -u)"
-  mkdir -p "$XDG_RUNTIME_DIR"
+  source scripts/lock-folder.sh
+  propia=$(carpeta_de_estado)
+  if [ -n "$propia" ]; then export XDG_RUNTIME_DIR="$propia"; fi
 fi
-[ -O "$XDG_RUNTIME_DIR" ] && chmod 700 "$XDG_RUNTIME_DIR"
+[ -z "${XDG_RUNTIME_DIR:-}" ] || ! [ -O "$XDG_RUNTIME_DIR" ] || chmod 700 "$XDG_RUNTIME_DIR"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/bin/vavazera
 else

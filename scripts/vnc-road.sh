@@ -7,15 +7,21 @@
 #   bash scripts/vnc-road.sh PROGRAM [ARGUMENTS...]
 #
 # The port: VZ_VNC_PORT, 5900 when it is not set. The password: the first line of
-# ${XDG_CONFIG_HOME:-~/.config}/Vavazera/clave-vnc, which the user may write (6 to 8 characters,
-# the most VNC's password check reads) or which the first start makes, readable by the user alone;
-# that folder must be the user's own (not a link). What the server and the window manager need
-# while they run (the server's password file, the X display's key) lives in a private folder under
-# TMPDIR that the end removes. No secret goes on a command line or into an environment, which other
-# users can read: the password and the display's key reach the tools on their standard input.
-# While it runs, a file beside the program's single-instance lock, locked, names its port: a second
-# start while the program is open for this user says so and opens no other screen.
+# ${XDG_CONFIG_HOME:-~/.config}/Vavazera/clave-vnc, which the user may write (6 to 8 printable
+# ASCII characters, the most VNC's password check reads; a final CR is not one of them) or which
+# the first start makes, readable by the user alone;
+# that folder must be the user's own (not a link), and is closed to other users when they could
+# change what it holds. What the server and the window manager need while they run (the server's
+# password file, the X display's key) lives in a private folder beside the program's
+# single-instance lock (scripts/lock-folder.sh) that the end removes, or the next start when this
+# one was killed. No secret goes on a command line or into an environment, which other users can
+# read: the password and the display's key reach the tools on their standard input.
+# While the screen is up, a file beside the program's single-instance lock, locked, names its port:
+# a second start while the program is open for this user says so and opens no other screen. The
+# server and the window manager end with this script however it ends (a kill -9 too): the system
+# sends them SIGTERM when its process ends, and the program ends when its X server does.
 set -euo pipefail
+source "$(dirname -- "${BASH_SOURCE[0]}")/lock-folder.sh"
 
 if [ $# -lt 1 ]; then
   echo "uso: $0 PROGRAMA [ARGUMENTOS...]" >&2
@@ -26,7 +32,7 @@ if ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]
   echo "VZ_VNC_PORT debe ser un número de puerto (1 a 65535), no \"$port\"." >&2
   exit 2
 fi
-for tool in Xvnc vncpasswd xauth openbox flock; do
+for tool in Xvnc vncpasswd xauth openbox flock setpriv setsid; do
   if ! command -v "$tool" >/dev/null; then
     echo "Falta $tool: instálelo con bash scripts/deps.sh." >&2
     exit 1
@@ -55,25 +61,6 @@ trap terminar EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
-# A folder of this user's own, not a link, closed to everyone else.
-privada() {
-  [ -d "$1" ] && [ ! -L "$1" ] && [ -O "$1" ] && (( (8#$(stat -c %a "$1") & 8#077) == 0 ))
-}
-# The folder of the program's single-instance lock, as the program finds it: the runtime folder
-# when it is private, else the user's own "vavazera-<uid>" of the temporary folder (made closed
-# when it is not there, closed again when it is the user's and open); "" when neither is safe.
-carpeta_de_candados() {
-  if [ -n "${XDG_RUNTIME_DIR:-}" ] && privada "$XDG_RUNTIME_DIR"; then
-    printf '%s\n' "$XDG_RUNTIME_DIR"
-    return
-  fi
-  local propia
-  propia="${TMPDIR:-/tmp}/vavazera-$(id -u)"
-  mkdir -m 700 "$propia" 2>/dev/null || true
-  if [ -d "$propia" ] && [ ! -L "$propia" ] && [ -O "$propia" ]; then chmod 700 "$propia"; fi
-  if privada "$propia"; then printf '%s\n' "$propia"; fi
-}
-
 # A copy already open for this user: another start of this script holds the file that names its
 # port; the program started otherwise holds its own lock. Either way no second screen opens.
 ya_abierto() {
@@ -98,6 +85,11 @@ if [ -n "$candados" ]; then
     if [ "$(stat -L -c %d:%i /dev/fd/9)" = "$(stat -c %d:%i "$archivo" 2>/dev/null)" ]; then
       candado="$archivo"
       printf '%s\n' "$port" >&9
+      # With the lock held no screen of this user is up: a run folder here is what a start that
+      # was killed left behind.
+      for viejo in "$candados"/pantalla.*; do
+        if [ -d "$viejo" ] && [ ! -L "$viejo" ] && [ -O "$viejo" ]; then rm -rf -- "$viejo"; fi
+      done
       break
     fi
     exec 9>&-
@@ -114,7 +106,8 @@ if [ -n "$candados" ]; then
 fi
 
 # The user's password, kept in the user's own settings folder: a folder of theirs, not a link to
-# one, so it is never written where another user reads it.
+# one, so it is never written where another user reads it, and closed to other users when they
+# could change what it holds (put their own file at the password's name).
 folder="${XDG_CONFIG_HOME:-$HOME/.config}/Vavazera"
 clave="$folder/clave-vnc"
 if [ ! -e "$folder" ] && [ ! -L "$folder" ]; then
@@ -133,6 +126,13 @@ elif [ ! -d "$folder" ]; then
 elif [ ! -O "$folder" ]; then
   motivo="es una carpeta de otro usuario ($(stat -c %U -- "$folder"))"
   consejo="Cámbiele el nombre y se creará otra."
+elif (( 8#$(stat -c %a -- "$folder") & 8#022 )); then
+  if chmod 700 -- "$folder" 2>/dev/null; then
+    echo "$folder lo podían modificar otros usuarios: ahora solo el suyo puede entrar."
+  else
+    motivo="la pueden modificar otros usuarios y no se pudo cerrar"
+    consejo="Quíteles a los otros usuarios el permiso de escribir en ella (chmod 700)."
+  fi
 fi
 if [ -n "$motivo" ]; then
   echo "$folder $motivo: la clave de la pantalla VNC se guarda solo en una carpeta propia de este usuario, y la pantalla no se abrió. $consejo" >&2
@@ -152,22 +152,57 @@ if [ ! -e "$clave" ] && [ ! -L "$clave" ]; then
   fi
   nueva=1
 fi
-if [ -L "$clave" ] || [ ! -f "$clave" ] || [ ! -O "$clave" ]; then
+# The password is read from the very file that is checked: opened once (a name that is not a plain
+# file is not opened, so nothing waits on a pipe), then the open file checked (a plain file of this
+# user's own, the one that still bears the name, not a link) and read, closed to others when it was
+# not, all through its descriptor. A name swapped meanwhile gives a file that is not the one named
+# or not the user's, and nothing is read.
+no_es_suyo() {
   echo "$clave no es un archivo común de este usuario: la clave no se leyó. Bórrelo y se creará otra." >&2
   exit 1
+}
+if [ -L "$clave" ] || [ ! -f "$clave" ]; then no_es_suyo; fi
+{ exec 8<"$clave"; } 2>/dev/null || no_es_suyo
+IFS=: read -r dueno tipo modo abierta < <(stat -L -c '%u:%F:%a:%d %i' /dev/fd/8)
+nombrada=$(stat -c '%F:%d %i' -- "$clave" 2>/dev/null || true)
+if [ "$dueno" != "$(id -u)" ] || [[ "$tipo" != regular*file ]] || [[ "$nombrada" != regular*file:"$abierta" ]]; then
+  no_es_suyo
 fi
-if (( 8#$(stat -c %a "$clave") & 8#077 )); then
-  chmod go= "$clave"
+if (( 8#$modo & 8#077 )); then
+  chmod go= /dev/fd/8
   echo "$clave se podía leer por otros usuarios: ahora solo el suyo puede leerlo."
 fi
-pw=""
-IFS= read -r pw <"$clave" || true
-if [ ${#pw} -lt 6 ] || [ ${#pw} -gt 8 ]; then
-  echo "La clave de $clave debe tener de 6 a 8 caracteres (tiene ${#pw})." >&2
+# Its first line as bytes (a NUL included, which the shell's read would drop), without the line's
+# end and a final CR (a file written with Windows line ends): VNC takes bytes, up to 8, and
+# viewers send other than printable ASCII each in their own way.
+bytes=$(od -An -v -tx1 -N 1024 <&8 | tr -d ' \n')
+exec 8<&-
+hex=""
+for ((i = 0; i < ${#bytes}; i += 2)); do
+  [ "${bytes:i:2}" != 0a ] || break
+  hex+="${bytes:i:2}"
+done
+hex="${hex%0d}"
+if ! [[ "$hex" =~ ^([2-6][0-9a-f]|7[0-9a-e])*$ ]]; then
+  echo "La clave de $clave solo puede tener caracteres ASCII imprimibles (letras sin acentos, cifras y signos): la pantalla VNC no se abrió." >&2
   exit 1
 fi
+if [ $((${#hex} / 2)) -lt 6 ] || [ $((${#hex} / 2)) -gt 8 ]; then
+  echo "La clave de $clave debe tener de 6 a 8 caracteres (tiene $((${#hex} / 2)))." >&2
+  exit 1
+fi
+escapada=""
+for ((i = 0; i < ${#hex}; i += 2)); do escapada+="\\x${hex:i:2}"; done
+printf -v pw '%b' "$escapada"
+unset bytes hex escapada
 
-run=$(mktemp -d "${TMPDIR:-/tmp}/vavazera-vnc.XXXXXX")
+# What the server and the window manager need while they run, beside the lock that this start
+# holds: a start after this one was killed finds it there and removes it.
+if [ -n "$candados" ]; then
+  run=$(mktemp -d "$candados/pantalla.XXXXXX")
+else
+  run=$(mktemp -d "${TMPDIR:-/tmp}/vavazera-vnc.XXXXXX")
+fi
 
 printf '%s\n' "$pw" | vncpasswd -f >"$run/passwd"
 unset pw
@@ -177,12 +212,22 @@ cookie=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
 (umask 077 && : >"$run/server-auth" && : >"$run/Xauthority")
 printf 'add :0 . %s\n' "$cookie" | xauth -q -f "$run/server-auth" source -
 
+# Runs a command in place of this process (started with `&` from the script's own process, which
+# is then its parent), asked to end (SIGTERM) by the system when the script's process ends,
+# however it ends: a trap does not run on a kill -9. A command whose script ended before that was
+# set up does not run at all. It keeps the lock that names the port (descriptor 9): the lock is
+# held while the screen is up, even when the script is gone.
+atado() {
+  exec setpriv --pdeathsig TERM -- sh -c '[ "$PPID" = "$1" ] || exit 1; shift; exec "$@"' atado "$$" "$@"
+}
+
 # The server writes the number of the display it took once it takes connections; it ends at once
 # when it cannot listen on the port. In a session of its own, Ctrl-C at the terminal does not reach
-# it: the end below closes the program while its screen is still there, then the server.
-setsid Xvnc -displayfd 3 -auth "$run/server-auth" -nolisten tcp -localhost \
+# it: the end below closes the program while its screen is still there, then the server. (setsid
+# makes that session without a process of its own: this one leads no process group.)
+atado setsid Xvnc -displayfd 3 -auth "$run/server-auth" -nolisten tcp -localhost \
   -rfbport "$port" -rfbauth "$run/passwd" -SecurityTypes VncAuth -geometry 1280x800 -depth 24 \
-  -desktop Vavazera 3>"$run/display" >"$run/xvnc.log" 2>&1 </dev/null 9>&- &
+  -desktop Vavazera 3>"$run/display" >"$run/xvnc.log" 2>&1 </dev/null &
 xvnc=$!
 pids=("$xvnc")
 n=0
@@ -204,7 +249,7 @@ unset WAYLAND_DISPLAY
 
 # openbox runs its start-up command once it manages the display, in its home folder (split at
 # spaces, so the command names a file there): its home is the private folder.
-HOME="$run" openbox --sm-disable --startup "touch openbox-ready" >"$run/openbox.log" 2>&1 </dev/null 9>&- &
+HOME="$run" atado openbox --sm-disable --startup "touch openbox-ready" >"$run/openbox.log" 2>&1 </dev/null &
 pids=("$!" "${pids[@]}")
 n=0
 until [ -e "$run/openbox-ready" ]; do
@@ -217,6 +262,9 @@ until [ -e "$run/openbox-ready" ]; do
   n=$((n + 1))
 done
 
+# The program does not keep the lock that names the port: what it starts and leaves running (a
+# document's viewer) would keep it held, and a later start would name a screen long gone. It ends
+# when its X server does, and its own lock says it is open until then.
 QT_QPA_PLATFORM=xcb "$@" 9>&- &
 programa=$!
 pids=("$programa" "${pids[@]}")

@@ -28,7 +28,10 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -39,6 +42,7 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -392,8 +396,9 @@ bool pedirCierre(const QByteArray& display, const QByteArray& xauthority, const 
     return true;
 }
 
-// The folder of the program's lock when the runtime folder is not private: the user's own of TMPDIR.
-QString carpetaPropia(const QString& tmpdir) { return tmpdir + "/vavazera-" + QString::number(::getuid()); }
+// The folder of the program's lock when the runtime folder is not private: the user's own under
+// the state home.
+QString carpetaPropia(const QString& estado) { return estado + "/Vavazera"; }
 
 // Waits, up to the limit, until a running copy of the program holds the lock file `path` (it
 // writes its number there once it holds it).
@@ -533,9 +538,9 @@ TEST(VncRoad, NoSecretOnACommandLineOrInAnEnvironmentAndNoXClientWithoutTheKey)
     const QSet<QByteArray> vistas = sondeo.terminar();
 
     // The key as the server and the clients hold it; the password as the user's file holds it.
-    const QStringList privadas = QDir(root + "/tmp").entryList({QStringLiteral("vavazera-vnc.*")}, QDir::Dirs);
+    const QStringList privadas = QDir(root + "/run").entryList({QStringLiteral("pantalla.*")}, QDir::Dirs);
     ASSERT_EQ(privadas.size(), 1);
-    const QList<QByteArray> claves = clavesX(root + "/tmp/" + privadas[0] + "/server-auth");
+    const QList<QByteArray> claves = clavesX(root + "/run/" + privadas[0] + "/server-auth");
     ASSERT_EQ(claves.size(), 1);
     const QByteArray cookie = claves[0];
     ASSERT_EQ(cookie.size(), 32);
@@ -578,7 +583,8 @@ TEST(VncRoad, NoSecretOnACommandLineOrInAnEnvironmentAndNoXClientWithoutTheKey)
     EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
-// A password the server cannot take (shorter than 6 characters, longer than 8) or a settings
+// A password the server cannot take (shorter than 6 bytes, longer than 8, a byte that is not
+// printable ASCII, counted as VNC counts them whatever the user's locale) or a settings
 // folder that is not the user's own real folder (a link to another user's folder open to all, a
 // link to nothing, a file in its place, another user's folder): the start says so, naming it,
 // writes the password nowhere, starts no server and ends with a failure.
@@ -589,6 +595,8 @@ TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
     const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
     ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
     const passwd* otro = ::getpwnam("nobody");
+    static const char kSoloAscii[] =
+        "solo puede tener caracteres ASCII imprimibles (letras sin acentos, cifras y signos): la pantalla VNC no se abrió.";
 
     enum class Carpeta { Propia, EnlaceAOtra, EnlaceRoto, Archivo, DeOtro };
     struct Caso {
@@ -600,6 +608,10 @@ TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
     const Caso casos[] = {
         {"clave de 5 caracteres", "abc12", Carpeta::Propia, "debe tener de 6 a 8 caracteres (tiene 5)."},
         {"clave de 9 caracteres", "abcdefghi", Carpeta::Propia, "debe tener de 6 a 8 caracteres (tiene 9)."},
+        // VNC takes bytes, and viewers send other than printable ASCII each in their own way.
+        {"seis letras acentuadas (12 bytes)", "ñáéíóú", Carpeta::Propia, kSoloAscii},
+        {"tres letras acentuadas (6 bytes)", "áéí", Carpeta::Propia, kSoloAscii},
+        {"un tabulador", "abc\tdef", Carpeta::Propia, kSoloAscii},
         {"enlace a una carpeta de otro usuario abierta a todos", {}, Carpeta::EnlaceAOtra, "es un enlace"},
         {"enlace a nada", {}, Carpeta::EnlaceRoto, "es un enlace"},
         {"un archivo en lugar de la carpeta", {}, Carpeta::Archivo, "no es una carpeta"},
@@ -642,7 +654,10 @@ TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
             break;
         }
         const Herramientas herramientas(root + "/herramientas");
-        Camino camino(root, programa, {}, herramientas.entorno());
+        // Characters of more than one byte, as the user's terminal has them.
+        QProcessEnvironment entorno = herramientas.entorno();
+        entorno.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        Camino camino(root, programa, {}, entorno);
         const Camino::Fin fin = finSinPantalla(camino);
         ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
         EXPECT_EQ(fin.codigo, 1) << fin.salida.toStdString();
@@ -671,8 +686,10 @@ TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
 // A second start while the program is open for this user, on another port: it says the program
 // is open (on which port, when a start of the screen holds it), prints no notice of a screen,
 // starts no server and ends with a failure, while the first goes on. The same when the program
-// alone holds its lock (started on another display), in the user's own folder of TMPDIR, where
-// the runtime folder is open to others.
+// alone holds its lock (started on another display), in the user's own folder under the state
+// home, where the runtime folder is open to others. And with no runtime folder, when another user
+// made first the folder of the fixed name the temporary folder once held ("vavazera-<uid>"): it
+// switches nothing off.
 TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
 {
     QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
@@ -727,6 +744,7 @@ TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), abierta);
         entorno.insert(QStringLiteral("TMPDIR"), root + "/tmp");
+        entorno.insert(QStringLiteral("XDG_STATE_HOME"), root + "/estado");
         QProcess solo;
         QProcessEnvironment pantallaPropia = entorno;
         pantallaPropia.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -734,13 +752,13 @@ TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
         solo.setProcessChannelMode(QProcess::MergedChannels);
         solo.start(programa, QStringList());
         ASSERT_TRUE(solo.waitForStarted(kLimite));
-        const QString cerrojo = carpetaPropia(root + "/tmp") + "/vavazera.lock";
+        const QString cerrojo = carpetaPropia(root + "/estado") + "/vavazera.lock";
         ASSERT_TRUE(cerrojoTomado(cerrojo)) << "the program holds no lock: " << solo.readAll().toStdString();
 
         const QString root2 = root + "/camino";
         const Herramientas herramientas(root2 + "/herramientas");
         QProcessEnvironment mismoUsuario = herramientas.entorno();
-        for (const char* v : {"XDG_RUNTIME_DIR", "TMPDIR"})
+        for (const char* v : {"XDG_RUNTIME_DIR", "TMPDIR", "XDG_STATE_HOME"})
             mismoUsuario.insert(QLatin1String(v), entorno.value(QLatin1String(v)));
         Camino segundo(root2, programa, {}, mismoUsuario);
         sinPantalla(finSinPantalla(segundo), herramientas,
@@ -752,6 +770,42 @@ TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
         solo.terminate();
         EXPECT_TRUE(solo.waitForFinished(kLimite));
         EXPECT_FALSE(QFileInfo::exists(cerrojo));
+    }
+    {
+        SCOPED_TRACE("la carpeta del nombre fijo en TMPDIR, hecha antes por otro usuario");
+        const testsupport::OtroUsuario otro;
+        if (!otro.valid()) GTEST_SKIP() << "only root makes another user: the folder another user makes first was not tried";
+        const QString root = tmp.path() + "/nombre tomado";
+        const QString tomada = root + "/tmp/vavazera-" + QString::number(::getuid());
+        ASSERT_TRUE(QDir().mkpath(tomada));
+        ASSERT_EQ(::chmod(QFile::encodeName(tomada).constData(), 0700), 0);
+        ASSERT_TRUE(otro.entregar(tomada));
+        // No runtime folder; the same home, temporary folder and state home for both starts.
+        QProcessEnvironment mismoUsuario;
+        mismoUsuario.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+        mismoUsuario.insert(QStringLiteral("TMPDIR"), root + "/tmp");
+        mismoUsuario.insert(QStringLiteral("XDG_STATE_HOME"), root + "/estado");
+        Camino primero(root + "/primero", QStringLiteral("sleep"), {QStringLiteral("3600")}, mismoUsuario);
+        const QString salida = primero.esperarListo();
+        ASSERT_TRUE(primero.corre()) << salida.toStdString();
+
+        const QString root2 = root + "/segundo";
+        const Herramientas herramientas(root2 + "/herramientas");
+        QProcessEnvironment conHerramientas = mismoUsuario;
+        conHerramientas.insert(herramientas.entorno());
+        Camino segundo(root2, QStringLiteral("sleep"), {QStringLiteral("3600")}, conHerramientas);
+        const QString puerto = QString::number(primero.port());
+        sinPantalla(finSinPantalla(segundo), herramientas,
+                    "Vavazera ya está abierto para este usuario, en la pantalla VNC del puerto " + puerto + " (localhost:" +
+                        puerto + "): no se abre otra pantalla.");
+        EXPECT_TRUE(segundo.nadaCorre());
+        EXPECT_TRUE(primero.corre());
+        EXPECT_TRUE(primero.terminar(true).first);
+        EXPECT_TRUE(primero.nadaCorre()) << "a process of the start still runs";
+        // Nothing was put in the other user's folder, and nothing of the starts stayed.
+        EXPECT_EQ(QDir(tomada).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(QDir(root + "/estado/Vavazera").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
     }
 }
 
@@ -868,4 +922,210 @@ TEST(VncRoad, AStartEndsWithTheTestProgramThatMadeIt)
             QThread::msleep(50);
         for (int pid : testsupport::procesosCon(marca)) ::kill(pid, SIGKILL);
     }
+}
+
+// The password as the user wrote it, in a folder of theirs: a file with Windows line ends, six
+// characters, eight with blanks and signs and no line end, each opens the screen to the viewer
+// who types it and to no other. A settings folder other users could change is closed to them
+// (and said) before the password is read; one they only read is left as it is.
+TEST(VncRoad, APasswordAsTheUserWroteItOpensTheScreen)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    static const char kCerrada[] = " lo podían modificar otros usuarios: ahora solo el suyo puede entrar.";
+    struct Caso {
+        const char* nombre;
+        QByteArray contenido;  // the file as the user wrote it
+        int modoCarpeta;       // the settings folder's mode before the start
+        QByteArray clave;      // what a viewer types to get in
+        QByteArray otra;       // one it is refused with
+    };
+    const Caso casos[] = {
+        {"fin de línea de Windows", "abc1234\r\n", 0700, "abc1234", "abc1234\r"},
+        {"seis caracteres", "abc123\n", 0700, "abc123", "abc1234"},
+        {"ocho, con blancos y signos, sin fin de línea", "a b~!?#8", 0700, "a b~!?#8", "a b~!?#"},
+        {"carpeta abierta a todos", "propia7\n", 0777, "propia7", "propia"},
+        {"carpeta que el grupo modifica", "propia7\n", 0770, "propia7", "propia"},
+        {"carpeta que otros solo leen", "propia7\n", 0755, "propia7", "propia"},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString root = tmp.path() + "/caso " + QString::number(++n);
+        const QString carpeta = QFileInfo(Camino::claveEn(root)).path();
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), mode_t(caso.modoCarpeta)), 0);
+        writeFile(Camino::claveEn(root), caso.contenido);
+        ASSERT_EQ(::chmod(QFile::encodeName(Camino::claveEn(root)).constData(), 0600), 0);
+
+        Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")});
+        const QString salida = camino.esperarListo();
+        ASSERT_TRUE(camino.corre()) << salida.toStdString();
+        const bool cerrar = (caso.modoCarpeta & 022) != 0;
+        EXPECT_EQ(salida.contains(carpeta + kCerrada), cerrar) << salida.toStdString();
+        EXPECT_EQ(modeOf(carpeta), cerrar ? 0700 : caso.modoCarpeta);
+        EXPECT_EQ(readFile(Camino::claveEn(root)), caso.contenido) << "the start changed the user's file";
+        {
+            testsupport::VncUser usuario(camino.port(), caso.clave);
+            EXPECT_EQ(usuario.error(), "");
+        }
+        {
+            testsupport::VncUser otro(camino.port(), caso.otra);
+            EXPECT_NE(otro.error().find("refused the password"), std::string::npos) << otro.error();
+        }
+        EXPECT_TRUE(camino.terminar(true).first);
+        EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+    }
+}
+
+// Another user who can change the settings folder swaps the password's name, over and over,
+// between the user's file and a link to a file of their own (an atomic exchange of the two names,
+// at any moment of the checks): no start ever runs the server with that user's password. Each
+// start either refuses the file or opens with the user's own.
+TEST(VncRoad, ANameSwappedForAnotherUsersFileNeverGivesItsPassword)
+{
+    const testsupport::OtroUsuario otro;
+    if (!otro.valid()) GTEST_SKIP() << "only root makes another user to own the file swapped in";
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = tmp.path();
+    const QString carpeta = QFileInfo(Camino::claveEn(root)).path();
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    writeFile(Camino::claveEn(root), "propia1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(Camino::claveEn(root)).constData(), 0600), 0);
+    const QString ajena = root + "/ajena";
+    writeFile(ajena, "ajena12\n");
+    ASSERT_TRUE(otro.entregar(ajena));
+    ASSERT_TRUE(QFile::link(ajena, carpeta + "/.cambio"));
+
+    std::atomic<bool> fin{false};
+    std::atomic<long> cambios{0};
+    const int dir = ::open(QFile::encodeName(carpeta).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    std::thread cambiador([&] {
+        while (!fin)
+            if (::syscall(SYS_renameat2, dir, "clave-vnc", dir, ".cambio", RENAME_EXCHANGE) == 0) ++cambios;
+    });
+    constexpr int kArranques = 40;
+    int ajenas = 0, propias = 0, rechazadas = 0;
+    for (int i = 0; i < kArranques; ++i) {
+        // Open to the other user again, as a careless `chmod -R` leaves it.
+        ::chmod(QFile::encodeName(carpeta).constData(), 0777);
+        Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")});
+        const QString salida = camino.esperarListo();
+        if (!camino.corre()) {
+            ++rechazadas;
+            EXPECT_TRUE(salida.contains(QString::fromUtf8("no es un archivo común de este usuario"))) << salida.toStdString();
+            continue;
+        }
+        ajenas += testsupport::VncUser(camino.port(), "ajena12").error().empty();
+        propias += testsupport::VncUser(camino.port(), "propia1").error().empty();
+        EXPECT_TRUE(camino.terminar(true).first);
+        EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+    }
+    fin = true;
+    cambiador.join();
+    ::close(dir);
+    std::cout << "of " << kArranques << " starts, " << ajenas << " with the other user's password, " << propias
+              << " with the user's own, " << rechazadas << " refused (" << cambios << " exchanges)\n";
+    EXPECT_GT(cambios, 0) << "the names were never exchanged";
+    EXPECT_EQ(ajenas, 0) << "starts that ran the server with the other user's password";
+    EXPECT_EQ(propias + rechazadas, kArranques);
+    EXPECT_EQ(readFile(ajena), "ajena12\n");
+}
+
+namespace {
+
+// A process as the system lists it: its name, its parent, its session; alive when it runs (not a
+// zombie).
+struct Proceso {
+    QByteArray nombre;
+    int padre = 0;
+    int sesion = 0;
+    bool vivo = false;
+};
+Proceso proceso(int pid)
+{
+    // "pid (comm) state ppid pgrp session ...": the name may hold blanks and parentheses.
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype abre = stat.indexOf('('), cierra = stat.lastIndexOf(')');
+    Proceso p;
+    if (abre < 0 || cierra < abre) return p;
+    const QList<QByteArray> campos = stat.mid(cierra + 2).split(' ');
+    if (campos.size() < 4) return p;
+    p.nombre = stat.mid(abre + 1, cierra - abre - 1);
+    p.vivo = campos[0] != "Z" && campos[0] != "X";
+    p.padre = campos[1].toInt();
+    p.sesion = campos[3].toInt();
+    return p;
+}
+
+}  // namespace
+
+// The start killed as the system kills it when memory runs out (kill -9: no trap runs), while the
+// program is open on its screen: the server and the window manager, started by the script's own
+// process (no process between them), end with it, and the program with its X server. A start
+// right after either names the port while that screen is still up or opens a screen of its own;
+// it never says the program is open without the port while the screen is up. The run folder of
+// the killed start is gone once the next one opens.
+TEST(VncRoad, TheScreenEndsWithItsStartKilled)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
+    const QString root = tmp.path() + "/matado";
+    Camino primero(root, programa);
+    const QString salida = primero.esperarListo();
+    ASSERT_TRUE(primero.corre()) << salida.toStdString();
+    ASSERT_TRUE(cerrojoTomado(root + "/run/vavazera.lock")) << "the program holds no lock";
+    const QStringList carpetas = QDir(root + "/run").entryList({QStringLiteral("pantalla.*")}, QDir::Dirs);
+    ASSERT_EQ(carpetas.size(), 1);
+    const QString carpetaDeLaPantalla = root + "/run/" + carpetas[0];
+
+    // The server in a session of its own, the window manager in the script's; both its children.
+    QList<int> pantalla;
+    for (int pid : testsupport::procesosCon(primero.marca())) {
+        const Proceso p = proceso(pid);
+        if (p.nombre != "Xvnc" && p.nombre != "openbox") continue;
+        pantalla << pid;
+        EXPECT_EQ(p.padre, primero.pid()) << p.nombre.toStdString() << " is not the script's child";
+        EXPECT_EQ(p.sesion, p.nombre == "Xvnc" ? pid : primero.pid()) << p.nombre.toStdString();
+    }
+    ASSERT_EQ(pantalla.size(), 2) << "the server and the window manager were not found";
+    const auto pantallaArriba = [&pantalla] {
+        for (int pid : pantalla)
+            if (proceso(pid).vivo) return true;
+        return false;
+    };
+
+    ASSERT_TRUE(primero.matar());
+    const QString puerto = QString::number(primero.port());
+    const QString conPuerto = "Vavazera ya está abierto para este usuario, en la pantalla VNC del puerto " + puerto +
+                              " (localhost:" + puerto + "): no se abre otra pantalla.";
+    const QString sinPuerto = QStringLiteral("Vavazera ya está abierto para este usuario: no se abre otra pantalla.");
+    QProcessEnvironment mismoUsuario;
+    mismoUsuario.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + "/run");
+    std::unique_ptr<Camino> segundo;
+    int intentos = 0;
+    for (const QDeadlineTimer limite(kLimite); !limite.hasExpired();) {
+        auto otro = std::make_unique<Camino>(tmp.path() + "/después " + QString::number(++intentos), programa,
+                                             QStringList(), mismoUsuario);
+        const QString dicho = otro->esperarListo();
+        if (otro->corre()) {
+            segundo = std::move(otro);
+            break;
+        }
+        // Said while the screen may still be up: then it names the port.
+        const bool arriba = pantallaArriba();
+        ASSERT_TRUE(dicho.contains(conPuerto) || (dicho.contains(sinPuerto) && !arriba)) << dicho.toStdString();
+        QThread::msleep(100);
+    }
+    ASSERT_TRUE(segundo) << "no later start opened a screen";
+    EXPECT_FALSE(pantallaArriba()) << "the killed start's server or window manager still runs";
+    EXPECT_FALSE(QFileInfo::exists(carpetaDeLaPantalla)) << "the killed start's run folder stayed";
+    EXPECT_TRUE(primero.nadaCorre()) << "a process of the killed start still runs";
+    EXPECT_TRUE(segundo->terminar(true).first);
+    EXPECT_TRUE(segundo->nadaCorre()) << "a process of the start still runs";
+    EXPECT_TRUE(QDir(root + "/run").entryList({QStringLiteral("pantalla.*")}, QDir::Dirs).isEmpty());
 }

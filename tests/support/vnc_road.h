@@ -28,6 +28,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -190,6 +191,17 @@ public:
         salida_ += QString::fromUtf8(script_.readAll());
         return {ended, script_.exitCode()};
     }
+    // The script killed as the system kills it when memory runs out (SIGKILL, no trap runs);
+    // whether it ended.
+    bool matar()
+    {
+        if (sesion_ > 0) ::kill(sesion_, SIGKILL);
+        const bool ended = script_.waitForFinished(kLimite);
+        salida_ += QString::fromUtf8(script_.readAll());
+        return ended;
+    }
+    // The script's process number (it leads its session).
+    pid_t pid() const { return sesion_; }
     // Whether some process of the session still runs.
     bool quedaAlgo() const { return (sesion_ > 0 && ::kill(-sesion_, 0) == 0) || !procesosCon(marca_).isEmpty(); }
     // Waits, up to the limit, until nothing of the start runs; whether nothing does.
@@ -207,6 +219,55 @@ private:
     QProcess script_;
     QString salida_;
     pid_t sesion_ = 0;
+};
+
+// Another user of the machine, made for a test and removed with all that is theirs at its end
+// (only root can make one: valid() is false otherwise).
+class OtroUsuario {
+public:
+    OtroUsuario()
+    {
+        if (::geteuid() != 0) return;
+        const QString nombre = QStringLiteral("vz%1x%2").arg(::getpid()).arg(++contador());
+        if (QProcess::execute(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-N"), QStringLiteral("-s"),
+                                                          QStringLiteral("/usr/sbin/nologin"), nombre}) != 0)
+            return;
+        if (const passwd* p = ::getpwnam(QFile::encodeName(nombre).constData())) {
+            nombre_ = nombre;
+            uid_ = p->pw_uid;
+            gid_ = p->pw_gid;
+        }
+    }
+    ~OtroUsuario()
+    {
+        if (!nombre_.isEmpty()) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);  // "no home to remove" is expected
+            p.start(QStringLiteral("userdel"), {QStringLiteral("-r"), nombre_});
+            p.waitForFinished(kEspera);
+        }
+    }
+    OtroUsuario(const OtroUsuario&) = delete;
+    OtroUsuario& operator=(const OtroUsuario&) = delete;
+
+    bool valid() const { return !nombre_.isEmpty(); }
+    const QString& nombre() const { return nombre_; }
+    // Gives `path` (not following a link) to this user; whether it did.
+    bool entregar(const QString& path) const
+    {
+        return valid() && ::lchown(QFile::encodeName(path).constData(), uid_, gid_) == 0;
+    }
+
+private:
+    static constexpr int kEspera = 60000;
+    static int& contador()
+    {
+        static int n = 0;
+        return n;
+    }
+    QString nombre_;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
 };
 
 }  // namespace testsupport
