@@ -1,5 +1,7 @@
 #include "installer/package.h"
 
+#include "platform/registry/UserFolder.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -155,7 +157,10 @@ void Set_Ruta_Aplicacion(const QString& folder)
 QString instanceLockPath()
 {
     if (!lockOverride().isEmpty()) return lockOverride();
-    return QDir::tempPath() + QStringLiteral("/revamo-") + QString::number(::getuid()) + QStringLiteral(".lock");
+    // In the user's own folder, which no other user can make first or write (a fixed name in the
+    // temporary folder could be taken by another user, and would then refuse every update).
+    const QString folder = registry::lockFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/revamo.lock");
 }
 
 void setInstanceLockPath(const QString& path)
@@ -166,7 +171,10 @@ void setInstanceLockPath(const QString& path)
 bool claimInstance()
 {
     if (g_lock) return true;
-    auto* lock = new QLockFile(instanceLockPath());
+    const QString path = instanceLockPath();
+    // Without a folder of the user's own there is no lock another user could not plant: run.
+    if (path.isEmpty()) return true;
+    auto* lock = new QLockFile(path);
     lock->setStaleLockTime(0);  // stale only when its process is gone
     if (!lock->tryLock(0)) {
         delete lock;

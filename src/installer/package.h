@@ -17,7 +17,8 @@ namespace installer {
 QString Ruta_Aplicacion();
 void Set_Ruta_Aplicacion(const QString& folder);  // "" gives back the program's own folder
 
-// The updater's single-instance guard: a per-user lock file. False when another updater holds it.
+// The updater's single-instance guard: a per-user lock file ("revamo.lock" of registry::lockFolder()).
+// False when another updater holds it.
 bool claimInstance();
 void releaseInstance();
 QString instanceLockPath();

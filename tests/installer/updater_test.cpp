@@ -24,6 +24,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::DialogScript;
 
@@ -193,6 +194,43 @@ protected:
 };
 
 }  // namespace
+
+// The updater's lock lies in the user's own folder: what another user makes first at a fixed name
+// of the temporary folder (the name earlier versions used) refuses no update, and with no runtime
+// folder the lock goes to the state home, made closed to everyone else.
+TEST_F(UpdaterTest, TheLockLiesInAFolderNoOtherUserCanTakeFirst)
+{
+    installer::setInstanceLockPath(QString());
+    const QString planted = QDir::tempPath() + QStringLiteral("/revamo-") + QString::number(::getuid()) + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(planted));  // what stands at the old name; a file no one may remove would do the same
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    QTemporaryDir stateHome;
+    ASSERT_TRUE(stateHome.isValid());
+    for (const bool withRuntime : {true, false}) {
+        SCOPED_TRACE(withRuntime ? "runtime folder" : "no runtime folder");
+        if (!withRuntime) {
+            qunsetenv("XDG_RUNTIME_DIR");
+            qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome.path()));
+        }
+        const QString folder = withRuntime ? QFile::decodeName(runtime) : stateHome.path() + QStringLiteral("/Vavazera");
+        EXPECT_EQ(installer::instanceLockPath(), folder + QStringLiteral("/revamo.lock"));
+        EXPECT_TRUE(installer::claimInstance());
+        {
+            QLockFile second(installer::instanceLockPath());
+            EXPECT_FALSE(second.tryLock(0));  // held: a second updater is refused
+        }
+        installer::releaseInstance();
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 077, 0u);
+    }
+    if (runtime.isNull()) qunsetenv("XDG_RUNTIME_DIR");
+    else qputenv("XDG_RUNTIME_DIR", runtime);
+    if (state.isNull()) qunsetenv("XDG_STATE_HOME");
+    else qputenv("XDG_STATE_HOME", state);
+    QDir(planted).removeRecursively();
+}
 
 TEST_F(UpdaterTest, SecondUpdaterIsRefusedAndTheWindowHasNoWayOutButSalir)
 {

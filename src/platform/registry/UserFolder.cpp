@@ -1,0 +1,63 @@
+#include "platform/registry/UserFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace registry {
+namespace {
+
+// The folder the user's state is kept in: XDG_STATE_HOME when it is a path from the root, else
+// ".local/state" of the home; the home from the environment, else from the password file when the
+// environment has none that is a path from the root. "" when there is none.
+QString stateHome()
+{
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.startsWith(QLatin1Char('/'))) return state;
+    QString home = qEnvironmentVariable("HOME");
+    if (!home.startsWith(QLatin1Char('/'))) {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw && pw->pw_dir ? QFile::decodeName(pw->pw_dir) : QString();
+        if (!home.startsWith(QLatin1Char('/'))) return {};
+    }
+    return home + QStringLiteral("/.local/state");
+}
+
+}  // namespace
+
+bool isPrivateFolder(const QString& folder)
+{
+    struct stat st = {};
+    if (folder.isEmpty() || ::lstat(QFile::encodeName(folder).constData(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+QString lockFolder()
+{
+    // The session's runtime folder, when it is the user's own.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime)) return runtime;
+    // Else the program's folder of the user's state home, where no other user can make the name
+    // first: made 0700 (the folders above it as any folder is made); one that is there already
+    // counts only when it is a folder of the user's own, closed again when it was left open.
+    const QString state = stateHome();
+    if (state.isEmpty() || !QDir().mkpath(state)) return {};
+    const QString own = state + QStringLiteral("/Vavazera");
+    const QByteArray path = QFile::encodeName(own);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return {};
+    // Checked and closed through one open of the folder itself, never through a link.
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st = {};
+    const bool ours = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    if (ours && (st.st_mode & 07777) != 0700) ::fchmod(fd, 0700);  // made under another umask, or left open
+    ::close(fd);
+    return ours && isPrivateFolder(own) ? own : QString();
+}
+
+}  // namespace registry
