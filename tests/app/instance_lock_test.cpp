@@ -136,9 +136,14 @@ TEST(InstanceLock, TheLockFileGoesWhenTheXServerGoesAway)
         const QString salida = QString::fromUtf8(copia.readAll());
         EXPECT_EQ(copia.exitStatus(), QProcess::NormalExit) << "ended by signal " << copia.exitCode() << ": " << salida.toStdString();
         EXPECT_FALSE(QFileInfo::exists(cerrojo)) << "the lock file stayed: " << salida.toStdString();
-        // The database was closed on the way: its log brought into the file, no working file left.
-        QStringList abiertos = QDir(root + "/programa de prueba").entryList(QDir::Files | QDir::Hidden);
-        abiertos.removeIf([](const QString& f) { return !testsupport::isDatabaseSideFile(f); });
-        EXPECT_EQ(abiertos.join(", ").toStdString(), "");
+        // Once started, the database was closed on the way: its log brought into the file, no
+        // working file left. During the start the server may go while the open itself is amid a
+        // step (its progress paints the splash), where no clean close can run: it leaves what a
+        // crash leaves, which the next open takes up.
+        if (conVentana) {
+            QStringList abiertos = QDir(root + "/programa de prueba").entryList(QDir::Files | QDir::Hidden);
+            abiertos.removeIf([](const QString& f) { return !testsupport::isDatabaseSideFile(f); });
+            EXPECT_EQ(abiertos.join(", ").toStdString(), "");
+        }
     }
 }
