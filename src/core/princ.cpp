@@ -48,6 +48,9 @@ void removeLockAtSignal(int sig)
     ::raise(sig);
 }
 
+// A write to a pipe or socket whose reader is gone then fails with EPIPE instead.
+void keepOnAtBrokenPipe(int) {}
+
 }  // namespace
 
 QString programVersion()
@@ -148,6 +151,19 @@ void releaseInstanceAtTermination()
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESETHAND;
         ::sigaction(sig, &sa, nullptr);
+    }
+    // The X server's connection written to after the server went away (the screen ended, the
+    // server killed) would end the program at once by SIGPIPE, its lock and database left as a
+    // crash leaves them: the write fails instead and Qt ends the program through exit(), whose
+    // handlers close the database and give the lock back. A handler, not SIG_IGN, so the programs
+    // it starts get the default back at their exec; one the program was started to ignore stays.
+    struct sigaction before = {};
+    if (::sigaction(SIGPIPE, nullptr, &before) == 0 && before.sa_handler == SIG_DFL) {
+        struct sigaction sa = {};
+        sa.sa_handler = keepOnAtBrokenPipe;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        ::sigaction(SIGPIPE, &sa, nullptr);
     }
 }
 

@@ -45,7 +45,8 @@ bool claimInstance();
 void releaseInstance();
 // From then on an end by SIGINT, SIGTERM or SIGHUP (Ctrl-C at a terminal, the end of the screen
 // with no display) removes the lock file too; a signal the process ignores stays ignored. For the
-// program's main alone: a test program keeps its own handlers.
+// program's main alone: a test program keeps its own handlers. A write to a connection whose other
+// end is gone (SIGPIPE) no longer ends the program: it fails with EPIPE where it is made.
 void releaseInstanceAtTermination();
 
 // A file of `folder` whose name equals `name` without regard to case; "" when there is none.

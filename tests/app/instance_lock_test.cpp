@@ -124,6 +124,13 @@ TEST(InstanceLock, TheLockFileGoesWhenTheXServerGoesAway)
         // It writes its number in the lock file once it holds it.
         for (const QDeadlineTimer limite(kLimite); readFile(cerrojo).isEmpty() && !limite.hasExpired();) QThread::msleep(20);
         ASSERT_FALSE(readFile(cerrojo).isEmpty()) << "the program holds no lock: " << copia.readAll().toStdString();
+        // A write to the connection of a server already gone must not end it by SIGPIPE, which
+        // leaves the lock file (the end below meets it only now and then): the program catches it.
+        const QByteArray estado = readFile(QStringLiteral("/proc/%1/status").arg(copia.processId()));
+        const qsizetype en = estado.indexOf("\nSigCgt:");
+        ASSERT_GE(en, 0);
+        const quint64 atrapadas = estado.mid(en + 9, estado.indexOf('\n', en + 1) - en - 9).trimmed().toULongLong(nullptr, 16);
+        EXPECT_TRUE(atrapadas & (quint64(1) << (SIGPIPE - 1))) << "SIGPIPE ends the program";
         if (conVentana) {
             bool vista = false;
             for (const QDeadlineTimer limite(kLimite); !(vista = ventanaVisible(display.name(), kTitulo)) && !limite.hasExpired();)
