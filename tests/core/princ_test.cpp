@@ -7,6 +7,7 @@
 #include "platform/ui/Desktop.h"
 #include "support/environment.h"
 #include "support/files.h"
+#include "support/other_user.h"
 #include "support/own_folders.h"
 
 #include <QImage>
@@ -20,16 +21,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <csignal>
 #include <functional>
-#include <string>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,74 +243,10 @@ TEST_F(PrincTest, ALockFileOwnedByAnotherUserIsNoRunningCopy)
 namespace {
 
 using testsupport::modeOf;
+using testsupport::OtroUsuario;
 using testsupport::readFile;
 using testsupport::ScopedEnv;
 using testsupport::writeFile;
-
-// A user of the machine made for one test (only root can) and removed at its end, whichever it is:
-// a process of its own, out of the test's session and without its mark, removes the user as soon
-// as the test's end of a pipe closes, which the system does however the test ends (a kill too).
-class OtroUsuario {
-public:
-    // `home`: the user's home in the password file (none when empty).
-    explicit OtroUsuario(const QString& home = QString())
-    {
-        if (::geteuid() != 0) {
-            error_ = "only root can make another user of the machine";
-            return;
-        }
-        static int hechos = 0;
-        name_ = "vzprinc" + QByteArray::number(::getpid()) + "u" + QByteArray::number(++hechos);
-        int tubo[2];
-        if (::pipe2(tubo, O_CLOEXEC) != 0) {
-            error_ = "no pipe";
-            return;
-        }
-        // Everything the child needs, made before it is forked.
-        const char* argv[] = {"sh", "-c", "read _; exec userdel -r \"$0\" 2>/dev/null", name_.constData(), nullptr};
-        const char* envp[] = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", nullptr};
-        guardian_ = ::fork();
-        if (guardian_ == 0) {
-            ::setsid();
-            ::dup2(tubo[0], 0);
-            ::close_range(3, ~0U, 0);
-            ::execve("/bin/sh", const_cast<char* const*>(argv), const_cast<char* const*>(envp));
-            ::_exit(127);
-        }
-        ::close(tubo[0]);
-        escritura_ = tubo[1];
-        QString useradd = QStandardPaths::findExecutable(QStringLiteral("useradd"), {"/usr/sbin", "/sbin"});
-        const QStringList args{"-M", "-s", "/usr/sbin/nologin", "-d", home.isEmpty() ? QStringLiteral("/nonexistent") : home,
-                               QString::fromLatin1(name_)};
-        const passwd* pw = nullptr;
-        if (guardian_ < 0 || useradd.isEmpty() || QProcess::execute(useradd, args) != 0 || !(pw = ::getpwnam(name_.constData()))) {
-            error_ = "useradd failed for " + name_.toStdString();
-            return;
-        }
-        uid_ = pw->pw_uid;
-        gid_ = pw->pw_gid;
-    }
-    ~OtroUsuario()
-    {
-        if (escritura_ >= 0) ::close(escritura_);
-        if (guardian_ > 0) ::waitpid(guardian_, nullptr, 0);
-    }
-    OtroUsuario(const OtroUsuario&) = delete;
-    OtroUsuario& operator=(const OtroUsuario&) = delete;
-
-    // "" once the user is there, else why it is not.
-    const std::string& error() const { return error_; }
-    uid_t uid() const { return uid_; }
-    gid_t gid() const { return gid_; }
-
-private:
-    QByteArray name_;
-    pid_t guardian_ = -1;
-    int escritura_ = -1;
-    uid_t uid_ = 0;
-    gid_t gid_ = 0;
-    std::string error_;
-};
 
 // A copy of the program in a child process, started with its signals at their defaults as a
 // shell gives them: `paso` runs there and its answer comes back to the test; the copy then waits

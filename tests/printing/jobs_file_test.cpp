@@ -12,6 +12,7 @@
 #include "support/fixture.h"
 #include "support/folder_locks.h"
 #include "support/files.h"
+#include "support/other_user.h"
 #include "support/own_folders.h"
 
 #include "base/session.h"
@@ -29,7 +30,6 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -42,10 +42,8 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
-#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -314,106 +312,6 @@ bool sinBloqueosEnElNucleo(int codigo)
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programa) == 0;
 }
 
-// Runs the program `argumentos` names, with them, its output discarded, and waits for it; true
-// when it ended with 0. It gets none of the test program's environment, so that the test program's
-// end, which ends what it started, does not end it.
-bool correr(std::vector<const char*> argumentos)
-{
-    argumentos.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        sigset_t ninguna;
-        ::sigemptyset(&ninguna);
-        ::sigprocmask(SIG_SETMASK, &ninguna, nullptr);
-        const int nulo = ::open("/dev/null", O_WRONLY);
-        ::dup2(nulo, 1);
-        ::dup2(nulo, 2);
-        const char* const entorno[] = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", nullptr};
-        ::execvpe(argumentos[0], const_cast<char* const*>(argumentos.data()), const_cast<char* const*>(entorno));
-        ::_exit(127);
-    }
-    int estado = 0;
-    while (pid > 0 && ::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
-    }
-    return pid > 0 && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
-}
-
-// A user of the machine made for a test (useradd, with a group of its own and no home) and
-// removed (userdel -r) at the test's end, whichever: a process of its own makes it, then removes it
-// when the object goes, when it is told to end (SIGTERM: the test program's end tells every process
-// it started), or when the test program's thread that made it ends (killed too). It is removed
-// also while a process of the test's is still the user (one killed with the test program that no
-// one has reaped yet), and tried again for a minute while the system's user files are busy.
-class UsuarioDePaso {
-public:
-    UsuarioDePaso()
-    {
-        nombre_ = "vzlector" + QByteArray::number(::getpid()) + "x" + QByteArray::number(qint64(::time(nullptr)) % 100000);
-        int listo[2];
-        if (::pipe2(listo, O_CLOEXEC) != 0) return;
-        const pid_t padre = ::getpid();
-        sigset_t finales;
-        ::sigemptyset(&finales);
-        for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaddset(&finales, s);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::sigprocmask(SIG_BLOCK, &finales, nullptr);
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            // The test program gone meanwhile, the user made is still removed.
-            ::signal(SIGPIPE, SIG_IGN);
-            ::close(listo[0]);
-            const bool hecho = ::getppid() == padre &&
-                               correr({"useradd", "-M", "-s", "/usr/sbin/nologin", nombre_.constData()});
-            const char c = hecho ? '1' : '0';
-            (void)!::write(listo[1], &c, 1);
-            ::close(listo[1]);
-            if (hecho) {
-                int s = 0;
-                ::sigwait(&finales, &s);
-                for (int intento = 0; intento < 600; ++intento) {
-                    if (correr({"userdel", "-f", "-r", nombre_.constData()}) || !correr({"id", nombre_.constData()})) break;
-                    ::usleep(100000);
-                }
-            }
-            ::_exit(0);
-        }
-        ::close(listo[1]);
-        char c = 0;
-        while (pid_ > 0 && ::read(listo[0], &c, 1) < 0 && errno == EINTR) {
-        }
-        ::close(listo[0]);
-        if (c != '1') return;
-        if (const passwd* p = ::getpwnam(nombre_.constData())) {
-            uid_ = p->pw_uid;
-            gid_ = p->pw_gid;
-        }
-    }
-    ~UsuarioDePaso()
-    {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    UsuarioDePaso(const UsuarioDePaso&) = delete;
-    UsuarioDePaso& operator=(const UsuarioDePaso&) = delete;
-
-    bool hecho() const { return uid_ != uid_t(-1); }
-    // In a forked process of the test program's thread that made the user: becomes the user (its
-    // own group alone), and is killed when that thread ends.
-    bool hacerse() const
-    {
-        return ::setgroups(1, &gid_) == 0 && ::setgid(gid_) == 0 && ::setuid(uid_) == 0 &&
-               ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
-    }
-
-private:
-    QByteArray nombre_;
-    pid_t pid_ = -1;
-    uid_t uid_ = uid_t(-1);
-    gid_t gid_ = gid_t(-1);
-};
-
 class JobsFileTest : public testsupport::ProgramFolderTest {
 protected:
     void SetUp() override
@@ -625,11 +523,11 @@ TEST_F(JobsFileTest, LocksThatAReaderOrAnEarlierVersionHoldsDoNotHoldAKeep)
             std::cout << "[ OMITIDO  ] " << c.nombre << ": hace falta otro usuario, y la prueba no corre como root\n";
             continue;
         }
-        std::optional<UsuarioDePaso> usuario;
+        std::optional<testsupport::OtroUsuario> usuario;
         std::optional<CarpetaCompartida> compartida;
         if (lector) {
             usuario.emplace();
-            ASSERT_TRUE(usuario->hecho()) << "useradd no hizo el usuario de paso";
+            ASSERT_TRUE(usuario->valid()) << usuario->error();
             compartida.emplace(carpeta, c.modoBase);
         }
         if (c.cerrojoPrevio) {

@@ -10,6 +10,7 @@
 //   testsupport::VncUser usuario(camino.port(), testsupport::readFile(camino.clave()).split('\n').value(0));
 
 #include "support/files.h"
+#include "support/other_user.h"
 #include "support/own_folders.h"
 
 #include <QByteArray>
@@ -28,7 +29,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -219,55 +219,6 @@ private:
     QProcess script_;
     QString salida_;
     pid_t sesion_ = 0;
-};
-
-// Another user of the machine, made for a test and removed with all that is theirs at its end
-// (only root can make one: valid() is false otherwise).
-class OtroUsuario {
-public:
-    OtroUsuario()
-    {
-        if (::geteuid() != 0) return;
-        const QString nombre = QStringLiteral("vz%1x%2").arg(::getpid()).arg(++contador());
-        if (QProcess::execute(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-N"), QStringLiteral("-s"),
-                                                          QStringLiteral("/usr/sbin/nologin"), nombre}) != 0)
-            return;
-        if (const passwd* p = ::getpwnam(QFile::encodeName(nombre).constData())) {
-            nombre_ = nombre;
-            uid_ = p->pw_uid;
-            gid_ = p->pw_gid;
-        }
-    }
-    ~OtroUsuario()
-    {
-        if (!nombre_.isEmpty()) {
-            QProcess p;
-            p.setProcessChannelMode(QProcess::MergedChannels);  // "no home to remove" is expected
-            p.start(QStringLiteral("userdel"), {QStringLiteral("-r"), nombre_});
-            p.waitForFinished(kEspera);
-        }
-    }
-    OtroUsuario(const OtroUsuario&) = delete;
-    OtroUsuario& operator=(const OtroUsuario&) = delete;
-
-    bool valid() const { return !nombre_.isEmpty(); }
-    const QString& nombre() const { return nombre_; }
-    // Gives `path` (not following a link) to this user; whether it did.
-    bool entregar(const QString& path) const
-    {
-        return valid() && ::lchown(QFile::encodeName(path).constData(), uid_, gid_) == 0;
-    }
-
-private:
-    static constexpr int kEspera = 60000;
-    static int& contador()
-    {
-        static int n = 0;
-        return n;
-    }
-    QString nombre_;
-    uid_t uid_ = 0;
-    gid_t gid_ = 0;
 };
 
 }  // namespace testsupport
