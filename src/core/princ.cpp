@@ -68,11 +68,6 @@ void setInstanceLockPath(const QString& path)
     g_lockPath = path;
 }
 
-bool isPrivateFolder(const QString& folder)
-{
-    return registry::isPrivateFolder(folder);
-}
-
 QString instanceLockFolder()
 {
     return registry::lockFolder();

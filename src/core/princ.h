@@ -28,13 +28,9 @@ QString programVersion();
 // The single-instance lock: "vavazera.lock" in a folder only the user can reach, so no other
 // user can plant it. Tests point it elsewhere.
 void setInstanceLockPath(const QString& path);
-// The runtime folder (XDG_RUNTIME_DIR) when it is a folder of this user closed to everyone else,
-// else "Vavazera" of the user's state home (XDG_STATE_HOME, else ~/.local/state; made 0700, and
-// checked for owner and mode when it is there), never a fixed name in a folder every user writes;
-// "" when neither is safe.
+// The user's own lock folder (registry::lockFolder(), which the updater's lock shares): the
+// private runtime folder, else "Vavazera" of the user's state home; "" when neither is safe.
 QString instanceLockFolder();
-// A folder (not a link to one) owned by this user, with no access for group or others.
-bool isPrivateFolder(const QString& folder);
 // The lock file's path; "" when there is no safe folder (the program then runs without the lock).
 QString instanceLockPath();
 // Takes the lock for this process; false only when another copy of this user holds it. A lock

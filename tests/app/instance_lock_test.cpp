@@ -5,6 +5,7 @@
 
 #include "support/desktop_programs.h"
 #include "support/files.h"
+#include "support/program_copy.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -32,26 +33,6 @@ using testsupport::readFile;
 constexpr int kLimite = 120000;
 
 const char kTitulo[] = "Vavazera Zuvurudodoro - Declaración Jurada -";
-
-// The built program in a program folder of the test's own (its database a copy), so that a start
-// never touches the build's; the program itself a second name of the built one where it can be.
-QString programaPropio(const QString& folder)
-{
-    const QDir built(qEnvironmentVariable("VZ_PROGRAM_DIR"));
-    const QString programa = folder + "/vavazera";
-    if (!QDir().mkpath(folder)) return {};
-    for (const QFileInfo& f : built.entryInfoList(QDir::Files)) {
-        const QString to = folder + "/" + f.fileName();
-        if (f.fileName() == QLatin1String("vavazera")) {
-            if (::link(QFile::encodeName(f.absoluteFilePath()).constData(), QFile::encodeName(to).constData()) != 0 &&
-                !QFile::copy(f.absoluteFilePath(), to))
-                return {};
-        } else if (!f.isExecutable() && !QFile::copy(f.absoluteFilePath(), to)) {
-            return {};
-        }
-    }
-    return programa;
-}
 
 // Whether a top-level window titled `title` is shown on `display` (no window manager frames it).
 bool ventanaVisible(const QByteArray& display, const char* title)
@@ -101,7 +82,7 @@ TEST(InstanceLock, TheLockFileGoesWhenTheXServerGoesAway)
     for (const bool conVentana : {false, true}) {
         SCOPED_TRACE(conVentana ? "with the main window shown" : "during the start");
         const QString root = tmp.path() + (conVentana ? "/con la ventana" : "/al arrancar");
-        const QString programa = programaPropio(root + "/programa de prueba");
+        const QString programa = testsupport::programaDePrueba(root + "/programa de prueba");
         ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
         const QString run = root + "/run";
         ASSERT_TRUE(QDir().mkpath(run));

@@ -6,6 +6,7 @@
 
 #include "support/environment.h"
 #include "support/files.h"
+#include "support/program_copy.h"
 #include "support/vnc_road.h"
 #include "support/vnc_user.h"
 
@@ -47,6 +48,7 @@
 
 namespace {
 
+using testsupport::programaDePrueba;
 using testsupport::modeOf;
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -195,24 +197,6 @@ Ventanas ventanas(const QByteArray& display, const QByteArray& xauthority, const
     std::free(clients);
     xcb_disconnect(c);
     return out;
-}
-
-// The built program in a program folder of the test's own (its database a copy), so that a start
-// never touches the build's.
-QString programaDePrueba(const QString& folder)
-{
-    const QDir built(qEnvironmentVariable("VZ_PROGRAM_DIR"));
-    QDir().mkpath(folder);
-    for (const QFileInfo& f : built.entryInfoList(QDir::Files)) {
-        if (f.isExecutable() && f.fileName() != QLatin1String("vavazera")) continue;
-        const QString to = folder + "/" + f.fileName();
-        // The program itself is large: a second name for it where the folders share a disk.
-        if (f.fileName() == QLatin1String("vavazera") &&
-            ::link(QFile::encodeName(f.absoluteFilePath()).constData(), QFile::encodeName(to).constData()) == 0)
-            continue;
-        if (!QFile::copy(f.absoluteFilePath(), to)) return {};
-    }
-    return folder + "/vavazera";
 }
 
 // The tools the start calls, recorded: a folder of stand-ins first in PATH, each of which keeps

@@ -28,14 +28,15 @@ QString stateHome()
     return home + QStringLiteral("/.local/state");
 }
 
-}  // namespace
-
+// A folder (not a link to one) owned by this user, with no access for group or others.
 bool isPrivateFolder(const QString& folder)
 {
     struct stat st = {};
     if (folder.isEmpty() || ::lstat(QFile::encodeName(folder).constData(), &st) != 0) return false;
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
+
+}  // namespace
 
 QString lockFolder()
 {

@@ -7,9 +7,6 @@
 
 namespace registry {
 
-// A folder (not a link to one) owned by this user, with no access for group or others.
-bool isPrivateFolder(const QString& folder);
-
 // The runtime folder (XDG_RUNTIME_DIR) when it is a folder of this user closed to everyone else,
 // else "Vavazera" of the user's state home (XDG_STATE_HOME when it is a path from the root, else
 // ~/.local/state; made 0700, and checked for owner and mode when it is there); "" when neither is
