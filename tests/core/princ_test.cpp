@@ -427,7 +427,7 @@ TEST(LockFolderHome, WithoutAHomeInTheEnvironmentTheOneOfThePasswordFile)
         const pid_t hijo = ::fork();
         ASSERT_GE(hijo, 0);
         if (hijo == 0) {
-            if (::setgid(usuario.gid()) != 0 || ::setuid(usuario.uid()) != 0) ::_exit(2);
+            if (!usuario.hacerse()) ::_exit(2);
             const QByteArray folder = QFile::encodeName(core::instanceLockFolder());
             ::_exit(::write(tubo[1], folder.constData(), size_t(folder.size())) == folder.size() ? 0 : 3);
         }
