@@ -38,3 +38,13 @@ carpeta_de_candados() {
   fi
   carpeta_de_estado
 }
+
+# This machine's name as the locks' names carry it, so that a home shared by several machines over
+# the network refuses no copy on another machine: the kernel's node name, every character but a
+# letter, a digit, '.', '_' and '-' given as '_' (registry::machineName() writes it the same way).
+equipo() {
+  local nombre
+  nombre=$(uname -n 2>/dev/null || true)
+  nombre="${nombre//[^A-Za-z0-9._-]/_}"
+  printf '%s\n' "${nombre:-equipo}"
+}
