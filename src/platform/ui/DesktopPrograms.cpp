@@ -819,4 +819,12 @@ bool openWithDesktopProgram(const QString& path, const QString& mimeType)
     return startOnItsOwn(executable, command, program->folder);
 }
 
+bool openWithDesktop(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) return false;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    return type.isValid() && !type.isDefault() && openWithDesktopProgram(info.absoluteFilePath(), type.name());
+}
+
 }  // namespace ui
