@@ -5,10 +5,11 @@
 // a small shell script that writes its process number and the arguments it was started with, one a
 // line, to files the test reads, then does what the test asks (ends with a failure, stays running
 // as a spreadsheet would).
-// Beside it: displays of the test's own for the programs (an Xvfb, a Wayland server), the Xvfb
-// reached over the loopback's TCP as a display forwarded by SSH is, one that never answers (their
-// servers ended and their sockets' folders removed at the test program's end, whichever:
-// support/own_folders.h), and the processes a test looks for in /proc once a program was started.
+// Beside it: displays of the test's own for the programs (an Xvfb, a window manager on it where a
+// test looks at the programs' windows, a Wayland server), the Xvfb reached over the loopback's TCP
+// as a display forwarded by SSH is, one that never answers (their servers ended and their
+// sockets' folders removed at the test program's end, whichever: support/own_folders.h), and the
+// processes a test looks for in /proc once a program was started.
 
 #include "support/environment.h"
 #include "support/files.h"
