@@ -95,8 +95,9 @@ bool openWithDesktopProgram(const QString& path, const QString& mimeType);
 
 // Opens `path` as above with the desktop's program for the file's own type, as its name says and,
 // where the name says nothing, its first bytes ("Rv42.hlp": "application/winhlp"; a play list of
-// plain text: "text/plain"). False as above, and when the file is none (a folder, a missing file)
-// or its type is not known.
+// plain text: "text/plain"). False as above, and when the path names no regular file (a folder,
+// a pipe, a missing file) or a file whose type is not known. The file is opened once to read its
+// type, without waiting on it.
 bool openWithDesktop(const QString& path);
 
 }  // namespace ui
