@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on Debian 12 (only what is missing).
 set -euo pipefail
 # libreoffice-calc: the spreadsheet the program opens the data sheets in (its desktop entry claims
-# comma-separated files; the package without a display ships none, and then nothing opens them), and
+# comma-separated files; the package without a display ships none, and then nothing opens them);
 # the data sheets' test has it read them without a display (--headless).
 # tigervnc-standalone-server, tigervnc-tools: the program's screen when there is no display
 # (scripts/vnc-road.sh); util-linux: its flock, which finds a copy of the program already open.
