@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12 (only what is missing).
 set -euo pipefail
-# libreoffice-calc-nogui: the data sheets' test has a real spreadsheet read them.
+# libreoffice-calc: the spreadsheet the program opens the data sheets in (its desktop entry claims
+# comma-separated files; the package without a display ships none, and then nothing opens them);
+# the data sheets' test has it read them without a display (--headless).
 # tigervnc-standalone-server, tigervnc-tools: the program's screen when there is no display
 # (scripts/vnc-road.sh); util-linux: its flock, which finds a copy of the program already open.
 pkgs=(qt6-base-dev libsqlcipher-dev libzint-dev libzxing-dev libzip-dev libssl-dev libgtest-dev libbenchmark-dev
       libxcb1-dev libxau-dev libxcb-xtest0-dev libwayland-server0 pkg-config cmake g++ ninja-build xvfb xauth openbox fonts-dejavu-core imagemagick poppler-utils
       qt6-translations-l10n locales libcups2-dev cups-daemon cups-client unzip dbus-daemon ccache
-      libreoffice-calc-nogui tigervnc-standalone-server tigervnc-tools util-linux)
+      libreoffice-calc tigervnc-standalone-server tigervnc-tools util-linux)
 # One query for all of them: a package never installed is left out of its answer (and makes it
 # end with an error), so what it does not name installed is missing.
 declare -A installed=()

@@ -1,6 +1,8 @@
 #include "mainwindow_support.h"
 
 #include "core/shell.h"
+#include "support/desktop_programs.h"
+#include "support/files.h"
 
 #include <QAction>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -626,6 +629,32 @@ TEST_F(MainWindowTest, HelpContentsOpensRv42HlpOrReportsTheFailure)
     internals(*m).Item("mnuAyuPant")->trigger();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, folder() + "RV42.HLP");
+    EXPECT_TRUE(s.trace().isEmpty());
+}
+
+// The help file handed to the desktop as the data sheets are, with no opener of the test's: on a
+// display, the desktop's program for WinHelp files (a recorder of the test's) is started on it;
+// with no program for the type, the box of a file that could not be opened.
+TEST_F(MainWindowTest, HelpContentsHandsRv42HlpToTheDesktopsProgramForItsType)
+{
+    help::setOpener({});
+    QTemporaryDir sitio;
+    ASSERT_TRUE(sitio.isValid());
+    testsupport::DesktopSandbox desktop(sitio.filePath("escritorio"));
+    testsupport::ProgramsDisplay display;
+    ASSERT_EQ(display.error(), "");
+    testsupport::writeFile(folder() + "Rv42.hlp", QByteArray("?_\x03\x00", 4) + QByteArray(60, '\0'));
+    frmMain* m = mainWindow();
+    {
+        testsupport::DialogScript s;
+        internals(*m).Item("mnuAyuPant")->trigger();
+        EXPECT_EQ(s.texts(), QStringList{"75 - No se pudo abrir el archivo " + folder() + "Rv42.hlp"});
+        EXPECT_FALSE(desktop.started("ayuda.desktop"));
+    }
+    desktop.addRecorder("ayuda.desktop", "application/winhlp;");
+    testsupport::DialogScript s;
+    internals(*m).Item("mnuAyuPant")->trigger();
+    EXPECT_EQ(desktop.waitForRecord("ayuda.desktop"), QStringList{folder() + "Rv42.hlp"});
     EXPECT_TRUE(s.trace().isEmpty());
 }
 

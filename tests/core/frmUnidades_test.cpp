@@ -1,6 +1,8 @@
 #include "mainwindow_support.h"
 
 #include "core/frmUnidades.h"
+#include "support/desktop_programs.h"
+#include "support/files.h"
 #include "support/readable.h"
 
 #include <QComboBox>
@@ -164,4 +166,46 @@ TEST_F(UnidadesTest, GuidedTourOpensThePlayListOfTheCd)
     EXPECT_EQ(s.trace(), QStringList{"modal:frmUnidades"});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, cd.filePath("power/playlist.lst"));
+}
+
+// The CD's installer and the guided tour's play list handed to the desktop as the data sheets are,
+// with no opener of the test's: on a display, the desktop's program for the file's type (a
+// recorder of the test's: DOS programs for the installer, plain text for the list) is started on
+// it; with no program for the type, the warning of a missing CD.
+TEST_F(UnidadesTest, TheInstallerAndTheTourReachTheDesktopsProgramForTheirTypes)
+{
+    help::setOpener({});
+    testsupport::ProgramsDisplay display;
+    ASSERT_EQ(display.error(), "");
+    struct Caso {
+        const char* item;
+        QStringList files;  // the CD's, the one handed to the desktop first
+        QByteArray content;
+        QByteArray types;
+    };
+    const Caso casos[] = {
+        {"mnuDiscos", {"RV42.EXE"}, QByteArray("MZ\x90\x00\x03\x00", 6), "application/x-ms-dos-executable;"},
+        {"mnuTutorial", {"POWER/PLAYLIST.LST", "POWER/PPVIEW32.EXE"}, "PRESENTA.PPS\r\nRV42.PPS\r\n", "text/plain;"},
+    };
+    frmMain* m = mainWindow();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.item);
+        QTemporaryDir sitio;
+        ASSERT_TRUE(sitio.isValid());
+        testsupport::DesktopSandbox desktop(sitio.filePath("escritorio"));
+        for (const QString& f : c.files) testsupport::writeFile(cd.filePath(f), c.content);
+        {
+            testsupport::DialogScript s;
+            choose(s, cd.path());
+            internals(*m).Item(c.item)->trigger();
+            EXPECT_EQ(s.trace(), QStringList({"modal:frmUnidades", "beep", "msg:" + kSinCd}));
+            EXPECT_FALSE(desktop.started("visor.desktop"));
+        }
+        desktop.addRecorder("visor.desktop", c.types);
+        testsupport::DialogScript s;
+        choose(s, cd.path());
+        internals(*m).Item(c.item)->trigger();
+        EXPECT_EQ(desktop.waitForRecord("visor.desktop"), QStringList{cd.filePath(c.files[0])});
+        EXPECT_EQ(s.trace(), QStringList{"modal:frmUnidades"});
+    }
 }

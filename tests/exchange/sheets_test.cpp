@@ -540,7 +540,7 @@ TEST_F(SheetsTest, TheSpreadsheetReadsEverySheetAsItWasWritten)
 {
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty())
-        GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-calc-nogui, see scripts/deps.sh): "
+        GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-calc, see scripts/deps.sh): "
                         "the sheets were not read by the spreadsheet";
 
     const QString curtido = "Curtido y terminación de cueros; fabricación de artículos de marroquinería y talabartería";

@@ -1,13 +1,15 @@
 #pragma once
 // A desktop of the test's own: for one scope the XDG folders point into a folder of the test, so
 // the only programs the desktop knows are the desktop entries and application lists the test puts
-// there. A recording program is a desktop entry whose command is a small shell script that writes
-// its process number and the arguments it was started with, one a line, to files the test reads,
-// then does what the test asks (ends with a failure, stays running as a spreadsheet would).
-// Beside it: displays of the test's own for the programs (an Xvfb, a Wayland server), the Xvfb
-// reached over the loopback's TCP as a display forwarded by SSH is, one that never answers (their
-// servers ended and their sockets' folders removed at the test program's end, whichever:
-// support/own_folders.h), and the processes a test looks for in /proc once a program was started.
+// there; the file types are the system's. A recording program is a desktop entry whose command is
+// a small shell script that writes its process number and the arguments it was started with, one a
+// line, to files the test reads, then does what the test asks (ends with a failure, stays running
+// as a spreadsheet would).
+// Beside it: displays of the test's own for the programs (an Xvfb, a window manager on it where a
+// test looks at the programs' windows, a Wayland server), the Xvfb reached over the loopback's TCP
+// as a display forwarded by SSH is, one that never answers (their servers ended and their
+// sockets' folders removed at the test program's end, whichever: support/own_folders.h), and the
+// processes a test looks for in /proc once a program was started.
 
 #include "support/environment.h"
 #include "support/files.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QLibrary>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -57,6 +60,14 @@ public:
     {
         QDir().mkpath(root_ + "share/applications");
         QDir().mkpath(root_ + "records");
+        // The file types are the system's, as in a desktop session: its type database is named
+        // beside the entries, so a file's type is read from its name and content as it would be
+        // (Qt keeps no copy of its own on every system).
+        for (const char* types : {"/usr/local/share/mime", "/usr/share/mime"})
+            if (QFile::exists(QString::fromLatin1(types) + "/mime.cache")) {
+                QFile::link(QString::fromLatin1(types), root_ + "share/mime");
+                break;
+            }
     }
 
     // The folders the desktop reads: "config" (the user's lists), "etc" (the system's lists),
@@ -123,10 +134,12 @@ private:
 // A display the programs a test starts can open, for one scope: an Xvfb of the test's own named
 // in DISPLAY (WAYLAND_DISPLAY removed), whatever display the test runs with. With `authority`, an
 // authority file of the server's (as a desktop session's server has): it then takes only the
-// clients that send one of that file's cookies.
+// clients that send one of that file's cookies. `screen` is its size and depth: a small one for
+// programs that only need a display, a desktop's for a program whose windows a test looks at.
 class ProgramsDisplay {
 public:
-    explicit ProgramsDisplay(const QString& authority = QString()) : wayland_("WAYLAND_DISPLAY", QByteArray())
+    explicit ProgramsDisplay(const QString& authority = QString(), const QString& screen = QStringLiteral("320x240x24"))
+        : wayland_("WAYLAND_DISPLAY", QByteArray())
     {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty()) {
@@ -136,7 +149,7 @@ public:
         // It writes the number of the display it took once it takes connections. It never resets
         // (as it would once its last client leaves, refusing connections meanwhile): a desktop's
         // display always has clients.
-        QStringList args{"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "320x240x24"};
+        QStringList args{"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", screen};
         if (!authority.isEmpty()) args << "-auth" << authority;
         server_.start(xvfb, args);
         if (server_.waitForStarted(60000)) endAtEnd(pid_ = server_.processId());
@@ -177,6 +190,58 @@ private:
     qint64 pid_ = 0;
     QByteArray name_;
     std::optional<ScopedEnv> display_;
+    std::string error_;
+};
+
+// A window manager on the display DISPLAY names, for one scope: openbox, its home (and the homes
+// of its settings, data and cache) the folder `home`, as a desktop's session runs it: windows get
+// their frames and titles, and a new window takes the keyboard. Ready once openbox manages the
+// display: it runs its start-up command then, which leaves a file in its home (waited for
+// generously). It ends with its display, or at the end of the scope.
+class WindowManager {
+public:
+    explicit WindowManager(const QString& home)
+    {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty()) {
+            error_ = "openbox is not installed (Debian package openbox, see scripts/deps.sh)";
+            return;
+        }
+        QDir().mkpath(home);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("XDG_DATA_HOME", home + "/.local/share");
+        env.insert("XDG_CACHE_HOME", home + "/.cache");
+        manager_.setProcessEnvironment(env);
+        manager_.setWorkingDirectory(home);
+        manager_.setStandardOutputFile(QProcess::nullDevice());
+        manager_.setStandardErrorFile(QProcess::nullDevice());
+        // openbox splits its start-up command at blanks: the file's name has none, and it is made
+        // in openbox's home, where the command runs.
+        manager_.start(openbox, {"--sm-disable", "--startup", "touch openbox-ready"});
+        if (manager_.waitForStarted(60000)) endAtEnd(pid_ = manager_.processId());
+        const QDeadlineTimer deadline(120000);
+        while (!QFile::exists(home + "/openbox-ready") && manager_.state() == QProcess::Running && !deadline.hasExpired())
+            QTest::qWait(50);
+        if (!QFile::exists(home + "/openbox-ready")) error_ = "openbox did not take the display";
+    }
+    ~WindowManager()
+    {
+        manager_.terminate();
+        if (!manager_.waitForFinished(30000)) manager_.kill();
+        manager_.waitForFinished(30000);
+        if (pid_ != 0) forgetAtEnd(pid_);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // "" once it manages the display, else why it does not.
+    const std::string& error() const { return error_; }
+
+private:
+    QProcess manager_;
+    qint64 pid_ = 0;
     std::string error_;
 };
 

@@ -1,18 +1,23 @@
 #pragma once
 // A person at a real X11 display: keys and clicks made by the X server's test extension, over a
 // connection of its own, so they go where a person's would (a key to the window that has the
-// keyboard focus, a click to the window under the pointer). Links xcb and xcb-xtest.
+// keyboard focus, a click to the window under the pointer), and the windows' titles as a window
+// list shows them. Links xcb and xcb-xtest.
 //
 //   testsupport::X11User user;
 //   ASSERT_TRUE(user.ready());
 //   user.key(0xff0d);  // Return
 
 #include <QPoint>
+#include <QString>
+#include <QStringList>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace testsupport {
 
@@ -62,7 +67,49 @@ public:
         done();
     }
 
+    // The titles of the windows on the display, as a window list shows them: each window's
+    // _NET_WM_NAME (UTF-8), else its WM_NAME; windows without a title are left out.
+    QStringList windowTitles()
+    {
+        QStringList out;
+        const xcb_atom_t netName = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+        std::vector<xcb_window_t> todo{root_};
+        while (!todo.empty()) {
+            const xcb_window_t w = todo.back();
+            todo.pop_back();
+            if (auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr)) {
+                const xcb_window_t* children = xcb_query_tree_children(tree);
+                todo.insert(todo.end(), children, children + xcb_query_tree_children_length(tree));
+                std::free(tree);
+            }
+            QString title = property(w, netName, utf8, true);
+            if (title.isEmpty()) title = property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, false);
+            if (!title.isEmpty()) out << title;
+        }
+        return out;
+    }
+
 private:
+    xcb_atom_t atom(const char* name)
+    {
+        auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        std::free(r);
+        return a;
+    }
+    // A text property of `w` of type `type` (UTF-8 or Latin-1); "" when it has none.
+    QString property(xcb_window_t w, xcb_atom_t name, xcb_atom_t type, bool utf8)
+    {
+        if (name == XCB_ATOM_NONE || type == XCB_ATOM_NONE) return {};
+        auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, name, type, 0, 1024), nullptr);
+        if (!r) return {};
+        const auto* data = static_cast<const char*>(xcb_get_property_value(r));
+        const int size = xcb_get_property_value_length(r);
+        const QString text = utf8 ? QString::fromUtf8(data, size) : QString::fromLatin1(data, size);
+        std::free(r);
+        return text;
+    }
+
     // Returns once the server has done what was asked: the events are then on their way.
     void done() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
 

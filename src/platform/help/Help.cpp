@@ -1,15 +1,14 @@
 #include "platform/help/Help.h"
 
+#include "platform/ui/Desktop.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 
 namespace help {
@@ -22,9 +21,11 @@ QString g_file = QStringLiteral("Rv42.hlp");
 Opener g_opener;
 QHash<const QWidget*, std::function<void()>> g_rules;
 
+// The desktop's program for the file's type, found and started by the program itself (Desktop.h):
+// the same road as the data sheets', which needs no helper of the desktop's installed.
 bool desktopOpen(const QString& path, int)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return ui::openWithDesktop(path);
 }
 
 class HelpKey : public QObject {

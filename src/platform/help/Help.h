@@ -39,7 +39,10 @@ bool applyActivationRule(const QWidget* w);
 // A file of `folder` whose name equals `name` without regard to case; "" when there is none.
 QString findFile(const QString& folder, const QString& name);
 
-// Opens a document with the desktop's viewer; true when it was started. Tests replace it.
+// Opens a document with the desktop's program for its type, as the data sheets are opened
+// (ui::openWithDesktop: a display it can open and a program that starts, each waited for a bounded
+// while); true when it was started. The help file, the CD's installer and the guided tour go this
+// way. Tests replace it.
 using Opener = std::function<bool(const QString& path, int context)>;
 void setOpener(Opener opener);  // an empty one gives back the desktop's
 bool openDocument(const QString& path, int context = 0);

@@ -93,4 +93,11 @@ QStringList desktopCommand(const DesktopProgram& program, const QString& path);
 // its own ("display-lookup"), and a later check of that name waits on the same lookup.
 bool openWithDesktopProgram(const QString& path, const QString& mimeType);
 
+// Opens `path` as above with the desktop's program for the file's own type, as its name says and,
+// where the name says nothing, its first bytes ("Rv42.hlp": "application/winhlp"; a play list of
+// plain text: "text/plain"). False as above, and when the path names no regular file (a folder,
+// a pipe, a missing file) or a file whose type is not known. The file is opened once to read its
+// type, without waiting on it.
+bool openWithDesktop(const QString& path);
+
 }  // namespace ui

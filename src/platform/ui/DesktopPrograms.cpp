@@ -43,6 +43,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -817,6 +818,32 @@ bool openWithDesktopProgram(const QString& path, const QString& mimeType)
     QStringList command = desktopCommand(*program, path);
     const QString executable = command.takeFirst();
     return startOnItsOwn(executable, command, program->folder);
+}
+
+bool openWithDesktop(const QString& path)
+{
+    // The type is read from the name and the first bytes of the file as opened once, without
+    // waiting: a pipe put in the file's place (in a folder others can write, as a CD's copy may
+    // be) would hold a plain open, and the program with it, until someone wrote to it. Only a
+    // regular file is handed on.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const int fd = ::open(QFile::encodeName(absolute).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    QByteArray head;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular) {
+        // As much as the type database's rules look at.
+        head.resize(16384);
+        ssize_t n;
+        while ((n = ::read(fd, head.data(), size_t(head.size()))) < 0 && errno == EINTR) {
+        }
+        head.resize(n > 0 ? qsizetype(n) : 0);
+    }
+    ::close(fd);
+    if (!regular) return false;
+    const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(absolute, head);
+    return type.isValid() && !type.isDefault() && openWithDesktopProgram(absolute, type.name());
 }
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "platform/help/Help.h"
 #include "support/DialogScript.h"
+#include "support/desktop_programs.h"
+#include "support/files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,4 +97,30 @@ TEST_F(HelpTest, AMissingHelpFileGivesAMessage)
     help::showHelp(nullptr);
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(s.texts(), QStringList{"No se encontró el archivo de Ayuda RV42_ACT2014.HLP !"});
+}
+
+// With no opener of the test's, F1 hands the help file to the desktop's program for its type, as
+// the data sheets are handed: on a display, the program the desktop names for WinHelp files (a
+// recorder of the test's) is started on it; with none, the box says it could not be opened.
+TEST_F(HelpTest, F1HandsTheHelpFileToTheDesktopsProgramForItsType)
+{
+    help::setOpener({});
+    testsupport::DesktopSandbox desktop(dir.filePath("escritorio con blancos"));
+    testsupport::ProgramsDisplay display;
+    ASSERT_EQ(display.error(), "");
+    // A WinHelp file as it begins; its name in capitals, as a CD's is.
+    testsupport::writeFile(dir.filePath("RV42.HLP"), QByteArray("?_\x03\x00", 4) + QByteArray(60, '\0'));
+    QWidget window;
+    help::setContext(&window, 5600);
+    {
+        testsupport::DialogScript s;
+        help::showHelp(&window);
+        EXPECT_EQ(s.texts(), QStringList{"No se pudo abrir el archivo de Ayuda Rv42.hlp !"});
+        EXPECT_FALSE(desktop.started("ayuda.desktop"));
+    }
+    desktop.addRecorder("ayuda.desktop", "application/winhlp;");
+    testsupport::DialogScript s;
+    help::showHelp(&window);
+    EXPECT_EQ(desktop.waitForRecord("ayuda.desktop"), QStringList{dir.filePath("RV42.HLP")});
+    EXPECT_TRUE(s.trace().isEmpty());
 }

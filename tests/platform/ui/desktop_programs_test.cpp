@@ -15,9 +15,14 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <iterator>
 #include <csignal>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <xcb/xcb.h>
 
@@ -572,4 +577,57 @@ TEST(DesktopPrograms, AWaylandCompositorThatAnswersGetsTheProgram)
     ASSERT_EQ(display.error(), "");
     EXPECT_TRUE(ui::openWithDesktopProgram(file, "text/csv"));
     EXPECT_EQ(desktop.waitForRecord("calc.desktop"), QStringList{file});
+}
+
+// A file handed by its path alone goes to the program for its type as its name and first bytes
+// give it; what is no regular file, or of no known type, goes nowhere. A pipe named like a text
+// file is refused at once: opened to read its type, it would hold the program until a writer came.
+TEST(DesktopPrograms, AFileGoesToTheProgramForTheTypeItsNameAndContentGive)
+{
+    QTemporaryDir dir;
+    testsupport::DesktopSandbox desktop(dir.path());
+    testsupport::ProgramsDisplay display;
+    ASSERT_EQ(display.error(), "");
+    desktop.addRecorder("ayuda.desktop", "application/winhlp;");
+    desktop.addRecorder("dos.desktop", "application/x-ms-dos-executable;");
+    desktop.addRecorder("texto.desktop", "text/plain;");
+    const QString cd = desktop.path("CD de instalación");
+    ASSERT_TRUE(QDir().mkpath(cd + "/una carpeta.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cd + "/tubo.txt").constData(), 0600), 0);
+    struct Case {
+        QString file;
+        QByteArray content;  // written unless the file is already there
+        QString program;     // "" when none is started
+    };
+    const QList<Case> cases{
+        {"RV42.HLP", QByteArray("?_\x03\x00", 4) + QByteArray(60, '\0'), "ayuda.desktop"},
+        {"RV42.EXE", QByteArray("MZ\x90\x00\x03\x00", 6), "dos.desktop"},
+        // No type by its name: the content says plain text.
+        {"POWER/PLAYLIST.LST", "PRESENTA.PPS\r\nRV42.PPS\r\n", "texto.desktop"},
+        // No type by its name nor by its content.
+        {"DATOS.BIN", QByteArray("\x00\x01\x02\xff\xfe\x80", 6), ""},
+        {"una carpeta.txt", {}, ""},
+        {"tubo.txt", {}, ""},
+        {"no existe.txt", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString path = cd + '/' + c.file;
+        if (!c.content.isEmpty()) testsupport::writeFile(path, c.content);
+        for (const char* id : {"ayuda.desktop", "dos.desktop", "texto.desktop"}) desktop.forget(id);
+        // On a thread of its own, so a call that waits on the pipe fails the test instead of
+        // holding it: a writer then lets it go.
+        auto opened = std::async(std::launch::async, [&path] { return ui::openWithDesktop(path); });
+        if (opened.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << "the call waited on the file";
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            opened.wait();
+            if (fd >= 0) ::close(fd);
+            continue;
+        }
+        EXPECT_EQ(opened.get(), !c.program.isEmpty());
+        if (!c.program.isEmpty()) EXPECT_EQ(desktop.waitForRecord(c.program), QStringList{path});
+        for (const char* id : {"ayuda.desktop", "dos.desktop", "texto.desktop"})
+            if (id != c.program) EXPECT_FALSE(desktop.started(id)) << id;
+    }
 }
