@@ -314,6 +314,7 @@ for n in "${libres[@]}"; do
   # A name of the display taken meanwhile: the next display. Any other reason is the server's own
   # ("(EE) vncExtInit: failed to bind socket: Address already in use").
   if grep -q -e 'Failed to activate virtual core keyboard' -e 'Server is already active for display' \
+    -e 'Cannot establish any listening sockets' \
     "$run/xvnc.log"; then
     ocupantes "$n" || true
     continue
