@@ -1171,10 +1171,18 @@ TEST(VncRoad, TheScreenEndsWithItsStartKilled)
 
 namespace {
 
-// Whether the other user can connect to the Unix socket `nombre` in `carpeta` (reached from the
-// folder, so the path's length does not matter): 0 when it connects, else the system's error.
-// Asked in a process of its own that becomes that user; the paths made before it is forked.
-int conectaComo(const testsupport::OtroUsuario& otro, const QByteArray& carpeta, const QByteArray& nombre)
+// A folder as another user enters it: `carpeta` itself (the folders above it, the test's own,
+// are not what is tried), or by its path.
+struct Entrada {
+    int fd = -1;  // opened as this user (O_PATH): entered with fchdir, which checks this folder alone
+    QByteArray path;
+    bool entrar() const { return fd >= 0 ? ::fchdir(fd) == 0 : ::chdir(path.constData()) == 0; }
+};
+
+// Whether the other user can connect to the Unix socket `nombre` in the folder `carpeta`: 0 when
+// it connects, else the system's error. Asked in a process of its own that becomes that user; the
+// paths made before it is forked.
+int conectaComo(const testsupport::OtroUsuario& otro, const Entrada& carpeta, const QByteArray& nombre)
 {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -1182,7 +1190,7 @@ int conectaComo(const testsupport::OtroUsuario& otro, const QByteArray& carpeta,
     const pid_t hijo = ::fork();
     if (hijo == 0) {
         if (!otro.hacerse()) ::_exit(254);
-        if (::chdir(carpeta.constData()) != 0) ::_exit(errno);
+        if (!carpeta.entrar()) ::_exit(errno);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         ::_exit(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 ? 0 : errno);
     }
@@ -1193,14 +1201,13 @@ int conectaComo(const testsupport::OtroUsuario& otro, const QByteArray& carpeta,
 }
 
 // Another user of the machine trying, every 20 ms until the object goes, to open the screen's
-// socket by its path and through its server's folder (/proc/<server>/cwd), from a process of its
-// own: how many tries were refused and how many got a connection.
+// socket from its folder and through its server's folder (/proc/<server>/cwd), from a process of
+// its own: how many tries were refused and how many got a connection.
 class Asedio {
 public:
-    Asedio(const testsupport::OtroUsuario& otro, const QString& socket, int servidor)
+    Asedio(const testsupport::OtroUsuario& otro, const Entrada& carpeta, const QString& socket, int servidor)
     {
-        const QByteArray carpetas[2] = {QFile::encodeName(QFileInfo(socket).path()),
-                                        "/proc/" + QByteArray::number(servidor) + "/cwd"};
+        const Entrada carpetas[2] = {carpeta, {-1, "/proc/" + QByteArray::number(servidor) + "/cwd"}};
         const QByteArray nombre = QFile::encodeName(QFileInfo(socket).fileName());
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
@@ -1212,9 +1219,9 @@ public:
             ::close(tubo[0]);
             if (!otro.hacerse()) ::_exit(1);
             for (;;) {
-                for (const QByteArray& carpeta : carpetas) {
+                for (const Entrada& c : carpetas) {
                     char dicho = 'r';
-                    if (::chdir(carpeta.constData()) == 0) {
+                    if (c.entrar()) {
                         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
                         if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) dicho = 'c';
                         ::close(fd);
@@ -1292,19 +1299,23 @@ TEST(VncRoad, OnlyTheUserReachesTheScreen)
             ASSERT_FALSE(socket.isEmpty());
             EXPECT_EQ(puertosQueEscucha(servidor), QList<int>()) << "the server listens on a TCP port";
             const QByteArray nombre = QFile::encodeName(QFileInfo(socket).fileName());
-            int rechazados = 0;
-            for (int i = 0; i < 20; ++i) {
-                rechazados += conectaComo(otro, QFile::encodeName(QFileInfo(socket).path()), nombre) == EACCES;
-                rechazados += conectaComo(otro, "/proc/" + QByteArray::number(servidor) + "/cwd", nombre) == EACCES;
-            }
-            EXPECT_EQ(rechazados, 40) << "the other user opened the screen's socket";
-            // The socket alone, open to all, is still closed by its mode.
             const QString carpeta = QFileInfo(socket).path();
+            const Entrada suya{::open(QFile::encodeName(carpeta).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC), {}};
+            ASSERT_GE(suya.fd, 0);
+            const Entrada porElServidor{-1, "/proc/" + QByteArray::number(servidor) + "/cwd"};
+            int rechazados = 0;
+            for (int i = 0; i < 20; ++i)
+                rechazados += conectaComo(otro, suya, nombre) == EACCES && conectaComo(otro, porElServidor, nombre) == EACCES;
+            EXPECT_EQ(rechazados, 20) << "the other user opened the screen's socket";
+            // Each closes it alone: the folder, and the socket in a folder open to all.
             ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 0711), 0);
-            EXPECT_EQ(conectaComo(otro, QFile::encodeName(carpeta), nombre), EACCES) << "the socket is open to others";
+            EXPECT_EQ(conectaComo(otro, suya, nombre), EACCES) << "the socket is open to others";
             ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 0700), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(socket).constData(), 0666), 0);
+            EXPECT_EQ(conectaComo(otro, suya, nombre), EACCES) << "the socket's folder is open to others";
+            ASSERT_EQ(::chmod(QFile::encodeName(socket).constData(), 0600), 0);
 
-            Asedio asedio(otro, socket, servidor);
+            Asedio asedio(otro, suya, socket, servidor);
             int dentro = 0;
             for (int i = 0; i < 20; ++i) {
                 dentro += testsupport::VncUser(socket, clave).error().empty();
@@ -1316,6 +1327,7 @@ TEST(VncRoad, OnlyTheUserReachesTheScreen)
             EXPECT_EQ(dentro, 20);
             EXPECT_GT(refused, 0) << "the other user's tries did not run";
             EXPECT_EQ(connected, 0) << "the other user opened the screen's socket";
+            ::close(suya.fd);
         }
         EXPECT_TRUE(camino.terminar(true).first);
         EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
