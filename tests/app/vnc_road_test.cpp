@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,6 +45,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -1419,4 +1422,110 @@ TEST(VncRoad, AnotherUsersNamesInTmpKeepNoScreenFromOpening)
         hechos.sort();
         EXPECT_EQ(quedan, hechos);
     }
+}
+
+// The way a viewer reaches the screen, tried for real: an OpenSSH server of the test's own (on a
+// free port of the loopback, with a key made here), the tunnel the notice names (`ssh -L`), a VNC
+// viewer through it with the password, and the program's main window drawn in the frame it gets.
+// Skipped where OpenSSH's server is not installed.
+TEST(VncRoad, TheNoticesTunnelReachesTheScreen)
+{
+    const QString sshd = QStringLiteral("/usr/sbin/sshd");
+    const QString ssh = QStandardPaths::findExecutable(QStringLiteral("ssh"));
+    const QString keygen = QStandardPaths::findExecutable(QStringLiteral("ssh-keygen"));
+    if (!QFileInfo(sshd).isExecutable() || ssh.isEmpty() || keygen.isEmpty())
+        GTEST_SKIP() << "OpenSSH's server and client are not installed";
+    if (::geteuid() != 0) GTEST_SKIP() << "only root starts an SSH server for the test";
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = tmp.path();
+    const QString programa = programaDePrueba(root + "/programa de prueba");
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
+
+    // The server's key, the user's key, the user's key allowed, and the server's settings.
+    const QString ssh_ = root + "/ssh";
+    ASSERT_TRUE(QDir().mkpath(ssh_));
+    for (const char* clave : {"servidor", "usuario"})
+        ASSERT_EQ(QProcess::execute(keygen, {"-q", "-t", "ed25519", "-N", "", "-f", ssh_ + "/" + clave}), 0);
+    ASSERT_TRUE(QFile::copy(ssh_ + "/usuario.pub", ssh_ + "/autorizadas"));
+    const int puertoSsh = testsupport::puertoLibre();
+    writeFile(ssh_ + "/sshd_config",
+              ("ListenAddress 127.0.0.1:" + QString::number(puertoSsh) + "\nHostKey \"" + ssh_ + "/servidor\"\n" +
+               "AuthorizedKeysFile \"" + ssh_ + "/autorizadas\"\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n" +
+               "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\nPidFile none\n" +
+               "AllowStreamLocalForwarding yes\nLogLevel ERROR\n")
+                  .toUtf8());
+    // The server's own empty folder, which it needs; made here when it is not there, and removed.
+    const bool hecha = !QFileInfo::exists(QStringLiteral("/run/sshd"));
+    if (hecha) {
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral("/run/sshd")));
+    }
+    const auto quitar = qScopeGuard([hecha] {
+        if (hecha) QDir().rmdir(QStringLiteral("/run/sshd"));
+    });
+    const auto atado = [] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); };
+    QProcess servidor;
+    servidor.setProcessChannelMode(QProcess::MergedChannels);
+    servidor.setChildProcessModifier(atado);
+    servidor.start(sshd, {"-D", "-e", "-f", ssh_ + "/sshd_config"});
+    ASSERT_TRUE(servidor.waitForStarted(kLimite));
+    const auto finServidor = qScopeGuard([&servidor] {
+        servidor.kill();
+        servidor.waitForFinished(kLimite);
+    });
+
+    Camino camino(root, programa);
+    const QString salida = camino.esperarListo();
+    ASSERT_TRUE(camino.corre()) << salida.toStdString();
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("ssh -L 5900:(.+) (\\S+)@\\S+\\n")).match(salida);
+    ASSERT_TRUE(m.hasMatch()) << salida.toStdString();
+    const QByteArray clave = readFile(camino.clave()).split('\n').value(0);
+
+    // The tunnel, as the notice writes it, from a local port of the viewer's side.
+    const int local = testsupport::puertoLibre();
+    QProcess tunel;
+    tunel.setProcessChannelMode(QProcess::MergedChannels);
+    tunel.setChildProcessModifier(atado);
+    tunel.start(ssh, {"-N", "-F", "/dev/null", "-i", ssh_ + "/usuario", "-o", "BatchMode=yes", "-o",
+                      "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null", "-o", "ExitOnForwardFailure=yes",
+                      "-p", QString::number(puertoSsh), "-L", QString::number(local) + ":" + m.captured(1),
+                      m.captured(2) + "@127.0.0.1"});
+    ASSERT_TRUE(tunel.waitForStarted(kLimite));
+    const auto finTunel = qScopeGuard([&tunel] {
+        tunel.kill();
+        tunel.waitForFinished(kLimite);
+    });
+    std::unique_ptr<testsupport::VncUser> visor;
+    for (const QDeadlineTimer limite(kLimite); !limite.hasExpired() && tunel.state() == QProcess::Running; QThread::msleep(100)) {
+        visor = std::make_unique<testsupport::VncUser>(local, clave);
+        if (visor->error().empty()) break;
+    }
+    ASSERT_TRUE(visor && visor->error().empty()) << (visor ? visor->error() : std::string()) << "\nssh: "
+                                                 << tunel.readAll().toStdString() << "\nsshd: " << servidor.readAll().toStdString();
+    EXPECT_EQ(visor->screen(), QSize(1280, 800));
+
+    // The main window, drawn, in the frame the viewer gets through the tunnel.
+    const auto [display, xauthority] = camino.pantalla();
+    Ventanas v;
+    for (const QDeadlineTimer limite(kLimite); v.conTitulo.isEmpty() && !limite.hasExpired(); QThread::msleep(100))
+        v = ventanas(display, xauthority, QString::fromUtf8(kTitulo));
+    ASSERT_EQ(v.conTitulo.size(), 1) << "windows: " << v.nombres.join(QLatin1String(" | ")).toStdString();
+    const QRect principal = v.conTitulo.first() & QRect(0, 0, 1280, 800);
+    QImage frame;
+    QSet<QRgb> colores;
+    for (const QDeadlineTimer limite(kLimite); colores.size() < 4 && !limite.hasExpired() && visor->error().empty();) {
+        frame = visor->frame();
+        colores.clear();
+        for (int y = principal.top(); y <= principal.bottom() && !frame.isNull(); y += 2)
+            for (int x = principal.left(); x <= principal.right(); x += 2) colores.insert(frame.pixel(x, y));
+    }
+    EXPECT_EQ(visor->error(), "");
+    EXPECT_GE(colores.size(), 4) << "the main window is not drawn in the frame the tunnel brings";
+    const QString png = root + "/pantalla por el túnel.png";
+    EXPECT_TRUE(frame.save(png));
+    std::cout << "the frame through the tunnel to " << m.captured(1).toStdString() << ": " << frame.width() << "x" << frame.height() << ", "
+              << QFileInfo(png).size() << " bytes as PNG, " << colores.size() << " colours in the main window\n";
+
+    EXPECT_TRUE(camino.terminar(true).first);
+    EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
 }
