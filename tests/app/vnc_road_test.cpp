@@ -1529,3 +1529,78 @@ TEST(VncRoad, TheNoticesTunnelReachesTheScreen)
     EXPECT_TRUE(camino.terminar(true).first);
     EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
 }
+
+namespace {
+
+// A socket at `path` that no one serves any more (as a server killed with kill -9 leaves it);
+// whether it was made. A path too long for a socket's address is reached through its folder.
+bool socketSinServidor(const QString& path)
+{
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray nombre = "/proc/self/fd/" + QByteArray::number(dir) + '/' + QFile::encodeName(QFileInfo(path).fileName());
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (nombre.size() < qsizetype(sizeof addr.sun_path)) std::memcpy(addr.sun_path, nombre.constData(), size_t(nombre.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool hecho = dir >= 0 && fd >= 0 && nombre.size() < qsizetype(sizeof addr.sun_path) &&
+                       ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    if (fd >= 0) ::close(fd);
+    if (dir >= 0) ::close(dir);
+    return hecho;
+}
+
+}  // namespace
+
+// What bears the socket's name in the lock folder when a start comes: a socket a killed screen of
+// the user's left gives way to the new screen; a file or a link there is named and left as it is,
+// and no screen opens.
+TEST(VncRoad, OnlyALeftSocketGivesWayToTheScreensSocket)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    enum class Que { Socket, Archivo, Enlace };
+    const struct {
+        const char* nombre;
+        Que que;
+    } casos[] = {{"un socket sin servidor", Que::Socket}, {"un archivo", Que::Archivo}, {"un enlace a un socket", Que::Enlace}};
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString root = tmp.path() + "/caso " + QString::number(++n);
+        ASSERT_TRUE(QDir().mkpath(root + "/run"));
+        ASSERT_EQ(::chmod(QFile::encodeName(root + "/run").constData(), 0700), 0);
+        const QString socket = root + "/run/vavazera-vnc-" + nombreDelEquipo() + ".sock";
+        switch (caso.que) {
+        case Que::Socket:
+            ASSERT_TRUE(socketSinServidor(socket));
+            break;
+        case Que::Archivo:
+            writeFile(socket, "del usuario\n");
+            break;
+        case Que::Enlace:
+            ASSERT_TRUE(socketSinServidor(root + "/otro.sock"));
+            ASSERT_TRUE(QFile::link(root + "/otro.sock", socket));
+            break;
+        }
+        Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")});
+        if (caso.que == Que::Socket) {
+            const QString salida = camino.esperarListo();
+            ASSERT_TRUE(camino.corre()) << salida.toStdString();
+            EXPECT_EQ(camino.socket(), socket);
+            EXPECT_EQ(testsupport::VncUser(socket, readFile(camino.clave()).split('\n').value(0)).error(), "");
+            EXPECT_TRUE(camino.terminar(true).first);
+        } else {
+            const Camino::Fin fin = finSinPantalla(camino);
+            ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
+            EXPECT_EQ(fin.codigo, 1);
+            const QString dicho = socket + " ocupa el nombre del socket de la pantalla VNC";
+            EXPECT_TRUE(fin.salida.contains(dicho)) << dicho.toStdString() << " no está en:\n" << fin.salida.toStdString();
+            const QFileInfo f(socket);
+            EXPECT_EQ(f.isSymLink(), caso.que == Que::Enlace);
+            if (caso.que == Que::Archivo) {
+                EXPECT_EQ(readFile(socket), "del usuario\n");
+            }
+        }
+        EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+    }
+}
