@@ -592,7 +592,8 @@ TEST(VncRoad, NoSecretOnACommandLineOrInAnEnvironmentAndNoXClientWithoutTheKey)
 
     EXPECT_EQ(herramientas.veces(QStringLiteral("xauth")), 2);
     EXPECT_EQ(herramientas.veces(QStringLiteral("vncpasswd")), 1);
-    EXPECT_EQ(herramientas.veces(QStringLiteral("Xvnc")), 1);
+    // Once, or again on the next display when another X server took the first one meanwhile.
+    EXPECT_GE(herramientas.veces(QStringLiteral("Xvnc")), 1);
     for (const Herramientas::Llamada& l : herramientas.llamadas()) {
         for (const QByteArray& a : l.argumentos)
             if (const char* s = secreto(a))
