@@ -10,7 +10,8 @@
 # (scripts/lock-folder.sh), "vavazera-vnc-<machine>.sock", the same at every start, which a viewer
 # on this machine or another reaches through an SSH tunnel; it listens on no port. With
 # VZ_VNC_PORT, on that TCP port of the loopback instead, which every user of the machine reaches
-# (and where 5 wrong passwords from any of them shut everyone out for a while). The password: the first line of
+# (and where 5 wrong passwords from any of them shut everyone out for a while).
+# The password: the first line of
 # ${XDG_CONFIG_HOME:-~/.config}/Vavazera/clave-vnc, which the user may write (6 to 8 printable
 # ASCII characters, the most VNC's password check reads; a final CR is not one of them) or which
 # the first start makes, readable by the user alone;
@@ -69,7 +70,8 @@ trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
 # A copy already open for this user: another start of this script holds the file that names its
-# screen (the socket or the port); the program started otherwise holds its own lock. Either way no second screen opens.
+# screen (the socket or the port); the program started otherwise holds its own lock. Either way no
+# second screen opens.
 ya_abierto() {
   echo "Vavazera ya está abierto para este usuario$1: no se abre otra pantalla." >&2
   exit 1
@@ -259,7 +261,8 @@ fi
 # /tmp/.X11-unix/X<n>, its keyboard map /tmp/server-<n>.xkm when it is not root), and one another
 # user left there (the folder is sticky) cannot be replaced: that server dies. So the display is
 # one whose names no one holds: the first free ones from 0 are tried in turn, the next when a server
-# still loses its names to a start racing it. ocupados keeps what held each display passed over.
+# still loses its names to a start racing it. ocupados keeps what held each display passed over
+# (its owner is asked only for the few the message names).
 declare -A abstractos=()
 while read -r nombre_x; do abstractos["$nombre_x"]=1; done < <(
   awk '$8 ~ /^@\/tmp\/\.X11-unix\/X[0-9]+$/ { print substr($8, 17) }' /proc/net/unix 2>/dev/null || true)
@@ -268,12 +271,12 @@ ocupantes() {
   local n="$1" f hay=1
   for f in "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n" "/tmp/server-$n.xkm"; do
     if [ -e "$f" ] || [ -L "$f" ]; then
-      ocupados+=("$f (de $(stat -c %U -- "$f" 2>/dev/null || echo '?'))")
+      ocupados+=("$f")
       hay=0
     fi
   done
   if [ -n "${abstractos[X$n]:-}" ]; then
-    ocupados+=("@/tmp/.X11-unix/X$n (el socket abstracto de un servidor X que corre)")
+    ocupados+=("@/tmp/.X11-unix/X$n")
     hay=0
   fi
   return "$hay"
@@ -325,7 +328,13 @@ for n in "${libres[@]}"; do
 done
 if [ -z "$xvnc" ]; then
   echo "El servidor VNC no arrancó: cada pantalla X que se probó (de :0 a :999) tiene en /tmp un nombre que otro servidor X o usuario tomó antes:" >&2
-  for ((i = 0; i < ${#ocupados[@]} && i < 10; i++)); do echo "  ${ocupados[i]}" >&2; done
+  for ((i = 0; i < ${#ocupados[@]} && i < 10; i++)); do
+    if [[ "${ocupados[i]}" == @* ]]; then
+      echo "  ${ocupados[i]} (el socket abstracto de un servidor X que corre)" >&2
+    else
+      echo "  ${ocupados[i]} (de $(stat -c %U -- "${ocupados[i]}" 2>/dev/null || echo '?'))" >&2
+    fi
+  done
   [ "${#ocupados[@]}" -le 10 ] || echo "  y $((${#ocupados[@]} - 10)) más." >&2
   echo "  El administrador de la máquina puede borrarlos; un servidor X que ya no corre no los necesita." >&2
   exit 1
