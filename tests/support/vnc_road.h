@@ -120,11 +120,6 @@ public:
         env.insert(entorno);
         script_.setProcessEnvironment(env);
         script_.setProcessChannelMode(QProcess::MergedChannels);
-        // As a terminal's shell starts a command: Ctrl-C and the quit key keep their ordinary
-        // meaning, even when this test runs with them ignored (started in a script's background).
-        // And asked to end when this process ends, however it ends (a signal, a crash): the
-        // script's own end then ends all it started.
-        const pid_t test = ::getpid();
         const OtroUsuario* usuario = aparte.usuario;
         if (usuario) {
             QDir().mkpath(casa());
@@ -149,6 +144,11 @@ public:
                 tramos << tramo;
             }
         }
+        // As a terminal's shell starts a command: Ctrl-C and the quit key keep their ordinary
+        // meaning, even when this test runs with them ignored (started in a script's background).
+        // And asked to end when this process ends, however it ends (a signal, a crash): the
+        // script's own end then ends all it started.
+        const pid_t test = ::getpid();
         script_.setChildProcessModifier([test, usuario, tmp, destinos, tramos] {
             ::signal(SIGINT, SIG_DFL);
             ::signal(SIGQUIT, SIG_DFL);
