@@ -3,8 +3,8 @@
 # report templates, the updater and the setup launcher; the tests and benchmarks are the test
 # command's), names its folder in the user's settings store as the installed program's, where the
 # updater looks for it, and starts it: on the desktop when there is a display, else on a VNC screen
-# of its own (scripts/vnc-road.sh: a 1280x800 screen that a VNC viewer on this machine reaches with
-# the user's password; VZ_VNC_PORT, default 5900).
+# of its own (scripts/vnc-road.sh: a 1280x800 screen that a VNC viewer reaches with the user's
+# password through an SSH tunnel to the user's own socket; on a port of the loopback with VZ_VNC_PORT).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh

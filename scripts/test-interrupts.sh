@@ -64,10 +64,12 @@ ready() {
     pantalla-wayland)
       for f in /tmp/vz-pantalla-"$mark"-*/wayland-0; do [ -S "$f" ] && return 0; done ;;
     camino-vnc)
-      # The road's server listens on its port.
+      # The road's server serves its socket (named from its folder), or listens on its port.
       for pid in $(started Xvnc "$mark"); do
+        f=$(tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -A1 -x -- -rfbunixpath | tail -n 1)
+        [ -z "$f" ] || ! [ -S "/proc/$pid/cwd/$f" ] || return 0
         port=$(tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -A1 -x -- -rfbport | tail -n 1)
-        [ -n "$port" ] || continue
+        [ -n "$port" ] && [ "$port" != -1 ] || continue
         grep -qiE "^ *[0-9]+: [0-9A-F]+:$(printf '%04X' "$port") [0-9A-F]+:0000 0A " /proc/net/tcp /proc/net/tcp6 && return 0
       done ;;
     programa-escritorio)

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The program's screen when there is no display: a VNC server of its own (TigerVNC's Xvnc, a
-# 1280x800 screen) that listens on this machine's loopback alone and lets in only who gives the
+# 1280x800 screen) that only the user's own processes reach and that lets in only who gives the
 # user's password, openbox managing its windows, and the program given as arguments on that X
 # display as on any desktop. Ctrl-C ends all of it; so does the program's own end.
 #
 #   bash scripts/vnc-road.sh PROGRAM [ARGUMENTS...]
 #
-# The port: VZ_VNC_PORT, 5900 when it is not set. The password: the first line of
+# Where it is reached: a Unix socket, mode 0600, in the user's private lock folder
+# (scripts/lock-folder.sh), "vavazera-vnc-<machine>.sock", the same at every start, which a viewer
+# on this machine or another reaches through an SSH tunnel; it listens on no port. With
+# VZ_VNC_PORT, on that TCP port of the loopback instead, which every user of the machine reaches
+# (and where 5 wrong passwords from any of them shut everyone out for a while).
+# The password: the first line of
 # ${XDG_CONFIG_HOME:-~/.config}/Vavazera/clave-vnc, which the user may write (6 to 8 printable
 # ASCII characters, the most VNC's password check reads; a final CR is not one of them) or which
 # the first start makes, readable by the user alone;
@@ -16,7 +21,8 @@
 # single-instance lock (scripts/lock-folder.sh) that the end removes, or the next start when this
 # one was killed. No secret goes on a command line or into an environment, which other users can
 # read: the password and the display's key reach the tools on their standard input.
-# While the screen is up, a file beside the program's single-instance lock, locked, names its port:
+# While the screen is up, a file beside the program's single-instance lock, locked, names its
+# screen (the socket's path, or the port):
 # a second start while the program is open for this user says so and opens no other screen. The
 # server and the window manager end with this script however it ends (a kill -9 too): the system
 # sends them SIGTERM when its process ends, and the program ends when its X server does.
@@ -27,8 +33,10 @@ if [ $# -lt 1 ]; then
   echo "uso: $0 PROGRAMA [ARGUMENTOS...]" >&2
   exit 2
 fi
-port="${VZ_VNC_PORT:-5900}"
-if ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+# The screen is reached through a Unix socket only the user can open; on request (VZ_VNC_PORT), on
+# a TCP port of the loopback instead, which every user of the machine can reach.
+port="${VZ_VNC_PORT:-}"
+if [ -n "$port" ] && { ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; }; then
   echo "VZ_VNC_PORT debe ser un número de puerto (1 a 65535), no \"$port\"." >&2
   exit 2
 fi
@@ -62,11 +70,15 @@ trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
 # A copy already open for this user: another start of this script holds the file that names its
-# port; the program started otherwise holds its own lock. Either way no second screen opens.
+# screen (the socket or the port); the program started otherwise holds its own lock. Either way no
+# second screen opens.
 ya_abierto() {
   echo "Vavazera ya está abierto para este usuario$1: no se abre otra pantalla." >&2
   exit 1
 }
+# The screen's socket, in the lock folder (private to the user), at a name that stays the same
+# from one start to the next: the tunnel the user once wrote keeps reaching it.
+nombre_del_socket() { printf 'vavazera-vnc-%s.sock\n' "$(equipo)"; }
 candados=$(carpeta_de_candados)
 if [ -n "$candados" ]; then
   archivo="$candados/vavazera-vnc.lock"
@@ -77,6 +89,8 @@ if [ -n "$candados" ]; then
       IFS= read -r otro <&9 || true
       if [[ "$otro" =~ ^[0-9]{1,5}$ ]]; then
         ya_abierto ", en la pantalla VNC del puerto ${otro} (localhost:${otro})"
+      elif [[ "$otro" == /* ]]; then
+        ya_abierto ", en la pantalla VNC del socket ${otro}"
       fi
       ya_abierto ""
     fi
@@ -84,7 +98,7 @@ if [ -n "$candados" ]; then
     # the lock counts only on the file that still bears the name.
     if [ "$(stat -L -c %d:%i /dev/fd/9)" = "$(stat -c %d:%i "$archivo" 2>/dev/null)" ]; then
       candado="$archivo"
-      printf '%s\n' "$port" >&9
+      printf '%s\n' "${port:-$candados/$(nombre_del_socket)}" >&9
       # With the lock held no screen of this user is up: a run folder here is what a start that
       # was killed left behind.
       for viejo in "$candados"/pantalla.*; do
@@ -221,26 +235,110 @@ atado() {
   exec setpriv --pdeathsig TERM -- sh -c '[ "$PPID" = "$1" ] || exit 1; shift; exec "$@"' atado "$$" "$@"
 }
 
-# The server writes the number of the display it took once it takes connections; it ends at once
-# when it cannot listen on the port. In a session of its own, Ctrl-C at the terminal does not reach
-# it: the end below closes the program while its screen is still there, then the server. (setsid
-# makes that session without a process of its own: this one leads no process group.)
-atado setsid Xvnc -displayfd 3 -auth "$run/server-auth" -nolisten tcp -localhost \
-  -rfbport "$port" -rfbauth "$run/passwd" -SecurityTypes VncAuth -geometry 1280x800 -depth 24 \
-  -desktop Vavazera 3>"$run/display" >"$run/xvnc.log" 2>&1 </dev/null &
-xvnc=$!
-pids=("$xvnc")
-n=0
-until grep -q '^[0-9]' "$run/display" 2>/dev/null; do
-  if ! kill -0 "$xvnc" 2>/dev/null || [ "$n" -ge 600 ]; then
-    echo "El servidor VNC no arrancó en el puerto $port:" >&2
-    # The server's own reason ("(EE) vncExtInit: failed to bind socket: Address already in use").
-    sed -n 's/^(EE) \(.\+\)$/  \1/p' "$run/xvnc.log" | grep -v 'Fatal server error:$' >&2 || tail -5 "$run/xvnc.log" >&2
-    exit 1
+# Where the server serves the screen: the socket in the lock folder (a private folder of the user's
+# that the next start finds again), else in the run folder; or the port asked for.
+if [ -z "$port" ]; then
+  sitio="${candados:-$run}"
+  nombre=$(nombre_del_socket)
+  socket="$sitio/$nombre"
+  # Only what a killed start of this user's left there gives way to the server (which replaces
+  # whatever bears the name): anything else is said, not removed.
+  if [ -e "$socket" ] || [ -L "$socket" ]; then
+    if [ -L "$socket" ] || [ ! -S "$socket" ] || [ ! -O "$socket" ]; then
+      echo "$socket ocupa el nombre del socket de la pantalla VNC y no es uno que haya dejado una pantalla de este usuario: la pantalla no se abrió. Bórrelo o cámbiele el nombre." >&2
+      exit 1
+    fi
   fi
-  sleep 0.1
-  n=$((n + 1))
+  donde="en el socket $socket"
+  escucha=(-rfbport -1 -rfbunixpath "$nombre" -rfbunixmode 0600)
+else
+  sitio="$run"
+  donde="en el puerto $port"
+  escucha=(-rfbport "$port")
+fi
+
+# The X display. An X server writes names of its display in /tmp (/tmp/.X<n>-lock,
+# /tmp/.X11-unix/X<n>, its keyboard map /tmp/server-<n>.xkm when it is not root), and one another
+# user left there (the folder is sticky) cannot be replaced: that server dies. So the display is
+# one whose names no one holds: the first free ones from 0 are tried in turn, the next when a server
+# still loses its names to a start racing it. ocupados keeps what held each display passed over
+# (its owner is asked only for the few the message names).
+declare -A abstractos=()
+while read -r nombre_x; do abstractos["$nombre_x"]=1; done < <(
+  awk '$8 ~ /^@\/tmp\/\.X11-unix\/X[0-9]+$/ { print substr($8, 17) }' /proc/net/unix 2>/dev/null || true)
+ocupados=()
+ocupantes() {
+  local n="$1" f hay=1
+  for f in "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n" "/tmp/server-$n.xkm"; do
+    if [ -e "$f" ] || [ -L "$f" ]; then
+      ocupados+=("$f")
+      hay=0
+    fi
+  done
+  if [ -n "${abstractos[X$n]:-}" ]; then
+    ocupados+=("@/tmp/.X11-unix/X$n")
+    hay=0
+  fi
+  return "$hay"
+}
+libres=()
+for ((n = 0; n < 1000 && ${#libres[@]} < 10; n++)); do
+  ocupantes "$n" || libres+=("$n")
 done
+
+# The server writes the number of its display once it takes connections; it ends at once when it
+# cannot listen. It runs in the folder of its socket, which it names relative to it: a socket's
+# path is limited to 107 bytes, and the folder's may be longer. In a session of its own, Ctrl-C at
+# the terminal does not reach it: the end below closes the program while its screen is still there,
+# then the server. (setsid makes that session without a process of its own: this one leads no
+# process group.)
+xvnc=""
+for n in "${libres[@]}"; do
+  : >"$run/display"
+  {
+    cd -- "$sitio"
+    atado setsid Xvnc ":$n" -displayfd 3 -auth "$run/server-auth" -nolisten tcp -localhost "${escucha[@]}" \
+      -rfbauth "$run/passwd" -SecurityTypes VncAuth -geometry 1280x800 -depth 24 \
+      -desktop Vavazera 3>"$run/display" >"$run/xvnc.log" 2>&1 </dev/null
+  } &
+  xvnc=$!
+  pids=("$xvnc")
+  w=0
+  until grep -q '^[0-9]' "$run/display" 2>/dev/null; do
+    if ! kill -0 "$xvnc" 2>/dev/null || [ "$w" -ge 600 ]; then break; fi
+    sleep 0.1
+    w=$((w + 1))
+  done
+  grep -q '^[0-9]' "$run/display" 2>/dev/null && break
+  kill -KILL "$xvnc" 2>/dev/null || true
+  wait "$xvnc" 2>/dev/null || true
+  pids=()
+  xvnc=""
+  # A name of the display taken meanwhile: the next display. Any other reason is the server's own
+  # ("(EE) vncExtInit: failed to bind socket: Address already in use").
+  if grep -q -e 'Failed to activate virtual core keyboard' -e 'Server is already active for display' \
+    -e 'Cannot establish any listening sockets' \
+    "$run/xvnc.log"; then
+    ocupantes "$n" || true
+    continue
+  fi
+  echo "El servidor VNC no arrancó $donde:" >&2
+  sed -n 's/^(EE) \(.\+\)$/  \1/p' "$run/xvnc.log" | grep -v 'Fatal server error:$' >&2 || tail -5 "$run/xvnc.log" >&2
+  exit 1
+done
+if [ -z "$xvnc" ]; then
+  echo "El servidor VNC no arrancó: cada pantalla X que se probó (de :0 a :999) tiene en /tmp un nombre que otro servidor X o usuario tomó antes:" >&2
+  for ((i = 0; i < ${#ocupados[@]} && i < 10; i++)); do
+    if [[ "${ocupados[i]}" == @* ]]; then
+      echo "  ${ocupados[i]} (el socket abstracto de un servidor X que corre)" >&2
+    else
+      echo "  ${ocupados[i]} (de $(stat -c %U -- "${ocupados[i]}" 2>/dev/null || echo '?'))" >&2
+    fi
+  done
+  [ "${#ocupados[@]}" -le 10 ] || echo "  y $((${#ocupados[@]} - 10)) más." >&2
+  echo "  El administrador de la máquina puede borrarlos; un servidor X que ya no corre no los necesita." >&2
+  exit 1
+fi
 export DISPLAY=":$(head -n 1 "$run/display")"
 export XAUTHORITY="$run/Xauthority"
 printf 'add %s . %s\n' "$DISPLAY" "$cookie" | xauth -q -f "$XAUTHORITY" source -
@@ -269,15 +367,40 @@ QT_QPA_PLATFORM=xcb "$@" 9>&- &
 programa=$!
 pids=("$programa" "${pids[@]}")
 
-echo "Vavazera corre en una pantalla VNC propia de 1280x800 que solo atiende a este equipo:"
-echo "  conecte un visor VNC a localhost:${port} con la clave guardada en"
+# The password file, as the notice names it.
 if [ -n "$nueva" ]; then
-  echo "  $clave (creada ahora; solo su usuario puede leerla; para elegir otra, escríbala allí, de 6 a 8 caracteres)."
+  sobre_la_clave="  $clave (creada ahora; solo su usuario puede leerla; para elegir otra, escríbala allí, de 6 a 8 caracteres)."
 else
-  echo "  $clave (solo su usuario puede leerla)."
+  sobre_la_clave="  $clave (solo su usuario puede leerla)."
 fi
-echo "  Desde otra máquina, abra antes un túnel: ssh -L ${port}:localhost:${port} $(id -un)@$(hostname),"
-echo "  y conecte el visor a localhost:${port} de esa máquina. Ctrl-C lo termina."
+if [ -z "$port" ]; then
+  # The tunnel's end on this machine: the socket's own path when it fits in a socket's address
+  # (107 bytes), else the same socket through the server's folder as the system shows it to the
+  # user's own processes (the path then changes with each start).
+  destino="$socket"
+  if [ "$(LC_ALL=C && echo "${#socket}")" -gt 107 ]; then destino="/proc/$xvnc/cwd/$nombre"; fi
+  echo "Vavazera corre en una pantalla VNC propia de 1280x800, servida por el socket"
+  echo "  $socket,"
+  echo "  que solo su usuario puede abrir (no escucha en ningún puerto). Desde la máquina del visor, esta u"
+  echo "  otra, abra antes un túnel hasta él (OpenSSH 6.7 o posterior):"
+  echo "    ssh -L 5900:${destino} $(id -un)@$(hostname)"
+  if [ "$destino" != "$socket" ]; then
+    echo "  (la ruta del socket es demasiado larga para un túnel: esta otra lo alcanza mientras esta pantalla esté abierta)"
+  fi
+  echo "  (5900 es el puerto de su lado: sirve cualquiera libre), y conecte un visor VNC a localhost:5900"
+  echo "  de esa máquina con la clave guardada en"
+  echo "$sobre_la_clave"
+  echo "  Ctrl-C lo termina."
+else
+  echo "Vavazera corre en una pantalla VNC propia de 1280x800 que solo atiende a este equipo:"
+  echo "  conecte un visor VNC a localhost:${port} con la clave guardada en"
+  echo "$sobre_la_clave"
+  echo "  Desde otra máquina, abra antes un túnel: ssh -L ${port}:localhost:${port} $(id -un)@$(hostname),"
+  echo "  y conecte el visor a localhost:${port} de esa máquina."
+  echo "  Atención: cualquier usuario de esta máquina puede conectarse a ese puerto y probar claves, y tras"
+  echo "  5 claves erradas el servidor rechaza por un rato toda conexión desde esta máquina, también la suya."
+  echo "  Sin VZ_VNC_PORT, la pantalla se sirve en un socket que solo su usuario puede abrir. Ctrl-C lo termina."
+fi
 
 # Until the program ends (its rc is the script's) or the server does (the screen is gone).
 set +e

@@ -1,6 +1,7 @@
 // The program's screen when there is no display, as scripts/run.sh starts it (scripts/vnc-road.sh):
-// started as a user starts it, with a home of the test's own, a free port and the built program,
-// its VNC server listens on the loopback alone, refuses a viewer without the password or with
+// started as a user starts it, with a home of the test's own and the built program, its VNC server
+// is reached through a socket only the user opens (on a port of the loopback alone when asked),
+// opens whatever names other users took in /tmp, refuses a viewer without the password or with
 // another one, and shows the program's main window to the one that gives it; the password is the
 // user's own, private in the user's settings folder; Ctrl-C ends all of it.
 
@@ -17,6 +18,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,6 +34,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -41,9 +45,13 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace {
@@ -81,6 +89,43 @@ QStringList direccionesQueEscuchan(int port)
     return out;
 }
 
+// The TCP ports process `pid` listens on, each once: the listening sockets of the system's tables that are
+// among its open files.
+QList<int> puertosQueEscucha(int pid)
+{
+    QSet<QByteArray> suyos;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        // "socket:[<inode>]", which Qt gives as a path in the folder.
+        const QString target = QFileInfo(QFile::symLinkTarget(fds.filePath(fd))).fileName();
+        if (target.startsWith(QLatin1String("socket:["))) suyos.insert(target.mid(8).chopped(1).toLatin1());
+    }
+    QList<int> out;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        for (const QByteArray& line : readFile(QString::fromLatin1(table)).split('\n')) {
+            // "sl local rem st tx:rx tr:when retrnsmt uid timeout inode"; 0A is LISTEN.
+            const QList<QByteArray> f = line.simplified().split(' ');
+            const int port = f.size() >= 10 && f[3] == "0A" && suyos.contains(f[9])
+                                 ? f[1].mid(f[1].lastIndexOf(':') + 1).toInt(nullptr, 16)
+                                 : 0;
+            if (port > 0 && !out.contains(port)) out << port;
+        }
+    }
+    return out;
+}
+
+// This machine's name as the socket's name carries it (every character but a letter, a digit, '.',
+// '_' and '-' given as '_').
+QString nombreDelEquipo()
+{
+    utsname u{};
+    ::uname(&u);
+    QString nombre = QString::fromLocal8Bit(u.nodename);
+    for (QChar& c : nombre)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != '.' && c != '_' && c != '-') c = '_';
+    return nombre.isEmpty() ? QStringLiteral("equipo") : nombre;
+}
+
 bool esLoopback(const QString& address)
 {
     return (address.size() == 8 && address.startsWith(QLatin1String("7F"))) ||
@@ -88,18 +133,15 @@ bool esLoopback(const QString& address)
            (address.size() == 32 && address.startsWith(QLatin1String("00000000000000000000FFFF7F")));
 }
 
-// A viewer that asks the server for no authentication at all, in RFB 3.8: "" when the server
-// refuses (it offers no such connection, or answers with a failure or closes), else what it did.
-std::string sinClave(int port)
+// A viewer that asks the server on `socket` for no authentication at all, in RFB 3.8: "" when the
+// server refuses (it offers no such connection, or answers with a failure or closes), else what it
+// did.
+std::string sinClave(const QString& socket)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return "no socket";
+    const int fd = testsupport::VncUser::connectUnix(socket);
+    if (fd < 0) return "cannot connect";
     timeval espera{kLimite / 1000, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &espera, sizeof espera);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(quint16(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const auto leer = [fd](size_t n) {
         QByteArray out;
         char buf[256];
@@ -112,9 +154,7 @@ std::string sinClave(int port)
         return out;
     };
     std::string why;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-        why = "cannot connect";
-    } else if (!leer(12).startsWith("RFB 003.")) {
+    if (!leer(12).startsWith("RFB 003.")) {
         why = "no RFB greeting";
     } else {
         ::send(fd, "RFB 003.008\n", 12, MSG_NOSIGNAL);
@@ -397,8 +437,8 @@ bool cerrojoTomado(const QString& path)
 
 // Two starts: the first makes the password and keeps it private; before the second the user
 // writes one of their own, in a file others can read, which the start makes private. Each time:
-// the printed text says where the password is and how to reach the screen from another machine,
-// the server listens on the loopback alone, lets in no viewer without the password nor with
+// the printed text says where the password is and the tunnel that reaches the screen, the server
+// serves it on the user's socket (the same at both starts) and on no port, lets in no viewer without the password nor with
 // another one, and shows the program's main window to the one that gives it; Ctrl-C ends it all,
 // and so does the script's own end.
 TEST(VncRoad, OnlyTheUserGetsInAndCtrlCEndsItAll)
@@ -422,6 +462,7 @@ TEST(VncRoad, OnlyTheUserGetsInAndCtrlCEndsItAll)
          143},
     };
     QByteArray anterior = "otra123";
+    QString socketAnterior;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         if (!caso.propia.isNull()) {
@@ -431,7 +472,6 @@ TEST(VncRoad, OnlyTheUserGetsInAndCtrlCEndsItAll)
         }
         QFile::remove(root + "/pantalla");
         Camino camino(root, programa);
-        ASSERT_GT(camino.port(), 0);
 
         const QString salida = camino.esperarListo();
         ASSERT_TRUE(camino.corre()) << salida.toStdString();
@@ -439,22 +479,34 @@ TEST(VncRoad, OnlyTheUserGetsInAndCtrlCEndsItAll)
         ASSERT_EQ(modeOf(camino.clave()), 0600);
         if (caso.propia.isNull()) EXPECT_EQ(clave.size(), 8);
         else EXPECT_EQ(clave, caso.propia);
-        const QString puerto = QString::number(camino.port());
-        for (const QString& dicho :
-             {"localhost:" + puerto, camino.clave(), QString::fromUtf8(caso.aviso),
-              "ssh -L " + puerto + ":localhost:" + puerto + " ", QStringLiteral("Ctrl-C lo termina")})
+
+        // Served on the user's socket, in the lock folder, at the same name at every start, closed
+        // to others; on no port.
+        const QString socket = camino.socket();
+        ASSERT_FALSE(socket.isEmpty()) << "the server serves no socket";
+        EXPECT_EQ(QFileInfo(socket).path(), root + "/run");
+        EXPECT_EQ(QFileInfo(socket).fileName(), "vavazera-vnc-" + nombreDelEquipo() + ".sock");
+        EXPECT_EQ(modeOf(socket), 0600);
+        if (!socketAnterior.isEmpty()) {
+            EXPECT_EQ(socket, socketAnterior) << "the socket's name changed between starts";
+        }
+        EXPECT_EQ(puertosQueEscucha(camino.servidor()), QList<int>()) << "the server listens on a TCP port";
+        // The tunnel's end: the socket, or the same through the server's folder when its path is too
+        // long for a socket's address.
+        const QString tunel = QFile::encodeName(socket).size() <= 107
+                                  ? socket
+                                  : QStringLiteral("/proc/%1/cwd/%2").arg(camino.servidor()).arg(QFileInfo(socket).fileName());
+        for (const QString& dicho : {socket, QStringLiteral("no escucha en ningún puerto"), "ssh -L 5900:" + tunel + " ",
+                                     QStringLiteral("conecte un visor VNC a localhost:5900"), camino.clave(),
+                                     QString::fromUtf8(caso.aviso), QStringLiteral("Ctrl-C lo termina")})
             EXPECT_TRUE(salida.contains(dicho)) << dicho.toStdString() << " no está en:\n" << salida.toStdString();
         EXPECT_FALSE(salida.contains(QString::fromLatin1(clave))) << "the start printed the password";
-
-        // Listening on the loopback alone.
-        const QStringList direcciones = direccionesQueEscuchan(camino.port());
-        EXPECT_FALSE(direcciones.isEmpty());
-        for (const QString& d : direcciones) EXPECT_TRUE(esLoopback(d)) << "listens on " << d.toStdString();
+        EXPECT_TRUE(testsupport::VncUser(tunel, clave).error().empty()) << "the tunnel's end reaches no screen";
 
         // No way in without the password, nor with another.
-        EXPECT_EQ(sinClave(camino.port()), "");
+        EXPECT_EQ(sinClave(socket), "");
         {
-            testsupport::VncUser otro(camino.port(), anterior);
+            testsupport::VncUser otro(socket, anterior);
             EXPECT_NE(otro.error().find("refused the password"), std::string::npos) << otro.error();
         }
 
@@ -467,7 +519,7 @@ TEST(VncRoad, OnlyTheUserGetsInAndCtrlCEndsItAll)
         ASSERT_EQ(v.conTitulo.size(), 1) << "windows: " << v.nombres.join(QLatin1String(" | ")).toStdString();
         const QRect principal = v.conTitulo.first() & QRect(0, 0, 1280, 800);
         ASSERT_GT(principal.width() * principal.height(), 100 * 100);
-        testsupport::VncUser usuario(camino.port(), clave);
+        testsupport::VncUser usuario(socket, clave);
         ASSERT_EQ(usuario.error(), "");
         EXPECT_EQ(usuario.screen(), QSize(1280, 800));
         // Drawn: the menu, the window's area and its status line are more than a few colours
@@ -487,11 +539,11 @@ TEST(VncRoad, OnlyTheUserGetsInAndCtrlCEndsItAll)
         EXPECT_TRUE(termino);
         EXPECT_EQ(codigo, caso.codigo);
         EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
-        EXPECT_TRUE(direccionesQueEscuchan(camino.port()).isEmpty());
         EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-        // The program's lock and the file that named the port went with them.
+        // The program's lock, the file that named the screen and the socket went with them.
         EXPECT_EQ(QDir(root + "/run").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         anterior = clave;
+        socketAnterior = socket;
     }
 }
 
@@ -540,7 +592,8 @@ TEST(VncRoad, NoSecretOnACommandLineOrInAnEnvironmentAndNoXClientWithoutTheKey)
 
     EXPECT_EQ(herramientas.veces(QStringLiteral("xauth")), 2);
     EXPECT_EQ(herramientas.veces(QStringLiteral("vncpasswd")), 1);
-    EXPECT_EQ(herramientas.veces(QStringLiteral("Xvnc")), 1);
+    // Once, or again on the next display when another X server took the first one meanwhile.
+    EXPECT_GE(herramientas.veces(QStringLiteral("Xvnc")), 1);
     for (const Herramientas::Llamada& l : herramientas.llamadas()) {
         for (const QByteArray& a : l.argumentos)
             if (const char* s = secreto(a))
@@ -701,17 +754,17 @@ TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
         const Herramientas herramientas(root2 + "/herramientas");
         QProcessEnvironment mismoUsuario = herramientas.entorno();
         mismoUsuario.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + "/run");
+        const QString socket = primero.socket();
+        ASSERT_FALSE(socket.isEmpty()) << "the first start's server serves no socket";
         Camino segundo(root2, programa, {}, mismoUsuario);
-        const QString puerto = QString::number(primero.port());
         sinPantalla(finSinPantalla(segundo), herramientas,
-                    "Vavazera ya está abierto para este usuario, en la pantalla VNC del puerto " + puerto + " (localhost:" +
-                        puerto + "): no se abre otra pantalla.");
-        EXPECT_TRUE(direccionesQueEscuchan(segundo.port()).isEmpty());
+                    "Vavazera ya está abierto para este usuario, en la pantalla VNC del socket " + socket +
+                        ": no se abre otra pantalla.");
         EXPECT_TRUE(segundo.nadaCorre());
 
-        // The first goes on: its server, its program.
+        // The first goes on: its server on its socket, its program.
         EXPECT_TRUE(primero.corre());
-        EXPECT_FALSE(direccionesQueEscuchan(primero.port()).isEmpty());
+        EXPECT_EQ(testsupport::VncUser(socket, readFile(primero.clave()).split('\n').value(0)).error(), "");
         EXPECT_TRUE(QFileInfo::exists(root + "/pantalla"));
         EXPECT_FALSE(readFile(root + "/run/vavazera.lock").isEmpty());
         EXPECT_TRUE(primero.terminar(true).first);
@@ -769,7 +822,9 @@ TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
         mismoUsuario.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
         mismoUsuario.insert(QStringLiteral("TMPDIR"), root + "/tmp");
         mismoUsuario.insert(QStringLiteral("XDG_STATE_HOME"), root + "/estado");
-        Camino primero(root + "/primero", QStringLiteral("sleep"), {QStringLiteral("3600")}, mismoUsuario);
+        // On a port, which the second start names.
+        const int port = testsupport::puertoLibre();
+        Camino primero(root + "/primero", QStringLiteral("sleep"), {QStringLiteral("3600")}, mismoUsuario, port);
         const QString salida = primero.esperarListo();
         ASSERT_TRUE(primero.corre()) << salida.toStdString();
 
@@ -777,7 +832,7 @@ TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
         const Herramientas herramientas(root2 + "/herramientas");
         QProcessEnvironment conHerramientas = mismoUsuario;
         conHerramientas.insert(herramientas.entorno());
-        Camino segundo(root2, QStringLiteral("sleep"), {QStringLiteral("3600")}, conHerramientas);
+        Camino segundo(root2, QStringLiteral("sleep"), {QStringLiteral("3600")}, conHerramientas, testsupport::puertoLibre());
         const QString puerto = QString::number(primero.port());
         sinPantalla(finSinPantalla(segundo), herramientas,
                     "Vavazera ya está abierto para este usuario, en la pantalla VNC del puerto " + puerto + " (localhost:" +
@@ -818,7 +873,7 @@ TEST(VncRoad, ClosingTheProgramRemovesItsLockFile)
         const QString cerrojo = root + "/run/vavazera.lock";
         ASSERT_TRUE(cerrojoTomado(cerrojo)) << "the program holds no lock";
 
-        testsupport::VncUser usuario(camino.port(), readFile(camino.clave()).split('\n').value(0));
+        testsupport::VncUser usuario(camino.socket(), readFile(camino.clave()).split('\n').value(0));
         ASSERT_EQ(usuario.error(), "");
         if (menu) {
             usuario.keyWith(testsupport::VncUser::kAlt, 'a');
@@ -860,7 +915,7 @@ TEST(VncRoad, AStartEndsWithTheTestProgramThatMadeIt)
         Camino camino(tmp.path(), QStringLiteral("sleep"), {QStringLiteral("3600")});
         const QString salida = camino.esperarListo();
         ASSERT_TRUE(camino.corre()) << salida.toStdString();
-        writeFile(dicho + ".part", QFile::encodeName(tmp.path()) + '\n' + QByteArray::number(camino.port()) + '\n');
+        writeFile(dicho + ".part", QFile::encodeName(tmp.path()) + '\n' + QFile::encodeName(camino.socket()) + '\n');
         ASSERT_TRUE(QFile::rename(dicho + ".part", dicho));
         for (const QDeadlineTimer limite(kLimite); !limite.hasExpired();) QThread::msleep(100);
         FAIL() << "this run was not ended";
@@ -886,10 +941,10 @@ TEST(VncRoad, AStartEndsWithTheTestProgramThatMadeIt)
         QFile::remove(archivo);
         ASSERT_GE(l.size(), 2);
         const QString root = QFile::decodeName(l[0]);
-        const int port = l[1].toInt();
+        const QString socket = QFile::decodeName(l[1]);
         const QByteArray marca = "XDG_CONFIG_HOME=" + QFile::encodeName(root + "/casa de prueba/.config");
         ASSERT_FALSE(testsupport::procesosCon(marca).isEmpty());
-        ASSERT_FALSE(direccionesQueEscuchan(port).isEmpty());
+        ASSERT_TRUE(QFileInfo(socket).exists()) << "no socket serves the screen";
 
         ::kill(pid_t(run.processId()), sig);
         EXPECT_TRUE(run.waitForFinished(kLimite));
@@ -898,7 +953,6 @@ TEST(VncRoad, AStartEndsWithTheTestProgramThatMadeIt)
              !(quedan = testsupport::procesosCon(marca)).isEmpty() && !limite.hasExpired();)
             QThread::msleep(50);
         EXPECT_TRUE(quedan.isEmpty()) << "processes of the start outlived the test program: " << quedan.size();
-        EXPECT_TRUE(direccionesQueEscuchan(port).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(root));
         // What outlived it is ended here: the script first asked, so that it ends the server.
         for (int pid : quedan) ::kill(pid, SIGTERM);
@@ -950,11 +1004,11 @@ TEST(VncRoad, APasswordAsTheUserWroteItOpensTheScreen)
         EXPECT_EQ(modeOf(carpeta), cerrar ? 0700 : caso.modoCarpeta);
         EXPECT_EQ(readFile(Camino::claveEn(root)), caso.contenido) << "the start changed the user's file";
         {
-            testsupport::VncUser usuario(camino.port(), caso.clave);
+            testsupport::VncUser usuario(camino.socket(), caso.clave);
             EXPECT_EQ(usuario.error(), "");
         }
         {
-            testsupport::VncUser otro(camino.port(), caso.otra);
+            testsupport::VncUser otro(camino.socket(), caso.otra);
             EXPECT_NE(otro.error().find("refused the password"), std::string::npos) << otro.error();
         }
         EXPECT_TRUE(camino.terminar(true).first);
@@ -1002,8 +1056,9 @@ TEST(VncRoad, ANameSwappedForAnotherUsersFileNeverGivesItsPassword)
             EXPECT_TRUE(salida.contains(QString::fromUtf8("no es un archivo común de este usuario"))) << salida.toStdString();
             continue;
         }
-        ajenas += testsupport::VncUser(camino.port(), "ajena12").error().empty();
-        propias += testsupport::VncUser(camino.port(), "propia1").error().empty();
+        const QString socket = camino.socket();
+        ajenas += testsupport::VncUser(socket, "ajena12").error().empty();
+        propias += testsupport::VncUser(socket, "propia1").error().empty();
         EXPECT_TRUE(camino.terminar(true).first);
         EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
     }
@@ -1049,8 +1104,9 @@ Proceso proceso(int pid)
 // The start killed as the system kills it when memory runs out (kill -9: no trap runs), while the
 // program is open on its screen: the server and the window manager, started by the script's own
 // process (no process between them), end with it, and the program with its X server. A start
-// right after either names the port while that screen is still up or opens a screen of its own;
-// it never says the program is open without the port while the screen is up. The run folder of
+// right after either names the screen's socket while that screen is still up or opens a screen of
+// its own, on the same socket; it never says the program is open without the socket while the
+// screen is up. The run folder of
 // the killed start is gone once the next one opens.
 TEST(VncRoad, TheScreenEndsWithItsStartKilled)
 {
@@ -1083,10 +1139,11 @@ TEST(VncRoad, TheScreenEndsWithItsStartKilled)
         return false;
     };
 
+    const QString socket = primero.socket();
+    ASSERT_FALSE(socket.isEmpty()) << "the server serves no socket";
     ASSERT_TRUE(primero.matar());
-    const QString puerto = QString::number(primero.port());
-    const QString conPuerto = "Vavazera ya está abierto para este usuario, en la pantalla VNC del puerto " + puerto +
-                              " (localhost:" + puerto + "): no se abre otra pantalla.";
+    const QString conPantalla =
+        "Vavazera ya está abierto para este usuario, en la pantalla VNC del socket " + socket + ": no se abre otra pantalla.";
     const QString sinPuerto = QStringLiteral("Vavazera ya está abierto para este usuario: no se abre otra pantalla.");
     QProcessEnvironment mismoUsuario;
     mismoUsuario.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + "/run");
@@ -1100,16 +1157,451 @@ TEST(VncRoad, TheScreenEndsWithItsStartKilled)
             segundo = std::move(otro);
             break;
         }
-        // Said while the screen may still be up: then it names the port.
+        // Said while the screen may still be up: then it names the socket.
         const bool arriba = pantallaArriba();
-        ASSERT_TRUE(dicho.contains(conPuerto) || (dicho.contains(sinPuerto) && !arriba)) << dicho.toStdString();
+        ASSERT_TRUE(dicho.contains(conPantalla) || (dicho.contains(sinPuerto) && !arriba)) << dicho.toStdString();
         QThread::msleep(100);
     }
     ASSERT_TRUE(segundo) << "no later start opened a screen";
     EXPECT_FALSE(pantallaArriba()) << "the killed start's server or window manager still runs";
     EXPECT_FALSE(QFileInfo::exists(carpetaDeLaPantalla)) << "the killed start's run folder stayed";
     EXPECT_TRUE(primero.nadaCorre()) << "a process of the killed start still runs";
+    // The later start serves its screen where the killed one did: the same tunnel reaches it.
+    EXPECT_EQ(segundo->socket(), socket);
     EXPECT_TRUE(segundo->terminar(true).first);
     EXPECT_TRUE(segundo->nadaCorre()) << "a process of the start still runs";
     EXPECT_TRUE(QDir(root + "/run").entryList({QStringLiteral("pantalla.*")}, QDir::Dirs).isEmpty());
+}
+
+namespace {
+
+// A folder as another user enters it: `carpeta` itself (the folders above it, the test's own,
+// are not what is tried), or by its path.
+struct Entrada {
+    int fd = -1;  // opened as this user (O_PATH): entered with fchdir, which checks this folder alone
+    QByteArray path;
+    bool entrar() const { return fd >= 0 ? ::fchdir(fd) == 0 : ::chdir(path.constData()) == 0; }
+};
+
+// Whether the other user can connect to the Unix socket `nombre` in the folder `carpeta`: 0 when
+// it connects, else the system's error. Asked in a process of its own that becomes that user; the
+// paths made before it is forked.
+int conectaComo(const testsupport::OtroUsuario& otro, const Entrada& carpeta, const QByteArray& nombre)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, nombre.constData(), size_t(qMin<qsizetype>(nombre.size(), sizeof addr.sun_path - 1)));
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        if (!otro.hacerse()) ::_exit(254);
+        if (!carpeta.entrar()) ::_exit(errno);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::_exit(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 ? 0 : errno);
+    }
+    int status = 0;
+    while (hijo > 0 && ::waitpid(hijo, &status, 0) < 0 && errno == EINTR) {
+    }
+    return hijo > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+// Another user of the machine trying, every 20 ms until the object goes, to open the screen's
+// socket from its folder and through its server's folder (/proc/<server>/cwd), from a process of
+// its own: how many tries were refused and how many got a connection.
+class Asedio {
+public:
+    Asedio(const testsupport::OtroUsuario& otro, const Entrada& carpeta, const QString& socket, int servidor)
+    {
+        const Entrada carpetas[2] = {carpeta, {-1, "/proc/" + QByteArray::number(servidor) + "/cwd"}};
+        const QByteArray nombre = QFile::encodeName(QFileInfo(socket).fileName());
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, nombre.constData(), size_t(qMin<qsizetype>(nombre.size(), sizeof addr.sun_path - 1)));
+        int tubo[2];
+        if (::pipe2(tubo, O_CLOEXEC) != 0) return;
+        hijo_ = ::fork();
+        if (hijo_ == 0) {
+            ::close(tubo[0]);
+            if (!otro.hacerse()) ::_exit(1);
+            for (;;) {
+                for (const Entrada& c : carpetas) {
+                    char dicho = 'r';
+                    if (c.entrar()) {
+                        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                        if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) dicho = 'c';
+                        ::close(fd);
+                    }
+                    if (::write(tubo[1], &dicho, 1) != 1) ::_exit(0);
+                }
+                ::usleep(20000);
+            }
+        }
+        ::close(tubo[1]);
+        lectura_ = tubo[0];
+    }
+    ~Asedio() { terminar(); }
+    // Ends the tries; how many were refused and how many connected.
+    std::pair<int, int> terminar()
+    {
+        if (hijo_ > 0) {
+            ::kill(hijo_, SIGKILL);
+            while (::waitpid(hijo_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            hijo_ = -1;
+        }
+        if (lectura_ >= 0) {
+            char buf[4096];
+            for (ssize_t n; (n = ::read(lectura_, buf, sizeof buf)) > 0;)
+                for (ssize_t i = 0; i < n; ++i) (buf[i] == 'c' ? conectados_ : rechazados_)++;
+            ::close(lectura_);
+            lectura_ = -1;
+        }
+        return {rechazados_, conectados_};
+    }
+
+private:
+    pid_t hijo_ = -1;
+    int lectura_ = -1;
+    int rechazados_ = 0, conectados_ = 0;
+};
+
+}  // namespace
+
+// Another user of the machine and the screen: by default its server is reached through the user's
+// socket alone, which the other user cannot open by its path nor through the server's folder (20
+// of 20 refused), and listens on no TCP port; the user gets in every time (20 of 20) while the
+// other user tries every 20 ms. On a port asked for (VZ_VNC_PORT), the other user reaches the
+// server, and the notice says what that lets them do.
+TEST(VncRoad, OnlyTheUserReachesTheScreen)
+{
+    const testsupport::OtroUsuario otro;
+    if (!otro.valid()) GTEST_SKIP() << "only root makes another user of the machine";
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    static const char kAtencion[] = "Atención: cualquier usuario de esta máquina puede conectarse a ese puerto y probar claves";
+
+    for (const bool enPuerto : {false, true}) {
+        SCOPED_TRACE(enPuerto ? "VZ_VNC_PORT" : "el socket del usuario");
+        const QString root = tmp.path() + (enPuerto ? "/en un puerto" : "/en el socket");
+        const int port = enPuerto ? testsupport::puertoLibre() : 0;
+        Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")}, {}, port);
+        const QString salida = camino.esperarListo();
+        ASSERT_TRUE(camino.corre()) << salida.toStdString();
+        const QByteArray clave = readFile(camino.clave()).split('\n').value(0);
+        const int servidor = camino.servidor();
+        ASSERT_GT(servidor, 0);
+        EXPECT_EQ(salida.contains(QString::fromUtf8(kAtencion)), enPuerto) << salida.toStdString();
+
+        if (enPuerto) {
+            // The port of the loopback alone, which every user reaches: the other user gets the
+            // server's greeting.
+            EXPECT_EQ(puertosQueEscucha(servidor), QList<int>{port});
+            for (const QString& d : direccionesQueEscuchan(port)) EXPECT_TRUE(esLoopback(d)) << "listens on " << d.toStdString();
+            testsupport::VncUser propio(port, clave);
+            EXPECT_EQ(propio.error(), "");
+        } else {
+            const QString socket = camino.socket();
+            ASSERT_FALSE(socket.isEmpty());
+            EXPECT_EQ(puertosQueEscucha(servidor), QList<int>()) << "the server listens on a TCP port";
+            const QByteArray nombre = QFile::encodeName(QFileInfo(socket).fileName());
+            const QString carpeta = QFileInfo(socket).path();
+            const Entrada suya{::open(QFile::encodeName(carpeta).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC), {}};
+            ASSERT_GE(suya.fd, 0);
+            const Entrada porElServidor{-1, "/proc/" + QByteArray::number(servidor) + "/cwd"};
+            int rechazados = 0;
+            for (int i = 0; i < 20; ++i)
+                rechazados += conectaComo(otro, suya, nombre) == EACCES && conectaComo(otro, porElServidor, nombre) == EACCES;
+            EXPECT_EQ(rechazados, 20) << "the other user opened the screen's socket";
+            // Each closes it alone: the folder, and the socket in a folder open to all.
+            ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 0711), 0);
+            EXPECT_EQ(conectaComo(otro, suya, nombre), EACCES) << "the socket is open to others";
+            ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 0700), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(socket).constData(), 0666), 0);
+            EXPECT_EQ(conectaComo(otro, suya, nombre), EACCES) << "the socket's folder is open to others";
+            ASSERT_EQ(::chmod(QFile::encodeName(socket).constData(), 0600), 0);
+
+            Asedio asedio(otro, suya, socket, servidor);
+            int dentro = 0;
+            for (int i = 0; i < 20; ++i) {
+                dentro += testsupport::VncUser(socket, clave).error().empty();
+                QThread::msleep(50);
+            }
+            const auto [refused, connected] = asedio.terminar();
+            std::cout << "the user got in " << dentro << " times of 20 while the other user's " << refused + connected
+                      << " tries were refused " << refused << " times\n";
+            EXPECT_EQ(dentro, 20);
+            EXPECT_GT(refused, 0) << "the other user's tries did not run";
+            EXPECT_EQ(connected, 0) << "the other user opened the screen's socket";
+            ::close(suya.fd);
+        }
+        EXPECT_TRUE(camino.terminar(true).first);
+        EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+    }
+}
+
+// Names an X server takes in /tmp that another user made first (their keyboard maps
+// /tmp/server-<n>.xkm, which an X server of a user who is not root writes there, lock files, a
+// link, the X socket's name): the screen still opens, for a user who is not root, on a display no
+// one holds, and the user gets in. When every display is held the start names the files and their
+// owner, says the administrator can remove them, and opens nothing. The start runs with a /tmp of
+// the test's, so that other X servers of the machine are not kept from starting meanwhile.
+TEST(VncRoad, AnotherUsersNamesInTmpKeepNoScreenFromOpening)
+{
+    const testsupport::OtroUsuario usuario, otro;
+    if (!usuario.valid() || !otro.valid()) GTEST_SKIP() << "only root makes the users and the /tmp of the test's";
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+
+    struct Caso {
+        const char* nombre;
+        QStringList deOtro;  // names made in /tmp by the other user ("@" before a link's)
+        int arranques;
+        QString pantalla;    // the display the screen gets; empty: none opens
+    };
+    QStringList mapas, todos;
+    for (int n = 0; n < 100; ++n) mapas << QStringLiteral("server-%1.xkm").arg(n);
+    for (int n = 0; n < 1000; ++n) todos << QStringLiteral("server-%1.xkm").arg(n);
+    const Caso casos[] = {
+        {"server-0.xkm a server-99.xkm", mapas, 3, QStringLiteral(":100")},
+        {"un nombre de cada clase", {".X0-lock", ".X11-unix/X1", "server-2.xkm", "@.X3-lock"}, 1, QStringLiteral(":4")},
+        {"todas las pantallas", todos, 1, QString()},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString maquina = tmp.path() + "/tmp " + QString::number(++n);
+        ASSERT_TRUE(QDir().mkpath(maquina + "/.X11-unix"));
+        ASSERT_EQ(::chmod(QFile::encodeName(maquina).constData(), 01777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(maquina + "/.X11-unix").constData(), 01777), 0);
+        for (const QString& nombre : caso.deOtro) {
+            const QString f = maquina + "/" + QString(nombre).remove('@');
+            if (nombre.startsWith('@')) ASSERT_TRUE(QFile::link(QStringLiteral("/nada"), f));
+            else writeFile(f, QByteArray());
+            ASSERT_TRUE(otro.entregar(f)) << f.toStdString();
+        }
+        for (int i = 0; i < caso.arranques; ++i) {
+            const QString root = tmp.path() + "/caso " + QString::number(n) + " arranque " + QString::number(i);
+            testsupport::Aparte aparte;
+            aparte.usuario = &usuario;
+            aparte.tmp = maquina;
+            Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")}, {}, 0, aparte);
+            if (caso.pantalla.isEmpty()) {
+                const Camino::Fin fin = finSinPantalla(camino);
+                ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
+                if (fin.codigo == 125) GTEST_SKIP() << "no mount namespace of the test's here";
+                EXPECT_EQ(fin.codigo, 1) << fin.salida.toStdString();
+                for (const QString& dicho :
+                     {QStringLiteral("El servidor VNC no arrancó"), "  /tmp/server-0.xkm (de " + otro.nombre() + ")\n",
+                      "  /tmp/server-9.xkm (de " + otro.nombre() + ")\n", QStringLiteral("  y 990 más.\n"),
+                      QStringLiteral("El administrador de la máquina puede borrarlos")})
+                    EXPECT_TRUE(fin.salida.contains(dicho)) << dicho.toStdString() << " no está en:\n" << fin.salida.toStdString();
+                EXPECT_FALSE(fin.salida.contains(QLatin1String("Ctrl-C lo termina")));
+                EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+                continue;
+            }
+            const QString salida = camino.esperarListo();
+            if (!camino.corre() && camino.esperarFin(0).codigo == 125) GTEST_SKIP() << "no mount namespace of the test's here";
+            ASSERT_TRUE(camino.corre()) << salida.toStdString();
+            EXPECT_EQ(camino.pantalla().first, caso.pantalla.toUtf8());
+            const QByteArray clave = readFile(camino.clave()).split('\n').value(0);
+            EXPECT_EQ(testsupport::VncUser(camino.socket(), clave).error(), "");
+            EXPECT_TRUE(camino.terminar(true).first);
+            EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+        }
+        // The other user's names are as they were; the start's own are gone, ...
+        QStringList quedan = QDir(maquina).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        quedan.removeAll(QStringLiteral(".X11-unix"));
+        // and the folders made there to reach the test's and the sources' at their paths.
+        for (const QString& p : {tmp.path(), qEnvironmentVariable("VZ_SOURCE_DIR")})
+            if (QFileInfo(p).absoluteFilePath().startsWith(QLatin1String("/tmp/")))
+                quedan.removeAll(QFileInfo(p).absoluteFilePath().section('/', 2, 2));
+        for (const QString& e : QDir(maquina + "/.X11-unix").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            quedan << ".X11-unix/" + e;
+        QStringList hechos;
+        for (const QString& nombre : caso.deOtro) hechos << QString(nombre).remove('@');
+        quedan.sort();
+        hechos.sort();
+        EXPECT_EQ(quedan, hechos);
+    }
+}
+
+// The way a viewer reaches the screen, tried for real: an OpenSSH server of the test's own (on a
+// free port of the loopback, with a key made here), the tunnel the notice names (`ssh -L`), a VNC
+// viewer through it with the password, and the program's main window drawn in the frame it gets.
+// Skipped where OpenSSH's server is not installed.
+TEST(VncRoad, TheNoticesTunnelReachesTheScreen)
+{
+    const QString sshd = QStringLiteral("/usr/sbin/sshd");
+    const QString ssh = QStandardPaths::findExecutable(QStringLiteral("ssh"));
+    const QString keygen = QStandardPaths::findExecutable(QStringLiteral("ssh-keygen"));
+    if (!QFileInfo(sshd).isExecutable() || ssh.isEmpty() || keygen.isEmpty())
+        GTEST_SKIP() << "OpenSSH's server and client are not installed";
+    if (::geteuid() != 0) GTEST_SKIP() << "only root starts an SSH server for the test";
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = tmp.path();
+    const QString programa = programaDePrueba(root + "/programa de prueba");
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
+
+    // The server's key, the user's key, the user's key allowed, and the server's settings.
+    const QString ssh_ = root + "/ssh";
+    ASSERT_TRUE(QDir().mkpath(ssh_));
+    for (const char* clave : {"servidor", "usuario"})
+        ASSERT_EQ(QProcess::execute(keygen, {"-q", "-t", "ed25519", "-N", "", "-f", ssh_ + "/" + clave}), 0);
+    ASSERT_TRUE(QFile::copy(ssh_ + "/usuario.pub", ssh_ + "/autorizadas"));
+    const int puertoSsh = testsupport::puertoLibre();
+    writeFile(ssh_ + "/sshd_config",
+              ("ListenAddress 127.0.0.1:" + QString::number(puertoSsh) + "\nHostKey \"" + ssh_ + "/servidor\"\n" +
+               "AuthorizedKeysFile \"" + ssh_ + "/autorizadas\"\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n" +
+               "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\nPidFile none\n" +
+               "AllowStreamLocalForwarding yes\nLogLevel ERROR\n")
+                  .toUtf8());
+    // The server's own empty folder, which it needs; made here when it is not there, and removed.
+    const bool hecha = !QFileInfo::exists(QStringLiteral("/run/sshd"));
+    if (hecha) {
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral("/run/sshd")));
+    }
+    const auto quitar = qScopeGuard([hecha] {
+        if (hecha) QDir().rmdir(QStringLiteral("/run/sshd"));
+    });
+    const auto atado = [] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); };
+    QProcess servidor;
+    servidor.setProcessChannelMode(QProcess::MergedChannels);
+    servidor.setChildProcessModifier(atado);
+    servidor.start(sshd, {"-D", "-e", "-f", ssh_ + "/sshd_config"});
+    ASSERT_TRUE(servidor.waitForStarted(kLimite));
+    const auto finServidor = qScopeGuard([&servidor] {
+        servidor.kill();
+        servidor.waitForFinished(kLimite);
+    });
+
+    Camino camino(root, programa);
+    const QString salida = camino.esperarListo();
+    ASSERT_TRUE(camino.corre()) << salida.toStdString();
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("ssh -L 5900:(.+) (\\S+)@\\S+\\n")).match(salida);
+    ASSERT_TRUE(m.hasMatch()) << salida.toStdString();
+    const QByteArray clave = readFile(camino.clave()).split('\n').value(0);
+
+    // The tunnel, as the notice writes it, from a local port of the viewer's side.
+    const int local = testsupport::puertoLibre();
+    QProcess tunel;
+    tunel.setProcessChannelMode(QProcess::MergedChannels);
+    tunel.setChildProcessModifier(atado);
+    tunel.start(ssh, {"-N", "-F", "/dev/null", "-i", ssh_ + "/usuario", "-o", "BatchMode=yes", "-o",
+                      "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null", "-o", "ExitOnForwardFailure=yes",
+                      "-p", QString::number(puertoSsh), "-L", QString::number(local) + ":" + m.captured(1),
+                      m.captured(2) + "@127.0.0.1"});
+    ASSERT_TRUE(tunel.waitForStarted(kLimite));
+    const auto finTunel = qScopeGuard([&tunel] {
+        tunel.kill();
+        tunel.waitForFinished(kLimite);
+    });
+    std::unique_ptr<testsupport::VncUser> visor;
+    for (const QDeadlineTimer limite(kLimite); !limite.hasExpired() && tunel.state() == QProcess::Running; QThread::msleep(100)) {
+        visor = std::make_unique<testsupport::VncUser>(local, clave);
+        if (visor->error().empty()) break;
+    }
+    ASSERT_TRUE(visor && visor->error().empty()) << (visor ? visor->error() : std::string()) << "\nssh: "
+                                                 << tunel.readAll().toStdString() << "\nsshd: " << servidor.readAll().toStdString();
+    EXPECT_EQ(visor->screen(), QSize(1280, 800));
+
+    // The main window, drawn, in the frame the viewer gets through the tunnel.
+    const auto [display, xauthority] = camino.pantalla();
+    Ventanas v;
+    for (const QDeadlineTimer limite(kLimite); v.conTitulo.isEmpty() && !limite.hasExpired(); QThread::msleep(100))
+        v = ventanas(display, xauthority, QString::fromUtf8(kTitulo));
+    ASSERT_EQ(v.conTitulo.size(), 1) << "windows: " << v.nombres.join(QLatin1String(" | ")).toStdString();
+    const QRect principal = v.conTitulo.first() & QRect(0, 0, 1280, 800);
+    QImage frame;
+    QSet<QRgb> colores;
+    for (const QDeadlineTimer limite(kLimite); colores.size() < 4 && !limite.hasExpired() && visor->error().empty();) {
+        frame = visor->frame();
+        colores.clear();
+        for (int y = principal.top(); y <= principal.bottom() && !frame.isNull(); y += 2)
+            for (int x = principal.left(); x <= principal.right(); x += 2) colores.insert(frame.pixel(x, y));
+    }
+    EXPECT_EQ(visor->error(), "");
+    EXPECT_GE(colores.size(), 4) << "the main window is not drawn in the frame the tunnel brings";
+    const QString png = root + "/pantalla por el túnel.png";
+    EXPECT_TRUE(frame.save(png));
+    std::cout << "the frame through the tunnel to " << m.captured(1).toStdString() << ": " << frame.width() << "x" << frame.height() << ", "
+              << QFileInfo(png).size() << " bytes as PNG, " << colores.size() << " colours in the main window\n";
+
+    EXPECT_TRUE(camino.terminar(true).first);
+    EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+}
+
+namespace {
+
+// A socket at `path` that no one serves any more (as a server killed with kill -9 leaves it);
+// whether it was made. A path too long for a socket's address is reached through its folder.
+bool socketSinServidor(const QString& path)
+{
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray nombre = "/proc/self/fd/" + QByteArray::number(dir) + '/' + QFile::encodeName(QFileInfo(path).fileName());
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (nombre.size() < qsizetype(sizeof addr.sun_path)) std::memcpy(addr.sun_path, nombre.constData(), size_t(nombre.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool hecho = dir >= 0 && fd >= 0 && nombre.size() < qsizetype(sizeof addr.sun_path) &&
+                       ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    if (fd >= 0) ::close(fd);
+    if (dir >= 0) ::close(dir);
+    return hecho;
+}
+
+}  // namespace
+
+// What bears the socket's name in the lock folder when a start comes: a socket a killed screen of
+// the user's left gives way to the new screen; a file or a link there is named and left as it is,
+// and no screen opens.
+TEST(VncRoad, OnlyALeftSocketGivesWayToTheScreensSocket)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    enum class Que { Socket, Archivo, Enlace };
+    const struct {
+        const char* nombre;
+        Que que;
+    } casos[] = {{"un socket sin servidor", Que::Socket}, {"un archivo", Que::Archivo}, {"un enlace a un socket", Que::Enlace}};
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString root = tmp.path() + "/caso " + QString::number(++n);
+        ASSERT_TRUE(QDir().mkpath(root + "/run"));
+        ASSERT_EQ(::chmod(QFile::encodeName(root + "/run").constData(), 0700), 0);
+        const QString socket = root + "/run/vavazera-vnc-" + nombreDelEquipo() + ".sock";
+        switch (caso.que) {
+        case Que::Socket:
+            ASSERT_TRUE(socketSinServidor(socket));
+            break;
+        case Que::Archivo:
+            writeFile(socket, "del usuario\n");
+            break;
+        case Que::Enlace:
+            ASSERT_TRUE(socketSinServidor(root + "/otro.sock"));
+            ASSERT_TRUE(QFile::link(root + "/otro.sock", socket));
+            break;
+        }
+        Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")});
+        if (caso.que == Que::Socket) {
+            const QString salida = camino.esperarListo();
+            ASSERT_TRUE(camino.corre()) << salida.toStdString();
+            EXPECT_EQ(camino.socket(), socket);
+            EXPECT_EQ(testsupport::VncUser(socket, readFile(camino.clave()).split('\n').value(0)).error(), "");
+            EXPECT_TRUE(camino.terminar(true).first);
+        } else {
+            const Camino::Fin fin = finSinPantalla(camino);
+            ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
+            EXPECT_EQ(fin.codigo, 1);
+            const QString dicho = socket + " ocupa el nombre del socket de la pantalla VNC";
+            EXPECT_TRUE(fin.salida.contains(dicho)) << dicho.toStdString() << " no está en:\n" << fin.salida.toStdString();
+            const QFileInfo f(socket);
+            EXPECT_EQ(f.isSymLink(), caso.que == Que::Enlace);
+            if (caso.que == Que::Archivo) {
+                EXPECT_EQ(readFile(socket), "del usuario\n");
+            }
+        }
+        EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+    }
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The program's screen when there is no display (scripts/vnc-road.sh), started as a user starts it
 // from a terminal: a test gives it a program and its arguments, and gets a start with a home, a
-// settings folder, a runtime folder and a TMPDIR of the test's own, on a free port of the
-// loopback. Whatever the test's outcome, the end leaves nothing of it running; when this process
-// is ended first (SIGTERM, Ctrl-C, a crash), the script is asked to end and ends all it started.
+// settings folder, a runtime folder and a TMPDIR of the test's own, served on the user's socket or,
+// when the test gives one, on a port of the loopback; as this user or as another one, with this
+// machine's /tmp or a folder of the test's in its place. Whatever the test's outcome, the end
+// leaves nothing of it running; when this process is ended first (SIGTERM, Ctrl-C, a crash), the
+// script is asked to end and ends all it started.
 //
 //   testsupport::Camino camino(root, programa);
 //   const QString salida = camino.esperarListo();
-//   testsupport::VncUser usuario(camino.port(), testsupport::readFile(camino.clave()).split('\n').value(0));
+//   testsupport::VncUser usuario(camino.socket(), testsupport::readFile(camino.clave()).split('\n').value(0));
 
 #include "support/files.h"
 #include "support/other_user.h"
@@ -17,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -25,12 +28,17 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdio>
 #include <utility>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -65,17 +73,28 @@ inline QList<int> procesosCon(const QByteArray& entry)
     return out;
 }
 
+// Where a start runs apart from the test: as `usuario` (its whole folder given to that user), and
+// with `tmp` (a folder of the test's, sticky and open to all as /tmp is) as its /tmp, in a mount
+// and network namespace of its own (no loopback: for a start on its socket), so that names taken
+// there keep no other X server of the machine from starting, and theirs do not count there. Both
+// need root.
+struct Aparte {
+    const OtroUsuario* usuario = nullptr;
+    QString tmp;
+};
+
 // One start of the road: the script in a session of its own (as from a terminal, where Ctrl-C
 // reaches every process of it), with a home ("<root>/casa de prueba"), a settings folder, a
-// runtime folder and a TMPDIR ("<root>/tmp") of the test's own, on `port`; the program `programa`
-// with `argumentos`, `entorno` added to what it inherits, recording the display it was given.
+// runtime folder and a TMPDIR ("<root>/tmp") of the test's own, on the user's socket, or on
+// `port` when it is not 0; the program `programa` with `argumentos`, `entorno` added to what it
+// inherits, recording the display it was given.
 class Camino {
 public:
     // Long enough for a start on a loaded machine.
     static constexpr int kLimite = 120000;
 
     Camino(const QString& root, const QString& programa, const QStringList& argumentos = {},
-           const QProcessEnvironment& entorno = {}, int port = puertoLibre())
+           const QProcessEnvironment& entorno = {}, int port = 0, const Aparte& aparte = {})
         : root_(root), marca_("XDG_CONFIG_HOME=" + QFile::encodeName(root + "/casa de prueba/.config")), port_(port)
     {
         QDir().mkpath(root + "/tmp");
@@ -96,19 +115,73 @@ public:
         env.insert(QStringLiteral("XDG_STATE_HOME"), casa() + "/.local/state");
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + "/run");
         env.insert(QStringLiteral("TMPDIR"), root + "/tmp");
-        env.insert(QStringLiteral("VZ_VNC_PORT"), QString::number(port_));
+        env.remove(QStringLiteral("VZ_VNC_PORT"));
+        if (port_ > 0) env.insert(QStringLiteral("VZ_VNC_PORT"), QString::number(port_));
         env.insert(entorno);
         script_.setProcessEnvironment(env);
         script_.setProcessChannelMode(QProcess::MergedChannels);
+        const OtroUsuario* usuario = aparte.usuario;
+        if (usuario) {
+            QDir().mkpath(casa());
+            entregarTodo(root_, *usuario, aparte.tmp);
+        }
+        // The folders the start needs (the test's and the sources), seen at the same paths in its
+        // own mount namespace: under its own /tmp, and past a folder above them closed to other
+        // users when it runs as one (an empty folder is mounted there, the rest made in it, and the
+        // real folder mounted at its path). The paths are made here: the child only calls the system.
+        QByteArray tmp;
+        QList<QByteArray> destinos;
+        QList<QList<QByteArray>> tramos;
+        if (!aparte.tmp.isEmpty()) {
+            tmp = QFile::encodeName(aparte.tmp);
+            for (const QString& p : {root_, qEnvironmentVariable("VZ_SOURCE_DIR")}) {
+                if (p.isEmpty()) continue;
+                const QByteArray r = QFile::encodeName(QFileInfo(p).absoluteFilePath());
+                QList<QByteArray> tramo;
+                for (qsizetype at = r.indexOf('/', 1); at > 0; at = r.indexOf('/', at + 1)) tramo << r.left(at);
+                tramo << r;
+                destinos << r;
+                tramos << tramo;
+            }
+        }
         // As a terminal's shell starts a command: Ctrl-C and the quit key keep their ordinary
         // meaning, even when this test runs with them ignored (started in a script's background).
         // And asked to end when this process ends, however it ends (a signal, a crash): the
         // script's own end then ends all it started.
         const pid_t test = ::getpid();
-        script_.setChildProcessModifier([test] {
+        script_.setChildProcessModifier([test, usuario, tmp, destinos, tramos] {
             ::signal(SIGINT, SIG_DFL);
             ::signal(SIGQUIT, SIG_DFL);
             ::setsid();
+            if (!tmp.isEmpty()) {
+                // A network of its own too: the X servers' abstract sockets are the network's. The
+                // folders opened in the namespace (a mount of another one cannot be mounted).
+                if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                    ::_exit(125);
+                int folders[2] = {-1, -1};
+                for (qsizetype i = 0; i < destinos.size() && i < 2; ++i)
+                    folders[i] = ::open(destinos[i].constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (::mount(tmp.constData(), "/tmp", nullptr, MS_BIND, nullptr) != 0) ::_exit(125);
+                for (qsizetype i = 0; i < destinos.size() && i < 2; ++i) {
+                    bool puesta = false;
+                    for (const QByteArray& d : tramos[i]) {
+                        struct stat st{};
+                        if (::stat(d.constData(), &st) != 0) {
+                            if (::mkdir(d.constData(), 0755) != 0) ::_exit(125);
+                            puesta = true;
+                        } else if (usuario && !(st.st_mode & S_IXOTH) && &d != &tramos[i].constLast()) {
+                            if (::mount("vz", d.constData(), "tmpfs", 0, "mode=0755") != 0) ::_exit(125);
+                            puesta = true;
+                        }
+                    }
+                    char fd[64];
+                    std::snprintf(fd, sizeof fd, "/proc/self/fd/%d", folders[i]);
+                    if (folders[i] < 0 || (puesta && ::mount(fd, destinos[i].constData(), nullptr, MS_BIND | MS_REC, nullptr) != 0))
+                        ::_exit(125);
+                    ::close(folders[i]);
+                }
+            }
+            if (usuario && !usuario->hacerse()) ::_exit(126);
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != test) ::raise(SIGTERM);
         });
@@ -139,7 +212,28 @@ public:
     QString clave() const { return claveEn(root_); }
     // The same for a start on `root`, before it is made.
     static QString claveEn(const QString& root) { return root + "/casa de prueba/.config/Vavazera/clave-vnc"; }
+    // 0 when the screen is served on the user's socket.
     int port() const { return port_; }
+    // The socket the start's server serves the screen on, found through the server itself (its
+    // folder and the name it was given); empty when no server of the start serves one.
+    QString socket() const
+    {
+        const int pid = servidor();
+        const QList<QByteArray> args = readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0');
+        const qsizetype at = args.indexOf("-rfbunixpath");
+        if (pid <= 0 || at < 0 || at + 1 >= args.size()) return QString();
+        return QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(pid)) + '/' + QFile::decodeName(args[at + 1]);
+    }
+    // The start's VNC server, waited for up to the limit; 0 when there is none.
+    int servidor() const
+    {
+        for (const QDeadlineTimer limite(kLimite); !limite.hasExpired(); QThread::msleep(50)) {
+            for (int pid : procesosCon(marca_))
+                if (readFile(QStringLiteral("/proc/%1/comm").arg(pid)) == "Xvnc\n") return pid;
+            if (script_.state() == QProcess::NotRunning) break;
+        }
+        return 0;
+    }
     const QByteArray& marca() const { return marca_; }
 
     // What the start printed once it says the screen is ready (Ctrl-C then ends it); all it
@@ -213,6 +307,19 @@ public:
     }
 
 private:
+    // Gives `path` and all it holds to `usuario`, but for `salvo`.
+    static void entregarTodo(const QString& path, const OtroUsuario& usuario, const QString& salvo)
+    {
+        if (!salvo.isEmpty() && QFileInfo(path) == QFileInfo(salvo)) return;
+        usuario.entregar(path);
+        const QDir dir(path);
+        for (const QString& e : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const QFileInfo f(dir.filePath(e));
+            if (f.isDir() && !f.isSymLink()) entregarTodo(f.filePath(), usuario, salvo);
+            else usuario.entregar(f.filePath());
+        }
+    }
+
     QString root_;
     QByteArray marca_;
     int port_ = -1;

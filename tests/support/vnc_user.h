@@ -6,8 +6,8 @@
 // event loop, so each wait here turns that loop, bounded generously. And a run of this test program
 // of its own on that platform.
 // Given a password, it connects as a viewer does to a server that asks for one (VNC
-// authentication, as the program's screen with no display has it, scripts/vnc-road.sh), and it
-// reads the screen the server shows.
+// authentication, as the program's screen with no display has it, scripts/vnc-road.sh), on a port
+// of the loopback or on a Unix socket, and it reads the screen the server shows.
 //
 //   testsupport::VncUser user;
 //   ASSERT_EQ(user.error(), "");
@@ -46,7 +46,9 @@
 #endif
 #include <openssl/des.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -104,12 +106,58 @@ public:
         }
         handshake();
     }
+    // To a server on the Unix socket `socketPath` (a path of any length), with `password` as above.
+    VncUser(const QString& socketPath, const QByteArray& password) : password_(password)
+    {
+        fd_ = connectUnix(socketPath);
+        if (fd_ < 0) {
+            error_ = "cannot connect to " + socketPath.toStdString() + ": " + std::strerror(errno);
+            return;
+        }
+        handshake();
+    }
     ~VncUser()
     {
         if (fd_ >= 0) ::close(fd_);
     }
     VncUser(const VncUser&) = delete;
     VncUser& operator=(const VncUser&) = delete;
+
+    // A connection to the Unix socket at `path`, or -1 (errno says why). A path too long for a
+    // socket's address (107 bytes) is reached through its folder, opened first: the same socket.
+    static int connectUnix(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        const qsizetype slash = name.lastIndexOf('/');
+        int dir = -1;
+        QByteArray target = name;
+        if (name.size() >= qsizetype(sizeof(sockaddr_un::sun_path)) && slash > 0) {
+            dir = ::open(name.left(slash).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (dir < 0) return -1;
+            target = "/proc/self/fd/" + QByteArray::number(dir) + name.mid(slash);
+        }
+        int fd = -1;
+        if (target.size() < qsizetype(sizeof(sockaddr_un::sun_path))) {
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::memcpy(addr.sun_path, target.constData(), size_t(target.size()));
+            fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+                const int why = errno;
+                ::close(fd);
+                fd = -1;
+                errno = why;
+            }
+        } else {
+            errno = ENAMETOOLONG;
+        }
+        if (dir >= 0) {
+            const int why = errno;
+            ::close(dir);
+            errno = why;
+        }
+        return fd;
+    }
 
     // "" once connected, else what went wrong.
     const std::string& error() const { return error_; }
