@@ -2,7 +2,8 @@
 // anew with a TMPDIR of the test's own, ending each way a run can end. What it kept in its
 // temporary folder, home, documents, settings store and Qt's own settings is gone once it has
 // ended, and the TMPDIR it was given holds nothing more; so is what it made outside them, a
-// folder and processes in sessions of their own that no signal to its process group reaches.
+// folder and processes in sessions of their own that no signal to its process group reaches. A
+// hang-up the program was started to ignore (nohup) stays ignored: it ends at its return, as clean.
 
 #include "platform/registry/Registry.h"
 #include "support/SmallDisk.h"
@@ -134,6 +135,10 @@ void keepEverywhereAndEnd(const QByteArray& end)
         ::raise(SIGTERM);
     } else if (end == "SIGINT") {
         ::raise(SIGINT);
+    } else if (end == "SIGHUP") {
+        // Ended by it; or, started to ignore it (as nohup starts a program), it changes nothing
+        // and the program goes on to its return.
+        ::raise(SIGHUP);
     } else if (end == "SIGKILL") {
         // Killed from outside with all it started, as ctest's timeout kills.
         std::printf("listo\n");
@@ -163,13 +168,23 @@ TEST(OwnFolders, GoneWhateverWayTheProgramEnds)
         return;
     }
     const struct {
+        const char* name;
         const char* end;
         bool signalled;  // ended by the signal itself, as the signal's own end does
         int exitCode;
-    } cases[] = {{"bien", false, 0},    {"falla", false, 1},   {"exit", false, 3},  {"SIGTERM", true, 0},
-                 {"SIGINT", true, 0},   {"SIGKILL", true, 0},  {"crash", true, 0},  {"hijo", false, 0}};
+        bool hangUpIgnored;  // started with SIGHUP ignored, as nohup starts a program
+    } cases[] = {{"bien", "bien", false, 0, false},
+                 {"falla", "falla", false, 1, false},
+                 {"exit", "exit", false, 3, false},
+                 {"SIGTERM", "SIGTERM", true, 0, false},
+                 {"SIGINT", "SIGINT", true, 0, false},
+                 {"SIGHUP", "SIGHUP", true, 0, false},
+                 {"SIGHUP ignorado", "SIGHUP", false, 0, true},
+                 {"SIGKILL", "SIGKILL", true, 0, false},
+                 {"crash", "crash", true, 0, false},
+                 {"hijo", "hijo", false, 0, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.end);
+        SCOPED_TRACE(c.name);
         QTemporaryDir tmp, outside;
         ASSERT_TRUE(tmp.isValid() && outside.isValid());
         QProcess p;
@@ -179,6 +194,21 @@ TEST(OwnFolders, GoneWhateverWayTheProgramEnds)
         env.insert(QString::fromLatin1(kOutside), outside.path());
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
+        // The program starts with the ends it is asked for as a program started from a terminal
+        // has them, whatever this one inherited: a job started in the background by a shell
+        // without job control (`nohup ... &`, a scheduler) ignores SIGINT and SIGQUIT, nohup
+        // SIGHUP, and an ignored signal stays ignored across exec.
+        const bool hangUpIgnored = c.hangUpIgnored;
+        p.setChildProcessModifier([hangUpIgnored] {
+            sigset_t ends;
+            sigemptyset(&ends);
+            for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+                ::signal(sig, SIG_DFL);
+                sigaddset(&ends, sig);
+            }
+            ::sigprocmask(SIG_UNBLOCK, &ends, nullptr);
+            if (hangUpIgnored) ::signal(SIGHUP, SIG_IGN);
+        });
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OwnFolders.GoneWhateverWayTheProgramEnds")});
         QString out;
         if (qstrcmp(c.end, "SIGKILL") == 0) {
