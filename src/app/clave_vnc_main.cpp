@@ -194,6 +194,12 @@ int carpetaDeConfiguracion(const std::string& casa, const std::string& ruta)
     }
     const std::string comun = unir(f, k);
     int dir = ::open(comun.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // A home not made yet is made as `mkdir -p` makes it, closed to others.
+    if (dir < 0 && errno == ENOENT) {
+        for (size_t i = 1; i <= k; ++i)
+            if (::mkdir(unir(f, i).c_str(), 0700) != 0 && errno != EEXIST) break;
+        dir = ::open(comun.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
     if (dir < 0) sinCarpeta(ruta);
     struct stat st = {};
     if (::fstat(dir, &st) != 0) sinCarpeta(ruta);

@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -280,6 +281,17 @@ TEST(VncSecret, ThePasswordFileIsAPrivateFileOfTheUsersOwn)
         for (const QDeadlineTimer limite(Camino::kLimite); !QFile::exists(root + "/mascara") && !limite.hasExpired();)
             QThread::msleep(50);
         EXPECT_EQ(readFile(root + "/mascara").trimmed(), "0022");
+        // What the start wrote while it runs (its lock, its run folder, the server's password file)
+        // is private from the first byte, whatever the mask it was started with.
+        QDirIterator escritos(root + "/run", QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                              QDirIterator::Subdirectories);
+        int vistos = 0;
+        while (escritos.hasNext()) {
+            const QString f = escritos.next();
+            ++vistos;
+            EXPECT_EQ(modeOf(f) & 077, 0) << f.toStdString() << " " << std::oct << modeOf(f);
+        }
+        EXPECT_GT(vistos, 2);
         conPantalla(camino);
     }
 }
