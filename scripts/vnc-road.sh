@@ -13,8 +13,9 @@
 # that folder must be the user's own (not a link), and is closed to other users when they could
 # change what it holds; every folder from the home down to it must be the user's or the system's
 # and closed to other users' changes, else the start refuses and names it (it changes none of
-# them: other programs keep their files there). What the server and the window manager need while they run (the server's
-# password file, the X display's key) lives in a private folder beside the program's
+# them: other programs keep their files there). What the server and the window manager need while
+# they run (the server's password file, the X display's key) lives in a private folder beside the
+# program's
 # single-instance lock (scripts/lock-folder.sh) that the end removes, or the next start when this
 # one was killed. No secret goes on a command line or into an environment, which other users can
 # read: the password and the display's key reach the tools on their standard input.
@@ -119,7 +120,7 @@ fi
 # change what it holds, and the file a plain file of theirs. The step prints its notices and
 # refusals itself, and hands the password over on a pipe.
 casa="${HOME:-}"
-[[ "$casa" == /* ]] || casa=$(getent passwd "$(id -u)" | cut -d: -f6)
+[[ "$casa" == /* ]] || casa=$(getent passwd "$(id -u)" | cut -d: -f6 || true)
 if [[ "${XDG_CONFIG_HOME:-}" == /* ]]; then
   folder="$XDG_CONFIG_HOME/Vavazera"
 else
