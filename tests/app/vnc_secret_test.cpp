@@ -109,7 +109,7 @@ TEST(VncSecret, AFolderAboveTheSettingsFolderThatOthersMayChangeOpensNoScreen)
         {"~/.config abierta a los otros solos", "casa de prueba/.config", 0757, Dueno::Propio, false,
          "la pueden modificar otros usuarios (permisos 0757)"},
         {"~/.config de otro usuario", "casa de prueba/.config", 0755, Dueno::DeOtro, false, "es de otro usuario ("},
-        {"~/.config un enlace a una carpeta propia", "casa de prueba/.config", 0700, Dueno::Enlace, false,
+        {"~/.config un enlace a una carpeta propia", "casa de prueba/.config", 0755, Dueno::Enlace, false,
          "es un enlace (a "},
         {"XDG_CONFIG_HOME bajo una carpeta abierta a todos", "config aparte", 0777, Dueno::Propio, true,
          "la pueden modificar otros usuarios (permisos 0777)"},
@@ -135,6 +135,7 @@ TEST(VncSecret, AFolderAboveTheSettingsFolderThatOthersMayChangeOpensNoScreen)
         if (caso.dueno == Dueno::Enlace) {
             ASSERT_TRUE(QDir().rmdir(carpeta));
             ASSERT_TRUE(QDir().mkpath(root + "/la de verdad"));
+            ASSERT_EQ(chmodDe(root + "/la de verdad", caso.modo), 0);
             ASSERT_TRUE(QFile::link(root + "/la de verdad", carpeta));
         } else {
             ASSERT_TRUE(QDir().mkpath(carpeta));
@@ -169,7 +170,7 @@ TEST(VncSecret, AFolderAboveTheSettingsFolderThatOthersMayChangeOpensNoScreen)
             EXPECT_TRUE(salida.contains(QStringLiteral("(%1)").arg(otro.nombre()))) << salida.toStdString();
         }
         // Left as it was, and nothing made below it.
-        EXPECT_EQ(modeOf(carpeta), caso.dueno == Dueno::Enlace ? modeOf(carpeta) : caso.modo);
+        EXPECT_EQ(modeOf(caso.dueno == Dueno::Enlace ? root + "/la de verdad" : carpeta), caso.modo);
         EXPECT_FALSE(QFileInfo::exists(ajustes)) << "made below a refused folder";
         if (caso.dueno == Dueno::Enlace) {
             EXPECT_TRUE(QDir(root + "/la de verdad").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
