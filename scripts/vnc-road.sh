@@ -16,8 +16,11 @@
 # ASCII characters, the most VNC's password check reads; a final CR is not one of them) or which
 # the first start makes, readable by the user alone;
 # that folder must be the user's own (not a link), and is closed to other users when they could
-# change what it holds. What the server and the window manager need while they run (the server's
-# password file, the X display's key) lives in a private folder beside the program's
+# change what it holds; every folder from the home down to it must be the user's or the system's
+# and closed to other users' changes, else the start refuses and names it (it changes none of
+# them: other programs keep their files there). What the server and the window manager need while
+# they run (the server's password file, the X display's key) lives in a private folder beside the
+# program's
 # single-instance lock (scripts/lock-folder.sh) that the end removes, or the next start when this
 # one was killed. No secret goes on a command line or into an environment, which other users can
 # read: the password and the display's key reach the tools on their standard input.
@@ -27,6 +30,10 @@
 # server and the window manager end with this script however it ends (a kill -9 too): the system
 # sends them SIGTERM when its process ends, and the program ends when its X server does.
 set -euo pipefail
+# Everything the start writes is private from its first byte; the program gets the user's own
+# mask back, for the files the user makes with it.
+mascara=$(umask)
+umask 077
 source "$(dirname -- "${BASH_SOURCE[0]}")/lock-folder.sh"
 
 if [ $# -lt 1 ]; then
@@ -119,96 +126,31 @@ if [ -n "$candados" ]; then
   fi
 fi
 
-# The user's password, kept in the user's own settings folder: a folder of theirs, not a link to
-# one, so it is never written where another user reads it, and closed to other users when they
-# could change what it holds (put their own file at the password's name).
-folder="${XDG_CONFIG_HOME:-$HOME/.config}/Vavazera"
+# The user's password, kept in the user's own settings folder, made, checked and read by the
+# program's own step (vavazera-clave-vnc) through one chain of opened folders, which the shell
+# cannot walk without following links or waiting on a pipe: every folder from the home down is
+# this user's or the system's and closed to other users' changes (else the start refuses, naming
+# it), the settings folder is a folder of theirs, not a link, closed to other users when they could
+# change what it holds, and the file a plain file of theirs. The step prints its notices and
+# refusals itself, and hands the password over on a pipe.
+casa="${HOME:-}"
+[[ "$casa" == /* ]] || casa=$(getent passwd "$(id -u)" | cut -d: -f6 || true)
+if [[ "${XDG_CONFIG_HOME:-}" == /* ]]; then
+  folder="$XDG_CONFIG_HOME/Vavazera"
+else
+  folder="$casa/.config/Vavazera"
+fi
 clave="$folder/clave-vnc"
-if [ ! -e "$folder" ] && [ ! -L "$folder" ]; then
-  if ! { mkdir -p -- "$(dirname -- "$folder")" && mkdir -- "$folder"; }; then
-    echo "No se pudo crear la carpeta $folder: la pantalla VNC no se abrió." >&2
-    exit 1
-  fi
-fi
-motivo=""
-if [ -L "$folder" ]; then
-  motivo="es un enlace (a $(readlink -- "$folder")), no una carpeta"
-  consejo="Borre el enlace y se creará la carpeta."
-elif [ ! -d "$folder" ]; then
-  motivo="no es una carpeta"
-  consejo="Bórrelo o cámbiele el nombre y se creará la carpeta."
-elif [ ! -O "$folder" ]; then
-  motivo="es una carpeta de otro usuario ($(stat -c %U -- "$folder"))"
-  consejo="Cámbiele el nombre y se creará otra."
-elif (( 8#$(stat -c %a -- "$folder") & 8#022 )); then
-  if chmod 700 -- "$folder" 2>/dev/null; then
-    echo "$folder lo podían modificar otros usuarios: ahora solo el suyo puede entrar."
-  else
-    motivo="la pueden modificar otros usuarios y no se pudo cerrar"
-    consejo="Quíteles a los otros usuarios el permiso de escribir en ella (chmod 700)."
-  fi
-fi
-if [ -n "$motivo" ]; then
-  echo "$folder $motivo: la clave de la pantalla VNC se guarda solo en una carpeta propia de este usuario, y la pantalla no se abrió. $consejo" >&2
+paso="$(dirname -- "${BASH_SOURCE[0]}")/../build/bin/vavazera-clave-vnc"
+if [ ! -x "$paso" ]; then
+  echo "Falta $paso: constrúyalo con bash scripts/build.sh program." >&2
   exit 1
 fi
+{ entregada=$("$paso" "$casa" "$folder" 3>&1 1>&4 4>&- 9>&-); } 4>&1 || exit 1
 nueva=""
-if [ ! -e "$clave" ] && [ ! -L "$clave" ]; then
-  # Eight characters (all VNC's password check reads) from an alphabet without look-alikes.
-  pw=$(head -c 512 /dev/urandom | LC_ALL=C tr -dc 'abcdefghijkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXY2345679')
-  pw="${pw:0:8}"
-  # Written whole beside it, private from the start, then put in place: never through a link.
-  part=$(umask 077 && mktemp "$folder/.clave-vnc.XXXXXX")
-  if ! { printf '%s\n' "$pw" >"$part" && mv -f "$part" "$clave"; }; then
-    rm -f "$part"
-    echo "No se pudo guardar la clave en $clave: la pantalla VNC no se abrió." >&2
-    exit 1
-  fi
-  nueva=1
-fi
-# The password is read from the very file that is checked: opened once (a name that is not a plain
-# file is not opened, so nothing waits on a pipe), then the open file checked (a plain file of this
-# user's own, the one that still bears the name, not a link) and read, closed to others when it was
-# not, all through its descriptor. A name swapped meanwhile gives a file that is not the one named
-# or not the user's, and nothing is read.
-no_es_suyo() {
-  echo "$clave no es un archivo común de este usuario: la clave no se leyó. Bórrelo y se creará otra." >&2
-  exit 1
-}
-if [ -L "$clave" ] || [ ! -f "$clave" ]; then no_es_suyo; fi
-{ exec 8<"$clave"; } 2>/dev/null || no_es_suyo
-IFS=: read -r dueno tipo modo abierta < <(stat -L -c '%u:%F:%a:%d %i' /dev/fd/8)
-nombrada=$(stat -c '%F:%d %i' -- "$clave" 2>/dev/null || true)
-if [ "$dueno" != "$(id -u)" ] || [[ "$tipo" != regular*file ]] || [[ "$nombrada" != regular*file:"$abierta" ]]; then
-  no_es_suyo
-fi
-if (( 8#$modo & 8#077 )); then
-  chmod go= /dev/fd/8
-  echo "$clave se podía leer por otros usuarios: ahora solo el suyo puede leerlo."
-fi
-# Its first line as bytes (a NUL included, which the shell's read would drop), without the line's
-# end and a final CR (a file written with Windows line ends): VNC takes bytes, up to 8, and
-# viewers send other than printable ASCII each in their own way.
-bytes=$(od -An -v -tx1 -N 1024 <&8 | tr -d ' \n')
-exec 8<&-
-hex=""
-for ((i = 0; i < ${#bytes}; i += 2)); do
-  [ "${bytes:i:2}" != 0a ] || break
-  hex+="${bytes:i:2}"
-done
-hex="${hex%0d}"
-if ! [[ "$hex" =~ ^([2-6][0-9a-f]|7[0-9a-e])*$ ]]; then
-  echo "La clave de $clave solo puede tener caracteres ASCII imprimibles (letras sin acentos, cifras y signos): la pantalla VNC no se abrió." >&2
-  exit 1
-fi
-if [ $((${#hex} / 2)) -lt 6 ] || [ $((${#hex} / 2)) -gt 8 ]; then
-  echo "La clave de $clave debe tener de 6 a 8 caracteres (tiene $((${#hex} / 2)))." >&2
-  exit 1
-fi
-escapada=""
-for ((i = 0; i < ${#hex}; i += 2)); do escapada+="\\x${hex:i:2}"; done
-printf -v pw '%b' "$escapada"
-unset bytes hex escapada
+[ "${entregada%%$'\n'*}" != nueva ] || nueva=1
+pw="${entregada#*$'\n'}"
+unset entregada
 
 # What the server and the window manager need while they run, beside the lock that this start
 # holds: a start after this one was killed finds it there and removes it.
@@ -363,7 +305,7 @@ done
 # The program does not keep the lock that names the port: what it starts and leaves running (a
 # document's viewer) would keep it held, and a later start would name a screen long gone. It ends
 # when its X server does, and its own lock says it is open until then.
-QT_QPA_PLATFORM=xcb "$@" 9>&- &
+(umask "$mascara" && QT_QPA_PLATFORM=xcb exec "$@") 9>&- &
 programa=$!
 pids=("$programa" "${pids[@]}")
 
