@@ -1,7 +1,8 @@
 # The user's own folders for what the program and its VNC screen keep while they run, found as the
 # program finds them (sourced by scripts/run.sh and scripts/vnc-road.sh). Never a fixed name in a
-# folder every user writes, which another user could make first: the session's runtime folder when
-# it is private, else a folder under the user's home.
+# folder every user writes, which another user could make first: a folder under the user's home,
+# the same whatever the session (a login with a runtime folder, `su -`, cron, `sudo -u` without
+# one), so that starts from two kinds of session find the same locks.
 
 # A folder of this user's own, not a link, closed to everyone else.
 privada() {
@@ -10,40 +11,77 @@ privada() {
 
 # "<state>/Vavazera", <state> being XDG_STATE_HOME when it is an absolute path, else
 # ~/.local/state (the home of the environment, or the system's entry for the user when that one
-# is not an absolute path): made closed when it is not there, closed again when it is the user's
-# and open; "" when what bears the name is not the user's own folder.
-carpeta_de_estado() {
-  local estado casa propia
+# is not an absolute path); "" when there is no home.
+nombre_de_estado() {
+  local casa
   if [[ "${XDG_STATE_HOME:-}" == /* ]]; then
-    estado="$XDG_STATE_HOME"
-  else
-    casa="${HOME:-}"
-    [[ "$casa" == /* ]] || casa=$(getent passwd "$(id -u)" | cut -d: -f6)
-    [[ "$casa" == /* ]] || return 0
-    estado="$casa/.local/state"
+    printf '%s\n' "$XDG_STATE_HOME/Vavazera"
+    return
   fi
-  propia="$estado/Vavazera"
-  mkdir -p -- "$estado" 2>/dev/null || true
+  casa="${HOME:-}"
+  [[ "$casa" == /* ]] || casa=$(getent passwd "$(id -u)" | cut -d: -f6)
+  [[ "$casa" == /* ]] || return 0
+  printf '%s\n' "$casa/.local/state/Vavazera"
+}
+
+# The folder above: made closed when it is not there, closed again when it is the user's and
+# open; "" when what bears the name is not the user's own folder or cannot be made
+# (registry::lockFolder() finds the same).
+carpeta_de_estado() {
+  local propia
+  propia=$(nombre_de_estado)
+  [ -n "$propia" ] || return 0
+  mkdir -p -- "$(dirname -- "$propia")" 2>/dev/null || true
   mkdir -m 700 -- "$propia" 2>/dev/null || true
   if [ -d "$propia" ] && [ ! -L "$propia" ] && [ -O "$propia" ]; then chmod 700 -- "$propia"; fi
   if privada "$propia"; then printf '%s\n' "$propia"; fi
 }
 
-# The folder of the program's single-instance lock and of the screen's: the runtime folder when it
-# is private, else the one above.
+# The folder of the program's single-instance lock, of the screen's and of the updater's.
 carpeta_de_candados() {
-  if [ -n "${XDG_RUNTIME_DIR:-}" ] && privada "$XDG_RUNTIME_DIR"; then
-    printf '%s\n' "$XDG_RUNTIME_DIR"
-    return
-  fi
   carpeta_de_estado
+}
+
+# Why there is no lock folder (carpeta_de_candados gave ""): the folder and what keeps it from
+# being one, naming its owner, or the nearest folder above it that exists when it could not be
+# made, as one sentence's start.
+sin_carpeta_de_candados() {
+  local propia arriba
+  propia=$(nombre_de_estado)
+  if [ -z "$propia" ]; then
+    printf '%s\n' "No se encontró la carpeta personal del usuario $(id -un) (HOME)"
+  elif [ -L "$propia" ]; then
+    printf '%s\n' "$propia es un enlace (a $(readlink -- "$propia")) de $(stat -c %U -- "$propia" 2>/dev/null), no una carpeta"
+  elif [ -e "$propia" ] && [ ! -d "$propia" ]; then
+    printf '%s\n' "$propia no es una carpeta (es de $(stat -c %U -- "$propia" 2>/dev/null))"
+  elif [ -d "$propia" ] && [ ! -O "$propia" ]; then
+    printf '%s\n' "$propia es una carpeta de otro usuario ($(stat -c %U -- "$propia" 2>/dev/null))"
+  elif [ -d "$propia" ]; then
+    printf '%s\n' "$propia no se pudo cerrar a los otros usuarios (es de $(stat -c %U -- "$propia" 2>/dev/null))"
+  else
+    arriba=$(dirname -- "$propia")
+    while [ ! -e "$arriba" ] && [ ! -L "$arriba" ] && [ "$arriba" != / ]; do arriba=$(dirname -- "$arriba"); done
+    printf '%s\n' "No se pudo crear la carpeta $propia en $arriba (de $(stat -c %U -- "$arriba" 2>/dev/null))"
+  fi
+}
+
+# Gives the program the runtime folder Qt keeps its runtime files in (XDG_RUNTIME_DIR): the
+# session's when it is private, else the lock folder, private as Qt wants it. Without one (a root
+# shell, a container, `su -`) or with one Qt refuses (another user's), Qt would make its own in the
+# temporary folder, where another user may make the name first. Nothing when neither is safe.
+dar_carpeta_de_ejecucion() {
+  local propia
+  if [ -n "${XDG_RUNTIME_DIR:-}" ] && privada "$XDG_RUNTIME_DIR"; then return 0; fi
+  propia=$(carpeta_de_estado)
+  if [ -n "$propia" ]; then export XDG_RUNTIME_DIR="$propia"; fi
 }
 
 # This machine's name as the locks' names carry it, so that a home shared by several machines over
 # the network refuses no copy on another machine: the kernel's node name, every character but a
-# letter, a digit, '.', '_' and '-' given as '_' (registry::machineName() writes it the same way).
+# letter, a digit, '.', '_' and '-' given as '_', byte by byte whatever the user's locale
+# (registry::machineName() writes it the same way).
 equipo() {
-  local nombre
+  local nombre LC_ALL=C
   nombre=$(uname -n 2>/dev/null || true)
   nombre="${nombre//[^A-Za-z0-9._-]/_}"
   printf '%s\n' "${nombre:-equipo}"

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace registry {
@@ -40,12 +41,9 @@ bool isPrivateFolder(const QString& folder)
 
 QString lockFolder()
 {
-    // The session's runtime folder, when it is the user's own.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (isPrivateFolder(runtime)) return runtime;
-    // Else the program's folder of the user's state home, where no other user can make the name
-    // first: made 0700 (the folders above it as any folder is made); one that is there already
-    // counts only when it is a folder of the user's own, closed again when it was left open.
+    // The program's folder of the user's state home, where no other user can make the name first:
+    // made 0700 (the folders above it as any folder is made); one that is there already counts only
+    // when it is a folder of the user's own, closed again when it was left open.
     const QString state = stateHome();
     if (state.isEmpty() || !QDir().mkpath(state)) return {};
     const QString own = state + QStringLiteral("/Vavazera");
@@ -59,6 +57,23 @@ QString lockFolder()
     if (ours && (st.st_mode & 07777) != 0700) ::fchmod(fd, 0700);  // made under another umask, or left open
     ::close(fd);
     return ours && isPrivateFolder(own) ? own : QString();
+}
+
+QString machineName()
+{
+    struct utsname u = {};
+    QByteArray name = ::uname(&u) == 0 ? QByteArray(u.nodename) : QByteArray();
+    for (char& c : name) {
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        if (!kept) c = '_';
+    }
+    return name.isEmpty() ? QStringLiteral("equipo") : QString::fromLatin1(name);
+}
+
+QString lockFile(const QString& base)
+{
+    const QString folder = lockFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + base + QLatin1Char('-') + machineName() + QStringLiteral(".lock");
 }
 
 }  // namespace registry
