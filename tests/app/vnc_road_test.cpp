@@ -1321,7 +1321,7 @@ TEST(VncRoad, TheProgramGetsItsRuntimeFolderFromRunShAndFromTheScreenAlike)
     EXPECT_EQ(readFile(anotado).toStdString(), candadosDe(root).toStdString());
     EXPECT_TRUE(camino.terminar(true).first);
     EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
-    EXPECT_EQ(QDir(root + "/tmp").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(root + "/tmp").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString(), "");
 }
 
 // A program that leaves a child running (a document's viewer it opened) and a start killed as the
@@ -1369,7 +1369,9 @@ TEST(VncRoad, AViewerTheProgramLeftRunningNamesNoScreenThatIsGone)
     Camino segundo(tmp.path() + "/después", QStringLiteral("sleep"), {QStringLiteral("3600")}, mismoUsuario);
     const QString dicho = segundo.esperarListo();
     EXPECT_TRUE(segundo.corre()) << "a later start opened no screen:\n" << dicho.toStdString();
-    EXPECT_FALSE(dicho.contains(QLatin1String("ya está abierto"))) << dicho.toStdString();
-    EXPECT_TRUE(segundo.terminar(true).first);
+    EXPECT_FALSE(dicho.contains(QStringLiteral("ya está abierto"))) << dicho.toStdString();
+    if (segundo.corre()) {
+        EXPECT_TRUE(segundo.terminar(true).first);
+    }
     EXPECT_TRUE(segundo.nadaCorre()) << "a process of the start still runs";
 }
