@@ -9,6 +9,29 @@ privada() {
   [ -d "$1" ] && [ ! -L "$1" ] && [ -O "$1" ] && (( (8#$(stat -c %a -- "$1") & 8#077) == 0 ))
 }
 
+# The first folder on the way to the folder $1 (its links resolved, from the root down, $1
+# included) in which another user could change a name, as "<folder>\t<why>": one neither this
+# user's nor the system's (root's), or one that group or others may write without the sticky bit
+# (which keeps others from renaming what is not theirs). Nothing when there is none.
+camino_ajeno() {
+  local real carpeta dueno modo
+  real=$(realpath -e -- "$1" 2>/dev/null) || { printf '%s\tno se encontró\n' "$1"; return; }
+  carpeta="$real"
+  while :; do
+    read -r dueno modo < <(stat -c '%u %a' -- "$carpeta" 2>/dev/null) || { printf '%s\tno se encontró\n' "$carpeta"; return; }
+    if [ "$dueno" != 0 ] && [ "$dueno" != "$(id -u)" ]; then
+      printf '%s\tes de otro usuario (%s)\n' "$carpeta" "$(stat -c %U -- "$carpeta")"
+      return
+    fi
+    if (( (8#$modo & 8#022) && !(8#$modo & 8#1000) )); then
+      printf '%s\tla pueden modificar otros usuarios (permisos %s, de %s)\n' "$carpeta" "$modo" "$(stat -c %U -- "$carpeta")"
+      return
+    fi
+    [ "$carpeta" != / ] || return 0
+    carpeta=$(dirname -- "$carpeta")
+  done
+}
+
 # "<state>/Vavazera", <state> being XDG_STATE_HOME when it is an absolute path, else
 # ~/.local/state (the home of the environment, or the system's entry for the user when that one
 # is not an absolute path); "" when there is no home.
@@ -25,8 +48,9 @@ nombre_de_estado() {
 }
 
 # The folder above: made closed when it is not there, closed again when it is the user's and
-# open; "" when what bears the name is not the user's own folder or cannot be made
-# (registry::lockFolder() finds the same).
+# open; "" when what bears the name is not the user's own folder or cannot be made, or when
+# another user could change a name on the way to it (put their own folder in its place between two
+# steps) (registry::lockFolder() finds the same).
 carpeta_de_estado() {
   local propia
   propia=$(nombre_de_estado)
@@ -34,7 +58,7 @@ carpeta_de_estado() {
   mkdir -p -- "$(dirname -- "$propia")" 2>/dev/null || true
   mkdir -m 700 -- "$propia" 2>/dev/null || true
   if [ -d "$propia" ] && [ ! -L "$propia" ] && [ -O "$propia" ]; then chmod 700 -- "$propia"; fi
-  if privada "$propia"; then printf '%s\n' "$propia"; fi
+  if privada "$propia" && [ -z "$(camino_ajeno "$propia")" ]; then printf '%s\n' "$propia"; fi
 }
 
 # The folder of the program's single-instance lock, of the screen's and of the updater's.
@@ -46,7 +70,7 @@ carpeta_de_candados() {
 # being one, naming its owner, or the nearest folder above it that exists when it could not be
 # made, as one sentence's start.
 sin_carpeta_de_candados() {
-  local propia arriba
+  local propia arriba motivo
   propia=$(nombre_de_estado)
   if [ -z "$propia" ]; then
     printf '%s\n' "No se encontró la carpeta personal del usuario $(id -un) (HOME)"
@@ -56,8 +80,11 @@ sin_carpeta_de_candados() {
     printf '%s\n' "$propia no es una carpeta (es de $(stat -c %U -- "$propia" 2>/dev/null))"
   elif [ -d "$propia" ] && [ ! -O "$propia" ]; then
     printf '%s\n' "$propia es una carpeta de otro usuario ($(stat -c %U -- "$propia" 2>/dev/null))"
-  elif [ -d "$propia" ]; then
+  elif [ -d "$propia" ] && ! privada "$propia"; then
     printf '%s\n' "$propia no se pudo cerrar a los otros usuarios (es de $(stat -c %U -- "$propia" 2>/dev/null))"
+  elif [ -d "$propia" ]; then
+    IFS=$'\t' read -r arriba motivo < <(camino_ajeno "$propia")
+    printf '%s\n' "En $arriba, camino de $propia, otro usuario podría poner su propia carpeta: $motivo"
   else
     arriba=$(dirname -- "$propia")
     while [ ! -e "$arriba" ] && [ ! -L "$arriba" ] && [ "$arriba" != / ]; do arriba=$(dirname -- "$arriba"); done

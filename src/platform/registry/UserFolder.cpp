@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -37,6 +38,26 @@ bool isPrivateFolder(const QString& folder)
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
+// Whether no other user can change a name on the way to `folder` (its links resolved): every
+// folder from the root down, `folder` included, is this user's or root's, and neither group nor
+// others may write it unless its sticky bit keeps them from renaming what is not theirs.
+bool safeWay(const QString& folder)
+{
+    char* real = ::realpath(QFile::encodeName(folder).constData(), nullptr);
+    if (!real) return false;
+    QByteArray path(real);
+    std::free(real);
+    for (;;) {
+        struct stat st = {};
+        if (::stat(path.constData(), &st) != 0) return false;
+        if (st.st_uid != 0 && st.st_uid != ::getuid()) return false;
+        if ((st.st_mode & 022) && !(st.st_mode & S_ISVTX)) return false;
+        if (path == "/") return true;
+        const qsizetype slash = path.lastIndexOf('/');
+        path.truncate(slash > 0 ? slash : 1);
+    }
+}
+
 }  // namespace
 
 QString lockFolder()
@@ -56,7 +77,7 @@ QString lockFolder()
     const bool ours = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
     if (ours && (st.st_mode & 07777) != 0700) ::fchmod(fd, 0700);  // made under another umask, or left open
     ::close(fd);
-    return ours && isPrivateFolder(own) ? own : QString();
+    return ours && isPrivateFolder(own) && safeWay(own) ? own : QString();
 }
 
 QString machineName()

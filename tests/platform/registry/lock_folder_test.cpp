@@ -59,14 +59,15 @@ bool hacerCarpeta(const QString& path, mode_t mode)
 // One table of environments: the session's runtime folder (private, open to others, another
 // user's, a link, none), which never holds the locks, and the state folder (missing, open to the
 // group or to others alone, a link, another user's, a file, under a relative XDG_STATE_HOME that
-// does not count, under an absolute one). For each, the script's folder and the program's are the
+// does not count, under an absolute one, below a folder others may write or another user's). For each, the script's folder and the program's are the
 // same, as expected, each found on the environment as it was laid out (the script first: a
 // folder the program closed would hide a script that does not close it), closed to everyone else.
 TEST(LockFolder, TheScriptAndTheProgramFindTheSameFolder)
 {
     testsupport::OtroUsuario otro;
     enum class Runtime { Privada, AbiertaAOtros, DeOtro, Enlace, Ninguna };
-    enum class Estado { Falta, AbiertaAlGrupo, AbiertaAOtros, Enlace, DeOtro, Archivo, Relativo, Absoluto };
+    enum class Estado { Falta, AbiertaAlGrupo, AbiertaAOtros, Enlace, DeOtro, Archivo, Relativo, Absoluto,
+                        ArribaAbierta, ArribaPegajosa, ArribaDeOtro, CasaDelGrupo };
     struct Caso {
         const char* nombre;
         Runtime runtime;
@@ -88,10 +89,15 @@ TEST(LockFolder, TheScriptAndTheProgramFindTheSameFolder)
         {"un archivo en lugar de la carpeta de estado", Runtime::Ninguna, Estado::Archivo, false},
         {"XDG_STATE_HOME relativo, que no cuenta", Runtime::Ninguna, Estado::Relativo, true},
         {"XDG_STATE_HOME absoluto", Runtime::Ninguna, Estado::Absoluto, true},
+        // The folders on the way, where another user could put their own folder in its place.
+        {"~/.local/state abierta a todos (0777)", Runtime::Ninguna, Estado::ArribaAbierta, false},
+        {"~/.local/state abierta a todos con el bit pegajoso (1777)", Runtime::Ninguna, Estado::ArribaPegajosa, true},
+        {"~/.local/state de otro usuario", Runtime::Ninguna, Estado::ArribaDeOtro, false},
+        {"la casa abierta al grupo (0775), con runtime privada", Runtime::Privada, Estado::CasaDelGrupo, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        const bool conOtro = c.runtime == Runtime::DeOtro || c.estado == Estado::DeOtro;
+        const bool conOtro = c.runtime == Runtime::DeOtro || c.estado == Estado::DeOtro || c.estado == Estado::ArribaDeOtro;
         if (conOtro && !otro.valid()) {
             std::printf("[ OMITIDO  ] %s: %s\n", c.nombre, otro.error().c_str());
             continue;
@@ -126,6 +132,13 @@ TEST(LockFolder, TheScriptAndTheProgramFindTheSameFolder)
                 EXPECT_TRUE(QDir().mkpath(estado));
                 EXPECT_TRUE(QFile(propia).open(QIODevice::WriteOnly));
                 break;
+            case Estado::ArribaAbierta: EXPECT_TRUE(hacerCarpeta(estado, 0777)); break;
+            case Estado::ArribaPegajosa: EXPECT_TRUE(hacerCarpeta(estado, 01777)); break;
+            case Estado::ArribaDeOtro:
+                EXPECT_TRUE(hacerCarpeta(estado, 0755));
+                EXPECT_TRUE(otro.entregar(estado));
+                break;
+            case Estado::CasaDelGrupo: EXPECT_TRUE(hacerCarpeta(casa, 0775)); break;
             default: break;
             }
             switch (c.runtime) {
