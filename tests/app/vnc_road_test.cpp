@@ -1154,15 +1154,16 @@ TEST(VncRoad, TheScreenEndsWithItsStartKilled)
 }
 
 // The state home's folder of the locks that is not the user's own (another user made it first, in
-// a state home they could write; a link put in its place; a file): no start can tell another of
-// this user's is open there, so the start says so, naming the folder and its owner, starts no
-// server, ends with a failure, and makes nothing in the temporary folder.
+// a state home they could write; a link put in its place; a file), or the user's own in a state
+// home others may write (where they could put their own in its place between two steps): no start
+// can tell another of this user's is open there, so the start says so, naming the folder and its
+// owner, starts no server, ends with a failure, and makes nothing in the temporary folder.
 TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
 {
     QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
     ASSERT_TRUE(tmp.isValid());
     const testsupport::OtroUsuario otro;
-    enum Que { DeOtro, Enlace, Archivo };
+    enum Que { DeOtro, Enlace, Archivo, ArribaAbierta };
     const struct {
         const char* caso;
         Que que;
@@ -1170,6 +1171,7 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
         {"hecha antes por otro usuario", DeOtro},
         {"un enlace a una carpeta del usuario", Enlace},
         {"un archivo", Archivo},
+        {"propia, en una carpeta de estado que todos pueden modificar", ArribaAbierta},
     };
     const auto enTmp = [] {
         return QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("vavazera*")}, QDir::AllEntries | QDir::Hidden);
@@ -1204,6 +1206,14 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
         case Archivo:
             writeFile(candados, "");
             dicho = candados + " no es una carpeta";
+            break;
+        case ArribaAbierta:
+            ASSERT_TRUE(QDir().mkpath(candados));
+            ASSERT_EQ(::chmod(QFile::encodeName(candados).constData(), 0700), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(estado).constData(), 0777), 0);
+            dicho = "En " + QFileInfo(estado).canonicalFilePath() + ", camino de " + candados +
+                    ", otro usuario podría poner su propia carpeta: la pueden modificar otros usuarios (permisos 777, de " +
+                    QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name) + ")";
             break;
         }
         const Herramientas herramientas(root + "/herramientas");
