@@ -47,7 +47,8 @@ nombre_de_estado() {
   printf '%s\n' "$casa/.local/state/Vavazera"
 }
 
-# The folder above: made closed when it is not there, closed again when it is the user's and
+# The folder above: made closed when it is not there (the folders missing on the way to it
+# too), closed again when it is the user's and
 # open; "" when what bears the name is not the user's own folder or cannot be made, or when
 # another user could change a name on the way to it (put their own folder in its place between two
 # steps) (registry::lockFolder() finds the same).
@@ -55,7 +56,8 @@ carpeta_de_estado() {
   local propia
   propia=$(nombre_de_estado)
   [ -n "$propia" ] || return 0
-  mkdir -p -- "$(dirname -- "$propia")" 2>/dev/null || true
+  # The folders missing on the way made closed too, whatever the umask.
+  (umask 077 && mkdir -p -- "$(dirname -- "$propia")") 2>/dev/null || true
   mkdir -m 700 -- "$propia" 2>/dev/null || true
   if [ -d "$propia" ] && [ ! -L "$propia" ] && [ -O "$propia" ]; then chmod 700 -- "$propia"; fi
   if privada "$propia" && [ -z "$(camino_ajeno "$propia")" ]; then printf '%s\n' "$propia"; fi

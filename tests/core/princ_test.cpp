@@ -358,8 +358,8 @@ TEST_F(LockFolder, OneLockWhateverTheSession)
 }
 
 // The state home as the environment names it: an absolute XDG_STATE_HOME, else the home's
-// ".local/state". The folders missing on the way are made, and the lock's own closed whatever the
-// umask.
+// ".local/state". The folders missing on the way are made, and they and the lock's own are closed
+// whatever the umask (an open one would let other users put their own folder in its place).
 TEST_F(LockFolder, TheStateFolderIsMadeWhereTheEnvironmentPutsIt)
 {
     const QString propio = dir_.filePath("estado propio/más hondo");
@@ -382,6 +382,7 @@ TEST_F(LockFolder, TheStateFolderIsMadeWhereTheEnvironmentPutsIt)
         const ScopedEnv state("XDG_STATE_HOME", c.stateHome);
         EXPECT_EQ(core::instanceLockFolder().toStdString(), c.folder.toStdString());
         EXPECT_EQ(modeOf(c.folder), 0700);
+        EXPECT_EQ(modeOf(QFileInfo(c.folder).path()), 0700) << "a folder made on the way is open to others";
         // Two starts: the second is refused, the first holds its lock there.
         const Copia primera(tomarLock);
         EXPECT_EQ(primera.respuesta(), 'y');

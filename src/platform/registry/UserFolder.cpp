@@ -38,6 +38,21 @@ bool isPrivateFolder(const QString& folder)
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
+// Makes the folders of `path` that are missing, each 0700 whatever the umask (as the state home's
+// folders are to be made), so that no other user can change a name in them. False when one cannot
+// be made.
+bool makeMissing(const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    for (qsizetype i = 1; i <= p.size(); ++i) {
+        if (i < p.size() && p[i] != '/') continue;
+        const QByteArray step = p.left(i);
+        if (::mkdir(step.constData(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st = {};
+    return ::stat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // Whether no other user can change a name on the way to `folder` (its links resolved): every
 // folder from the root down, `folder` included, is this user's or root's, and neither group nor
 // others may write it unless its sticky bit keeps them from renaming what is not theirs.
@@ -63,10 +78,10 @@ bool safeWay(const QString& folder)
 QString lockFolder()
 {
     // The program's folder of the user's state home, where no other user can make the name first:
-    // made 0700 (the folders above it as any folder is made); one that is there already counts only
-    // when it is a folder of the user's own, closed again when it was left open.
+    // made 0700, and so are the folders above it that are missing; one that is there already counts
+    // only when it is a folder of the user's own, closed again when it was left open.
     const QString state = stateHome();
-    if (state.isEmpty() || !QDir().mkpath(state)) return {};
+    if (state.isEmpty() || !makeMissing(state)) return {};
     const QString own = state + QStringLiteral("/Vavazera");
     const QByteArray path = QFile::encodeName(own);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return {};
