@@ -77,7 +77,8 @@ sin_carpeta_de_candados() {
   if [ -z "$propia" ]; then
     printf '%s\n' "No se encontró la carpeta personal del usuario $(id -un) (HOME)"
   elif [ -L "$propia" ]; then
-    printf '%s\n' "$propia es un enlace (a $(readlink -- "$propia")) de $(stat -c %U -- "$propia" 2>/dev/null), no una carpeta"
+    # Where it leads, without the control characters another user's link could carry to the terminal.
+    printf '%s\n' "$propia es un enlace (a $(readlink -- "$propia" | LC_ALL=C tr -d '\000-\037\177')) de $(stat -c %U -- "$propia" 2>/dev/null), no una carpeta"
   elif [ -e "$propia" ] && [ ! -d "$propia" ]; then
     printf '%s\n' "$propia no es una carpeta (es de $(stat -c %U -- "$propia" 2>/dev/null))"
   elif [ -d "$propia" ] && [ ! -O "$propia" ]; then
