@@ -9,26 +9,47 @@ privada() {
   [ -d "$1" ] && [ ! -L "$1" ] && [ -O "$1" ] && (( (8#$(stat -c %a -- "$1") & 8#077) == 0 ))
 }
 
-# The first folder on the way to the folder $1 (its links resolved, from the root down, $1
-# included) in which another user could change a name, as "<folder>\t<why>": one neither this
-# user's nor the system's (root's), or one that group or others may write without the sticky bit
-# (which keeps others from renaming what is not theirs). Nothing when there is none.
+# The user's home: HOME when it is an absolute path, else the system's entry for the user; "" when
+# neither is.
+casa_del_usuario() {
+  local casa="${HOME:-}"
+  [[ "$casa" == /* ]] || casa=$(getent passwd "$(id -u)" | cut -d: -f6)
+  [[ "$casa" == /* ]] && printf '%s\n' "$casa"
+  return 0
+}
+
+# The first folder on the way to the folder $1 in which another user could change a name, as
+# "<folder>\t<why>"; nothing when there is none. The way runs from the home when $1 lies under it,
+# else from the first folder of $1's path that is not the home's, down to $1; the folder it starts
+# from is taken as the system finds it, every one below must not be a link. Each must be this
+# user's or the system's (root's), and neither group nor others may write it.
 camino_ajeno() {
-  local real carpeta dueno modo
-  real=$(realpath -e -- "$1" 2>/dev/null) || { printf '%s\tno se encontró\n' "$1"; return; }
-  carpeta="$real"
-  while :; do
-    read -r dueno modo < <(stat -c '%u %a' -- "$carpeta" 2>/dev/null) || { printf '%s\tno se encontró\n' "$carpeta"; return; }
+  local casa k inicio i carpeta dueno modo parte
+  local -a d=() c=() partes
+  casa=$(casa_del_usuario)
+  # Their steps, without the empty ones of a doubled or final '/'.
+  IFS=/ read -ra partes <<<"$1"
+  for parte in "${partes[@]}"; do [ -z "$parte" ] || d+=("$parte"); done
+  IFS=/ read -ra partes <<<"$casa"
+  for parte in "${partes[@]}"; do [ -z "$parte" ] || c+=("$parte"); done
+  k=0
+  while [ "$k" -lt "${#c[@]}" ] && [ "$k" -lt "${#d[@]}" ] && [ "${c[k]}" = "${d[k]}" ]; do k=$((k + 1)); done
+  if [ -n "$casa" ] && [ "$k" -eq "${#c[@]}" ]; then inicio=$k; else inicio=$((k + 1)); fi
+  for ((i = inicio; i <= ${#d[@]}; i++)); do
+    carpeta="/$(IFS=/; printf '%s' "${d[*]:0:i}")"
+    if [ "$i" -gt "$inicio" ] && [ -L "$carpeta" ]; then
+      printf '%s\tes un enlace, no una carpeta\n' "$carpeta"
+      return
+    fi
+    read -r dueno modo < <(stat -L -c '%u %a' -- "$carpeta" 2>/dev/null) || { printf '%s\tno se encontró\n' "$carpeta"; return; }
     if [ "$dueno" != 0 ] && [ "$dueno" != "$(id -u)" ]; then
-      printf '%s\tes de otro usuario (%s)\n' "$carpeta" "$(stat -c %U -- "$carpeta")"
+      printf '%s\tes de otro usuario (%s)\n' "$carpeta" "$(stat -L -c %U -- "$carpeta")"
       return
     fi
-    if (( (8#$modo & 8#022) && !(8#$modo & 8#1000) )); then
-      printf '%s\tla pueden modificar otros usuarios (permisos %s, de %s)\n' "$carpeta" "$modo" "$(stat -c %U -- "$carpeta")"
+    if (( 8#$modo & 8#022 )); then
+      printf '%s\tla pueden modificar otros usuarios (permisos %s, de %s)\n' "$carpeta" "$modo" "$(stat -L -c %U -- "$carpeta")"
       return
     fi
-    [ "$carpeta" != / ] || return 0
-    carpeta=$(dirname -- "$carpeta")
   done
 }
 
@@ -41,17 +62,16 @@ nombre_de_estado() {
     printf '%s\n' "$XDG_STATE_HOME/Vavazera"
     return
   fi
-  casa="${HOME:-}"
-  [[ "$casa" == /* ]] || casa=$(getent passwd "$(id -u)" | cut -d: -f6)
-  [[ "$casa" == /* ]] || return 0
+  casa=$(casa_del_usuario)
+  [ -n "$casa" ] || return 0
   printf '%s\n' "$casa/.local/state/Vavazera"
 }
 
-# The folder above: made closed when it is not there (the folders missing on the way to it
-# too), closed again when it is the user's and
-# open; "" when what bears the name is not the user's own folder or cannot be made, or when
-# another user could change a name on the way to it (put their own folder in its place between two
-# steps) (registry::lockFolder() finds the same).
+# The folder above: made closed when it is not there (the folders missing on the way to it too),
+# closed again when it is the user's and open; "" when what bears the name is not the user's own
+# folder or cannot be made, or when another user could change a name on the way to it and so put
+# their own folder in its place between two steps (camino_ajeno). registry::lockFolder() finds the
+# same.
 carpeta_de_estado() {
   local propia
   propia=$(nombre_de_estado)

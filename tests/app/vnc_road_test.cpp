@@ -1211,7 +1211,7 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
             ASSERT_TRUE(QDir().mkpath(candados));
             ASSERT_EQ(::chmod(QFile::encodeName(candados).constData(), 0700), 0);
             ASSERT_EQ(::chmod(QFile::encodeName(estado).constData(), 0777), 0);
-            dicho = "En " + QFileInfo(estado).canonicalFilePath() + ", camino de " + candados +
+            dicho = "En " + estado + ", camino de " + candados +
                     ", otro usuario podría poner su propia carpeta: la pueden modificar otros usuarios (permisos 777, de " +
                     QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name) + ")";
             break;

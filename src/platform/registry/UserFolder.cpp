@@ -14,6 +14,17 @@
 namespace registry {
 namespace {
 
+// The user's home: HOME when it is a path from the root, else the password file's; "" when
+// neither is.
+QByteArray homeFolder()
+{
+    QByteArray home = qgetenv("HOME");
+    if (home.startsWith('/')) return home;
+    const passwd* pw = ::getpwuid(::getuid());
+    home = pw && pw->pw_dir ? QByteArray(pw->pw_dir) : QByteArray();
+    return home.startsWith('/') ? home : QByteArray();
+}
+
 // The folder the user's state is kept in: XDG_STATE_HOME when it is a path from the root, else
 // ".local/state" of the home; the home from the environment, else from the password file when the
 // environment has none that is a path from the root. "" when there is none.
@@ -21,13 +32,8 @@ QString stateHome()
 {
     const QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.startsWith(QLatin1Char('/'))) return state;
-    QString home = qEnvironmentVariable("HOME");
-    if (!home.startsWith(QLatin1Char('/'))) {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw && pw->pw_dir ? QFile::decodeName(pw->pw_dir) : QString();
-        if (!home.startsWith(QLatin1Char('/'))) return {};
-    }
-    return home + QStringLiteral("/.local/state");
+    const QByteArray home = homeFolder();
+    return home.isEmpty() ? QString() : QFile::decodeName(home) + QStringLiteral("/.local/state");
 }
 
 // A folder (not a link to one) owned by this user, with no access for group or others.
@@ -53,24 +59,30 @@ bool makeMissing(const QString& path)
     return ::stat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Whether no other user can change a name on the way to `folder` (its links resolved): every
-// folder from the root down, `folder` included, is this user's or root's, and neither group nor
-// others may write it unless its sticky bit keeps them from renaming what is not theirs.
+// Whether no other user can change a name on the way to `folder`: from the home when it lies under
+// it, else from the first folder of its path that is not the home's, down to `folder`. The folder
+// the way starts from is taken as the system finds it; none below may be a link. Each is this
+// user's or root's, and neither group nor others may write it.
 bool safeWay(const QString& folder)
 {
-    char* real = ::realpath(QFile::encodeName(folder).constData(), nullptr);
-    if (!real) return false;
-    QByteArray path(real);
-    std::free(real);
-    for (;;) {
+    // Their steps, without the empty ones of a doubled or final '/'.
+    QList<QByteArray> d = QFile::encodeName(folder).split('/');
+    const QByteArray home = homeFolder();
+    QList<QByteArray> c = home.split('/');
+    d.removeAll(QByteArray());
+    c.removeAll(QByteArray());
+    qsizetype k = 0;
+    while (k < c.size() && k < d.size() && c[k] == d[k]) ++k;
+    const qsizetype start = !home.isEmpty() && k == c.size() ? k : k + 1;
+    for (qsizetype i = start; i <= d.size(); ++i) {
+        const QByteArray path = '/' + d.mid(0, i).join('/');
         struct stat st = {};
+        if (i > start && (::lstat(path.constData(), &st) != 0 || S_ISLNK(st.st_mode))) return false;
         if (::stat(path.constData(), &st) != 0) return false;
         if (st.st_uid != 0 && st.st_uid != ::getuid()) return false;
-        if ((st.st_mode & 022) && !(st.st_mode & S_ISVTX)) return false;
-        if (path == "/") return true;
-        const qsizetype slash = path.lastIndexOf('/');
-        path.truncate(slash > 0 ? slash : 1);
+        if (st.st_mode & 022) return false;
     }
+    return true;
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(LockFolder, TheScriptAndTheProgramFindTheSameFolder)
     testsupport::OtroUsuario otro;
     enum class Runtime { Privada, AbiertaAOtros, DeOtro, Enlace, Ninguna };
     enum class Estado { Falta, AbiertaAlGrupo, AbiertaAOtros, Enlace, DeOtro, Archivo, Relativo, Absoluto,
-                        ArribaAbierta, ArribaPegajosa, ArribaDeOtro, CasaDelGrupo };
+                        ArribaAbierta, ArribaPegajosa, ArribaDeOtro, CasaDelGrupo, CasaEnlace, ArribaEnlace };
     struct Caso {
         const char* nombre;
         Runtime runtime;
@@ -91,7 +91,9 @@ TEST(LockFolder, TheScriptAndTheProgramFindTheSameFolder)
         {"XDG_STATE_HOME absoluto", Runtime::Ninguna, Estado::Absoluto, true},
         // The folders on the way, where another user could put their own folder in its place.
         {"~/.local/state abierta a todos (0777)", Runtime::Ninguna, Estado::ArribaAbierta, false},
-        {"~/.local/state abierta a todos con el bit pegajoso (1777)", Runtime::Ninguna, Estado::ArribaPegajosa, true},
+        {"~/.local/state abierta a todos con el bit pegajoso (1777)", Runtime::Ninguna, Estado::ArribaPegajosa, false},
+        {"la casa un enlace a una carpeta propia", Runtime::Ninguna, Estado::CasaEnlace, true},
+        {"~/.local un enlace a una carpeta propia", Runtime::Ninguna, Estado::ArribaEnlace, false},
         {"~/.local/state de otro usuario", Runtime::Ninguna, Estado::ArribaDeOtro, false},
         {"la casa abierta al grupo (0775), con runtime privada", Runtime::Privada, Estado::CasaDelGrupo, false},
     };
@@ -139,6 +141,16 @@ TEST(LockFolder, TheScriptAndTheProgramFindTheSameFolder)
                 EXPECT_TRUE(otro.entregar(estado));
                 break;
             case Estado::CasaDelGrupo: EXPECT_TRUE(hacerCarpeta(casa, 0775)); break;
+            case Estado::CasaEnlace:
+                // The home as the system finds it: a link to a folder of the user's.
+                EXPECT_TRUE(QDir(casa).removeRecursively());
+                EXPECT_TRUE(hacerCarpeta(base + "/casa real", 0755));
+                EXPECT_TRUE(QFile::link(base + "/casa real", casa));
+                break;
+            case Estado::ArribaEnlace:
+                EXPECT_TRUE(hacerCarpeta(privada + "/local", 0700));
+                EXPECT_TRUE(QFile::link(privada + "/local", casa + "/.local"));
+                break;
             default: break;
             }
             switch (c.runtime) {
