@@ -13,15 +13,12 @@ bash scripts/build.sh program
 # written is said by the builder, and the program starts all the same.
 ./build/bin/vavazera-mkdb --registrar "$PWD/build/bin" || true
 # Qt keeps its runtime files in XDG_RUNTIME_DIR; without one (a root shell, a container) it warns
-# and makes one itself: give it the user's own under the home, private as Qt wants it, where the
-# program and its VNC screen keep their locks anyway (scripts/lock-folder.sh). None in the
-# temporary folder, where another user could make it first.
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  source scripts/lock-folder.sh
-  propia=$(carpeta_de_estado)
-  if [ -n "$propia" ]; then export XDG_RUNTIME_DIR="$propia"; fi
-fi
-[ -z "${XDG_RUNTIME_DIR:-}" ] || ! [ -O "$XDG_RUNTIME_DIR" ] || chmod 700 "$XDG_RUNTIME_DIR"
+# and makes one itself in the temporary folder, where another user could make it first: the
+# program gets the session's when it is private, else the user's own under the home, where the
+# program and its VNC screen keep their locks anyway (scripts/lock-folder.sh, as the screen's
+# start gives it).
+source scripts/lock-folder.sh
+dar_carpeta_de_ejecucion
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/bin/vavazera
 else

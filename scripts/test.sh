@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/own-run.sh
 
 # The run leaves the user's settings, data and state as it found them: the configuration, data and
-# state homes (the last holds the program's lock when there is no private runtime folder) are listed
+# state homes (the last holds the program's locks) are listed
 # whole (each file's size and time, each folder) before anything runs, the packages'
 # check and the build included, and again at the end, and the command fails naming what changed.
 # What it starts and makes elsewhere is its own (own-run.sh): the end fails naming what of it still

@@ -86,9 +86,14 @@ ya_abierto() {
 # The screen's socket, in the lock folder (private to the user), at a name that stays the same
 # from one start to the next: the tunnel the user once wrote keeps reaching it.
 nombre_del_socket() { printf 'vavazera-vnc-%s.sock\n' "$(equipo)"; }
+# The locks lie in the user's own folder under the state home whatever the session, one of each
+# per machine, named after it (a home shared by several machines over the network keeps no start
+# on another machine from opening). Without that folder no start could tell another of this
+# user's is open, so none opens a screen.
 candados=$(carpeta_de_candados)
+equipo=$(equipo)
 if [ -n "$candados" ]; then
-  archivo="$candados/vavazera-vnc.lock"
+  archivo="$candados/vavazera-vnc-$equipo.lock"
   for intento in 1 2 3 4 5 6 7 8; do
     { exec 9<>"$archivo"; } 2>/dev/null || break
     if ! flock -n 9; then
@@ -106,9 +111,9 @@ if [ -n "$candados" ]; then
     if [ "$(stat -L -c %d:%i /dev/fd/9)" = "$(stat -c %d:%i "$archivo" 2>/dev/null)" ]; then
       candado="$archivo"
       printf '%s\n' "${port:-$candados/$(nombre_del_socket)}" >&9
-      # With the lock held no screen of this user is up: a run folder here is what a start that
-      # was killed left behind.
-      for viejo in "$candados"/pantalla.*; do
+      # With the lock held no screen of this user is up on this machine: a run folder of this
+      # machine's here is what a start that was killed left behind.
+      for viejo in "$candados"/pantalla-"$equipo".*; do
         if [ -d "$viejo" ] && [ ! -L "$viejo" ] && [ -O "$viejo" ]; then rm -rf -- "$viejo"; fi
       done
       break
@@ -116,7 +121,7 @@ if [ -n "$candados" ]; then
     exec 9>&-
   done
   # The program's own lock, held while it runs (a shared test of it: it takes it exclusively).
-  suyo="$candados/vavazera.lock"
+  suyo="$candados/vavazera-$equipo.lock"
   if [ -f "$suyo" ] && [ ! -L "$suyo" ] && [ -O "$suyo" ]; then
     set +e
     flock -n -s -E 75 "$suyo" true 2>/dev/null
@@ -125,6 +130,16 @@ if [ -n "$candados" ]; then
     [ "$rc" -ne 75 ] || ya_abierto ""
   fi
 fi
+if [ -z "$candados" ]; then
+  echo "$(sin_carpeta_de_candados): Vavazera guarda lo que dice si ya está abierto solo en una carpeta propia de este usuario, y la pantalla no se abrió. Quítela (o pídaselo al administrador del equipo) y se creará otra, o indique otra carpeta de estado en XDG_STATE_HOME." >&2
+  exit 1
+elif [ -z "$candado" ]; then
+  echo "No se pudo tomar el candado $archivo: la pantalla no se abrió." >&2
+  exit 1
+fi
+# The program's runtime folder, the same scripts/run.sh gives it: none of Qt's in the temporary
+# folder.
+dar_carpeta_de_ejecucion
 
 # The user's password, kept in the user's own settings folder, made, checked and read by the
 # program's own step (vavazera-clave-vnc) through one chain of opened folders, which the shell
@@ -153,12 +168,9 @@ pw="${entregada#*$'\n'}"
 unset entregada
 
 # What the server and the window manager need while they run, beside the lock that this start
-# holds: a start after this one was killed finds it there and removes it.
-if [ -n "$candados" ]; then
-  run=$(mktemp -d "$candados/pantalla.XXXXXX")
-else
-  run=$(mktemp -d "${TMPDIR:-/tmp}/vavazera-vnc.XXXXXX")
-fi
+# holds, never in a folder of other users': a start after this one was killed finds it there and
+# removes it.
+run=$(mktemp -d "$candados/pantalla-$equipo.XXXXXX")
 
 printf '%s\n' "$pw" | vncpasswd -f >"$run/passwd"
 unset pw

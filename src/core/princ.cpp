@@ -76,8 +76,7 @@ QString instanceLockFolder()
 QString instanceLockPath()
 {
     if (!g_lockPath.isEmpty()) return g_lockPath;
-    const QString folder = instanceLockFolder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/vavazera.lock");
+    return registry::lockFile(QStringLiteral("vavazera"));
 }
 
 bool claimInstance()

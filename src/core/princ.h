@@ -25,11 +25,12 @@ namespace core {
 // The program's own version number, "major.minor.revision".
 QString programVersion();
 
-// The single-instance lock: "vavazera.lock" in a folder only the user can reach, so no other
-// user can plant it. Tests point it elsewhere.
+// The single-instance lock: "vavazera-<machine>.lock" in a folder only the user can reach, so no
+// other user can plant it, the same whatever the session the program starts from, and one per
+// machine where several share the home. Tests point it elsewhere.
 void setInstanceLockPath(const QString& path);
-// The user's own lock folder (registry::lockFolder(), which the updater's lock shares): the
-// private runtime folder, else "Vavazera" of the user's state home; "" when neither is safe.
+// The user's own lock folder (registry::lockFolder(), which the updater's lock and the screen's
+// share): "Vavazera" of the user's state home; "" when it is not safe.
 QString instanceLockFolder();
 // The lock file's path; "" when there is no safe folder (the program then runs without the lock).
 QString instanceLockPath();

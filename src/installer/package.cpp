@@ -159,8 +159,7 @@ QString instanceLockPath()
     if (!lockOverride().isEmpty()) return lockOverride();
     // In the user's own folder, which no other user can make first or write (a fixed name in the
     // temporary folder could be taken by another user, and would then refuse every update).
-    const QString folder = registry::lockFolder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/revamo.lock");
+    return registry::lockFile(QStringLiteral("revamo"));
 }
 
 void setInstanceLockPath(const QString& path)

@@ -17,8 +17,9 @@ namespace installer {
 QString Ruta_Aplicacion();
 void Set_Ruta_Aplicacion(const QString& folder);  // "" gives back the program's own folder
 
-// The updater's single-instance guard: a per-user lock file ("revamo.lock" of registry::lockFolder()).
-// False when another updater holds it.
+// The updater's single-instance guard: a lock file per user and machine ("revamo-<machine>.lock" of
+// registry::lockFolder()). False when another updater holds it; true without a lock when there is
+// no safe folder for one.
 bool claimInstance();
 void releaseInstance();
 QString instanceLockPath();

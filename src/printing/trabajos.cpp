@@ -211,12 +211,14 @@ bool bloquear(int fd)
 // It locks the first byte of the lock file beside the jobs' file (kCerrojo), a plain file of the
 // program's own opened for writing, so that it holds on a network folder too, where an exclusive
 // lock on a file opened only to read is refused. The file is opened as the jobs' file is read,
-// never through a link and never waiting on a pipe, and made with the database's group and mode
-// less every bit for others: every user of the installation's database (its owner and its group)
-// opens it for writing, and no one else opens it at all, since any lock, a read lock too, needs
-// only a descriptor of the file, and a user who could open it only to read could hold it and keep
-// every copy from changing the jobs' file. A lock file of this user's with bits for others (an
-// earlier version made it with the database's mode) loses them here; a descriptor someone opened
+// never through a link and never waiting on a pipe, and made with the database's group, its
+// owner's bits, read and write for the group only when the group may write the database, and
+// nothing for others (FileMode::onlyWriters): every user who may change the installation's
+// database (its owner, and its group when the group may write it) opens it for writing, and no one
+// else opens it at all, since any lock, a read lock too, needs only a descriptor of the file, and
+// a user who could open it only to read could hold it and keep every copy from changing the jobs'
+// file. A lock file of this user's with more bits than that (an earlier version made it with the
+// database's mode, or with the group's read bit) loses them here; a descriptor someone opened
 // before that keeps its access until it is closed. One of another user's keeps its mode until that
 // user's copy takes the lock.
 //
@@ -233,14 +235,17 @@ class Cerrojo {
 public:
     Cerrojo()
     {
-        archivo_ = db::openSharedFile(Ruta_Aplicacion() + kCerrojo, core::permisosBase().withoutOthers());
+        const db::FileMode modo = core::permisosBase().onlyWriters();
+        archivo_ = db::openSharedFile(Ruta_Aplicacion() + kCerrojo, modo);
         if (archivo_ < 0) {
             fallar(errno, true);
             return;
         }
+        // The group's and others' bits it may keep (without a database, the group's as they are).
+        const mode_t ajenos = modo.known() ? mode_t(modo.dataBits()) & 0070 : mode_t(0070);
         struct stat st = {};
-        if (::fstat(archivo_, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & S_IRWXO))
-            ::fchmod(archivo_, st.st_mode & 07770);
+        if (::fstat(archivo_, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0077 & ~ajenos))
+            ::fchmod(archivo_, st.st_mode & ~(0077 & ~ajenos) & 07777);
         QElapsedTimer espera;
         espera.start();
         while (!bloquear(archivo_)) {

@@ -1,8 +1,10 @@
 // The program's lock file when the X server goes away under it: the built program, started on an
-// X display of the test's own with a private runtime folder, ends when that server ends (Qt ends
+// X display of the test's own with a private runtime folder and a state home of its own (where its
+// lock lies), ends when that server ends (Qt ends
 // it with exit(), past the code after the event loop) and leaves no lock file behind, whether the
 // server went during the start or with the main window up, and its database closed as at any end.
 
+#include "platform/registry/UserFolder.h"
 #include "support/desktop_programs.h"
 #include "support/files.h"
 #include "support/program_copy.h"
@@ -87,7 +89,7 @@ TEST(InstanceLock, TheLockFileGoesWhenTheXServerGoesAway)
         const QString run = root + "/run";
         ASSERT_TRUE(QDir().mkpath(run));
         ASSERT_TRUE(QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        const QString cerrojo = run + "/vavazera.lock";
+        const QString cerrojo = root + "/estado/Vavazera/vavazera-" + registry::machineName() + ".lock";
 
         testsupport::ProgramsDisplay display;
         ASSERT_EQ(display.error(), "");
@@ -98,6 +100,7 @@ TEST(InstanceLock, TheLockFileGoesWhenTheXServerGoesAway)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+        env.insert(QStringLiteral("XDG_STATE_HOME"), root + "/estado");
         copia.setProcessEnvironment(env);
         copia.setProcessChannelMode(QProcess::MergedChannels);
         copia.start(programa, QStringList());

@@ -5,6 +5,7 @@
 // another one, and shows the program's main window to the one that gives it; the password is the
 // user's own, private in the user's settings folder; Ctrl-C ends all of it.
 
+#include "platform/registry/UserFolder.h"
 #include "support/environment.h"
 #include "support/files.h"
 #include "support/program_copy.h"
@@ -112,18 +113,6 @@ QList<int> puertosQueEscucha(int pid)
         }
     }
     return out;
-}
-
-// This machine's name as the socket's name carries it (every character but a letter, a digit, '.',
-// '_' and '-' given as '_').
-QString nombreDelEquipo()
-{
-    utsname u{};
-    ::uname(&u);
-    QString nombre = QString::fromLocal8Bit(u.nodename);
-    for (QChar& c : nombre)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != '.' && c != '_' && c != '-') c = '_';
-    return nombre.isEmpty() ? QStringLiteral("equipo") : nombre;
 }
 
 bool esLoopback(const QString& address)
@@ -420,9 +409,17 @@ bool pedirCierre(const QByteArray& display, const QByteArray& xauthority, const 
     return true;
 }
 
-// The folder of the program's lock when the runtime folder is not private: the user's own under
-// the state home.
+// The folder of the locks, whatever the session: the user's own under the state home.
 QString carpetaPropia(const QString& estado) { return estado + "/Vavazera"; }
+// The same for a start on `root` (its state home is its home's), and the program's lock there,
+// named after the machine.
+QString candadosDe(const QString& root) { return carpetaPropia(root + "/casa de prueba/.local/state"); }
+QString cerrojoDe(const QString& root) { return candadosDe(root) + "/vavazera-" + registry::machineName() + ".lock"; }
+// The private folders of the screens of `root`'s starts on this machine.
+QStringList carpetasDePantalla(const QString& root)
+{
+    return QDir(candadosDe(root)).entryList({"pantalla-" + registry::machineName() + ".*"}, QDir::Dirs | QDir::Hidden);
+}
 
 // Waits, up to the limit, until a running copy of the program holds the lock file `path` (it
 // writes its number there once it holds it).
@@ -484,8 +481,8 @@ TEST(VncRoad, OnlyTheUserGetsInAndCtrlCEndsItAll)
         // to others; on no port.
         const QString socket = camino.socket();
         ASSERT_FALSE(socket.isEmpty()) << "the server serves no socket";
-        EXPECT_EQ(QFileInfo(socket).path(), root + "/run");
-        EXPECT_EQ(QFileInfo(socket).fileName(), "vavazera-vnc-" + nombreDelEquipo() + ".sock");
+        EXPECT_EQ(QFileInfo(socket).path(), candadosDe(root));
+        EXPECT_EQ(QFileInfo(socket).fileName(), "vavazera-vnc-" + registry::machineName() + ".sock");
         EXPECT_EQ(modeOf(socket), 0600);
         if (!socketAnterior.isEmpty()) {
             EXPECT_EQ(socket, socketAnterior) << "the socket's name changed between starts";
@@ -540,8 +537,9 @@ TEST(VncRoad, OnlyTheUserGetsInAndCtrlCEndsItAll)
         EXPECT_EQ(codigo, caso.codigo);
         EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
         EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-        // The program's lock, the file that named the screen and the socket went with them.
-        EXPECT_EQ(QDir(root + "/run").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        // The program's lock, the file that named the screen, the socket and the private folder went
+        // with them.
+        EXPECT_EQ(QDir(candadosDe(root)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         anterior = clave;
         socketAnterior = socket;
     }
@@ -574,9 +572,9 @@ TEST(VncRoad, NoSecretOnACommandLineOrInAnEnvironmentAndNoXClientWithoutTheKey)
     const QSet<QByteArray> vistas = sondeo.terminar();
 
     // The key as the server and the clients hold it; the password as the user's file holds it.
-    const QStringList privadas = QDir(root + "/run").entryList({QStringLiteral("pantalla.*")}, QDir::Dirs);
+    const QStringList privadas = carpetasDePantalla(root);
     ASSERT_EQ(privadas.size(), 1);
-    const QList<QByteArray> claves = clavesX(root + "/run/" + privadas[0] + "/server-auth");
+    const QList<QByteArray> claves = clavesX(candadosDe(root) + "/" + privadas[0] + "/server-auth");
     ASSERT_EQ(claves.size(), 1);
     const QByteArray cookie = claves[0];
     ASSERT_EQ(cookie.size(), 32);
@@ -724,7 +722,9 @@ TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
 // is open (on which port, when a start of the screen holds it), prints no notice of a screen,
 // starts no server and ends with a failure, while the first goes on. The same when the program
 // alone holds its lock (started on another display), in the user's own folder under the state
-// home, where the runtime folder is open to others. And with no runtime folder, when another user
+// home, where the runtime folder is open to others. The same when one start has a private runtime
+// folder and the other none (a login and `su -`, cron or `sudo -u`), whichever comes first: the
+// locks lie in the state home whatever the session. And with no runtime folder, when another user
 // made first the folder of the fixed name the temporary folder once held ("vavazera-<uid>"): it
 // switches nothing off.
 TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
@@ -748,12 +748,12 @@ TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
         Camino primero(root, programa);
         const QString salida = primero.esperarListo();
         ASSERT_TRUE(primero.corre()) << salida.toStdString();
-        ASSERT_TRUE(cerrojoTomado(root + "/run/vavazera.lock")) << "the program holds no lock";
+        ASSERT_TRUE(cerrojoTomado(cerrojoDe(root))) << "the program holds no lock";
 
         const QString root2 = tmp.path() + "/segundo";
         const Herramientas herramientas(root2 + "/herramientas");
         QProcessEnvironment mismoUsuario = herramientas.entorno();
-        mismoUsuario.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + "/run");
+        mismoUsuario.insert(QStringLiteral("XDG_STATE_HOME"), root + "/casa de prueba/.local/state");
         const QString socket = primero.socket();
         ASSERT_FALSE(socket.isEmpty()) << "the first start's server serves no socket";
         Camino segundo(root2, programa, {}, mismoUsuario);
@@ -766,7 +766,36 @@ TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
         EXPECT_TRUE(primero.corre());
         EXPECT_EQ(testsupport::VncUser(socket, readFile(primero.clave()).split('\n').value(0)).error(), "");
         EXPECT_TRUE(QFileInfo::exists(root + "/pantalla"));
-        EXPECT_FALSE(readFile(root + "/run/vavazera.lock").isEmpty());
+        EXPECT_FALSE(readFile(cerrojoDe(root)).isEmpty());
+        EXPECT_TRUE(primero.terminar(true).first);
+        EXPECT_TRUE(primero.nadaCorre()) << "a process of the start still runs";
+    }
+    for (const bool primeroConRuntime : {true, false}) {
+        SCOPED_TRACE(primeroConRuntime ? "el primero con carpeta de ejecución privada, el segundo sin ella"
+                                       : "el primero sin carpeta de ejecución, el segundo con una privada");
+        const QString root = tmp.path() + (primeroConRuntime ? "/con y sin" : "/sin y con");
+        // The same state home for both; the runtime folder a private one of the start's own, or none.
+        const auto entorno = [&root](bool conRuntime) {
+            QProcessEnvironment e;
+            e.insert(QStringLiteral("XDG_STATE_HOME"), root + "/estado");
+            if (!conRuntime) e.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+            return e;
+        };
+        Camino primero(root + "/primero", QStringLiteral("sleep"), {QStringLiteral("3600")}, entorno(primeroConRuntime));
+        const QString salida = primero.esperarListo();
+        ASSERT_TRUE(primero.corre()) << salida.toStdString();
+
+        const Herramientas herramientas(root + "/segundo/herramientas");
+        QProcessEnvironment conHerramientas = entorno(!primeroConRuntime);
+        conHerramientas.insert(herramientas.entorno());
+        Camino segundo(root + "/segundo", QStringLiteral("sleep"), {QStringLiteral("3600")}, conHerramientas);
+        const QString socket = primero.socket();
+        ASSERT_FALSE(socket.isEmpty()) << "the first start's server serves no socket";
+        sinPantalla(finSinPantalla(segundo), herramientas,
+                    "Vavazera ya está abierto para este usuario, en la pantalla VNC del socket " + socket +
+                        ": no se abre otra pantalla.");
+        EXPECT_TRUE(segundo.nadaCorre());
+        EXPECT_TRUE(primero.corre());
         EXPECT_TRUE(primero.terminar(true).first);
         EXPECT_TRUE(primero.nadaCorre()) << "a process of the start still runs";
     }
@@ -789,7 +818,7 @@ TEST(VncRoad, ASecondStartSaysTheProgramIsOpenAndOpensNoScreen)
         solo.setProcessChannelMode(QProcess::MergedChannels);
         solo.start(programa, QStringList());
         ASSERT_TRUE(solo.waitForStarted(kLimite));
-        const QString cerrojo = carpetaPropia(root + "/estado") + "/vavazera.lock";
+        const QString cerrojo = carpetaPropia(root + "/estado") + "/vavazera-" + registry::machineName() + ".lock";
         ASSERT_TRUE(cerrojoTomado(cerrojo)) << "the program holds no lock: " << solo.readAll().toStdString();
 
         const QString root2 = root + "/camino";
@@ -870,7 +899,7 @@ TEST(VncRoad, ClosingTheProgramRemovesItsLockFile)
         const auto [display, xauthority] = camino.pantalla();
         ASSERT_FALSE(display.isEmpty()) << "the program was not started";
         ASSERT_TRUE(activa(display, xauthority, kTitulo)) << "the main window is not the active one";
-        const QString cerrojo = root + "/run/vavazera.lock";
+        const QString cerrojo = cerrojoDe(root);
         ASSERT_TRUE(cerrojoTomado(cerrojo)) << "the program holds no lock";
 
         testsupport::VncUser usuario(camino.socket(), readFile(camino.clave()).split('\n').value(0));
@@ -889,7 +918,7 @@ TEST(VncRoad, ClosingTheProgramRemovesItsLockFile)
         EXPECT_TRUE(fin.termino);
         EXPECT_EQ(fin.codigo, 0) << fin.salida.toStdString();
         EXPECT_FALSE(QFileInfo::exists(cerrojo)) << "the lock file stayed";
-        EXPECT_EQ(QDir(root + "/run").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(QDir(candadosDe(root)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
         EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
@@ -1118,10 +1147,10 @@ TEST(VncRoad, TheScreenEndsWithItsStartKilled)
     Camino primero(root, programa);
     const QString salida = primero.esperarListo();
     ASSERT_TRUE(primero.corre()) << salida.toStdString();
-    ASSERT_TRUE(cerrojoTomado(root + "/run/vavazera.lock")) << "the program holds no lock";
-    const QStringList carpetas = QDir(root + "/run").entryList({QStringLiteral("pantalla.*")}, QDir::Dirs);
+    ASSERT_TRUE(cerrojoTomado(cerrojoDe(root))) << "the program holds no lock";
+    const QStringList carpetas = carpetasDePantalla(root);
     ASSERT_EQ(carpetas.size(), 1);
-    const QString carpetaDeLaPantalla = root + "/run/" + carpetas[0];
+    const QString carpetaDeLaPantalla = candadosDe(root) + "/" + carpetas[0];
 
     // The server in a session of its own, the window manager in the script's; both its children.
     QList<int> pantalla;
@@ -1146,7 +1175,7 @@ TEST(VncRoad, TheScreenEndsWithItsStartKilled)
         "Vavazera ya está abierto para este usuario, en la pantalla VNC del socket " + socket + ": no se abre otra pantalla.";
     const QString sinPuerto = QStringLiteral("Vavazera ya está abierto para este usuario: no se abre otra pantalla.");
     QProcessEnvironment mismoUsuario;
-    mismoUsuario.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + "/run");
+    mismoUsuario.insert(QStringLiteral("XDG_STATE_HOME"), root + "/casa de prueba/.local/state");
     std::unique_ptr<Camino> segundo;
     int intentos = 0;
     for (const QDeadlineTimer limite(kLimite); !limite.hasExpired();) {
@@ -1170,7 +1199,240 @@ TEST(VncRoad, TheScreenEndsWithItsStartKilled)
     EXPECT_EQ(segundo->socket(), socket);
     EXPECT_TRUE(segundo->terminar(true).first);
     EXPECT_TRUE(segundo->nadaCorre()) << "a process of the start still runs";
-    EXPECT_TRUE(QDir(root + "/run").entryList({QStringLiteral("pantalla.*")}, QDir::Dirs).isEmpty());
+    EXPECT_TRUE(carpetasDePantalla(root).isEmpty());
+}
+
+// The state home's folder of the locks that is not the user's own (another user made it first, in
+// a state home they could write; a link put in its place; a file), or the user's own in a state
+// home others may write (where they could put their own in its place between two steps): no start
+// can tell another of this user's is open there, so the start says so, naming the folder and its
+// owner, starts no server, ends with a failure, and makes nothing in the temporary folder.
+TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const testsupport::OtroUsuario otro;
+    enum Que { DeOtro, Enlace, Archivo, ArribaAbierta };
+    const struct {
+        const char* caso;
+        Que que;
+    } casos[] = {
+        {"hecha antes por otro usuario", DeOtro},
+        {"un enlace a una carpeta del usuario", Enlace},
+        {"un archivo", Archivo},
+        {"propia, en una carpeta de estado que todos pueden modificar", ArribaAbierta},
+    };
+    const auto enTmp = [] {
+        return QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("vavazera*")}, QDir::AllEntries | QDir::Hidden);
+    };
+    const QStringList antesEnTmp = enTmp();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.que == DeOtro && !otro.valid()) {
+            std::cout << "[ OMITIDO  ] " << c.caso << ": " << otro.error() << '\n';
+            continue;
+        }
+        const QString root = tmp.path() + "/" + c.caso;
+        const QString estado = root + "/casa de prueba/.local/state";
+        const QString candados = carpetaPropia(estado);
+        QString dicho;
+        switch (c.que) {
+        case DeOtro:
+            // A state home others may write, where the other user made the folder first.
+            ASSERT_TRUE(QDir().mkpath(candados));
+            ASSERT_EQ(::chmod(QFile::encodeName(estado).constData(), 0777), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(candados).constData(), 0755), 0);
+            ASSERT_TRUE(otro.entregar(candados));
+            dicho = candados + " es una carpeta de otro usuario (" + otro.nombre() + ")";
+            break;
+        case Enlace:
+            ASSERT_TRUE(QDir().mkpath(estado));
+            ASSERT_TRUE(QDir().mkpath(root + "/privada"));
+            ASSERT_EQ(::chmod(QFile::encodeName(root + "/privada").constData(), 0700), 0);
+            ASSERT_TRUE(QFile::link(root + "/privada", candados));
+            dicho = candados + " es un enlace (a " + root + "/privada)";
+            break;
+        case Archivo:
+            writeFile(candados, "");
+            dicho = candados + " no es una carpeta";
+            break;
+        case ArribaAbierta:
+            ASSERT_TRUE(QDir().mkpath(candados));
+            ASSERT_EQ(::chmod(QFile::encodeName(candados).constData(), 0700), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(estado).constData(), 0777), 0);
+            dicho = "En " + estado + ", camino de " + candados +
+                    ", otro usuario podría poner su propia carpeta: la pueden modificar otros usuarios (permisos 777, de " +
+                    QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name) + ")";
+            break;
+        }
+        const Herramientas herramientas(root + "/herramientas");
+        Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")}, herramientas.entorno());
+        const Camino::Fin fin = finSinPantalla(camino);
+        ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
+        EXPECT_EQ(fin.codigo, 1) << fin.salida.toStdString();
+        EXPECT_TRUE(fin.salida.contains(dicho)) << dicho.toStdString() << " no está en:\n" << fin.salida.toStdString();
+        EXPECT_TRUE(fin.salida.contains(QStringLiteral("la pantalla no se abrió"))) << fin.salida.toStdString();
+        EXPECT_FALSE(fin.salida.contains(QLatin1String("conecte un visor"))) << fin.salida.toStdString();
+        EXPECT_EQ(herramientas.veces(QStringLiteral("Xvnc")), 0);
+        EXPECT_TRUE(camino.nadaCorre());
+        EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        EXPECT_EQ(enTmp(), antesEnTmp);
+        // What stood at the name is as it was, and nothing was put in it.
+        if (c.que != Archivo) {
+            EXPECT_EQ(QDir(candados).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
+        if (c.que == Enlace) {
+            EXPECT_EQ(modeOf(root + "/privada"), 0700);
+        }
+    }
+}
+
+// The program gets the same runtime folder (where Qt keeps its runtime files) from scripts/run.sh
+// and from the screen's start: the session's when it is private, else the user's own folder of the
+// state home; never one Qt would make in the temporary folder, where another user may make the
+// name first. run.sh is run as it is, in a copy of the checkout whose builds and program are
+// stand-ins; the screen's start runs the built program, which makes nothing in the temporary
+// folder.
+TEST(VncRoad, TheProgramGetsItsRuntimeFolderFromRunShAndFromTheScreenAlike)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const testsupport::OtroUsuario otro;
+    enum Runtime { Ninguna, Privada, Abierta, DeOtro };
+    const struct {
+        const char* caso;
+        Runtime runtime;
+    } casos[] = {
+        {"sin carpeta de ejecución", Ninguna},
+        {"con una privada", Privada},
+        {"con una abierta a los otros (0705)", Abierta},
+        {"con una de otro usuario", DeOtro},
+    };
+    const QString fuente = qEnvironmentVariable("VZ_SOURCE_DIR");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.runtime == DeOtro && !otro.valid()) {
+            std::cout << "[ OMITIDO  ] " << c.caso << ": " << otro.error() << '\n';
+            continue;
+        }
+        const QString root = tmp.path() + "/run.sh " + c.caso;
+        const QString copia = root + "/copia";
+        ASSERT_TRUE(QDir().mkpath(copia + "/scripts"));
+        for (const QString guion : {"/scripts/run.sh", "/scripts/lock-folder.sh"})
+            ASSERT_TRUE(QFile::copy(fuente + guion, copia + guion)) << guion.toStdString();
+        const QString anotado = root + "/runtime del programa";
+        writeFile(copia + "/scripts/deps.sh", "");
+        writeFile(copia + "/scripts/build.sh", "");
+        writeFile(copia + "/build/bin/vavazera-mkdb", "#!/bin/sh\n");
+        writeFile(copia + "/build/bin/vavazera",
+                  "#!/bin/sh\nprintf '%s' \"${XDG_RUNTIME_DIR-<ninguna>}\" > " + testsupport::shellQuoted(anotado) + "\n");
+        for (const char* f : {"/build/bin/vavazera-mkdb", "/build/bin/vavazera"})
+            ASSERT_TRUE(QFile::setPermissions(copia + f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString runtime = root + "/run";
+        if (c.runtime != Ninguna) {
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), c.runtime == Abierta ? 0705 : 0700), 0);
+            if (c.runtime == DeOtro) {
+                ASSERT_TRUE(otro.entregar(runtime));
+            }
+        }
+        ASSERT_TRUE(QDir().mkpath(root + "/tmp"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), root + "/casa");
+        env.remove(QStringLiteral("XDG_STATE_HOME"));
+        env.insert(QStringLiteral("TMPDIR"), root + "/tmp");
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));  // the desktop's road: the program at once
+        if (c.runtime == Ninguna) env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        else env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("bash"), {copia + "/scripts/run.sh"});
+        ASSERT_TRUE(p.waitForFinished(kLimite));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+        const QString propia = root + "/casa/.local/state/Vavazera";
+        EXPECT_EQ(readFile(anotado).toStdString(), (c.runtime == Privada ? runtime : propia).toStdString());
+        if (c.runtime != Privada) {
+            EXPECT_EQ(modeOf(propia), 0700);
+        }
+        if (c.runtime != Ninguna) {
+            EXPECT_EQ(modeOf(runtime), c.runtime == Abierta ? 0705 : 0700) << "the session's folder changed";
+        }
+        EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    // The screen's start without a runtime folder: the built program gets the state home's folder
+    // and makes nothing in the temporary folder.
+    const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
+    const QString root = tmp.path() + "/pantalla sin carpeta de ejecución";
+    const QString anotado = root + "/runtime del programa";
+    const QString envoltorio = tmp.path() + "/anota su runtime.sh";
+    writeFile(envoltorio, "#!/bin/sh\nprintf '%s' \"${XDG_RUNTIME_DIR-<ninguna>}\" > " + testsupport::shellQuoted(anotado) +
+                              "\nexec " + testsupport::shellQuoted(programa) + " \"$@\"\n");
+    ASSERT_TRUE(QFile::setPermissions(envoltorio, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment sinRuntime;
+    sinRuntime.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+    Camino camino(root, envoltorio, {}, sinRuntime);
+    const QString salida = camino.esperarListo();
+    ASSERT_TRUE(camino.corre()) << salida.toStdString();
+    ASSERT_TRUE(cerrojoTomado(cerrojoDe(root))) << "the program holds no lock";
+    EXPECT_EQ(readFile(anotado).toStdString(), candadosDe(root).toStdString());
+    EXPECT_TRUE(camino.terminar(true).first);
+    EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+    EXPECT_EQ(QDir(root + "/tmp").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString(), "");
+}
+
+// A program that leaves a child running (a document's viewer it opened) and a start killed as the
+// system kills it when memory runs out: the screen goes with the start, the program with its
+// screen, the viewer stays. The viewer holds no lock of the screen's: once the screen is gone, a
+// later start opens one of its own, never saying the program is open on a screen that is gone.
+TEST(VncRoad, AViewerTheProgramLeftRunningNamesNoScreenThatIsGone)
+{
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
+    ASSERT_TRUE(tmp.isValid());
+    const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
+    const QString root = tmp.path() + "/con visor";
+    // The viewer: in a session of its own, as a desktop's opener leaves it, its number noted.
+    const QString visor = root + "/visor";
+    const QString conVisor = tmp.path() + "/programa con visor.sh";
+    writeFile(conVisor, "#!/bin/sh\nsetsid sleep 3600 </dev/null >/dev/null 2>&1 &\necho $! > " + testsupport::shellQuoted(visor) +
+                            "\nexec " + testsupport::shellQuoted(programa) + " \"$@\"\n");
+    ASSERT_TRUE(QFile::setPermissions(conVisor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    Camino primero(root, conVisor);
+    const QString salida = primero.esperarListo();
+    ASSERT_TRUE(primero.corre()) << salida.toStdString();
+    ASSERT_TRUE(cerrojoTomado(cerrojoDe(root))) << "the program holds no lock";
+    ASSERT_TRUE(cerrojoTomado(visor)) << "no viewer was started";
+    const int pidVisor = readFile(visor).trimmed().toInt();
+    ASSERT_GT(pidVisor, 0);
+    struct Fin {
+        int pid;
+        ~Fin() { ::kill(pid, SIGKILL); }
+    } finDelVisor{pidVisor};
+
+    ASSERT_TRUE(primero.matar());
+    // Everything of the start but the viewer ends: the server, the window manager, the program.
+    const auto queda = [&] {
+        for (int pid : testsupport::procesosCon(primero.marca()))
+            if (pid != pidVisor && proceso(pid).vivo) return true;
+        return false;
+    };
+    for (const QDeadlineTimer limite(kLimite); queda() && !limite.hasExpired();) QThread::msleep(50);
+    ASSERT_FALSE(queda()) << "the killed start's screen or program still runs";
+    ASSERT_TRUE(proceso(pidVisor).vivo) << "the viewer ended with the program";
+
+    QProcessEnvironment mismoUsuario;
+    mismoUsuario.insert(QStringLiteral("XDG_STATE_HOME"), root + "/casa de prueba/.local/state");
+    Camino segundo(tmp.path() + "/después", QStringLiteral("sleep"), {QStringLiteral("3600")}, mismoUsuario);
+    const QString dicho = segundo.esperarListo();
+    EXPECT_TRUE(segundo.corre()) << "a later start opened no screen:\n" << dicho.toStdString();
+    EXPECT_FALSE(dicho.contains(QStringLiteral("ya está abierto"))) << dicho.toStdString();
+    if (segundo.corre()) {
+        EXPECT_TRUE(segundo.terminar(true).first);
+    }
+    EXPECT_TRUE(segundo.nadaCorre()) << "a process of the start still runs";
 }
 
 namespace {
@@ -1568,9 +1830,9 @@ TEST(VncRoad, OnlyALeftSocketGivesWayToTheScreensSocket)
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const QString root = tmp.path() + "/caso " + QString::number(++n);
-        ASSERT_TRUE(QDir().mkpath(root + "/run"));
-        ASSERT_EQ(::chmod(QFile::encodeName(root + "/run").constData(), 0700), 0);
-        const QString socket = root + "/run/vavazera-vnc-" + nombreDelEquipo() + ".sock";
+        ASSERT_TRUE(QDir().mkpath(candadosDe(root)));
+        ASSERT_EQ(::chmod(QFile::encodeName(candadosDe(root)).constData(), 0700), 0);
+        const QString socket = candadosDe(root) + "/vavazera-vnc-" + registry::machineName() + ".sock";
         switch (caso.que) {
         case Que::Socket:
             ASSERT_TRUE(socketSinServidor(socket));

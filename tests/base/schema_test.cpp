@@ -471,8 +471,9 @@ TEST(DatabaseBuilder, NamesNoFolderAndItsRegistrationWritesItsOwnHomesStoreOnly)
 // The registration as a user runs it from a folder of theirs, in a home of its own: a folder named
 // relative to the current one, with "." and ".." steps or a final "/", is stored as the one
 // absolute folder it names (a link to a folder as the link, a ".." after a link as the system
-// reads it); a name that is no folder (a file, a link to one, nothing, a link to nothing) is
-// refused with a message that names it and says why, and the store is left as it was.
+// reads it, even where a folder stands at the name a cut of the text would give); a name that is
+// no folder (a file, a link to one, nothing, a link to nothing) is refused with a message that
+// names it and says why, and an empty name with the usage; the store is left as it was.
 TEST(DatabaseBuilder, ARegistrationStoresTheAbsoluteFolderAndRefusesWhatIsNone)
 {
     const QString tool = builderTool();
@@ -484,6 +485,8 @@ TEST(DatabaseBuilder, ARegistrationStoresTheAbsoluteFolderAndRefusesWhatIsNone)
     ASSERT_TRUE(QDir(here).mkpath(QStringLiteral("programa nuevo")));
     ASSERT_TRUE(QDir(here).mkpath(QStringLiteral("sub")));
     ASSERT_TRUE(QDir(here).mkpath(QStringLiteral("x/y")));
+    // A decoy where "hondo/../y" leads when the step before the ".." is cut as text.
+    ASSERT_TRUE(QDir(here).mkpath(QStringLiteral("y")));
     testsupport::writeFile(here + QStringLiteral("/Vavazera.mdb"), "no es una carpeta");
     const auto link = [&](const char* target, const char* name) {
         return ::symlink(target, QFile::encodeName(here + QLatin1Char('/') + QLatin1String(name)).constData()) == 0;
@@ -521,6 +524,7 @@ TEST(DatabaseBuilder, ARegistrationStoresTheAbsoluteFolderAndRefusesWhatIsNone)
         QString given;
         QString stored;    // what the store names after it; empty: refused
         const char* says;  // for a refusal, why
+        int code = 1;      // a refusal's exit code
     };
     const QString nuevo = here + QStringLiteral("/programa nuevo");
     const Case cases[] = {
@@ -530,7 +534,7 @@ TEST(DatabaseBuilder, ARegistrationStoresTheAbsoluteFolderAndRefusesWhatIsNone)
         {"the current folder", QStringLiteral("."), here, nullptr},
         {"a link to a folder", QStringLiteral("enlace"), here + QStringLiteral("/enlace"), nullptr},
         // The ".." of the link's target: the folder the system finds, not the one a cut of the
-        // step before it would name (here/y).
+        // step before it would name (here/y, there too).
         {"a link and a .. after it", QStringLiteral("hondo/../y"), here + QStringLiteral("/x/y"), nullptr},
         {"an absolute folder with ..", work.path() + QStringLiteral("/sub/../programa nuevo/"),
          work.path() + QStringLiteral("/programa nuevo"), nullptr},
@@ -538,6 +542,7 @@ TEST(DatabaseBuilder, ARegistrationStoresTheAbsoluteFolderAndRefusesWhatIsNone)
         {"a link to a file", QStringLiteral("al archivo"), QString(), "no es una carpeta"},
         {"a folder that is not there", QStringLiteral("no está"), QString(), "no existe la carpeta"},
         {"a link to nothing", QStringLiteral("enlace roto"), QString(), "no existe la carpeta"},
+        {"an empty name", QString(), QString(), "uso: vavazera-mkdb", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -556,9 +561,11 @@ TEST(DatabaseBuilder, ARegistrationStoresTheAbsoluteFolderAndRefusesWhatIsNone)
             EXPECT_EQ(named().toStdString(), c.stored.toStdString()) << said.toStdString();
             EXPECT_TRUE(said.contains(c.stored)) << said.toStdString();
         } else {
-            EXPECT_EQ(code, 1) << said.toStdString();
+            EXPECT_EQ(code, c.code) << said.toStdString();
             EXPECT_EQ(testsupport::readFile(homeStore), before) << said.toStdString();
-            const QString name = QDir::isAbsolutePath(c.given) ? c.given : here + QLatin1Char('/') + c.given;
+            const QString name = c.given.isEmpty()           ? QString()
+                                 : QDir::isAbsolutePath(c.given) ? c.given
+                                                                 : here + QLatin1Char('/') + c.given;
             EXPECT_TRUE(said.contains(name) && said.contains(QLatin1String(c.says))) << said.toStdString();
         }
     }

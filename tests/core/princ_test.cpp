@@ -4,6 +4,7 @@
 #include "core/printerchoice.h"
 #include "core/session.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/UserFolder.h"
 #include "platform/ui/Desktop.h"
 #include "support/environment.h"
 #include "support/files.h"
@@ -311,8 +312,10 @@ protected:
     QString runtime() const { return dir_.filePath("runtime"); }
     QString tmp() const { return dir_.filePath("tmp"); }
     QString home() const { return dir_.filePath("casa"); }
-    // The folder of the lock when the runtime folder is not the user's own and closed.
+    // The folder of the lock, whatever the session.
     QString own() const { return home() + "/.local/state/Vavazera"; }
+    // The lock file's name there: one per machine.
+    static QString lockName() { return "/vavazera-" + registry::machineName() + ".lock"; }
     // The name in the temporary folder other users can make first.
     QString inTmp() const { return tmp() + "/vavazera-" + QString::number(::getuid()); }
 
@@ -325,26 +328,38 @@ protected:
 
 }  // namespace
 
-TEST_F(LockFolder, TheRuntimeFolderOnlyWhenItIsTheUsersOwnAndClosed)
+// The session's runtime folder, which `su -`, cron and `sudo -u` do not give, never holds the lock:
+// a start with a private one and a start without find the same lock, in the user's own folder of
+// the state home (made 0700), whichever comes first.
+TEST_F(LockFolder, OneLockWhateverTheSession)
 {
-    EXPECT_EQ(core::instanceLockPath().toStdString(), (runtime() + "/vavazera.lock").toStdString());
-
-    // Open to others: the user's own folder of the state home, made 0700.
-    ::chmod(QFile::encodeName(runtime()).constData(), 0755);
-    EXPECT_EQ(core::instanceLockPath().toStdString(), (own() + "/vavazera.lock").toStdString());
+    EXPECT_EQ(core::instanceLockPath().toStdString(), (own() + lockName()).toStdString());
     EXPECT_EQ(modeOf(own()), 0700);
-    EXPECT_TRUE(core::claimInstance());
-
-    // No runtime folder at all: the same.
+    EXPECT_EQ(QDir(runtime()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString(), "");
+    const auto sinRuntime = [] {
+        qunsetenv("XDG_RUNTIME_DIR");
+        return tomarLock();
+    };
+    for (const bool conRuntimePrimero : {true, false}) {
+        SCOPED_TRACE(conRuntimePrimero ? "first with a runtime folder" : "first without one");
+        const Copia primera(conRuntimePrimero ? std::function<char()>(tomarLock) : std::function<char()>(sinRuntime));
+        ASSERT_EQ(primera.respuesta(), 'y');
+        EXPECT_EQ(Copia(conRuntimePrimero ? std::function<char()>(sinRuntime) : std::function<char()>(tomarLock)).respuesta(), 'n')
+            << "a second copy started beside the first";
+    }
+    // Open to others or missing, the runtime folder changes nothing either.
+    ::chmod(QFile::encodeName(runtime()).constData(), 0755);
+    EXPECT_EQ(core::instanceLockPath().toStdString(), (own() + lockName()).toStdString());
     qunsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(core::instanceLockPath().toStdString(), (own() + "/vavazera.lock").toStdString());
+    EXPECT_EQ(core::instanceLockPath().toStdString(), (own() + lockName()).toStdString());
+    EXPECT_TRUE(core::claimInstance());
     // Nothing of it in the temporary folder, where every user may make a name first.
     EXPECT_EQ(QDir(tmp()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString(), "");
 }
 
 // The state home as the environment names it: an absolute XDG_STATE_HOME, else the home's
-// ".local/state". The folders missing on the way are made, and the lock's own closed whatever the
-// umask.
+// ".local/state". The folders missing on the way are made, and they and the lock's own are closed
+// whatever the umask (an open one would let other users put their own folder in its place).
 TEST_F(LockFolder, TheStateFolderIsMadeWhereTheEnvironmentPutsIt)
 {
     const QString propio = dir_.filePath("estado propio/más hondo");
@@ -367,11 +382,12 @@ TEST_F(LockFolder, TheStateFolderIsMadeWhereTheEnvironmentPutsIt)
         const ScopedEnv state("XDG_STATE_HOME", c.stateHome);
         EXPECT_EQ(core::instanceLockFolder().toStdString(), c.folder.toStdString());
         EXPECT_EQ(modeOf(c.folder), 0700);
+        EXPECT_EQ(modeOf(QFileInfo(c.folder).path()), 0700) << "a folder made on the way is open to others";
         // Two starts: the second is refused, the first holds its lock there.
         const Copia primera(tomarLock);
         EXPECT_EQ(primera.respuesta(), 'y');
         EXPECT_EQ(Copia(tomarLock).respuesta(), 'n');
-        EXPECT_TRUE(QFileInfo(c.folder + "/vavazera.lock").isFile());
+        EXPECT_TRUE(QFileInfo(c.folder + lockName()).isFile());
     }
 }
 
@@ -382,7 +398,7 @@ TEST_F(LockFolder, AFolderOfTheWrongModeOrOwnerIsNeverTrusted)
     // The user's own folder left open: closed again before use.
     ASSERT_EQ(::mkdir(QFile::encodeName(own()).constData(), 0777), 0);
     ::chmod(QFile::encodeName(own()).constData(), 0777);
-    EXPECT_EQ(core::instanceLockPath().toStdString(), (own() + "/vavazera.lock").toStdString());
+    EXPECT_EQ(core::instanceLockPath().toStdString(), (own() + lockName()).toStdString());
     EXPECT_EQ(modeOf(own()), 0700);
 
     // A link planted in its place is not used, nor is the folder it leads to changed.
@@ -394,7 +410,7 @@ TEST_F(LockFolder, AFolderOfTheWrongModeOrOwnerIsNeverTrusted)
     EXPECT_TRUE(core::claimInstance());  // without a safe folder the program runs
     core::releaseInstance();
     EXPECT_EQ(modeOf(dir_.filePath("elsewhere")), 0755);
-    EXPECT_FALSE(QFileInfo::exists(dir_.filePath("elsewhere/vavazera.lock")));
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath("elsewhere") + lockName()));
     ASSERT_EQ(::unlink(QFile::encodeName(own()).constData()), 0);
 
     // Another user's folder of that name is not used either.
@@ -471,10 +487,12 @@ TEST_F(LockFolder, ANameAnotherUserMadeFirstInTheTemporaryFolderLetsNoSecondCopy
 // A copy ended by a signal: Ctrl-C at a terminal, SIGTERM, a closed terminal's SIGHUP remove its
 // lock file on the way out, the copy ending by that signal; a signal it was started to ignore
 // (nohup, a script's background) stays ignored and ends nothing; after the lock was given back, a
-// signal removes nothing, not even a file another copy has put at the name since.
+// signal removes nothing, not even a file another copy has put at the name since. A write to a
+// connection whose other end is gone (SIGPIPE), twice, ends nothing: the copy runs on, and a later
+// end still removes its lock file.
 TEST_F(LockFolder, ASignalRemovesTheLockFileUnlessIgnoredOrGivenBack)
 {
-    enum Estado { Defecto, Ignorada, Devuelto };
+    enum Estado { Defecto, Ignorada, Devuelto, TrasDosSigpipe };
     const struct {
         const char* caso;
         int sig;
@@ -487,6 +505,7 @@ TEST_F(LockFolder, ASignalRemovesTheLockFileUnlessIgnoredOrGivenBack)
         {"SIGHUP ignorada, con nohup", SIGHUP, Ignorada},
         {"SIGINT tras devolver el lock", SIGINT, Devuelto},
         {"SIGHUP tras devolver el lock", SIGHUP, Devuelto},
+        {"SIGTERM tras dos SIGPIPE", SIGTERM, TrasDosSigpipe},
     };
     const QString lock = core::instanceLockPath();
     ASSERT_FALSE(lock.isEmpty());
@@ -494,9 +513,14 @@ TEST_F(LockFolder, ASignalRemovesTheLockFileUnlessIgnoredOrGivenBack)
         SCOPED_TRACE(c.caso);
         Copia copia([&c] {
             if (c.estado == Ignorada) ::signal(c.sig, SIG_IGN);
+            if (c.estado == TrasDosSigpipe) ::signal(SIGPIPE, SIG_DFL);  // as a shell starts it
             if (!core::claimInstance()) return 'n';
             core::releaseInstanceAtTermination();
             if (c.estado == Devuelto) core::releaseInstance();
+            if (c.estado == TrasDosSigpipe) {
+                ::raise(SIGPIPE);
+                ::raise(SIGPIPE);
+            }
             if (c.estado == Ignorada) {
                 struct sigaction ahora = {};
                 if (::sigaction(c.sig, nullptr, &ahora) != 0 || ahora.sa_handler != SIG_IGN) return 'c';

@@ -5,8 +5,10 @@
 #include "installer/package.h"
 #include "installer/setup.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/UserFolder.h"
 #include "support/DialogScript.h"
 #include "support/SmallDisk.h"
+#include "support/environment.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -195,26 +197,25 @@ protected:
 
 }  // namespace
 
-// The updater's lock lies in the user's own folder: what another user makes first at a fixed name
-// of the temporary folder (the name earlier versions used) refuses no update, and with no runtime
-// folder the lock goes to the state home, made closed to everyone else.
+// The updater's lock lies in the user's own folder of the state home, whatever the session (with a
+// private runtime folder or none), one per machine, made closed to everyone else: what another
+// user makes first at a fixed name of the temporary folder (the name earlier versions used)
+// refuses no update. Without a safe folder (the state folder's name is a link) the updater runs
+// without a lock rather than refuse every update.
 TEST_F(UpdaterTest, TheLockLiesInAFolderNoOtherUserCanTakeFirst)
 {
     installer::setInstanceLockPath(QString());
     const QString planted = QDir::tempPath() + QStringLiteral("/revamo-") + QString::number(::getuid()) + QStringLiteral(".lock");
     ASSERT_TRUE(QDir().mkpath(planted));  // what stands at the old name; a file no one may remove would do the same
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray state = qgetenv("XDG_STATE_HOME");
-    QTemporaryDir stateHome;
-    ASSERT_TRUE(stateHome.isValid());
+    QTemporaryDir stateHome, runtime;
+    ASSERT_TRUE(stateHome.isValid() && runtime.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    const testsupport::ScopedEnv state("XDG_STATE_HOME", QFile::encodeName(stateHome.path()));
+    const QString folder = stateHome.path() + QStringLiteral("/Vavazera");
     for (const bool withRuntime : {true, false}) {
         SCOPED_TRACE(withRuntime ? "runtime folder" : "no runtime folder");
-        if (!withRuntime) {
-            qunsetenv("XDG_RUNTIME_DIR");
-            qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome.path()));
-        }
-        const QString folder = withRuntime ? QFile::decodeName(runtime) : stateHome.path() + QStringLiteral("/Vavazera");
-        EXPECT_EQ(installer::instanceLockPath(), folder + QStringLiteral("/revamo.lock"));
+        const testsupport::ScopedEnv env("XDG_RUNTIME_DIR", withRuntime ? QFile::encodeName(runtime.path()) : QByteArray());
+        EXPECT_EQ(installer::instanceLockPath(), folder + QStringLiteral("/revamo-") + registry::machineName() + QStringLiteral(".lock"));
         EXPECT_TRUE(installer::claimInstance());
         {
             QLockFile second(installer::instanceLockPath());
@@ -225,10 +226,15 @@ TEST_F(UpdaterTest, TheLockLiesInAFolderNoOtherUserCanTakeFirst)
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 077, 0u);
     }
-    if (runtime.isNull()) qunsetenv("XDG_RUNTIME_DIR");
-    else qputenv("XDG_RUNTIME_DIR", runtime);
-    if (state.isNull()) qunsetenv("XDG_STATE_HOME");
-    else qputenv("XDG_STATE_HOME", state);
+    {
+        SCOPED_TRACE("no safe folder");
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_EQ(::symlink(QFile::encodeName(runtime.path()).constData(), QFile::encodeName(folder).constData()), 0);
+        EXPECT_EQ(installer::instanceLockPath(), QString());
+        EXPECT_TRUE(installer::claimInstance()) << "no update can run";
+        installer::releaseInstance();
+        EXPECT_TRUE(QDir(runtime.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
     QDir(planted).removeRecursively();
 }
 

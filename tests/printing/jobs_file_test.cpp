@@ -441,9 +441,10 @@ TEST_F(JobsFileTest, OnAFolderWithoutLocksTheCopyGoesOnAndTheStartSaysSo)
 }
 
 // Another copy holds the lock and does not let go (a copy of this version stopped in the sync of
-// its change: its disk hangs): the start waits 10 seconds for it, then says so and follows what the
-// file keeps; a keep waits as long, then says so and leaves its form unprinted. Once the copy goes
-// on, its change is made and the lock is free.
+// its change: its disk hangs): it holds the program folder's lock of earlier versions' copies too,
+// so none of them changes the file meanwhile; the start waits 10 seconds for it, then says so and
+// follows what the file keeps; a keep waits as long, then says so and leaves its form unprinted.
+// Once the copy goes on, its change is made and the lock is free.
 TEST_F(JobsFileTest, ACopyThatHoldsTheLockAndStopsIsWaitedForThenSaid)
 {
     // The wait of a start and of a keep, in milliseconds, as the user meets it.
@@ -460,6 +461,14 @@ TEST_F(JobsFileTest, ACopyThatHoldsTheLockAndStopsIsWaitedForThenSaid)
         yo.decir("guardado");
     });
     ASSERT_TRUE(otra.detenida());
+    {
+        const int carpeta = ::open(QFile::encodeName(folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(carpeta, 0);
+        errno = 0;
+        EXPECT_NE(::flock(carpeta, LOCK_EX | LOCK_NB), 0) << "an earlier version's copy takes the folder amid the change";
+        EXPECT_EQ(errno, EWOULDBLOCK);
+        ::close(carpeta);
+    }
     {
         DialogScript inicio;
         const qint64 espera = esperaDe([] { printing::retomarTrabajos(); });
@@ -488,27 +497,36 @@ TEST_F(JobsFileTest, ACopyThatHoldsTheLockAndStopsIsWaitedForThenSaid)
 }
 
 // Locks that a copy of this version does not wait for, held by a process that stops with them:
-// a keep goes on at once and says nothing, and the job is kept. The program folder locked by a copy
-// of an earlier version (its flock); and a user outside the installation's group, of a folder and a
-// database others may read, who holds what it can take: a read lock (OFD or POSIX) on the lock
-// file's first byte and a shared flock of the folder. That user cannot open the lock file at all,
-// also when an earlier version left it with bits for others.
+// three keeps go on at once and say nothing, and the jobs are kept. The program folder locked by a
+// copy of an earlier version (its flock); and a user who may only read the database (outside the
+// installation's group, of a folder and a database others may read; or of the group, with a
+// database the group may only read), who holds what it can take: a read lock (OFD or POSIX) on the
+// lock file's first byte and a shared flock of the folder. That user cannot open the lock file at
+// all, also when an earlier version left it with bits for others or for the group: the lock file
+// gives read and write to the group only when the group may write the database.
 TEST_F(JobsFileTest, LocksThatAReaderOrAnEarlierVersionHoldsDoNotHoldAKeep)
 {
     enum Quien { VersionAnterior, LectorOFD, LectorPOSIX };
     struct Caso {
         const char* nombre;
         Quien quien;
+        bool delGrupo;       // the reader belongs to the installation's group
         int modoBase;        // the database's mode (0: the fixture's, no user of a group)
         int cerrojoPrevio;   // the mode of a lock file of ours already there; 0: none
         const char* tiene;   // what the holder says it holds
     };
     const std::string sinPermiso = std::string("archivo: ") + std::strerror(EACCES) + ", carpeta bloqueada";
     const Caso casos[] = {
-        {"una versión anterior, detenida con la carpeta bloqueada", VersionAnterior, 0, 0, "carpeta bloqueada"},
-        {"un usuario fuera del grupo, bloqueo de lectura OFD, base 0664", LectorOFD, 0664, 0, sinPermiso.c_str()},
-        {"un usuario fuera del grupo, bloqueo de lectura POSIX, base 0644", LectorPOSIX, 0644, 0, sinPermiso.c_str()},
-        {"un usuario fuera del grupo, archivo de bloqueo 0664 de una versión anterior", LectorOFD, 0664, 0664, sinPermiso.c_str()},
+        {"una versión anterior, detenida con la carpeta bloqueada", VersionAnterior, false, 0, 0, "carpeta bloqueada"},
+        {"un usuario fuera del grupo, bloqueo de lectura OFD, base 0664", LectorOFD, false, 0664, 0, sinPermiso.c_str()},
+        {"un usuario fuera del grupo, bloqueo de lectura POSIX, base 0644", LectorPOSIX, false, 0644, 0, sinPermiso.c_str()},
+        {"un usuario fuera del grupo, archivo de bloqueo 0664 de una versión anterior", LectorOFD, false, 0664, 0664,
+         sinPermiso.c_str()},
+        {"un miembro del grupo que solo lee la base 0644, bloqueo de lectura OFD", LectorOFD, true, 0644, 0, sinPermiso.c_str()},
+        {"un miembro del grupo que solo lee la base 0640, bloqueo de lectura POSIX", LectorPOSIX, true, 0640, 0,
+         sinPermiso.c_str()},
+        {"un miembro del grupo que solo lee la base 0644, archivo de bloqueo 0640 de una versión anterior", LectorOFD, true,
+         0644, 0640, sinPermiso.c_str()},
     };
     const QString carpeta = QDir(folder()).absolutePath();
     const QString cerrojo = folder() + "Impresiones.lck";
@@ -542,10 +560,14 @@ TEST_F(JobsFileTest, LocksThatAReaderOrAnEarlierVersionHoldsDoNotHoldAKeep)
             EXPECT_TRUE(inicio.texts().isEmpty()) << inicio.texts().join(" | ").toStdString();
         }
         if (lector) {
-            EXPECT_EQ(estadoDe(cerrojo).st_mode & 07777, mode_t(c.modoBase & 0660)) << "el archivo de bloqueo";
+            EXPECT_EQ(estadoDe(cerrojo).st_mode & 07777, mode_t((c.modoBase & 0020) ? 0660 : 0600)) << "el archivo de bloqueo";
         }
         Copia otra([&](Copia& yo) {
-            if (lector && !usuario->hacerse()) return yo.decir("sin usuario: " + QByteArray(std::strerror(errno)));
+            // Its own group, and the installation's when it is a member.
+            const gid_t grupos[] = {lector ? usuario->gid() : 0, kGrupo};
+            if (lector && (::setgroups(c.delGrupo ? 2 : 1, grupos) != 0 || ::setgid(usuario->gid()) != 0 ||
+                           ::setuid(usuario->uid()) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0))
+                return yo.decir("sin usuario: " + QByteArray(std::strerror(errno)));
             if (::access(rutaCarpeta.constData(), R_OK | X_OK) != 0)
                 return yo.decir("sin acceso: " + QByteArray(std::strerror(errno)));
             QByteArrayList tiene;
@@ -574,19 +596,20 @@ TEST_F(JobsFileTest, LocksThatAReaderOrAnEarlierVersionHoldsDoNotHoldAKeep)
         EXPECT_EQ(tiene.toStdString(), c.tiene);
         ASSERT_TRUE(otra.detenida());
         {
+            // A lock a keep waited for would hold each of them 10 seconds.
             DialogScript guardar;
             QElapsedTimer t;
             t.start();
-            printing::seguirTrabajo(trabajo(0, 1));
-            EXPECT_LT(t.elapsed(), 5000) << "lo que tardó en guardar el trabajo";
+            for (int n = 1; n <= 3; ++n) printing::seguirTrabajo(trabajo(0, n));
+            EXPECT_LT(t.elapsed(), 9000) << "lo que tardaron en guardarse los tres trabajos";
             EXPECT_TRUE(guardar.texts().isEmpty()) << guardar.texts().join(" | ").toStdString();
         }
-        EXPECT_EQ(enArchivo().toStdString(), "1001");
+        EXPECT_EQ(enArchivo().toStdString(), "1001 1002 1003");
         otra.continuar();
         EXPECT_EQ(otra.resto().toStdString(), "soltado");
         DialogScript despues;
-        printing::seguirTrabajo(trabajo(0, 2));
+        printing::seguirTrabajo(trabajo(0, 4));
         EXPECT_TRUE(despues.texts().isEmpty()) << despues.texts().join(" | ").toStdString();
-        EXPECT_EQ(enArchivo().toStdString(), "1001 1002");
+        EXPECT_EQ(enArchivo().toStdString(), "1001 1002 1003 1004");
     }
 }

@@ -28,12 +28,14 @@ public:
     // either is given, and full access for the owner; -1 when unknown.
     int folderBits() const;
 
-    // The same model less every bit for others: for a file of the program's that only the model's
-    // owner and group may open.
-    FileMode withoutOthers() const
+    // For a file of the program's that only those who may change the model's data open (a lock
+    // file, which anyone who can open it, even to read, can hold): the owner's bits, read and write
+    // for the group only when the group may write the model, nothing for others (0644 and 0640
+    // give 0600; 0664 and 0660 give 0660).
+    FileMode onlyWriters() const
     {
         FileMode m = *this;
-        m.mode_ &= ~mode_t(0007);
+        m.mode_ = (mode_ & ~mode_t(0077)) | ((mode_ & 0020) ? mode_t(0060) : mode_t(0));
         return m;
     }
 

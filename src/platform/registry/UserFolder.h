@@ -1,16 +1,32 @@
 #pragma once
 // The user's own folder for what a running program of the installation keeps while it runs (its
 // single-instance locks): never a fixed name in a folder every user writes, which another user
-// could make first.
+// could make first, and one place for the user whatever the session (a login with a runtime
+// folder, `su -`, cron, `sudo -u` without one), so that two starts of different sessions find the
+// same locks.
 
 #include <QString>
 
 namespace registry {
 
-// The runtime folder (XDG_RUNTIME_DIR) when it is a folder of this user closed to everyone else,
-// else "Vavazera" of the user's state home (XDG_STATE_HOME when it is a path from the root, else
-// ~/.local/state; made 0700, and checked for owner and mode when it is there); "" when neither is
-// safe. scripts/lock-folder.sh finds the same folder.
+// "Vavazera" of the user's state home: XDG_STATE_HOME when it is a path from the root, else
+// ~/.local/state (the home of the environment, else of the password file). Made 0700 when it is
+// not there, closed again when it is the user's own and open; "" when what bears the name is not a
+// folder of the user's own (another user's, a link, a file) or cannot be made, or when another
+// user could change a name on the way to it (a folder above it, from the root down, that is
+// neither the user's nor root's, or that group or others may write without the sticky bit: they
+// could put their own folder in its place between two steps of a start). Never the runtime
+// folder, which only some sessions have. scripts/lock-folder.sh (carpeta_de_candados) finds the
+// same folder.
 QString lockFolder();
+
+// This machine's name as lock files carry it, so that a home shared over the network by several
+// machines keeps one lock per machine: the kernel's node name with every character but a letter,
+// a digit, '.', '_' and '-' given as '_'; "equipo" when it is empty. scripts/lock-folder.sh
+// (equipo) writes it the same way.
+QString machineName();
+
+// The lock file "<base>-<machine name>.lock" of lockFolder(); "" when there is no such folder.
+QString lockFile(const QString& base);
 
 }  // namespace registry
