@@ -52,7 +52,6 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/syscall.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace {

@@ -150,6 +150,11 @@ TEST(VncSecret, AFolderAboveTheSettingsFolderThatOthersMayChangeOpensNoScreen)
 
         QProcessEnvironment entorno = conServidorMarcado(root + "/herramientas");
         if (caso.aparte) entorno.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        // The locks in a state home out of the home, private: a home others may change is refused
+        // by the lock folder's own check before the password's folders are reached.
+        ASSERT_TRUE(QDir().mkpath(root + "/estado aparte"));
+        ASSERT_EQ(chmodDe(root + "/estado aparte", 0700), 0);
+        entorno.insert(QStringLiteral("XDG_STATE_HOME"), root + "/estado aparte");
         Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")}, entorno);
         if (!caso.dicho) {
             const QString salida = conPantalla(camino);
@@ -284,7 +289,7 @@ TEST(VncSecret, ThePasswordFileIsAPrivateFileOfTheUsersOwn)
         EXPECT_EQ(readFile(root + "/mascara").trimmed(), "0022");
         // What the start wrote while it runs (its lock, its run folder, the server's password file)
         // is private from the first byte, whatever the mask it was started with.
-        QDirIterator escritos(root + "/run", QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDirIterator escritos(root + "/casa de prueba/.local/state/Vavazera", QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                               QDirIterator::Subdirectories);
         int vistos = 0;
         while (escritos.hasNext()) {
