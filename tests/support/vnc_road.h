@@ -174,6 +174,14 @@ public:
                             puesta = true;
                         }
                     }
+                    // A folder an earlier start made on the way (the test's /tmp outlives each
+                    // start) is not the real one either: mounted whenever the path does not lead
+                    // to the folder opened before.
+                    struct stat real{}, visto{};
+                    if (folders[i] >= 0 && ::fstat(folders[i], &real) == 0 &&
+                        (::stat(destinos[i].constData(), &visto) != 0 || visto.st_dev != real.st_dev ||
+                         visto.st_ino != real.st_ino))
+                        puesta = true;
                     char fd[64];
                     std::snprintf(fd, sizeof fd, "/proc/self/fd/%d", folders[i]);
                     if (folders[i] < 0 || (puesta && ::mount(fd, destinos[i].constData(), nullptr, MS_BIND | MS_REC, nullptr) != 0))
