@@ -20,9 +20,8 @@
 # and closed to other users' changes, else the start refuses and names it (it changes none of
 # them: other programs keep their files there). What the server and the window manager need while
 # they run (the server's password file, the X display's key) lives in a private folder beside the
-# program's
-# single-instance lock (scripts/lock-folder.sh) that the end removes, or the next start when this
-# one was killed. No secret goes on a command line or into an environment, which other users can
+# program's single-instance lock (scripts/lock-folder.sh) that the end removes, or the next start
+# when this one was killed. No secret goes on a command line or into an environment, which other users can
 # read: the password and the display's key reach the tools on their standard input.
 # While the screen is up, a file beside the program's single-instance lock, locked, names its
 # screen (the socket's path, or the port):
@@ -58,7 +57,7 @@ pids=()
 run=""
 candado=""
 # Ends what this script started, the program first, each asked to end and, after a generous
-# while, made to; then removes the private folder, and the file that names the port while it is
+# while, made to; then removes the private folder, and the file that names the screen while it is
 # still locked (so no start takes a file on its way out).
 terminar() {
   local pid n
@@ -83,15 +82,15 @@ ya_abierto() {
   echo "Vavazera ya está abierto para este usuario$1: no se abre otra pantalla." >&2
   exit 1
 }
-# The screen's socket, in the lock folder (private to the user), at a name that stays the same
-# from one start to the next: the tunnel the user once wrote keeps reaching it.
-nombre_del_socket() { printf 'vavazera-vnc-%s.sock\n' "$(equipo)"; }
 # The locks lie in the user's own folder under the state home whatever the session, one of each
 # per machine, named after it (a home shared by several machines over the network keeps no start
 # on another machine from opening). Without that folder no start could tell another of this
 # user's is open, so none opens a screen.
 candados=$(carpeta_de_candados)
 equipo=$(equipo)
+# The screen's socket, in the lock folder (private to the user), at a name that stays the same
+# from one start to the next: the tunnel the user once wrote keeps reaching it.
+nombre_socket="vavazera-vnc-$equipo.sock"
 if [ -n "$candados" ]; then
   archivo="$candados/vavazera-vnc-$equipo.lock"
   for intento in 1 2 3 4 5 6 7 8; do
@@ -110,7 +109,7 @@ if [ -n "$candados" ]; then
     # the lock counts only on the file that still bears the name.
     if [ "$(stat -L -c %d:%i /dev/fd/9)" = "$(stat -c %d:%i "$archivo" 2>/dev/null)" ]; then
       candado="$archivo"
-      printf '%s\n' "${port:-$candados/$(nombre_del_socket)}" >&9
+      printf '%s\n' "${port:-$candados/$nombre_socket}" >&9
       # With the lock held no screen of this user is up on this machine: a run folder of this
       # machine's here is what a start that was killed left behind.
       for viejo in "$candados"/pantalla-"$equipo".*; do
@@ -148,8 +147,7 @@ dar_carpeta_de_ejecucion
 # it), the settings folder is a folder of theirs, not a link, closed to other users when they could
 # change what it holds, and the file a plain file of theirs. The step prints its notices and
 # refusals itself, and hands the password over on a pipe.
-casa="${HOME:-}"
-[[ "$casa" == /* ]] || casa=$(getent passwd "$(id -u)" | cut -d: -f6 || true)
+casa=$(casa_del_usuario)
 if [[ "${XDG_CONFIG_HOME:-}" == /* ]]; then
   folder="$XDG_CONFIG_HOME/Vavazera"
 else
@@ -177,24 +175,24 @@ unset pw
 # The X display's key: the server takes the clients that show it, whatever display it gets; the
 # clients' file names that display once it is known.
 cookie=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
-(umask 077 && : >"$run/server-auth" && : >"$run/Xauthority")
+: >"$run/server-auth"
+: >"$run/Xauthority"
 printf 'add :0 . %s\n' "$cookie" | xauth -q -f "$run/server-auth" source -
 
 # Runs a command in place of this process (started with `&` from the script's own process, which
 # is then its parent), asked to end (SIGTERM) by the system when the script's process ends,
 # however it ends: a trap does not run on a kill -9. A command whose script ended before that was
-# set up does not run at all. It keeps the lock that names the port (descriptor 9): the lock is
+# set up does not run at all. It keeps the lock that names the screen (descriptor 9): the lock is
 # held while the screen is up, even when the script is gone.
 atado() {
   exec setpriv --pdeathsig TERM -- sh -c '[ "$PPID" = "$1" ] || exit 1; shift; exec "$@"' atado "$$" "$@"
 }
 
 # Where the server serves the screen: the socket in the lock folder (a private folder of the user's
-# that the next start finds again), else in the run folder; or the port asked for.
+# that the next start finds again), or the port asked for.
 if [ -z "$port" ]; then
-  sitio="${candados:-$run}"
-  nombre=$(nombre_del_socket)
-  socket="$sitio/$nombre"
+  sitio="$candados"
+  socket="$sitio/$nombre_socket"
   # Only what a killed start of this user's left there gives way to the server (which replaces
   # whatever bears the name): anything else is said, not removed.
   if [ -e "$socket" ] || [ -L "$socket" ]; then
@@ -204,7 +202,7 @@ if [ -z "$port" ]; then
     fi
   fi
   donde="en el socket $socket"
-  escucha=(-rfbport -1 -rfbunixpath "$nombre" -rfbunixmode 0600)
+  escucha=(-rfbport -1 -rfbunixpath "$nombre_socket" -rfbunixmode 0600)
 else
   sitio="$run"
   donde="en el puerto $port"
@@ -314,7 +312,7 @@ until [ -e "$run/openbox-ready" ]; do
   n=$((n + 1))
 done
 
-# The program does not keep the lock that names the port: what it starts and leaves running (a
+# The program does not keep the lock that names the screen: what it starts and leaves running (a
 # document's viewer) would keep it held, and a later start would name a screen long gone. It ends
 # when its X server does, and its own lock says it is open until then.
 (umask "$mascara" && QT_QPA_PLATFORM=xcb exec "$@") 9>&- &
@@ -332,7 +330,7 @@ if [ -z "$port" ]; then
   # (107 bytes), else the same socket through the server's folder as the system shows it to the
   # user's own processes (the path then changes with each start).
   destino="$socket"
-  if [ "$(LC_ALL=C && echo "${#socket}")" -gt 107 ]; then destino="/proc/$xvnc/cwd/$nombre"; fi
+  if [ "$(LC_ALL=C && echo "${#socket}")" -gt 107 ]; then destino="/proc/$xvnc/cwd/$nombre_socket"; fi
   echo "Vavazera corre en una pantalla VNC propia de 1280x800, servida por el socket"
   echo "  $socket,"
   echo "  que solo su usuario puede abrir (no escucha en ningún puerto). Desde la máquina del visor, esta u"

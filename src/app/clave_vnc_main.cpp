@@ -298,16 +298,19 @@ std::string nuevaClave(int carpeta)
     return pw;
 }
 
+// What bears the password's name is not a plain file of this user's own, or cannot be read.
+[[noreturn]] void noEsSuyo(const std::string& clave)
+{
+    rechazar(clave + " no es un archivo común de este usuario: la clave no se leyó. Bórrelo y se creará otra.");
+}
+
 // The password the user keeps: the first line of the file, read from the very file checked.
 std::string claveGuardada(int fd, const std::string& clave)
 {
-    const auto noEsSuyo = [&clave] {
-        rechazar(clave + " no es un archivo común de este usuario: la clave no se leyó. Bórrelo y se creará otra.");
-    };
     struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) noEsSuyo();
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) noEsSuyo(clave);
     if (st.st_mode & 077) {
-        if (::fchmod(fd, st.st_mode & 07700) != 0) noEsSuyo();
+        if (::fchmod(fd, st.st_mode & 07700) != 0) noEsSuyo(clave);
         std::printf("%s se podía leer por otros usuarios: ahora solo el suyo puede leerlo.\n", clave.c_str());
         std::fflush(stdout);
     }
@@ -319,7 +322,7 @@ std::string claveGuardada(int fd, const std::string& clave)
     while (bytes.size() < sizeof buf) {
         const ssize_t n = ::read(fd, buf, sizeof buf - bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) noEsSuyo();
+        if (n < 0) noEsSuyo(clave);
         if (n == 0) break;
         bytes.append(buf, size_t(n));
     }
@@ -358,7 +361,7 @@ int main(int argc, char** argv)
         if (pw.empty()) rechazar("No se pudo guardar la clave en " + clave + ": la pantalla VNC no se abrió.");
         estado = "nueva";
     } else {
-        rechazar(clave + " no es un archivo común de este usuario: la clave no se leyó. Bórrelo y se creará otra.");
+        noEsSuyo(clave);
     }
     ::close(carpeta);
     if (!escribirTodo(kSalida, estado + "\n" + pw + "\n")) return 1;

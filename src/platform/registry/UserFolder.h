@@ -13,9 +13,10 @@ namespace registry {
 // ~/.local/state (the home of the environment, else of the password file). Made 0700 when it is
 // not there, closed again when it is the user's own and open; "" when what bears the name is not a
 // folder of the user's own (another user's, a link, a file) or cannot be made, or when another
-// user could change a name on the way to it (a folder above it, from the root down, that is
-// neither the user's nor root's, or that group or others may write without the sticky bit: they
-// could put their own folder in its place between two steps of a start). Never the runtime
+// user could change a name on the way to it (a folder from the home down, or from the first folder
+// of its path that is not the home's, that is a link below the first, neither the user's nor
+// root's, or that group or others may write, sticky or not: they could put their own folder in its
+// place between two steps of a start). Never the runtime
 // folder, which only some sessions have. scripts/lock-folder.sh (carpeta_de_candados) finds the
 // same folder.
 QString lockFolder();
