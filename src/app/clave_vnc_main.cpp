@@ -1,6 +1,21 @@
-// vavazera-clave-vnc: the password of the program's VNC screen (scripts/vnc-road.sh), made,
-// checked and read through one chain of opened folders, so that no name on the way can be
-// swapped by another user between a check and a use.
+// vavazera-clave-vnc: the file work of the program's VNC screen (scripts/vnc-road.sh) done
+// through one chain of opened folders, so that no name on the way can be swapped by another user
+// between a check and a use: its state folder, and its password.
+//
+//   vavazera-clave-vnc --estado [--socket] 3>PIPE
+//
+// The user's folder of the state home, the one the program and the updater keep their locks in
+// (ownfolder::open, as registry::lockFolder() finds it): made, or closed when it was left open to
+// others; refused, naming the folder and why, when it is not the user's own or when another user
+// could change a name on the way to it, and then nothing is made or changed. Found open, it may
+// hold what other users left there while it was: whatever is not the user's own is removed (a
+// start that cannot remove it refuses, naming it and its owner), and so is what of the user's
+// they could open meanwhile; a lock's name that is not a plain file is removed too, so the
+// start makes the lock anew. With --socket, what bears the screen's socket's name must be a
+// socket (one a killed start left), else the start refuses naming it. On descriptor 3 it writes
+// four lines: the state folder, the runtime folder for the program (the session's when it is a
+// private folder of the user's, else the state folder), the machine's name as the locks carry it,
+// and the user's home.
 //
 //   vavazera-clave-vnc <home> <settings folder> 3>PIPE
 //
@@ -23,15 +38,17 @@
 // to the standard output and refusals to the standard error, with exit code 1. Nothing of the
 // password reaches a command line or an environment.
 
+#include "platform/ownfolder/OwnFolder.h"
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,47 +60,16 @@ constexpr char kArchivo[] = "clave-vnc";
 
 int usage()
 {
-    std::fputs("uso: vavazera-clave-vnc <carpeta personal> <carpeta de configuración> 3>SALIDA\n", stderr);
+    std::fputs("uso: vavazera-clave-vnc <carpeta personal> <carpeta de configuración> 3>SALIDA\n"
+               "     vavazera-clave-vnc --estado [--socket] 3>SALIDA\n",
+               stderr);
     return 2;
 }
 
-// The path's folders, "." steps and repeated "/" left out and ".." taken as the step back it
-// names in the text.
-std::vector<std::string> pasos(const std::string& path)
+// Who may write a folder with these bits, as the refusals name them.
+std::string quienesEscriben(const ownfolder::Refusal& r)
 {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < path.size()) {
-        const size_t fin = path.find('/', i);
-        const std::string p = path.substr(i, fin == std::string::npos ? std::string::npos : fin - i);
-        i = fin == std::string::npos ? path.size() : fin + 1;
-        if (p.empty() || p == ".") continue;
-        if (p == "..") {
-            if (!out.empty()) out.pop_back();
-            continue;
-        }
-        out.push_back(p);
-    }
-    return out;
-}
-
-std::string unir(const std::vector<std::string>& p, size_t n)
-{
-    std::string out;
-    for (size_t i = 0; i < n; ++i) out += "/" + p[i];
-    return out.empty() ? "/" : out;
-}
-
-std::string usuario(uid_t uid)
-{
-    const passwd* pw = ::getpwuid(uid);
-    return pw ? pw->pw_name : std::to_string(uid);
-}
-
-std::string grupo(gid_t gid)
-{
-    const group* gr = ::getgrgid(gid);
-    return gr ? gr->gr_name : std::to_string(gid);
+    return (r.mode & 002) ? std::string("otros usuarios") : "los usuarios del grupo " + ownfolder::groupName(r.group);
 }
 
 std::string octal(mode_t mode)
@@ -91,13 +77,6 @@ std::string octal(mode_t mode)
     char buf[8];
     std::snprintf(buf, sizeof buf, "%04o", unsigned(mode & 07777));
     return buf;
-}
-
-std::string enlace(int dir, const std::string& nombre)
-{
-    char buf[4096];
-    const ssize_t n = ::readlinkat(dir, nombre.c_str(), buf, sizeof buf - 1);
-    return n >= 0 ? std::string(buf, size_t(n)) : std::string();
 }
 
 [[noreturn]] void rechazar(const std::string& texto)
@@ -129,108 +108,47 @@ std::string enlace(int dir, const std::string& nombre)
     rechazar("No se pudo crear la carpeta " + carpeta + ": la pantalla VNC no se abrió.");
 }
 
-// Whether a folder above the settings folder keeps other users from changing what it holds: this
-// user's or root's, not writable by its group or by others. Refuses it otherwise.
-void comprobarArriba(const std::string& carpeta, const struct stat& st)
-{
-    if (st.st_uid != ::geteuid() && st.st_uid != 0)
-        rechazarArriba(carpeta, "es de otro usuario (" + usuario(st.st_uid) + ")",
-                       "Elija otra carpeta de configuración (XDG_CONFIG_HOME) o pídale al administrador del equipo "
-                       "que se la dé a su usuario.");
-    if (st.st_mode & 022) {
-        const std::string quienes =
-            (st.st_mode & 002) ? std::string("otros usuarios") : "los usuarios del grupo " + grupo(st.st_gid);
-        rechazarArriba(carpeta, "la pueden modificar " + quienes + " (permisos " + octal(st.st_mode) + ")",
-                       "Quíteles ese permiso (chmod go-w); no se cambia solo, porque otros programas guardan allí "
-                       "sus archivos.");
-    }
-}
-
-// The folder `nombre` in `dir`, made (closed to others) when missing, opened without following a
-// link; -1 with errno when it cannot be.
-int abrirCarpeta(int dir, const std::string& nombre, int flags)
-{
-    for (int intento = 0; intento < 2; ++intento) {
-        const int fd = ::openat(dir, nombre.c_str(), flags | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0 || errno != ENOENT) return fd;
-        if (::mkdirat(dir, nombre.c_str(), 0700) != 0 && errno != EEXIST) return -1;
-    }
-    return -1;
-}
-
-// Why `nombre` in `dir` could not be opened as a folder: a link, or no folder at all.
-void porQueNoAbre(int dir, const std::string& nombre, const std::string& ruta, bool arriba)
-{
-    struct stat st = {};
-    if (::fstatat(dir, nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) sinCarpeta(ruta);
-    if (S_ISLNK(st.st_mode)) {
-        if (arriba)
-            rechazarArriba(ruta, "es un enlace (a " + enlace(dir, nombre) + "), no una carpeta",
-                           "Elija una carpeta de configuración (XDG_CONFIG_HOME) a la que se llegue sin enlaces.");
-        rechazarCarpeta(ruta, "es un enlace (a " + enlace(dir, nombre) + "), no una carpeta",
-                        "Borre el enlace y se creará la carpeta.");
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        if (arriba) rechazarArriba(ruta, "no es una carpeta", "Bórrelo o cámbiele el nombre y se creará la carpeta.");
-        rechazarCarpeta(ruta, "no es una carpeta", "Bórrelo o cámbiele el nombre y se creará la carpeta.");
-    }
-    sinCarpeta(ruta);
-}
-
-// The settings folder, opened through checked folders, made when missing and closed to other
-// users when they could change it; exits with the reason when it cannot be used.
+// The settings folder, opened through checked folders (ownfolder::open), made when missing and
+// closed to other users when they could change it; exits with the reason when it cannot be used.
 int carpetaDeConfiguracion(const std::string& casa, const std::string& ruta)
 {
-    const std::vector<std::string> c = pasos(casa), f = pasos(ruta);
-    if (f.empty()) sinCarpeta(ruta);
-    // The steps the home and the settings folder share: the folder they lead to is opened as the
-    // system finds it (links above are the machine's own), and checked when it is the home.
-    size_t k = 0;
-    while (k < c.size() && k < f.size() && c[k] == f[k]) ++k;
-    bool esCasa = k == c.size();
-    if (k >= f.size()) {
-        k = f.size() - 1;
-        esCasa = false;
-    }
-    const std::string comun = unir(f, k);
-    int dir = ::open(comun.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    // A home not made yet is made as `mkdir -p` makes it, closed to others.
-    if (dir < 0 && errno == ENOENT) {
-        for (size_t i = 1; i <= k; ++i)
-            if (::mkdir(unir(f, i).c_str(), 0700) != 0 && errno != EEXIST) break;
-        dir = ::open(comun.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    }
-    if (dir < 0) sinCarpeta(ruta);
-    struct stat st = {};
-    if (::fstat(dir, &st) != 0) sinCarpeta(ruta);
-    if (esCasa) comprobarArriba(comun, st);
-    for (size_t i = k; i + 1 < f.size(); ++i) {
-        const std::string aqui = unir(f, i + 1);
-        const int sig = abrirCarpeta(dir, f[i], O_PATH);
-        if (sig < 0) porQueNoAbre(dir, f[i], aqui, true);
-        ::close(dir);
-        dir = sig;
-        if (::fstat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) sinCarpeta(ruta);
-        comprobarArriba(aqui, st);
-    }
-    const int propia = abrirCarpeta(dir, f.back(), O_RDONLY);
-    if (propia < 0) porQueNoAbre(dir, f.back(), ruta, false);
-    ::close(dir);
-    if (::fstat(propia, &st) != 0) sinCarpeta(ruta);
-    if (!S_ISDIR(st.st_mode))
-        rechazarCarpeta(ruta, "no es una carpeta", "Bórrelo o cámbiele el nombre y se creará la carpeta.");
-    if (st.st_uid != ::geteuid())
-        rechazarCarpeta(ruta, "es una carpeta de otro usuario (" + usuario(st.st_uid) + ")",
+    using Kind = ownfolder::Refusal::Kind;
+    const ownfolder::Folder carpeta = ownfolder::open(casa, ruta, 022);
+    const ownfolder::Refusal& r = carpeta.refusal;
+    switch (r.kind) {
+    case Kind::None: break;
+    case Kind::NoHome:
+    case Kind::CannotMake: sinCarpeta(ruta);
+    case Kind::AboveOtherUser:
+        rechazarArriba(r.path, "es de otro usuario (" + ownfolder::userName(r.owner) + ")",
+                       "Elija otra carpeta de configuración (XDG_CONFIG_HOME) o pídale al administrador del equipo "
+                       "que se la dé a su usuario.");
+    case Kind::AboveWritable:
+        rechazarArriba(r.path, "la pueden modificar " + quienesEscriben(r) + " (permisos " + octal(r.mode) + ")",
+                       "Quíteles ese permiso (chmod go-w); no se cambia solo, porque otros programas guardan allí "
+                       "sus archivos.");
+    case Kind::AboveLink:
+        rechazarArriba(r.path, "es un enlace (a " + r.target + "), no una carpeta",
+                       "Elija una carpeta de configuración (XDG_CONFIG_HOME) a la que se llegue sin enlaces.");
+    case Kind::AboveNotFolder:
+        rechazarArriba(r.path, "no es una carpeta", "Bórrelo o cámbiele el nombre y se creará la carpeta.");
+    case Kind::OwnLink:
+        rechazarCarpeta(r.path, "es un enlace (a " + r.target + "), no una carpeta",
+                        "Borre el enlace y se creará la carpeta.");
+    case Kind::OwnNotFolder:
+        rechazarCarpeta(r.path, "no es una carpeta", "Bórrelo o cámbiele el nombre y se creará la carpeta.");
+    case Kind::OwnOtherUser:
+        rechazarCarpeta(r.path, "es una carpeta de otro usuario (" + ownfolder::userName(r.owner) + ")",
                         "Cámbiele el nombre y se creará otra.");
-    if (st.st_mode & 022) {
-        // Through the opened folder: never a link's target.
-        if (::fchmod(propia, 0700) != 0)
-            rechazarCarpeta(ruta, "la pueden modificar otros usuarios y no se pudo cerrar",
-                            "Quíteles a los otros usuarios el permiso de escribir en ella (chmod 700).");
+    case Kind::CannotClose:
+        rechazarCarpeta(r.path, "la pueden modificar otros usuarios y no se pudo cerrar",
+                        "Quíteles a los otros usuarios el permiso de escribir en ella (chmod 700).");
+    }
+    if (carpeta.closedNow) {
         std::printf("%s lo podían modificar otros usuarios: ahora solo el suyo puede entrar.\n", ruta.c_str());
         std::fflush(stdout);
     }
-    return propia;
+    return carpeta.fd;
 }
 
 bool escribirTodo(int fd, const std::string& s)
@@ -338,12 +256,168 @@ std::string claveGuardada(int fd, const std::string& clave)
     return pw;
 }
 
+
+// The state folder of the screen's start, where no start could tell another of this user's is
+// open, and why it cannot be used.
+[[noreturn]] void rechazarEstado(const std::string& que, const std::string& consejo)
+{
+    rechazar(que +
+             ": Vavazera guarda lo que dice si ya está abierto solo en una carpeta propia de este usuario, y la "
+             "pantalla no se abrió. " +
+             consejo);
+}
+
+const std::string kOtraCarpeta = "indique otra carpeta de estado en XDG_STATE_HOME.";
+
+[[noreturn]] void rechazarCamino(const ownfolder::Refusal& r, const std::string& ruta, const std::string& motivo,
+                                 const std::string& consejo)
+{
+    rechazarEstado("En " + r.path + ", camino de " + ruta + ", otro usuario podría poner su propia carpeta: " + motivo,
+                   consejo);
+}
+
+int carpetaDeEstado(const std::string& casa, const std::string& ruta, bool& estabaAbierta)
+{
+    using Kind = ownfolder::Refusal::Kind;
+    const ownfolder::Folder carpeta = ownfolder::open(casa, ruta, 077);
+    const ownfolder::Refusal& r = carpeta.refusal;
+    const std::string de = ownfolder::userName(r.owner);
+    switch (r.kind) {
+    case Kind::None: break;
+    case Kind::NoHome:
+        rechazarEstado("No se encontró la carpeta personal del usuario " + ownfolder::userName(::geteuid()) + " (HOME)",
+                       "Indique una carpeta de estado en XDG_STATE_HOME.");
+    case Kind::CannotMake:
+        rechazarEstado("No se pudo crear la carpeta " + ruta + " en " + r.in + " (de " + de + ")",
+                       "Pídale al administrador del equipo que se lo permita, o " + kOtraCarpeta);
+    case Kind::AboveOtherUser:
+        rechazarCamino(r, ruta, "es de otro usuario (" + de + ")",
+                       "Pídale al administrador del equipo que se la dé a su usuario, o " + kOtraCarpeta);
+    case Kind::AboveWritable:
+        rechazarCamino(r, ruta,
+                       "la pueden modificar " + quienesEscriben(r) + " (permisos " + ownfolder::permissions(r.mode) +
+                           ", de " + de + ")",
+                       "Quíteles ese permiso (chmod go-w) o " + kOtraCarpeta +
+                           " No se cambia solo, porque otros programas guardan allí sus archivos.");
+    case Kind::AboveLink:
+        rechazarCamino(r, ruta, "es un enlace (a " + r.target + "), no una carpeta",
+                       "Indique una carpeta de estado (XDG_STATE_HOME) a la que se llegue sin enlaces.");
+    case Kind::AboveNotFolder:
+        rechazarCamino(r, ruta, "no es una carpeta (es de " + de + ")",
+                       "Bórrelo o cámbiele el nombre y se creará la carpeta, o " + kOtraCarpeta);
+    case Kind::OwnLink:
+        rechazarEstado(ruta + " es un enlace (a " + r.target + ") de " + de + ", no una carpeta",
+                       "Borre el enlace y se creará la carpeta, o " + kOtraCarpeta);
+    case Kind::OwnNotFolder:
+        rechazarEstado(ruta + " no es una carpeta (es de " + de + ")",
+                       "Bórrelo o cámbiele el nombre y se creará la carpeta, o " + kOtraCarpeta);
+    case Kind::OwnOtherUser:
+        rechazarEstado(ruta + " es una carpeta de otro usuario (" + de + ")",
+                       "Cámbiele el nombre (o pídaselo al administrador del equipo) y se creará otra, o " + kOtraCarpeta);
+    case Kind::CannotClose:
+        rechazarEstado(ruta + " no se pudo cerrar a los otros usuarios (es de " + de + ")",
+                       "Quíteles a los otros usuarios sus permisos en ella (chmod 700), o " + kOtraCarpeta);
+    }
+    estabaAbierta = carpeta.closedNow;
+    return carpeta.fd;
+}
+
+// Removes `nombre` from `dir` whatever it is, a folder with all it holds, never through a link.
+// False when something of it stays.
+bool quitar(int dir, const char* nombre)
+{
+    if (::unlinkat(dir, nombre, 0) == 0 || errno == ENOENT) return true;
+    if (errno != EISDIR && errno != EPERM) return false;
+    const int sub = ::openat(dir, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (sub < 0) return false;
+    std::vector<std::string> dentro;
+    if (DIR* d = ::fdopendir(::dup(sub))) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) dentro.emplace_back(e->d_name);
+        ::closedir(d);
+    }
+    bool todo = true;
+    for (const std::string& n : dentro) todo = quitar(sub, n.c_str()) && todo;
+    ::close(sub);
+    return ::unlinkat(dir, nombre, AT_REMOVEDIR) == 0 && todo;
+}
+
+// What the state folder holds that a start must not trust: what is not the user's own (another
+// user left it there while the folder was open), what of the user's was open to them when the
+// folder was (they may still hold it open, or hold a lock on it), and at a lock's name anything
+// but a plain file. Each is removed; one that cannot be is refused, naming it and its owner.
+void limpiar(int carpeta, const std::string& ruta, bool estabaAbierta)
+{
+    std::vector<std::string> nombres;
+    if (DIR* d = ::fdopendir(::dup(carpeta))) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) nombres.emplace_back(e->d_name);
+        ::closedir(d);
+    }
+    for (const std::string& n : nombres) {
+        struct stat st = {};
+        if (::fstatat(carpeta, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const bool ajeno = st.st_uid != ::geteuid();
+        const bool expuesto = estabaAbierta && !S_ISLNK(st.st_mode) && (st.st_mode & 077) != 0;
+        const bool candado = n.size() > 5 && n.compare(n.size() - 5, 5, ".lock") == 0 && !S_ISREG(st.st_mode);
+        if (!ajeno && !expuesto && !candado) continue;
+        if (!quitar(carpeta, n.c_str()))
+            rechazar(ruta + "/" + n + " es de " + ownfolder::userName(st.st_uid) +
+                     " y quedó de cuando otros usuarios podían escribir en esa carpeta; no se pudo quitar, y la "
+                     "pantalla no se abrió. Pídale al administrador del equipo que lo borre, o " + kOtraCarpeta);
+        if (ajeno) {
+            std::printf("Se quitó %s/%s, que había dejado otro usuario (%s).\n", ruta.c_str(), n.c_str(),
+                        ownfolder::userName(st.st_uid).c_str());
+            std::fflush(stdout);
+        }
+    }
+}
+
+int estado(bool conSocket)
+{
+    const std::string casa = ownfolder::home();
+    const std::string ruta = ownfolder::stateFolder();
+    bool estabaAbierta = false;
+    const int carpeta = carpetaDeEstado(casa, ruta, estabaAbierta);
+    limpiar(carpeta, ruta, estabaAbierta);
+    const std::string equipo = ownfolder::machineName();
+    // The script reads the answer a line each.
+    if (ruta.find('\n') != std::string::npos || casa.find('\n') != std::string::npos)
+        rechazarEstado("La ruta de " + ruta + " tiene un salto de línea", "Indique otra carpeta de estado en XDG_STATE_HOME.");
+    if (conSocket) {
+        // Only what a killed start of this user's left there gives way to the server, which
+        // replaces whatever bears the name.
+        const std::string socket = "vavazera-vnc-" + equipo + ".sock";
+        struct stat st = {};
+        if (::fstatat(carpeta, socket.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISSOCK(st.st_mode))
+            rechazar(ruta + "/" + socket +
+                     " ocupa el nombre del socket de la pantalla VNC y no es uno que haya dejado una pantalla de este "
+                     "usuario: la pantalla no se abrió. Bórrelo o cámbiele el nombre.");
+    }
+    ::close(carpeta);
+    // Qt keeps its runtime files in XDG_RUNTIME_DIR: the session's when it is a private folder of
+    // the user's, else the state folder, never one Qt would make in the temporary folder.
+    std::string ejecucion = ruta;
+    if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r) {
+        const int fd = ::open(r, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st = {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) ejecucion = r;
+        if (fd >= 0) ::close(fd);
+    }
+    return escribirTodo(kSalida, ruta + "\n" + ejecucion + "\n" + equipo + "\n" + casa + "\n") ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     ::umask(077);
     struct stat salida = {};
+    if (argc >= 2 && std::strcmp(argv[1], "--estado") == 0) {
+        const bool conSocket = argc == 3 && std::strcmp(argv[2], "--socket") == 0;
+        if (argc > 3 || (argc == 3 && !conSocket) || ::fstat(kSalida, &salida) != 0) return usage();
+        return estado(conSocket);
+    }
     if (argc != 3 || argv[1][0] != '/' || argv[2][0] != '/' || ::fstat(kSalida, &salida) != 0) return usage();
     const std::string ruta = argv[2];
     const int carpeta = carpetaDeConfiguracion(argv[1], ruta);

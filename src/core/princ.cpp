@@ -87,11 +87,8 @@ bool claimInstance()
     if (path.isEmpty()) return true;
     // A lock file that is not the user's own (or not a plain file) was put there by someone else:
     // it never keeps the program from starting.
-    struct stat st = {};
+    if (!registry::takeBackLock(path)) return true;
     const QByteArray file = QFile::encodeName(path);
-    if (::lstat(file.constData(), &st) == 0 && (st.st_uid != ::getuid() || !S_ISREG(st.st_mode))) {
-        if (::unlink(file.constData()) != 0) return true;
-    }
     // The system's lock on the open file: it goes with the process however it ends, so a copy
     // killed or crashed never holds the next start, and nothing has to be written to the disk.
     for (int intento = 0; intento < 8; ++intento) {

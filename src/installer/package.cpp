@@ -173,6 +173,8 @@ bool claimInstance()
     const QString path = instanceLockPath();
     // Without a folder of the user's own there is no lock another user could not plant: run.
     if (path.isEmpty()) return true;
+    // A lock file that is not the user's own was left by someone else: it refuses no update.
+    if (!registry::takeBackLock(path)) return true;
     auto* lock = new QLockFile(path);
     lock->setStaleLockTime(0);  // stale only when its process is gone
     if (!lock->tryLock(0)) {

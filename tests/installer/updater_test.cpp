@@ -9,6 +9,7 @@
 #include "support/DialogScript.h"
 #include "support/SmallDisk.h"
 #include "support/environment.h"
+#include "support/other_user.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -200,8 +201,9 @@ protected:
 // The updater's lock lies in the user's own folder of the state home, whatever the session (with a
 // private runtime folder or none), one per machine, made closed to everyone else: what another
 // user makes first at a fixed name of the temporary folder (the name earlier versions used)
-// refuses no update. Without a safe folder (the state folder's name is a link) the updater runs
-// without a lock rather than refuse every update.
+// refuses no update, nor does another user's lock left in the folder while it was open. Without a
+// safe folder (the state folder's name is a link) the updater runs without a lock rather than
+// refuse every update.
 TEST_F(UpdaterTest, TheLockLiesInAFolderNoOtherUserCanTakeFirst)
 {
     installer::setInstanceLockPath(QString());
@@ -225,6 +227,21 @@ TEST_F(UpdaterTest, TheLockLiesInAFolderNoOtherUserCanTakeFirst)
         struct stat st = {};
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 077, 0u);
+    }
+    {
+        // Left at the name while the folder was open to others, and held: it refuses no update.
+        SCOPED_TRACE("another user's lock");
+        const testsupport::OtroUsuario otro;
+        if (otro.valid()) {
+            QLockFile theirs(installer::instanceLockPath());
+            ASSERT_TRUE(theirs.tryLock(0));
+            ASSERT_TRUE(otro.entregar(installer::instanceLockPath()));
+            EXPECT_TRUE(installer::claimInstance()) << "another user's lock refuses every update";
+            struct stat st = {};
+            ASSERT_EQ(::lstat(QFile::encodeName(installer::instanceLockPath()).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, ::getuid());
+            installer::releaseInstance();
+        }
     }
     {
         SCOPED_TRACE("no safe folder");

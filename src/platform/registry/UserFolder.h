@@ -9,25 +9,24 @@
 
 namespace registry {
 
-// "Vavazera" of the user's state home: XDG_STATE_HOME when it is a path from the root, else
-// ~/.local/state (the home of the environment, else of the password file). Made 0700 when it is
-// not there, closed again when it is the user's own and open; "" when what bears the name is not a
-// folder of the user's own (another user's, a link, a file) or cannot be made, or when another
-// user could change a name on the way to it (a folder from the home down, or from the first folder
-// of its path that is not the home's, that is a link below the first, neither the user's nor
-// root's, or that group or others may write, sticky or not: they could put their own folder in its
-// place between two steps of a start). Never the runtime
-// folder, which only some sessions have. scripts/lock-folder.sh (carpeta_de_candados) finds the
-// same folder.
+// "Vavazera" of the user's state home (XDG_STATE_HOME when it is a path from the root, else
+// ~/.local/state of the home of the environment, else of the password file), reached through
+// checked folders as ownfolder::open() reaches it: made 0700 when it is not there, closed again
+// when it is the user's own and open; "" when what bears the name is not a folder of the user's
+// own (another user's, a link, a file) or cannot be made, or when another user could change a name
+// on the way to it. Never the runtime folder, which only some sessions have. The screen's step
+// (vavazera-clave-vnc --estado) finds the same folder.
 QString lockFolder();
 
-// This machine's name as lock files carry it, so that a home shared over the network by several
-// machines keeps one lock per machine: the kernel's node name with every character but a letter,
-// a digit, '.', '_' and '-' given as '_'; "equipo" when it is empty. scripts/lock-folder.sh
-// (equipo) writes it the same way.
+// This machine's name as lock files carry it (ownfolder::machineName()).
 QString machineName();
 
 // The lock file "<base>-<machine name>.lock" of lockFolder(); "" when there is no such folder.
 QString lockFile(const QString& base);
+
+// A lock file that is not a plain file of the user's own was put at its name by someone else (in
+// a folder that was once open to them): it is removed, so that it never keeps a copy from starting
+// nor names anything the copy would use. False when it is there and could not be removed.
+bool takeBackLock(const QString& path);
 
 }  // namespace registry
