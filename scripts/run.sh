@@ -12,14 +12,16 @@ bash scripts/build.sh program
 # The folder the program starts from is the installed one from now on; a store that cannot be
 # written is said by the builder, and the program starts all the same.
 ./build/bin/vavazera-mkdb --registrar "$PWD/build/bin" || true
-# Qt keeps its runtime files in XDG_RUNTIME_DIR; without one (a root shell, a container) it warns
-# and makes one itself in the temporary folder, where another user could make it first: the
-# program gets the session's when it is private, else the user's own under the home, where the
-# program and its VNC screen keep their locks anyway (scripts/lock-folder.sh, as the screen's
-# start gives it).
-source scripts/lock-folder.sh
-dar_carpeta_de_ejecucion
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  # Qt keeps its runtime files in XDG_RUNTIME_DIR; without one (a root shell, a container) it warns
+  # and makes one itself in the temporary folder, where another user could make it first: the
+  # program gets the session's when it is private, else the user's own folder of the state home,
+  # where it keeps its locks anyway, as the program's own step finds it (the screen's start gives
+  # the same). Without either the program runs as it would.
+  if carpetas=$(./build/bin/vavazera-clave-vnc --estado 3>&1 >/dev/null 2>/dev/null); then
+    carpetas="${carpetas#*$'\n'}"
+    export XDG_RUNTIME_DIR="${carpetas%%$'\n'*}"
+  fi
   exec ./build/bin/vavazera
 else
   exec bash scripts/vnc-road.sh ./build/bin/vavazera

@@ -7,7 +7,7 @@
 #   bash scripts/vnc-road.sh PROGRAM [ARGUMENTS...]
 #
 # Where it is reached: a Unix socket, mode 0600, in the user's private lock folder
-# (scripts/lock-folder.sh), "vavazera-vnc-<machine>.sock", the same at every start, which a viewer
+# (${XDG_STATE_HOME:-~/.local/state}/Vavazera), "vavazera-vnc-<machine>.sock", the same at every start, which a viewer
 # on this machine or another reaches through an SSH tunnel; it listens on no port. With
 # VZ_VNC_PORT, on that TCP port of the loopback instead, which every user of the machine reaches
 # (and where 5 wrong passwords from any of them shut everyone out for a while).
@@ -20,7 +20,7 @@
 # and closed to other users' changes, else the start refuses and names it (it changes none of
 # them: other programs keep their files there). What the server and the window manager need while
 # they run (the server's password file, the X display's key) lives in a private folder beside the
-# program's single-instance lock (scripts/lock-folder.sh) that the end removes, or the next start
+# program's single-instance lock that the end removes, or the next start
 # when this one was killed. No secret goes on a command line or into an environment, which other users can
 # read: the password and the display's key reach the tools on their standard input.
 # While the screen is up, a file beside the program's single-instance lock, locked, names its
@@ -33,7 +33,6 @@ set -euo pipefail
 # mask back, for the files the user makes with it.
 mascara=$(umask)
 umask 077
-source "$(dirname -- "${BASH_SOURCE[0]}")/lock-folder.sh"
 
 if [ $# -lt 1 ]; then
   echo "uso: $0 PROGRAMA [ARGUMENTOS...]" >&2
@@ -52,6 +51,14 @@ for tool in Xvnc vncpasswd xauth openbox flock setpriv setsid; do
     exit 1
   fi
 done
+# The program's own step for what the shell cannot do safely: every folder and file of the start
+# reached through opened folders, never by a name another user could swap between a check and a
+# use.
+paso="$(dirname -- "${BASH_SOURCE[0]}")/../build/bin/vavazera-clave-vnc"
+if [ ! -x "$paso" ]; then
+  echo "Falta $paso: constrúyalo con bash scripts/build.sh program." >&2
+  exit 1
+fi
 
 pids=()
 run=""
@@ -82,83 +89,78 @@ ya_abierto() {
   echo "Vavazera ya está abierto para este usuario$1: no se abre otra pantalla." >&2
   exit 1
 }
-# The locks lie in the user's own folder under the state home whatever the session, one of each
-# per machine, named after it (a home shared by several machines over the network keeps no start
-# on another machine from opening). Without that folder no start could tell another of this
-# user's is open, so none opens a screen.
-candados=$(carpeta_de_candados)
-equipo=$(equipo)
+# The locks lie in the user's own folder of the state home whatever the session, one of each per
+# machine, named after it (a home shared by several machines over the network keeps no start on
+# another machine from opening). The step finds it as the program does, checks the way to it, makes
+# it or closes it, and takes out what other users left in it while it was open (a lock they hold,
+# a file naming a socket of theirs): what lies there afterwards is the user's own, and no one else
+# can change a name in it. Without that folder no start could tell another of this user's is open,
+# so none opens a screen: the step says why, naming the folder and its owner.
+con_socket=(--socket)
+[ -z "$port" ] || con_socket=()
+{ carpetas=$("$paso" --estado "${con_socket[@]}" 3>&1 1>&4 4>&- 9>&-); } 4>&1 || exit 1
+{ IFS= read -r candados; IFS= read -r ejecucion; IFS= read -r equipo; IFS= read -r casa; } <<<"$carpetas"
 # The screen's socket, in the lock folder (private to the user), at a name that stays the same
 # from one start to the next: the tunnel the user once wrote keeps reaching it.
 nombre_socket="vavazera-vnc-$equipo.sock"
-if [ -n "$candados" ]; then
-  archivo="$candados/vavazera-vnc-$equipo.lock"
-  for intento in 1 2 3 4 5 6 7 8; do
-    { exec 9<>"$archivo"; } 2>/dev/null || break
-    if ! flock -n 9; then
-      otro=""
-      IFS= read -r otro <&9 || true
-      if [[ "$otro" =~ ^[0-9]{1,5}$ ]]; then
-        ya_abierto ", en la pantalla VNC del puerto ${otro} (localhost:${otro})"
-      elif [[ "$otro" == /* ]]; then
-        ya_abierto ", en la pantalla VNC del socket ${otro}"
-      fi
-      ya_abierto ""
+archivo="$candados/vavazera-vnc-$equipo.lock"
+for intento in 1 2 3 4 5 6 7 8; do
+  { exec 9<>"$archivo"; } 2>/dev/null || break
+  if ! flock -n 9; then
+    otro=""
+    IFS= read -r otro <&9 || true
+    if [[ "$otro" =~ ^[0-9]{1,5}$ ]]; then
+      ya_abierto ", en la pantalla VNC del puerto ${otro} (localhost:${otro})"
+    elif [[ "$otro" == /* ]]; then
+      ya_abierto ", en la pantalla VNC del socket ${otro}"
     fi
-    # The start that held it may have removed the file on its way out before this one locked it:
-    # the lock counts only on the file that still bears the name.
-    if [ "$(stat -L -c %d:%i /dev/fd/9)" = "$(stat -c %d:%i "$archivo" 2>/dev/null)" ]; then
-      candado="$archivo"
-      printf '%s\n' "${port:-$candados/$nombre_socket}" >&9
-      # With the lock held no screen of this user is up on this machine: a run folder of this
-      # machine's here is what a start that was killed left behind.
-      for viejo in "$candados"/pantalla-"$equipo".*; do
-        if [ -d "$viejo" ] && [ ! -L "$viejo" ] && [ -O "$viejo" ]; then rm -rf -- "$viejo"; fi
-      done
-      break
-    fi
-    exec 9>&-
-  done
-  # The program's own lock, held while it runs (a shared test of it: it takes it exclusively).
-  suyo="$candados/vavazera-$equipo.lock"
-  if [ -f "$suyo" ] && [ ! -L "$suyo" ] && [ -O "$suyo" ]; then
-    set +e
-    flock -n -s -E 75 "$suyo" true 2>/dev/null
-    rc=$?
-    set -e
-    [ "$rc" -ne 75 ] || ya_abierto ""
+    ya_abierto ""
   fi
-fi
-if [ -z "$candados" ]; then
-  echo "$(sin_carpeta_de_candados): Vavazera guarda lo que dice si ya está abierto solo en una carpeta propia de este usuario, y la pantalla no se abrió. Quítela (o pídaselo al administrador del equipo) y se creará otra, o indique otra carpeta de estado en XDG_STATE_HOME." >&2
-  exit 1
-elif [ -z "$candado" ]; then
+  # The start that held it may have removed the file on its way out before this one locked it:
+  # the lock counts only on the file that still bears the name.
+  if [ "$(stat -L -c %d:%i /dev/fd/9)" = "$(stat -c %d:%i "$archivo" 2>/dev/null)" ]; then
+    candado="$archivo"
+    printf '%s\n' "${port:-$candados/$nombre_socket}" >&9
+    # With the lock held no screen of this user is up on this machine: a run folder of this
+    # machine's here is what a start that was killed left behind.
+    for viejo in "$candados"/pantalla-"$equipo".*; do
+      if [ -d "$viejo" ] && [ ! -L "$viejo" ]; then rm -rf -- "$viejo"; fi
+    done
+    break
+  fi
+  exec 9>&-
+done
+if [ -z "$candado" ]; then
   echo "No se pudo tomar el candado $archivo: la pantalla no se abrió." >&2
   exit 1
 fi
-# The program's runtime folder, the same scripts/run.sh gives it: none of Qt's in the temporary
+# The program's own lock, held while it runs (a shared test of it: it takes it exclusively).
+suyo="$candados/vavazera-$equipo.lock"
+if [ -f "$suyo" ]; then
+  set +e
+  flock -n -s -E 75 "$suyo" true 2>/dev/null
+  rc=$?
+  set -e
+  [ "$rc" -ne 75 ] || ya_abierto ""
+fi
+# The program's runtime folder (where Qt keeps its runtime files), the same scripts/run.sh gives
+# it: the session's when it is private, else the state folder; none of Qt's in the temporary
 # folder.
-dar_carpeta_de_ejecucion
+export XDG_RUNTIME_DIR="$ejecucion"
 
 # The user's password, kept in the user's own settings folder, made, checked and read by the
-# program's own step (vavazera-clave-vnc) through one chain of opened folders, which the shell
-# cannot walk without following links or waiting on a pipe: every folder from the home down is
-# this user's or the system's and closed to other users' changes (else the start refuses, naming
-# it), the settings folder is a folder of theirs, not a link, closed to other users when they could
-# change what it holds, and the file a plain file of theirs. The step prints its notices and
-# refusals itself, and hands the password over on a pipe.
-casa=$(casa_del_usuario)
+# step through one chain of opened folders, which the shell cannot walk without following links
+# or waiting on a pipe: every folder from the home down is this user's or the system's and closed
+# to other users' changes (else the start refuses, naming it), the settings folder is a folder of
+# theirs, not a link, closed to other users when they could change what it holds, and the file a
+# plain file of theirs. The step prints its notices and refusals itself, and hands the password
+# over on a pipe.
 if [[ "${XDG_CONFIG_HOME:-}" == /* ]]; then
   folder="$XDG_CONFIG_HOME/Vavazera"
 else
   folder="$casa/.config/Vavazera"
 fi
 clave="$folder/clave-vnc"
-paso="$(dirname -- "${BASH_SOURCE[0]}")/../build/bin/vavazera-clave-vnc"
-if [ ! -x "$paso" ]; then
-  echo "Falta $paso: constrúyalo con bash scripts/build.sh program." >&2
-  exit 1
-fi
 { entregada=$("$paso" "$casa" "$folder" 3>&1 1>&4 4>&- 9>&-); } 4>&1 || exit 1
 nueva=""
 [ "${entregada%%$'\n'*}" != nueva ] || nueva=1
@@ -193,14 +195,6 @@ atado() {
 if [ -z "$port" ]; then
   sitio="$candados"
   socket="$sitio/$nombre_socket"
-  # Only what a killed start of this user's left there gives way to the server (which replaces
-  # whatever bears the name): anything else is said, not removed.
-  if [ -e "$socket" ] || [ -L "$socket" ]; then
-    if [ -L "$socket" ] || [ ! -S "$socket" ] || [ ! -O "$socket" ]; then
-      echo "$socket ocupa el nombre del socket de la pantalla VNC y no es uno que haya dejado una pantalla de este usuario: la pantalla no se abrió. Bórrelo o cámbiele el nombre." >&2
-      exit 1
-    fi
-  fi
   donde="en el socket $socket"
   escucha=(-rfbport -1 -rfbunixpath "$nombre_socket" -rfbunixmode 0600)
 else

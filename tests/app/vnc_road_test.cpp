@@ -1201,8 +1201,8 @@ TEST(VncRoad, TheScreenEndsWithItsStartKilled)
     EXPECT_TRUE(carpetasDePantalla(root).isEmpty());
 }
 
-// The state home's folder of the locks that is not the user's own (another user made it first, in
-// a state home they could write; a link put in its place; a file), or the user's own in a state
+// The state home's folder of the locks that is not the user's own (another user made it first,
+// while the state home was open to them; a link put in its place; a file), or the user's own in a state
 // home others may write (where they could put their own in its place between two steps): no start
 // can tell another of this user's is open there, so the start says so, naming the folder and its
 // owner, starts no server, ends with a failure, and makes nothing in the temporary folder.
@@ -1237,9 +1237,8 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
         QString dicho;
         switch (c.que) {
         case DeOtro:
-            // A state home others may write, where the other user made the folder first.
+            // Made first by the other user while the state home was open to them, and closed since.
             ASSERT_TRUE(QDir().mkpath(candados));
-            ASSERT_EQ(::chmod(QFile::encodeName(estado).constData(), 0777), 0);
             ASSERT_EQ(::chmod(QFile::encodeName(candados).constData(), 0755), 0);
             ASSERT_TRUE(otro.entregar(candados));
             dicho = candados + " es una carpeta de otro usuario (" + otro.nombre() + ")";
@@ -1290,8 +1289,8 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
 // and from the screen's start: the session's when it is private, else the user's own folder of the
 // state home; never one Qt would make in the temporary folder, where another user may make the
 // name first. run.sh is run as it is, in a copy of the checkout whose builds and program are
-// stand-ins; the screen's start runs the built program, which makes nothing in the temporary
-// folder.
+// stand-ins (the folders' step is the built one); the screen's start runs the built program, which
+// makes nothing in the temporary folder.
 TEST(VncRoad, TheProgramGetsItsRuntimeFolderFromRunShAndFromTheScreenAlike)
 {
     QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
@@ -1317,8 +1316,10 @@ TEST(VncRoad, TheProgramGetsItsRuntimeFolderFromRunShAndFromTheScreenAlike)
         const QString root = tmp.path() + "/run.sh " + c.caso;
         const QString copia = root + "/copia";
         ASSERT_TRUE(QDir().mkpath(copia + "/scripts"));
-        for (const QString guion : {"/scripts/run.sh", "/scripts/lock-folder.sh"})
-            ASSERT_TRUE(QFile::copy(fuente + guion, copia + guion)) << guion.toStdString();
+        ASSERT_TRUE(QFile::copy(fuente + "/scripts/run.sh", copia + "/scripts/run.sh"));
+        // The program's own step finds the folders: the built one.
+        ASSERT_TRUE(QDir().mkpath(copia + "/build/bin"));
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("VZ_PROGRAM_DIR") + "/vavazera-clave-vnc", copia + "/build/bin/vavazera-clave-vnc"));
         const QString anotado = root + "/runtime del programa";
         writeFile(copia + "/scripts/deps.sh", "");
         writeFile(copia + "/scripts/build.sh", "");
