@@ -1793,6 +1793,56 @@ TEST(VncRoad, TheNoticesTunnelReachesTheScreen)
     EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
 }
 
+// The tunnel's end the notice names is a path the SSH server connects to, so it must fit in a
+// socket's address (108 bytes with the final NUL): the socket's own path when it is 107 bytes
+// long, the same socket through the server's folder when it is 108. The socket's path is made that
+// long by where the state home lies.
+TEST(VncRoad, TheTunnelsEndFitsInASocketsAddress)
+{
+    const QByteArray sufijo = QFile::encodeName("/Vavazera/vavazera-vnc-" + registry::machineName() + ".sock");
+    // "<base>/10x/<padding><sufijo>": the temporary folder, or /tmp when that one's path is too long.
+    const auto cabe = [&sufijo](const QString& base) { return QFile::encodeName(base).size() + 5 + sufijo.size() < 107; };
+    std::unique_ptr<QTemporaryDir> tmp = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("vz XXXXXX")));
+    if (tmp->isValid() && !cabe(QFileInfo(tmp->path()).canonicalFilePath()))
+        tmp = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/vz XXXXXX"));
+    ASSERT_TRUE(tmp->isValid());
+    // As the server names its folder, with no link on the way.
+    const QString base = QFileInfo(tmp->path()).canonicalFilePath();
+    if (!cabe(base)) GTEST_SKIP() << "the machine's name is too long for a socket path of 107 bytes under " << base.toStdString();
+
+    const struct {
+        int largo;      // the socket's path, in bytes
+        bool elSocket;  // the tunnel's end is the socket's own path
+    } casos[] = {{107, true}, {108, false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.largo);
+        const QString root = base + "/" + QString::number(caso.largo);
+        const QString estado =
+            root + "/" + QString(caso.largo - QFile::encodeName(root).size() - 1 - sufijo.size(), QLatin1Char('e'));
+        QProcessEnvironment entorno;
+        entorno.insert(QStringLiteral("XDG_STATE_HOME"), estado);
+        Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")}, entorno);
+        const QString salida = camino.esperarListo();
+        ASSERT_TRUE(camino.corre()) << salida.toStdString();
+        const QString socket = camino.socket();
+        ASSERT_EQ(socket.toStdString(), (estado + QFile::decodeName(sufijo)).toStdString());
+        ASSERT_EQ(QFile::encodeName(socket).size(), caso.largo);
+
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("ssh -L 5900:(.+) \\S+@\\S+\\n")).match(salida);
+        ASSERT_TRUE(m.hasMatch()) << salida.toStdString();
+        const QString fin = m.captured(1);
+        const QString atajo = QStringLiteral("/proc/%1/cwd/%2").arg(camino.servidor()).arg(QFileInfo(socket).fileName());
+        EXPECT_EQ(fin.toStdString(), (caso.elSocket ? socket : atajo).toStdString());
+        EXPECT_LT(QFile::encodeName(fin).size(), qsizetype(sizeof(sockaddr_un::sun_path))) << fin.toStdString();
+        EXPECT_EQ(salida.contains(QStringLiteral("la ruta del socket es demasiado larga para un túnel")), !caso.elSocket)
+            << salida.toStdString();
+        EXPECT_EQ(testsupport::VncUser(fin, readFile(camino.clave()).split('\n').value(0)).error(), "");
+
+        EXPECT_TRUE(camino.terminar(true).first);
+        EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+    }
+}
+
 namespace {
 
 // A socket at `path` that no one serves any more (as a server killed with kill -9 leaves it);

@@ -187,9 +187,9 @@ TEST(VncSecret, AFolderAboveTheSettingsFolderThatOthersMayChangeOpensNoScreen)
 }
 
 // The settings folder and the password file: another user's file at the password's name is never
-// read, even by root; a FIFO there is refused at once; a link is never followed; a file or a
-// folder open to others alone (no group bit) is closed and said so; a first start makes all it
-// writes private, and leaves the program the user's own mask.
+// read, even by root; a FIFO there is refused at once; a link is never followed; a file the group
+// or others alone may read, or a folder open to others alone (no group bit), is closed and said
+// so; a first start makes all it writes private, and leaves the program the user's own mask.
 TEST(VncSecret, ThePasswordFileIsAPrivateFileOfTheUsersOwn)
 {
     const testsupport::OtroUsuario otro;
@@ -211,6 +211,8 @@ TEST(VncSecret, ThePasswordFileIsAPrivateFileOfTheUsersOwn)
         {"un FIFO", Archivo::Fifo, 0600, 0700, "no es un archivo común de este usuario", false},
         {"un enlace a un archivo propio", Archivo::Enlace, 0600, 0700, "no es un archivo común de este usuario", false},
         {"una clave que leen los otros solos", Archivo::Propio, 0604, 0700,
+         "se podía leer por otros usuarios: ahora solo el suyo puede leerlo.", true},
+        {"una clave que lee el grupo (escrita con la máscara 027)", Archivo::Propio, 0640, 0700,
          "se podía leer por otros usuarios: ahora solo el suyo puede leerlo.", true},
         {"la carpeta abierta a los otros solos", Archivo::Propio, 0600, 0757,
          "lo podían modificar otros usuarios: ahora solo el suyo puede entrar.", true},

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -503,7 +504,8 @@ TEST_F(JobsFileTest, ACopyThatHoldsTheLockAndStopsIsWaitedForThenSaid)
 // database the group may only read), who holds what it can take: a read lock (OFD or POSIX) on the
 // lock file's first byte and a shared flock of the folder. That user cannot open the lock file at
 // all, also when an earlier version left it with bits for others or for the group: the lock file
-// gives read and write to the group only when the group may write the database.
+// gives read and write to the group only when the group may write the database, and with no
+// database keeps the group's bits it has and loses the others'.
 TEST_F(JobsFileTest, LocksThatAReaderOrAnEarlierVersionHoldsDoNotHoldAKeep)
 {
     enum Quien { VersionAnterior, LectorOFD, LectorPOSIX };
@@ -511,7 +513,7 @@ TEST_F(JobsFileTest, LocksThatAReaderOrAnEarlierVersionHoldsDoNotHoldAKeep)
         const char* nombre;
         Quien quien;
         bool delGrupo;       // the reader belongs to the installation's group
-        int modoBase;        // the database's mode (0: the fixture's, no user of a group)
+        int modoBase;        // the database's mode (0: the fixture's, no user of a group; -1: no database)
         int cerrojoPrevio;   // the mode of a lock file of ours already there; 0: none
         const char* tiene;   // what the holder says it holds
     };
@@ -522,6 +524,8 @@ TEST_F(JobsFileTest, LocksThatAReaderOrAnEarlierVersionHoldsDoNotHoldAKeep)
         {"un usuario fuera del grupo, bloqueo de lectura POSIX, base 0644", LectorPOSIX, false, 0644, 0, sinPermiso.c_str()},
         {"un usuario fuera del grupo, archivo de bloqueo 0664 de una versión anterior", LectorOFD, false, 0664, 0664,
          sinPermiso.c_str()},
+        {"un usuario fuera del grupo, sin base, archivo de bloqueo 0664 de una versión anterior", LectorOFD, false, -1,
+         0664, sinPermiso.c_str()},
         {"un miembro del grupo que solo lee la base 0644, bloqueo de lectura OFD", LectorOFD, true, 0644, 0, sinPermiso.c_str()},
         {"un miembro del grupo que solo lee la base 0640, bloqueo de lectura POSIX", LectorPOSIX, true, 0640, 0,
          sinPermiso.c_str()},
@@ -541,6 +545,14 @@ TEST_F(JobsFileTest, LocksThatAReaderOrAnEarlierVersionHoldsDoNotHoldAKeep)
             std::cout << "[ OMITIDO  ] " << c.nombre << ": hace falta otro usuario, y la prueba no corre como root\n";
             continue;
         }
+        // With no database, it is set aside meanwhile.
+        const QString apartada = folder() + "Vavazera apartada";
+        if (c.modoBase < 0) {
+            ASSERT_TRUE(QFile::rename(databasePath(), apartada));
+        }
+        const auto devolverBase = qScopeGuard([&] {
+            if (c.modoBase < 0) QFile::rename(apartada, databasePath());
+        });
         std::optional<testsupport::OtroUsuario> usuario;
         std::optional<CarpetaCompartida> compartida;
         if (lector) {
@@ -560,7 +572,10 @@ TEST_F(JobsFileTest, LocksThatAReaderOrAnEarlierVersionHoldsDoNotHoldAKeep)
             EXPECT_TRUE(inicio.texts().isEmpty()) << inicio.texts().join(" | ").toStdString();
         }
         if (lector) {
-            EXPECT_EQ(estadoDe(cerrojo).st_mode & 07777, mode_t((c.modoBase & 0020) ? 0660 : 0600)) << "el archivo de bloqueo";
+            // With no database, the group's bits of the one there (a new one has none).
+            const mode_t esperado = c.modoBase < 0 ? mode_t((c.cerrojoPrevio ? c.cerrojoPrevio : 0600) & 0770)
+                                                   : mode_t((c.modoBase & 0020) ? 0660 : 0600);
+            EXPECT_EQ(estadoDe(cerrojo).st_mode & 07777, esperado) << "el archivo de bloqueo";
         }
         Copia otra([&](Copia& yo) {
             // Its own group, and the installation's when it is a member.

@@ -172,6 +172,11 @@ TEST(DesktopPrograms, TheListsAndEntriesNameTheProgramOfAType)
          "b-visor.desktop",
          "",
          "application/pdf"},
+        {"only a program for any file's bytes, which every type derives from",
+         {{"share/applications/hex.desktop", entry("application/octet-stream;")}},
+         "",
+         "",
+         "application/pdf"},
         {"hidden, for a terminal, no application, an open quote, a field code inside quotes",
          {{"share/applications/a.desktop", entry(csv, "Hidden=true\n")},
           {"share/applications/b.desktop", entry(csv, "Terminal=true\n")},
@@ -580,8 +585,9 @@ TEST(DesktopPrograms, AWaylandCompositorThatAnswersGetsTheProgram)
 }
 
 // A file handed by its path alone goes to the program for its type as its name and first bytes
-// give it; what is no regular file, or of no known type, goes nowhere. A pipe named like a text
-// file is refused at once: opened to read its type, it would hold the program until a writer came.
+// give it; what is no regular file, or of no known type, goes nowhere (not even to the program the
+// desktop names for any file's bytes, application/octet-stream). A pipe named like a text file is
+// refused at once: opened to read its type, it would hold the program until a writer came.
 TEST(DesktopPrograms, AFileGoesToTheProgramForTheTypeItsNameAndContentGive)
 {
     QTemporaryDir dir;
@@ -591,6 +597,7 @@ TEST(DesktopPrograms, AFileGoesToTheProgramForTheTypeItsNameAndContentGive)
     desktop.addRecorder("ayuda.desktop", "application/winhlp;");
     desktop.addRecorder("dos.desktop", "application/x-ms-dos-executable;");
     desktop.addRecorder("texto.desktop", "text/plain;");
+    desktop.addRecorder("binario.desktop", "application/octet-stream;");
     const QString cd = desktop.path("CD de instalación");
     ASSERT_TRUE(QDir().mkpath(cd + "/una carpeta.txt"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(cd + "/tubo.txt").constData(), 0600), 0);
@@ -614,7 +621,7 @@ TEST(DesktopPrograms, AFileGoesToTheProgramForTheTypeItsNameAndContentGive)
         SCOPED_TRACE(c.file.toStdString());
         const QString path = cd + '/' + c.file;
         if (!c.content.isEmpty()) testsupport::writeFile(path, c.content);
-        for (const char* id : {"ayuda.desktop", "dos.desktop", "texto.desktop"}) desktop.forget(id);
+        for (const char* id : {"ayuda.desktop", "dos.desktop", "texto.desktop", "binario.desktop"}) desktop.forget(id);
         // On a thread of its own, so a call that waits on the pipe fails the test instead of
         // holding it: a writer then lets it go.
         auto opened = std::async(std::launch::async, [&path] { return ui::openWithDesktop(path); });
@@ -627,7 +634,7 @@ TEST(DesktopPrograms, AFileGoesToTheProgramForTheTypeItsNameAndContentGive)
         }
         EXPECT_EQ(opened.get(), !c.program.isEmpty());
         if (!c.program.isEmpty()) EXPECT_EQ(desktop.waitForRecord(c.program), QStringList{path});
-        for (const char* id : {"ayuda.desktop", "dos.desktop", "texto.desktop"})
+        for (const char* id : {"ayuda.desktop", "dos.desktop", "texto.desktop", "binario.desktop"})
             if (id != c.program) EXPECT_FALSE(desktop.started(id)) << id;
     }
 }
