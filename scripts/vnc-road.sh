@@ -439,14 +439,14 @@ ver_en_tmp() {
   local p="${1#/tmp/}"
   [[ "$1" == /tmp/?* ]] || return 0
   p="/tmp/${p%%/*}"
-  case "$p" in /tmp/. | /tmp/.. | /tmp/.X11-unix) return 0 ;; esac
+  case "$p" in /tmp/. | /tmp/.. | /tmp/.X11-unix | /tmp/.X*-lock | /tmp/server-*.xkm) return 0 ;; esac
   if [ -d "$p" ] && [ -z "${en_tmp[$p]:-}" ]; then
     en_tmp[$p]=1
     caja+=(--bind "$p" "$p")
   fi
 }
 for nombre in $(compgen -e); do
-  valor="${!nombre}"
+  valor="${!nombre-}"
   while :; do
     ver_en_tmp "${valor%%:*}"
     [[ "$valor" == *:* ]] || break
