@@ -264,6 +264,8 @@ nombrar() {
 lado_x() {
   set -euo pipefail
   umask 077
+  # Its number, for the start's end to ask it to end and wait for it: bubblewrap passes no signal
+  # on.
   echo "$$" >"$run/lado-x.pid"
   local cookie="" n w xvnc="" programa rc inicio=$SECONDS probadas=() ocupados=() tomados=()
   IFS= read -r cookie <&3 || true
@@ -287,8 +289,8 @@ lado_x() {
   # The server writes the number of its display once it takes connections; it ends at once when
   # it cannot listen. It runs in the folder of its socket, which it names relative to it: a
   # socket's path is limited to 107 bytes, and the folder's may be longer. In a session of its
-  # own, as is this whole side: the start's end (Ctrl-C too) ends the program while its screen is
-  # still there, then the server.
+  # own, as is this whole side: Ctrl-C at the terminal reaches the start alone, whose end ends
+  # this side, and this side's end the program, the window manager and the server.
   n=0
   while :; do
     declare -A abstractos=()
