@@ -5,11 +5,13 @@ set -euo pipefail
 # comma-separated files; the package without a display ships none, and then nothing opens them);
 # the data sheets' test has it read them without a display (--headless).
 # tigervnc-standalone-server, tigervnc-tools: the program's screen when there is no display
-# (scripts/vnc-road.sh); util-linux: its flock, which finds a copy of the program already open.
+# (scripts/vnc-road.sh); util-linux: its flock, which finds a copy of the program already open;
+# bubblewrap: runs that screen's X side with a /tmp (and a network) of its own, where no other user
+# can take its X server's names.
 pkgs=(qt6-base-dev libsqlcipher-dev libzint-dev libzxing-dev libzip-dev libssl-dev libgtest-dev libbenchmark-dev
       libxcb1-dev libxau-dev libxcb-xtest0-dev libwayland-server0 pkg-config cmake g++ ninja-build xvfb xauth openbox fonts-dejavu-core imagemagick poppler-utils
       qt6-translations-l10n locales libcups2-dev cups-daemon cups-client unzip dbus-daemon ccache
-      libreoffice-calc tigervnc-standalone-server tigervnc-tools util-linux)
+      libreoffice-calc tigervnc-standalone-server tigervnc-tools util-linux bubblewrap)
 # One query for all of them: a package never installed is left out of its answer (and makes it
 # end with an error), so what it does not name installed is missing.
 declare -A installed=()

@@ -204,157 +204,302 @@ else
 fi
 
 # The X display. An X server writes names of its display in /tmp (/tmp/.X<n>-lock,
-# /tmp/.X11-unix/X<n>, its keyboard map /tmp/server-<n>.xkm when it is not root), and one another
-# user left there (the folder is sticky) cannot be replaced: that server dies. So the display is
-# one whose names no one holds: the first free ones from 0 are tried in turn, the next when a server
-# still loses its names to a start racing it. ocupados keeps what held each display passed over
-# (its owner is asked only for the few the message names).
-declare -A abstractos=()
-while read -r nombre_x; do abstractos["$nombre_x"]=1; done < <(
-  awk '$8 ~ /^@\/tmp\/\.X11-unix\/X[0-9]+$/ { print substr($8, 17) }' /proc/net/unix 2>/dev/null || true)
-ocupados=()
+# /tmp/.X11-unix/X<n>, its keyboard map /tmp/server-<n>.xkm when it is not root) and binds the
+# abstract socket @/tmp/.X11-unix/X<n> of the network it runs in; a name another user took first
+# (/tmp is sticky) cannot be replaced, and that server dies. Another user who watches
+# /tmp/.X11-unix takes the keyboard map's name as soon as the socket appears, on every display
+# tried. So, where the system allows it, the whole X side (the server, its window manager, the
+# program and whatever it opens on that screen) runs apart under bubblewrap: in a /tmp of its own,
+# and on the user's socket in a network of its own too, where its abstract socket is its own
+# (only the loopback is there). On a port the server must listen on this machine's loopback: the
+# X side keeps the machine's network, and with it the abstract names others can take. Elsewhere it
+# runs among the names of all users. Either way the display is one whose names no one holds: the
+# first free one from 0, the next when a name is taken meanwhile, for a bounded time.
+
+# How long the start goes on trying displays whose names others take while it tries them.
+segundos_de_pantallas=30
+
+# What holds display $1, appended to the array named $2 (its owner asked only for the few a
+# message names): the names in /tmp, and the abstract socket in the array abstractos (read from
+# the system's table before each round of tries). False when nothing does.
 ocupantes() {
   local n="$1" f hay=1
+  local -n lista="$2"
   for f in "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n" "/tmp/server-$n.xkm"; do
     if [ -e "$f" ] || [ -L "$f" ]; then
-      ocupados+=("$f")
+      lista+=("$f")
       hay=0
     fi
   done
   if [ -n "${abstractos[X$n]:-}" ]; then
-    ocupados+=("@/tmp/.X11-unix/X$n")
+    lista+=("@/tmp/.X11-unix/X$n")
     hay=0
   fi
   return "$hay"
 }
-libres=()
-for ((n = 0; n < 1000 && ${#libres[@]} < 10; n++)); do
-  ocupantes "$n" || libres+=("$n")
-done
 
-# The server writes the number of its display once it takes connections; it ends at once when it
-# cannot listen. It runs in the folder of its socket, which it names relative to it: a socket's
-# path is limited to 107 bytes, and the folder's may be longer. In a session of its own, Ctrl-C at
-# the terminal does not reach it: the end below closes the program while its screen is still there,
-# then the server. (setsid makes that session without a process of its own: this one leads no
-# process group.)
-xvnc=""
-for n in "${libres[@]}"; do
-  : >"$run/display"
-  {
-    cd -- "$sitio"
-    atado setsid Xvnc ":$n" -displayfd 3 -auth "$run/server-auth" -nolisten tcp -localhost "${escucha[@]}" \
-      -rfbauth "$run/passwd" -SecurityTypes VncAuth -geometry 1280x800 -depth 24 \
-      -desktop Vavazera 3>"$run/display" >"$run/xvnc.log" 2>&1 </dev/null
-  } &
-  xvnc=$!
-  pids=("$xvnc")
-  w=0
-  until grep -q '^[0-9]' "$run/display" 2>/dev/null; do
-    if ! kill -0 "$xvnc" 2>/dev/null || [ "$w" -ge 600 ]; then break; fi
-    sleep 0.1
-    w=$((w + 1))
-  done
-  grep -q '^[0-9]' "$run/display" 2>/dev/null && break
-  kill -KILL "$xvnc" 2>/dev/null || true
-  wait "$xvnc" 2>/dev/null || true
-  pids=()
-  xvnc=""
-  # A name of the display taken meanwhile: the next display. Any other reason is the server's own
-  # ("(EE) vncExtInit: failed to bind socket: Address already in use").
-  if grep -q -e 'Failed to activate virtual core keyboard' -e 'Server is already active for display' \
-    -e 'Cannot establish any listening sockets' \
-    "$run/xvnc.log"; then
-    ocupantes "$n" || true
-    continue
-  fi
-  echo "El servidor VNC no arrancó $donde:" >&2
-  sed -n 's/^(EE) \(.\+\)$/  \1/p' "$run/xvnc.log" | grep -v 'Fatal server error:$' >&2 || tail -5 "$run/xvnc.log" >&2
-  exit 1
-done
-if [ -z "$xvnc" ]; then
-  echo "El servidor VNC no arrancó: cada pantalla X que se probó (de :0 a :999) tiene en /tmp un nombre que otro servidor X o usuario tomó antes:" >&2
-  for ((i = 0; i < ${#ocupados[@]} && i < 10; i++)); do
-    if [[ "${ocupados[i]}" == @* ]]; then
-      echo "  ${ocupados[i]} (el socket abstracto de un servidor X que corre)" >&2
+# The names of a list ($@), the first ten with their owners, then how many more.
+nombrar() {
+  local i nombres=("$@")
+  for ((i = 0; i < ${#nombres[@]} && i < 10; i++)); do
+    if [[ "${nombres[i]}" == @* ]]; then
+      echo "  ${nombres[i]} (el socket abstracto de un servidor X que corre)"
     else
-      echo "  ${ocupados[i]} (de $(stat -c %U -- "${ocupados[i]}" 2>/dev/null || echo '?'))" >&2
+      echo "  ${nombres[i]} (de $(stat -c %U -- "${nombres[i]}" 2>/dev/null || echo '?'))"
     fi
   done
-  [ "${#ocupados[@]}" -le 10 ] || echo "  y $((${#ocupados[@]} - 10)) más." >&2
-  echo "  El administrador de la máquina puede borrarlos; un servidor X que ya no corre no los necesita." >&2
-  exit 1
-fi
-export DISPLAY=":$(head -n 1 "$run/display")"
-export XAUTHORITY="$run/Xauthority"
-printf 'add %s . %s\n' "$DISPLAY" "$cookie" | xauth -q -f "$XAUTHORITY" source -
-unset cookie
-unset WAYLAND_DISPLAY
+  [ "${#nombres[@]}" -le 10 ] || echo "  y $((${#nombres[@]} - 10)) más."
+}
 
-# openbox runs its start-up command once it manages the display, in its home folder (split at
-# spaces, so the command names a file there): its home is the private folder.
-HOME="$run" atado openbox --sm-disable --startup "touch openbox-ready" >"$run/openbox.log" 2>&1 </dev/null &
-pids=("$!" "${pids[@]}")
-n=0
-until [ -e "$run/openbox-ready" ]; do
-  if ! kill -0 "${pids[0]}" 2>/dev/null || [ "$n" -ge 600 ]; then
-    echo "El gestor de ventanas (openbox) no tomó la pantalla:" >&2
-    tail -5 "$run/openbox.log" >&2
+# The X side, run as a process of its own (a bash on a file of the private folder, apart under
+# bubblewrap when the system allows): the display, its server, the window manager, the program
+# and the notice. It gets the display's key on descriptor 3, and the program and its arguments.
+# Its end ends all it started; its exit code is the program's.
+lado_x() {
+  set -euo pipefail
+  umask 077
+  # Its number, for the start's end to ask it to end and wait for it: bubblewrap passes no signal
+  # on.
+  echo "$$" >"$run/lado-x.pid"
+  local cookie="" n w xvnc="" programa rc inicio=$SECONDS probadas=() ocupados=() tomados=()
+  IFS= read -r cookie <&3 || true
+  exec 3<&-
+  pids=()
+  # As the start's own end does: each asked to end and, after a generous while, made to.
+  fin_x() {
+    local pid n
+    for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do
+      n=0
+      while kill -0 "$pid" 2>/dev/null && [ "$n" -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
+      kill -KILL "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    done
+  }
+  trap fin_x EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM HUP
+
+  # The server writes the number of its display once it takes connections; it ends at once when
+  # it cannot listen. It runs in the folder of its socket, which it names relative to it: a
+  # socket's path is limited to 107 bytes, and the folder's may be longer. In a session of its
+  # own, as is this whole side: Ctrl-C at the terminal reaches the start alone, whose end ends
+  # this side, and this side's end the program, the window manager and the server.
+  n=0
+  while :; do
+    declare -A abstractos=()
+    while read -r nombre_x; do abstractos["$nombre_x"]=1; done < <(
+      awk '$8 ~ /^@\/tmp\/\.X11-unix\/X[0-9]+$/ { print substr($8, 17) }' /proc/net/unix 2>/dev/null || true)
+    while [ "$n" -lt 1000 ] && ocupantes "$n" ocupados; do n=$((n + 1)); done
+    [ "$n" -lt 1000 ] || break
+    [ "${#probadas[@]}" -eq 0 ] || [ "$SECONDS" -lt $((inicio + segundos_de_pantallas)) ] || break
+    probadas+=("$n")
+    : >"$run/display"
+    {
+      cd -- "$sitio"
+      atado setsid Xvnc ":$n" -displayfd 3 -auth "$run/server-auth" -nolisten tcp -localhost "${escucha[@]}" \
+        -rfbauth "$run/passwd" -SecurityTypes VncAuth -geometry 1280x800 -depth 24 \
+        -desktop Vavazera 3>"$run/display" >"$run/xvnc.log" 2>&1 </dev/null
+    } &
+    xvnc=$!
+    pids=("$xvnc")
+    w=0
+    until grep -q '^[0-9]' "$run/display" 2>/dev/null; do
+      if ! kill -0 "$xvnc" 2>/dev/null || [ "$w" -ge 600 ]; then break; fi
+      sleep 0.1
+      w=$((w + 1))
+    done
+    grep -q '^[0-9]' "$run/display" 2>/dev/null && break
+    kill -KILL "$xvnc" 2>/dev/null || true
+    wait "$xvnc" 2>/dev/null || true
+    pids=()
+    xvnc=""
+    # A name of the display taken meanwhile (what the server itself left is not one): the next
+    # display. Any other reason is the server's own ("(EE) vncExtInit: failed to bind socket:
+    # Address already in use").
+    if grep -q -e 'Failed to activate virtual core keyboard' -e 'Server is already active for display' \
+      -e 'Cannot establish any listening sockets' \
+      "$run/xvnc.log"; then
+      local suyos=() f
+      ocupantes "$n" suyos || true
+      for f in "${suyos[@]}"; do
+        [[ "$f" != /* ]] || [ ! -O "$f" ] || continue
+        tomados+=("$f")
+      done
+      n=$((n + 1))
+      continue
+    fi
+    echo "El servidor VNC no arrancó $donde:" >&2
+    sed -n 's/^(EE) \(.\+\)$/  \1/p' "$run/xvnc.log" | grep -v 'Fatal server error:$' >&2 || tail -5 "$run/xvnc.log" >&2
+    exit 1
+  done
+  if [ -z "$xvnc" ]; then
+    if [ "${#probadas[@]}" -eq 0 ]; then
+      echo "El servidor VNC no arrancó: cada pantalla X que se probó (de :0 a :999) tiene en /tmp un nombre que otro servidor X o usuario tomó antes:" >&2
+      nombrar "${ocupados[@]}" >&2
+      echo "  El administrador de la máquina puede borrarlos; un servidor X que ya no corre no los necesita." >&2
+    else
+      echo "El servidor VNC no arrancó: en $((SECONDS - inicio)) s probó ${#probadas[@]} pantallas X (de :${probadas[0]} a :${probadas[-1]}), y en cada una otro usuario o servidor X tomó un nombre mientras arrancaba:" >&2
+      nombrar "${tomados[@]}" >&2
+      echo "  $sin_apartar" >&2
+    fi
     exit 1
   fi
-  sleep 0.1
-  n=$((n + 1))
-done
+  export DISPLAY=":$(head -n 1 "$run/display")"
+  export XAUTHORITY="$run/Xauthority"
+  printf 'add %s . %s\n' "$DISPLAY" "$cookie" | xauth -q -f "$XAUTHORITY" source -
+  cookie=""
+  unset WAYLAND_DISPLAY
 
-# The program does not keep the lock that names the screen: what it starts and leaves running (a
-# document's viewer) would keep it held, and a later start would name a screen long gone. It ends
-# when its X server does, and its own lock says it is open until then.
-(umask "$mascara" && QT_QPA_PLATFORM=xcb exec "$@") 9>&- &
-programa=$!
-pids=("$programa" "${pids[@]}")
+  # openbox runs its start-up command once it manages the display, in its home folder (split at
+  # spaces, so the command names a file there): its home is the private folder.
+  HOME="$run" atado openbox --sm-disable --startup "touch openbox-ready" >"$run/openbox.log" 2>&1 </dev/null &
+  pids=("$!" "${pids[@]}")
+  n=0
+  until [ -e "$run/openbox-ready" ]; do
+    if ! kill -0 "${pids[0]}" 2>/dev/null || [ "$n" -ge 600 ]; then
+      echo "El gestor de ventanas (openbox) no tomó la pantalla:" >&2
+      tail -5 "$run/openbox.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+    n=$((n + 1))
+  done
 
-# The password file, as the notice names it.
-if [ -n "$nueva" ]; then
-  sobre_la_clave="  $clave (creada ahora; solo su usuario puede leerla; para elegir otra, escríbala allí, de 6 a 8 caracteres)."
-else
-  sobre_la_clave="  $clave (solo su usuario puede leerla)."
-fi
-if [ -z "$port" ]; then
-  # The tunnel's end on this machine: the socket's own path when it fits in a socket's address
-  # (107 bytes), else the same socket through the server's folder as the system shows it to the
-  # user's own processes (the path then changes with each start).
-  destino="$socket"
-  if [ "$(LC_ALL=C && echo "${#socket}")" -gt 107 ]; then destino="/proc/$xvnc/cwd/$nombre_socket"; fi
-  echo "Vavazera corre en una pantalla VNC propia de 1280x800, servida por el socket"
-  echo "  $socket,"
-  echo "  que solo su usuario puede abrir (no escucha en ningún puerto). Desde la máquina del visor, esta u"
-  echo "  otra, abra antes un túnel hasta él (OpenSSH 6.7 o posterior):"
-  echo "    ssh -L 5900:${destino} $(id -un)@$(hostname)"
-  if [ "$destino" != "$socket" ]; then
-    echo "  (la ruta del socket es demasiado larga para un túnel: esta otra lo alcanza mientras esta pantalla esté abierta)"
+  # The program does not keep the lock that names the screen: what it starts and leaves running (a
+  # document's viewer) would keep it held, and a later start would name a screen long gone. It ends
+  # when its X server does, and its own lock says it is open until then.
+  (umask "$mascara" && QT_QPA_PLATFORM=xcb exec "$@") 9>&- &
+  programa=$!
+  pids=("$programa" "${pids[@]}")
+
+  # The password file, as the notice names it.
+  if [ -n "$nueva" ]; then
+    sobre_la_clave="  $clave (creada ahora; solo su usuario puede leerla; para elegir otra, escríbala allí, de 6 a 8 caracteres)."
+  else
+    sobre_la_clave="  $clave (solo su usuario puede leerla)."
   fi
-  echo "  (5900 es el puerto de su lado: sirve cualquiera libre), y conecte un visor VNC a localhost:5900"
-  echo "  de esa máquina con la clave guardada en"
-  echo "$sobre_la_clave"
-  echo "  Ctrl-C lo termina."
+  if [ -z "$port" ]; then
+    # The tunnel's end on this machine: the socket's own path when it fits in a socket's address
+    # (107 bytes), else the same socket through the server's folder as the system shows it to the
+    # user's own processes (the path then changes with each start).
+    destino="$socket"
+    if [ "$(LC_ALL=C && echo "${#socket}")" -gt 107 ]; then destino="/proc/$xvnc/cwd/$nombre_socket"; fi
+    echo "Vavazera corre en una pantalla VNC propia de 1280x800, servida por el socket"
+    echo "  $socket,"
+    echo "  que solo su usuario puede abrir (no escucha en ningún puerto). Desde la máquina del visor, esta u"
+    echo "  otra, abra antes un túnel hasta él (OpenSSH 6.7 o posterior):"
+    echo "    ssh -L 5900:${destino} $(id -un)@$(hostname)"
+    if [ "$destino" != "$socket" ]; then
+      echo "  (la ruta del socket es demasiado larga para un túnel: esta otra lo alcanza mientras esta pantalla esté abierta)"
+    fi
+    echo "  (5900 es el puerto de su lado: sirve cualquiera libre), y conecte un visor VNC a localhost:5900"
+    echo "  de esa máquina con la clave guardada en"
+    echo "$sobre_la_clave"
+    echo "  $sobre_x"
+    echo "  Ctrl-C lo termina."
+  else
+    echo "Vavazera corre en una pantalla VNC propia de 1280x800 que solo atiende a este equipo:"
+    echo "  conecte un visor VNC a localhost:${port} con la clave guardada en"
+    echo "$sobre_la_clave"
+    echo "  Desde otra máquina, abra antes un túnel: ssh -L ${port}:localhost:${port} $(id -un)@$(hostname),"
+    echo "  y conecte el visor a localhost:${port} de esa máquina."
+    echo "  Atención: cualquier usuario de esta máquina puede conectarse a ese puerto y probar claves, y tras"
+    echo "  5 claves erradas el servidor rechaza por un rato toda conexión desde esta máquina, también la suya."
+    echo "  $sobre_x"
+    echo "  Sin VZ_VNC_PORT, la pantalla se sirve en un socket que solo su usuario puede abrir. Ctrl-C lo termina."
+  fi
+
+  # Until the program ends (its rc is this side's) or the server does (the screen is gone).
+  set +e
+  wait -n "$programa" "$xvnc"
+  rc=$?
+  set -e
+  if ! kill -0 "$xvnc" 2>/dev/null; then
+    echo "El servidor VNC terminó: se cierra el programa." >&2
+    [ "$rc" -ne 0 ] || rc=1
+  fi
+  exit "$rc"
+}
+
+# Apart, bubblewrap gives the X side the whole system as it is (devices too) but a /tmp of its own,
+# where it still sees, at their paths, the first folders under /tmp of whatever the environment
+# names (each part of a list separated by ':': a TMPDIR, a print server's socket, a PATH), the
+# program and its arguments, the current folder and the screen's own folders. A user who is not
+# root needs a user namespace for that (files of other users then show as nobody's there); root
+# does not. It ends with this script (--die-with-parent). sin_apartar says why the X side does not
+# run apart, when it does not.
+caja=(--dev-bind / / --tmpfs /tmp)
+declare -A en_tmp=()
+ver_en_tmp() {
+  local p="${1#/tmp/}"
+  [[ "$1" == /tmp/?* ]] || return 0
+  p="/tmp/${p%%/*}"
+  case "$p" in /tmp/. | /tmp/.. | /tmp/.X11-unix | /tmp/.X*-lock | /tmp/server-*.xkm) return 0 ;; esac
+  if [ -d "$p" ] && [ -z "${en_tmp[$p]:-}" ]; then
+    en_tmp[$p]=1
+    caja+=(--bind "$p" "$p")
+  fi
+}
+for nombre in $(compgen -e); do
+  valor="${!nombre-}"
+  while :; do
+    ver_en_tmp "${valor%%:*}"
+    [[ "$valor" == *:* ]] || break
+    valor="${valor#*:}"
+  done
+done
+for valor in "$@" "$PWD" "$run" "$sitio"; do ver_en_tmp "$valor"; done
+[ "$(id -u)" -eq 0 ] || caja+=(--unshare-user)
+[ -n "$port" ] || caja+=(--unshare-net)
+caja+=(--die-with-parent --chdir "$PWD")
+apartado=()
+sin_apartar=""
+if ! command -v bwrap >/dev/null; then
+  sin_apartar="La pantalla X no corre aparte porque falta bwrap: instálelo con bash scripts/deps.sh (paquete bubblewrap), y sus nombres en /tmp serán solo suyos."
+elif bwrap "${caja[@]}" -- true >/dev/null 2>"$run/bwrap.log" </dev/null 9>&-; then
+  apartado=(bwrap "${caja[@]}" -- setpriv --pdeathsig TERM --)
 else
-  echo "Vavazera corre en una pantalla VNC propia de 1280x800 que solo atiende a este equipo:"
-  echo "  conecte un visor VNC a localhost:${port} con la clave guardada en"
-  echo "$sobre_la_clave"
-  echo "  Desde otra máquina, abra antes un túnel: ssh -L ${port}:localhost:${port} $(id -un)@$(hostname),"
-  echo "  y conecte el visor a localhost:${port} de esa máquina."
-  echo "  Atención: cualquier usuario de esta máquina puede conectarse a ese puerto y probar claves, y tras"
-  echo "  5 claves erradas el servidor rechaza por un rato toda conexión desde esta máquina, también la suya."
-  echo "  Sin VZ_VNC_PORT, la pantalla se sirve en un socket que solo su usuario puede abrir. Ctrl-C lo termina."
+  sin_apartar="La pantalla X no corre aparte porque este sistema no deja a bwrap apartarla ($(head -n 1 "$run/bwrap.log" | tr -d '[:cntrl:]')): donde el administrador permita los espacios de nombres de usuario, sus nombres en /tmp serán solo suyos."
+fi
+if [ -z "$sin_apartar" ] && [ -n "$port" ]; then
+  sobre_x="La pantalla X corre aparte, con un /tmp propio; en un puerto usa la red de esta máquina, donde otro usuario puede tomar su socket abstracto."
+  sin_apartar="En un puerto (VZ_VNC_PORT) la pantalla X usa la red de esta máquina, donde otros pueden tomar su socket abstracto; sin VZ_VNC_PORT su red es solo suya."
+elif [ -z "$sin_apartar" ]; then
+  sobre_x="La pantalla X corre aparte: ningún otro usuario de esta máquina alcanza sus nombres en /tmp ni su socket abstracto."
+else
+  sobre_x="$sin_apartar"
 fi
 
-# Until the program ends (its rc is the script's) or the server does (the screen is gone).
+# The X side started from the script's own process (atado), in a session of its own, on a file of
+# the private folder that holds its code and what it needs to know (nothing secret: the display's
+# key goes on its descriptor 3). Its end, the start's end waits for: the process it runs as, the
+# one bubblewrap starts apart.
+socket="${socket:-}"
+{
+  declare -p run sitio escucha donde port socket nombre_socket clave nueva mascara sin_apartar sobre_x \
+    segundos_de_pantallas
+  declare -f atado ocupantes nombrar lado_x
+  echo 'lado_x "$@"'
+} >"$run/lado-x.sh"
+atado setsid "${apartado[@]}" bash "$run/lado-x.sh" "$@" 3<<<"$cookie" &
+lado=$!
+unset cookie
+pids=("$lado")
+if [ ${#apartado[@]} -gt 0 ]; then
+  n=0
+  until [ -s "$run/lado-x.pid" ] || ! kill -0 "$lado" 2>/dev/null || [ "$n" -ge 600 ]; do
+    sleep 0.05
+    n=$((n + 1))
+  done
+  interior=$(cat "$run/lado-x.pid" 2>/dev/null || true)
+  if [[ "$interior" =~ ^[0-9]+$ ]]; then pids=("$interior"); fi
+fi
+
+# Until the X side ends: the program's exit code, or the server's end, is the script's.
 set +e
-wait -n "$programa" "$xvnc"
+wait "$lado"
 rc=$?
 set -e
-if ! kill -0 "$xvnc" 2>/dev/null; then
-  echo "El servidor VNC terminó: se cierra el programa." >&2
-  [ "$rc" -ne 0 ] || rc=1
-fi
+pids=()
 exit "$rc"

@@ -46,6 +46,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -174,11 +175,46 @@ struct Ventanas {
     // Whether the window manager's active window is one with the title.
     bool activa = false;
 };
+// The start's X server whose key file lies beside `xauthority` (the start's private folder holds
+// both): its process number, or 0.
+int servidorX(const QByteArray& xauthority)
+{
+    const QByteArray auth = QFile::encodeName(QFileInfo(QFile::decodeName(xauthority)).path() + "/server-auth");
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (readFile("/proc/" + pid + "/comm") != "Xvnc\n") continue;
+        const QList<QByteArray> args = readFile("/proc/" + pid + "/cmdline").split('\0');
+        const qsizetype at = args.indexOf("-auth");
+        if (at >= 0 && at + 1 < args.size() && args[at + 1] == auth) return pid.toInt();
+    }
+    return 0;
+}
+
+// A connection to `display` with the keys of the file `claves`, made as the start's programs make
+// it: from a thread in the mount and network namespaces of its X server (found by `xauthority`),
+// where the display's names are, whether the start runs its X side apart or not. Entering them
+// needs root; without it the connection is made from this process's own.
+xcb_connection_t* conectarX(const QByteArray& display, const QByteArray& xauthority, const QByteArray& claves)
+{
+    const int servidor = servidorX(xauthority);
+    xcb_connection_t* c = nullptr;
+    std::thread([&] {
+        if (servidor > 0 && ::unshare(CLONE_FS) == 0) {
+            for (const char* ns : {"mnt", "net"}) {
+                const int fd = ::open(QByteArray("/proc/" + QByteArray::number(servidor) + "/ns/" + ns).constData(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0) ::setns(fd, 0);
+                if (fd >= 0) ::close(fd);
+            }
+        }
+        const testsupport::ScopedEnv auth("XAUTHORITY", claves);
+        c = xcb_connect(display.constData(), nullptr);
+    }).join();
+    return c;
+}
+
 Ventanas ventanas(const QByteArray& display, const QByteArray& xauthority, const QString& title)
 {
-    const testsupport::ScopedEnv auth("XAUTHORITY", xauthority);
     Ventanas out;
-    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+    xcb_connection_t* c = conectarX(display, xauthority, xauthority);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
         return out;
@@ -347,11 +383,11 @@ QList<QByteArray> clavesX(const QString& path)
     return out;
 }
 
-// Whether an X client with the keys of `xauthority` gets into `display`.
-bool entra(const QByteArray& display, const QString& xauthority)
+// Whether an X client with the keys of `claves` gets into `display`, the one of the start whose
+// programs' key file is `xauthority`.
+bool entra(const QByteArray& display, const QByteArray& xauthority, const QString& claves)
 {
-    const testsupport::ScopedEnv auth("XAUTHORITY", QFile::encodeName(xauthority));
-    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+    xcb_connection_t* c = conectarX(display, xauthority, QFile::encodeName(claves));
     const bool dentro = !xcb_connection_has_error(c);
     xcb_disconnect(c);
     return dentro;
@@ -383,8 +419,7 @@ Camino::Fin finSinPantalla(Camino& camino)
 bool pedirCierre(const QByteArray& display, const QByteArray& xauthority, const char* title)
 {
     const xcb_window_t ventana = ventanas(display, xauthority, QString::fromUtf8(title)).primera;
-    const testsupport::ScopedEnv auth("XAUTHORITY", xauthority);
-    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+    xcb_connection_t* c = conectarX(display, xauthority, xauthority);
     if (ventana == XCB_WINDOW_NONE || xcb_connection_has_error(c)) {
         xcb_disconnect(c);
         return false;
@@ -609,8 +644,8 @@ TEST(VncRoad, NoSecretOnACommandLineOrInAnEnvironmentAndNoXClientWithoutTheKey)
     // Only an X client with the key gets in.
     const QString vacia = root + "/sin claves";
     writeFile(vacia, QByteArray());
-    EXPECT_FALSE(entra(display, vacia)) << "an X client without the display's key got into " << display.toStdString();
-    EXPECT_TRUE(entra(display, QFile::decodeName(xauthority)));
+    EXPECT_FALSE(entra(display, xauthority, vacia)) << "an X client without the display's key got into " << display.toStdString();
+    EXPECT_TRUE(entra(display, xauthority, QFile::decodeName(xauthority)));
 
     EXPECT_TRUE(camino.terminar(true).first);
     EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
@@ -1130,8 +1165,8 @@ Proceso proceso(int pid)
 }  // namespace
 
 // The start killed as the system kills it when memory runs out (kill -9: no trap runs), while the
-// program is open on its screen: the server and the window manager, started by the script's own
-// process (no process between them), end with it, and the program with its X server. A start
+// program is open on its screen: the server and the window manager, started from the script's own
+// process, end with it, and the program with its X server. A start
 // right after either names the screen's socket while that screen is still up or opens a screen of
 // its own, on the same socket; it never says the program is open without the socket while the
 // screen is up. The run folder of
@@ -1151,14 +1186,18 @@ TEST(VncRoad, TheScreenEndsWithItsStartKilled)
     ASSERT_EQ(carpetas.size(), 1);
     const QString carpetaDeLaPantalla = candadosDe(root) + "/" + carpetas[0];
 
-    // The server in a session of its own, the window manager in the script's; both its children.
+    // The server and the window manager started from the script's own process (the X side's
+    // process between them, and bubblewrap's where it runs apart), out of its session: a Ctrl-C at
+    // its terminal reaches the script alone, which ends them in order.
     QList<int> pantalla;
     for (int pid : testsupport::procesosCon(primero.marca())) {
         const Proceso p = proceso(pid);
         if (p.nombre != "Xvnc" && p.nombre != "openbox") continue;
         pantalla << pid;
-        EXPECT_EQ(p.padre, primero.pid()) << p.nombre.toStdString() << " is not the script's child";
-        EXPECT_EQ(p.sesion, p.nombre == "Xvnc" ? pid : primero.pid()) << p.nombre.toStdString();
+        int arriba = p.padre;
+        for (int paso = 0; paso < 4 && arriba > 1 && arriba != primero.pid(); ++paso) arriba = proceso(arriba).padre;
+        EXPECT_EQ(arriba, primero.pid()) << p.nombre.toStdString() << " was not started from the script's process";
+        EXPECT_NE(p.sesion, primero.pid()) << p.nombre.toStdString() << " is in the script's session";
     }
     ASSERT_EQ(pantalla.size(), 2) << "the server and the window manager were not found";
     const auto pantallaArriba = [&pantalla] {
@@ -1602,10 +1641,11 @@ TEST(VncRoad, OnlyTheUserReachesTheScreen)
 
 // Names an X server takes in /tmp that another user made first (their keyboard maps
 // /tmp/server-<n>.xkm, which an X server of a user who is not root writes there, lock files, a
-// link, the X socket's name): the screen still opens, for a user who is not root, on a display no
-// one holds, and the user gets in. When every display is held the start names the files and their
-// owner, says the administrator can remove them, and opens nothing. The start runs with a /tmp of
-// the test's, so that other X servers of the machine are not kept from starting meanwhile.
+// link, the X socket's name), where bubblewrap is refused and the X side shares the machine's
+// /tmp: the screen still opens, for a user who is not root, on a display no one holds, and the
+// user gets in. When every display is held the start names the files and their owner, says the
+// administrator can remove them, and opens nothing. The start runs with a /tmp of the test's, so
+// that other X servers of the machine are not kept from starting meanwhile.
 TEST(VncRoad, AnotherUsersNamesInTmpKeepNoScreenFromOpening)
 {
     const testsupport::OtroUsuario usuario, otro;
@@ -1646,7 +1686,8 @@ TEST(VncRoad, AnotherUsersNamesInTmpKeepNoScreenFromOpening)
             testsupport::Aparte aparte;
             aparte.usuario = &usuario;
             aparte.tmp = maquina;
-            Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")}, {}, 0, aparte);
+            Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")}, testsupport::bwrapRehusado(root + "/sin bwrap"), 0,
+                          aparte);
             if (caso.pantalla.isEmpty()) {
                 const Camino::Fin fin = finSinPantalla(camino);
                 ASSERT_TRUE(fin.termino) << fin.salida.toStdString();

@@ -76,12 +76,29 @@ inline QList<int> procesosCon(const QByteArray& entry)
 // Where a start runs apart from the test: as `usuario` (its whole folder given to that user), and
 // with `tmp` (a folder of the test's, sticky and open to all as /tmp is) as its /tmp, in a mount
 // and network namespace of its own (no loopback: for a start on its socket), so that names taken
-// there keep no other X server of the machine from starting, and theirs do not count there. Both
-// need root.
+// there keep no other X server of the machine from starting, and theirs do not count there; or,
+// when `red` is an open network namespace (/proc/<pid>/ns/net of a process the test made), in that
+// one, shared with whoever else the test put there. All need root.
 struct Aparte {
     const OtroUsuario* usuario = nullptr;
     QString tmp;
+    int red = -1;
 };
+
+// What a start adds to its environment to run where bubblewrap is refused (a kernel or a container
+// that allows no user namespaces): a `bwrap` made in `folder` first in PATH, which says so and
+// fails, as the real one does there. `folder` lies in the start's own folder when it runs as
+// another user, so that it is given to them.
+inline QProcessEnvironment bwrapRehusado(const QString& folder)
+{
+    QDir().mkpath(folder);
+    writeFile(folder + "/bwrap", "#!/bin/sh\necho 'bwrap: No permissions to creating new namespace, likely because the kernel "
+                                 "does not allow non-privileged user namespaces.' >&2\nexit 1\n");
+    QFile::setPermissions(folder + "/bwrap", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), folder + ":" + qEnvironmentVariable("PATH"));
+    return env;
+}
 
 // One start of the road: the script in a session of its own (as from a terminal, where Ctrl-C
 // reaches every process of it), with a home ("<root>/casa de prueba"), a settings folder, a
@@ -149,14 +166,18 @@ public:
         // And asked to end when this process ends, however it ends (a signal, a crash): the
         // script's own end then ends all it started.
         const pid_t test = ::getpid();
-        script_.setChildProcessModifier([test, usuario, tmp, destinos, tramos] {
+        const int red = aparte.red;
+        script_.setChildProcessModifier([test, usuario, tmp, destinos, tramos, red] {
             ::signal(SIGINT, SIG_DFL);
             ::signal(SIGQUIT, SIG_DFL);
             ::setsid();
             if (!tmp.isEmpty()) {
-                // A network of its own too: the X servers' abstract sockets are the network's. The
-                // folders opened in the namespace (a mount of another one cannot be mounted).
-                if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                // A network of its own too, or the test's: the X servers' abstract sockets are the
+                // network's. The folders opened in the namespace (a mount of another one cannot be
+                // mounted).
+                if (::unshare(red >= 0 ? CLONE_NEWNS : CLONE_NEWNS | CLONE_NEWNET) != 0 ||
+                    (red >= 0 && ::setns(red, CLONE_NEWNET) != 0) ||
+                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
                     ::_exit(125);
                 int folders[2] = {-1, -1};
                 for (qsizetype i = 0; i < destinos.size() && i < 2; ++i)
