@@ -63,10 +63,9 @@ fi
 pids=()
 run=""
 candado=""
-# Ends what this script started, the program first, each asked to end and, after a generous
-# while, made to; then removes the private folder, and the file that names the screen while it is
-# still locked (so no start takes a file on its way out).
-terminar() {
+# Ends the processes in pids, the program first, each asked to end and, after a generous while,
+# made to.
+terminar_procesos() {
   local pid n
   for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do
@@ -75,6 +74,11 @@ terminar() {
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+}
+# Ends what this script started; then removes the private folder, and the file that names the
+# screen while it is still locked (so no start takes a file on its way out).
+terminar() {
+  terminar_procesos
   [ -z "$run" ] || rm -rf "$run"
   [ -z "$candado" ] || rm -f "$candado"
 }
@@ -266,17 +270,7 @@ lado_x() {
   exec 3<&-
   pids=()
   # As the start's own end does: each asked to end and, after a generous while, made to.
-  fin_x() {
-    local pid n
-    for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do
-      n=0
-      while kill -0 "$pid" 2>/dev/null && [ "$n" -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
-      kill -KILL "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-    done
-  }
-  trap fin_x EXIT
+  trap terminar_procesos EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM HUP
 
@@ -479,7 +473,7 @@ socket="${socket:-}"
 {
   declare -p run sitio escucha donde port socket nombre_socket clave nueva mascara sin_apartar sobre_x \
     segundos_de_pantallas
-  declare -f atado ocupantes nombrar lado_x
+  declare -f atado ocupantes nombrar terminar_procesos lado_x
   echo 'lado_x "$@"'
 } >"$run/lado-x.sh"
 atado setsid "${apartado[@]}" bash "$run/lado-x.sh" "$@" 3<<<"$cookie" &
