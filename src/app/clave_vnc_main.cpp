@@ -256,7 +256,6 @@ std::string claveGuardada(int fd, const std::string& clave)
     return pw;
 }
 
-
 // The state folder of the screen's start, where no start could tell another of this user's is
 // open, and why it cannot be used.
 [[noreturn]] void rechazarEstado(const std::string& que, const std::string& consejo)
@@ -322,6 +321,22 @@ int carpetaDeEstado(const std::string& casa, const std::string& ruta, bool& esta
     return carpeta.fd;
 }
 
+// The names the opened folder `dir` holds, but "." and "..".
+std::vector<std::string> nombresEn(int dir)
+{
+    std::vector<std::string> out;
+    const int otro = ::dup(dir);
+    DIR* d = otro >= 0 ? ::fdopendir(otro) : nullptr;
+    if (!d) {
+        if (otro >= 0) ::close(otro);
+        return out;
+    }
+    while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) out.emplace_back(e->d_name);
+    ::closedir(d);
+    return out;
+}
+
 // Removes `nombre` from `dir` whatever it is, a folder with all it holds, never through a link.
 // False when something of it stays.
 bool quitar(int dir, const char* nombre)
@@ -330,14 +345,8 @@ bool quitar(int dir, const char* nombre)
     if (errno != EISDIR && errno != EPERM) return false;
     const int sub = ::openat(dir, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (sub < 0) return false;
-    std::vector<std::string> dentro;
-    if (DIR* d = ::fdopendir(::dup(sub))) {
-        while (const dirent* e = ::readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) dentro.emplace_back(e->d_name);
-        ::closedir(d);
-    }
     bool todo = true;
-    for (const std::string& n : dentro) todo = quitar(sub, n.c_str()) && todo;
+    for (const std::string& n : nombresEn(sub)) todo = quitar(sub, n.c_str()) && todo;
     ::close(sub);
     return ::unlinkat(dir, nombre, AT_REMOVEDIR) == 0 && todo;
 }
@@ -348,18 +357,12 @@ bool quitar(int dir, const char* nombre)
 // but a plain file. Each is removed; one that cannot be is refused, naming it and its owner.
 void limpiar(int carpeta, const std::string& ruta, bool estabaAbierta)
 {
-    std::vector<std::string> nombres;
-    if (DIR* d = ::fdopendir(::dup(carpeta))) {
-        while (const dirent* e = ::readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) nombres.emplace_back(e->d_name);
-        ::closedir(d);
-    }
-    for (const std::string& n : nombres) {
+    for (const std::string& n : nombresEn(carpeta)) {
         struct stat st = {};
         if (::fstatat(carpeta, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         const bool ajeno = st.st_uid != ::geteuid();
         const bool expuesto = estabaAbierta && !S_ISLNK(st.st_mode) && (st.st_mode & 077) != 0;
-        const bool candado = n.size() > 5 && n.compare(n.size() - 5, 5, ".lock") == 0 && !S_ISREG(st.st_mode);
+        const bool candado = n.size() > 5 && n.compare(n.size() - 5, 5, ".lock") == 0 && !ownfolder::trustedLock(st);
         if (!ajeno && !expuesto && !candado) continue;
         if (!quitar(carpeta, n.c_str()))
             rechazar(ruta + "/" + n + " es de " + ownfolder::userName(st.st_uid) +

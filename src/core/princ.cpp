@@ -2,6 +2,7 @@
 
 #include "base/session.h"
 #include "platform/help/Help.h"
+#include "platform/ownfolder/OwnFolder.h"
 #include "platform/registry/UserFolder.h"
 
 #include <QAbstractButton>
@@ -87,8 +88,8 @@ bool claimInstance()
     if (path.isEmpty()) return true;
     // A lock file that is not the user's own (or not a plain file) was put there by someone else:
     // it never keeps the program from starting.
-    if (!registry::takeBackLock(path)) return true;
     const QByteArray file = QFile::encodeName(path);
+    if (!ownfolder::takeBackLock(file.toStdString())) return true;
     // The system's lock on the open file: it goes with the process however it ends, so a copy
     // killed or crashed never holds the next start, and nothing has to be written to the disk.
     for (int intento = 0; intento < 8; ++intento) {

@@ -1,5 +1,6 @@
 #include "installer/package.h"
 
+#include "platform/ownfolder/OwnFolder.h"
 #include "platform/registry/UserFolder.h"
 
 #include <QCoreApplication>
@@ -174,7 +175,7 @@ bool claimInstance()
     // Without a folder of the user's own there is no lock another user could not plant: run.
     if (path.isEmpty()) return true;
     // A lock file that is not the user's own was left by someone else: it refuses no update.
-    if (!registry::takeBackLock(path)) return true;
+    if (!ownfolder::takeBackLock(QFile::encodeName(path).toStdString())) return true;
     auto* lock = new QLockFile(path);
     lock->setStaleLockTime(0);  // stale only when its process is gone
     if (!lock->tryLock(0)) {

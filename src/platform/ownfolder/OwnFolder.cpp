@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -14,6 +15,38 @@
 
 namespace ownfolder {
 namespace {
+
+// A descriptor closed when it goes, unless released.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { reset(-1); }
+    Descriptor(Descriptor&& o) noexcept : fd_(o.release()) {}
+    Descriptor& operator=(Descriptor&& o) noexcept
+    {
+        reset(o.release());
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    bool valid() const { return fd_ >= 0; }
+    int get() const { return fd_; }
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd)
+    {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
 
 // The path's folders, "." steps and repeated '/' left out and ".." taken as the step back it
 // names in the text.
@@ -156,83 +189,77 @@ Folder open(const std::string& home, const std::string& path, mode_t closeWhen)
     const bool underHome = !home.empty() && k == c.size() && k < f.size();
     if (k >= f.size()) k = f.size() - 1;
     const std::string shared = join(f, k);
-    int dir = ::open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    Descriptor dir(::open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     // A home not made yet is made as `mkdir -p` makes it, closed to others.
-    if (dir < 0 && errno == ENOENT) {
+    if (!dir.valid() && errno == ENOENT) {
         for (size_t i = 1; i <= k; ++i)
             if (::mkdir(join(f, i).c_str(), 0700) != 0 && errno != EEXIST) break;
-        dir = ::open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    }
-    if (dir < 0) {
-        out.refusal = cannotMake(path, shared, -1);
-        return out;
+        dir.reset(::open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
     struct stat st = {};
-    if (::fstat(dir, &st) != 0) {
-        ::close(dir);
+    if (!dir.valid() || ::fstat(dir.get(), &st) != 0) {
         out.refusal = cannotMake(path, shared, -1);
         return out;
     }
-    if (underHome) {
-        if (const Refusal::Kind kind = judgeAbove(st); kind != Refusal::Kind::None) {
-            ::close(dir);
-            out.refusal = refusal(kind, shared, st);
-            return out;
-        }
+    if (const Refusal::Kind kind = judgeAbove(st); underHome && kind != Refusal::Kind::None) {
+        out.refusal = refusal(kind, shared, st);
+        return out;
     }
     // Down the way: the first folder not the home's as the system finds it, the rest never through
     // a link; each checked before anything is made in it.
     for (size_t i = k; i + 1 < f.size(); ++i) {
         const std::string here = join(f, i + 1);
-        const int next = openFolder(dir, f[i], O_PATH, !underHome && i == k);
-        if (next < 0) {
-            out.refusal = whyNot(dir, f[i], here, join(f, i), true);
+        Descriptor next(openFolder(dir.get(), f[i], O_PATH, !underHome && i == k));
+        if (!next.valid()) {
+            out.refusal = whyNot(dir.get(), f[i], here, join(f, i), true);
             if (out.refusal.kind == Refusal::Kind::CannotMake) out.refusal.path = path;
-            ::close(dir);
             return out;
         }
-        ::close(dir);
-        dir = next;
-        if (::fstat(dir, &st) != 0) {
-            ::close(dir);
+        dir = std::move(next);
+        if (::fstat(dir.get(), &st) != 0) {
             out.refusal = cannotMake(path, here, -1);
             return out;
         }
         if (const Refusal::Kind kind = judgeAbove(st); kind != Refusal::Kind::None) {
-            ::close(dir);
             out.refusal = refusal(kind, here, st);
             return out;
         }
     }
-    const int own = openFolder(dir, f.back(), O_RDONLY, false);
-    if (own < 0) {
-        out.refusal = whyNot(dir, f.back(), path, join(f, f.size() - 1), false);
-        ::close(dir);
+    Descriptor own(openFolder(dir.get(), f.back(), O_RDONLY, false));
+    if (!own.valid()) {
+        out.refusal = whyNot(dir.get(), f.back(), path, join(f, f.size() - 1), false);
         return out;
     }
-    ::close(dir);
-    if (::fstat(own, &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (::fstat(own.get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         out.refusal = refusal(Refusal::Kind::OwnNotFolder, path, st);
-        ::close(own);
         return out;
     }
     if (st.st_uid != ::geteuid()) {
         out.refusal = refusal(Refusal::Kind::OwnOtherUser, path, st);
-        ::close(own);
         return out;
     }
-    out.modeBefore = st.st_mode & 07777;
     if (st.st_mode & closeWhen & 07777) {
         // Through the opened folder: never a link's target.
-        if (::fchmod(own, 0700) != 0) {
+        if (::fchmod(own.get(), 0700) != 0) {
             out.refusal = refusal(Refusal::Kind::CannotClose, path, st);
-            ::close(own);
             return out;
         }
         out.closedNow = true;
     }
-    out.fd = own;
+    out.fd = own.release();
     return out;
+}
+
+bool trustedLock(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool takeBackLock(const std::string& path)
+{
+    struct stat st = {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || trustedLock(st)) return true;
+    return ::unlink(path.c_str()) == 0;
 }
 
 std::string userName(uid_t uid)

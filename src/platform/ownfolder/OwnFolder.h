@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace ownfolder {
@@ -42,18 +43,12 @@ struct Refusal {
     gid_t group = 0;
     mode_t mode = 0;     // its permission bits
     std::string target;  // where a link leads, without control characters
-    std::string in;      // for CannotMake: the nearest folder that is there
-    bool above() const
-    {
-        return kind == Kind::AboveOtherUser || kind == Kind::AboveWritable || kind == Kind::AboveLink ||
-               kind == Kind::AboveNotFolder;
-    }
+    std::string in;      // for CannotMake: the folder it was to be made in
 };
 
 struct Folder {
     int fd = -1;              // the folder opened for reading, close-on-exec; -1 when refused
     bool closedNow = false;   // it had one of the bits asked for, and was closed now
-    mode_t modeBefore = 0;    // its permission bits as it was found
     Refusal refusal;
 };
 
@@ -72,6 +67,14 @@ std::string machineName();
 // Opens the folder `path` by the way from `home` (see above), making it and the folders missing
 // on the way; closes it to 0700 when its mode has one of `closeWhen`'s bits.
 Folder open(const std::string& home, const std::string& path, mode_t closeWhen);
+
+// Whether what stands at a lock's name (as lstat finds it) may be taken as a lock: a plain file of
+// the user's own. Anything else was put there by someone else, in a folder that was once open to
+// them, and must neither keep a copy from starting nor name anything a copy would use.
+bool trustedLock(const struct stat& st);
+// Removes what stands at the lock's name `path` when it is not a trusted lock; false when it is
+// there and could not be removed.
+bool takeBackLock(const std::string& path);
 
 // The user's and the group's names, the uid or gid when the system has none.
 std::string userName(uid_t uid);

@@ -4,7 +4,6 @@
 
 #include <QFile>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace registry {
@@ -29,15 +28,6 @@ QString lockFile(const QString& base)
 {
     const QString folder = lockFolder();
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + base + QLatin1Char('-') + machineName() + QStringLiteral(".lock");
-}
-
-bool takeBackLock(const QString& path)
-{
-    struct stat st = {};
-    const QByteArray file = QFile::encodeName(path);
-    if (path.isEmpty() || ::lstat(file.constData(), &st) != 0) return true;
-    if (st.st_uid == ::getuid() && S_ISREG(st.st_mode)) return true;
-    return ::unlink(file.constData()) == 0;
 }
 
 }  // namespace registry

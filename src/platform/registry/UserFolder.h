@@ -24,9 +24,4 @@ QString machineName();
 // The lock file "<base>-<machine name>.lock" of lockFolder(); "" when there is no such folder.
 QString lockFile(const QString& base);
 
-// A lock file that is not a plain file of the user's own was put at its name by someone else (in
-// a folder that was once open to them): it is removed, so that it never keeps a copy from starting
-// nor names anything the copy would use. False when it is there and could not be removed.
-bool takeBackLock(const QString& path);
-
 }  // namespace registry
