@@ -75,9 +75,15 @@ terminar_procesos() {
     wait "$pid" 2>/dev/null || true
   done
 }
+# The file that names the screen says it is on its way out, while still locked: a start meanwhile
+# waits for it to go, rather than name a screen that is going (its server may already be gone).
+terminando() {
+  [ -z "$candado" ] || printf 'terminando\n' 2>/dev/null >"$candado" || true
+}
 # Ends what this script started; then removes the private folder, and the file that names the
 # screen while it is still locked (so no start takes a file on its way out).
 terminar() {
+  terminando
   terminar_procesos
   [ -z "$run" ] || rm -rf "$run"
   [ -z "$candado" ] || rm -f "$candado"
@@ -110,16 +116,21 @@ nombre_socket="vavazera-vnc-$equipo.sock"
 archivo="$candados/vavazera-vnc-$equipo.lock"
 for intento in 1 2 3 4 5 6 7 8; do
   { exec 9<>"$archivo"; } 2>/dev/null || break
-  if ! flock -n 9; then
+  espera=0
+  while ! flock -n 9; do
     otro=""
-    IFS= read -r otro <&9 || true
+    IFS= read -r otro 2>/dev/null <"$archivo" || true
     if [[ "$otro" =~ ^[0-9]{1,5}$ ]]; then
       ya_abierto ", en la pantalla VNC del puerto ${otro} (localhost:${otro})"
     elif [[ "$otro" == /* ]]; then
       ya_abierto ", en la pantalla VNC del socket ${otro}"
     fi
-    ya_abierto ""
-  fi
+    # A screen on its way out ("terminando"), or one that has not named itself yet: waited for,
+    # a generous while.
+    [ "$espera" -lt 300 ] || ya_abierto ""
+    sleep 0.1
+    espera=$((espera + 1))
+  done
   # The start that held it may have removed the file on its way out before this one locked it:
   # the lock counts only on the file that still bears the name.
   if [ "$(stat -L -c %d:%i /dev/fd/9)" = "$(stat -c %d:%i "$archivo" 2>/dev/null)" ]; then
@@ -224,12 +235,15 @@ fi
 segundos_de_pantallas=30
 
 # What holds display $1, appended to the array named $2 (its owner asked only for the few a
-# message names): the names in /tmp, and the abstract socket in the array abstractos (read from
-# the system's table before each round of tries). False when nothing does.
+# message names): the names in /tmp (where the server shares the machine's), and the abstract
+# socket in the array abstractos (read from the system's table before each round of tries). False
+# when nothing does.
 ocupantes() {
-  local n="$1" f hay=1
+  local n="$1" f hay=1 en_tmp=("/tmp/.X$n-lock" "/tmp/.X11-unix/X$n" "/tmp/server-$n.xkm")
   local -n lista="$2"
-  for f in "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n" "/tmp/server-$n.xkm"; do
+  # A server apart has a /tmp of its own: only its abstract socket can be taken.
+  [ ${#servidor_aparte[@]} -eq 0 ] || en_tmp=()
+  for f in "${en_tmp[@]}"; do
     if [ -e "$f" ] || [ -L "$f" ]; then
       lista+=("$f")
       hay=0
@@ -269,10 +283,18 @@ lado_x() {
   IFS= read -r cookie <&3 || true
   exec 3<&-
   pids=()
-  # As the start's own end does: each asked to end and, after a generous while, made to.
-  trap terminar_procesos EXIT
+  # As the start's own end does: the lock first says the screen is on its way out, then each
+  # process is asked to end and, after a generous while, made to.
+  trap 'terminando; terminar_procesos' EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM HUP
+  # Apart, the server in a /tmp of its own, with the folder of its socket and keys (this side's
+  # descriptor of it, opened once) at their path.
+  local servidor=()
+  if [ ${#servidor_aparte[@]} -gt 0 ]; then
+    exec {lugar}<"$sitio"
+    servidor=("${servidor_aparte[@]}" --bind-fd "$lugar" "$sitio" --chdir "$sitio" --info-fd 4 --)
+  fi
 
   # The server writes the number of its display once it takes connections; it ends at once when
   # it cannot listen. It runs in the folder of its socket, which it names relative to it: a
@@ -291,9 +313,9 @@ lado_x() {
     : >"$run/display"
     {
       cd -- "$sitio"
-      atado setsid Xvnc ":$n" -displayfd 3 -auth "$run/server-auth" -nolisten tcp -localhost "${escucha[@]}" \
+      atado setsid "${servidor[@]}" Xvnc ":$n" -displayfd 3 -auth "$run/server-auth" -nolisten tcp -localhost "${escucha[@]}" \
         -rfbauth "$run/passwd" -SecurityTypes VncAuth -geometry 1280x800 -depth 24 \
-        -desktop Vavazera 3>"$run/display" >"$run/xvnc.log" 2>&1 </dev/null
+        -desktop Vavazera 3>"$run/display" 4>"$run/xvnc.info" >"$run/xvnc.log" 2>&1 </dev/null
     } &
     xvnc=$!
     pids=("$xvnc")
@@ -317,7 +339,8 @@ lado_x() {
       local suyos=() f
       ocupantes "$n" suyos || true
       for f in "${suyos[@]}"; do
-        [[ "$f" != /* ]] || [ ! -O "$f" ] || continue
+        # Whose the name itself is (a link's own owner, never its target's).
+        [[ "$f" != /* ]] || [ "$(stat -c %u -- "$f" 2>/dev/null)" != "$(id -u)" ] || continue
         tomados+=("$f")
       done
       n=$((n + 1))
@@ -332,6 +355,7 @@ lado_x() {
       echo "El servidor VNC no arrancó: cada pantalla X que se probó (de :0 a :999) tiene en /tmp un nombre que otro servidor X o usuario tomó antes:" >&2
       nombrar "${ocupados[@]}" >&2
       echo "  El administrador de la máquina puede borrarlos; un servidor X que ya no corre no los necesita." >&2
+      [ -z "$sin_apartar" ] || echo "  $sin_apartar" >&2
     else
       echo "El servidor VNC no arrancó: en $((SECONDS - inicio)) s probó ${#probadas[@]} pantallas X (de :${probadas[0]} a :${probadas[-1]}), y en cada una otro usuario o servidor X tomó un nombre mientras arrancaba:" >&2
       nombrar "${tomados[@]}" >&2
@@ -378,7 +402,9 @@ lado_x() {
     # (107 bytes), else the same socket through the server's folder as the system shows it to the
     # user's own processes (the path then changes with each start).
     destino="$socket"
-    if [ "$(LC_ALL=C && echo "${#socket}")" -gt 107 ]; then destino="/proc/$xvnc/cwd/$nombre_socket"; fi
+    # The server's own number: apart, the one bubblewrap reports for it.
+    numero=$(sed -n 's/.*"child-pid": *\([0-9]\+\).*/\1/p' "$run/xvnc.info" 2>/dev/null | head -n 1)
+    if [ "$(LC_ALL=C && echo "${#socket}")" -gt 107 ]; then destino="/proc/${numero:-$xvnc}/cwd/$nombre_socket"; fi
     echo "Vavazera corre en una pantalla VNC propia de 1280x800, servida por el socket"
     echo "  $socket,"
     echo "  que solo su usuario puede abrir (no escucha en ningún puerto). Desde la máquina del visor, esta u"
@@ -416,43 +442,36 @@ lado_x() {
   exit "$rc"
 }
 
-# Apart, bubblewrap gives the X side the whole system as it is (devices too) but a /tmp of its own,
-# where it still sees, at their paths, the first folders under /tmp of whatever the environment
-# names (each part of a list separated by ':': a TMPDIR, a print server's socket, a PATH), the
-# program and its arguments, the current folder and the screen's own folders. A user who is not
-# root needs a user namespace for that (files of other users then show as nobody's there); root
-# does not. It ends with this script (--die-with-parent). sin_apartar says why the X side does not
-# run apart, when it does not.
-caja=(--dev-bind / / --tmpfs /tmp)
-declare -A en_tmp=()
-ver_en_tmp() {
-  local p="${1#/tmp/}"
-  [[ "$1" == /tmp/?* ]] || return 0
-  p="/tmp/${p%%/*}"
-  case "$p" in /tmp/. | /tmp/.. | /tmp/.X11-unix | /tmp/.X*-lock | /tmp/server-*.xkm) return 0 ;; esac
-  if [ -d "$p" ] && [ -z "${en_tmp[$p]:-}" ]; then
-    en_tmp[$p]=1
-    caja+=(--bind "$p" "$p")
-  fi
-}
-for nombre in $(compgen -e); do
-  valor="${!nombre-}"
-  while :; do
-    ver_en_tmp "${valor%%:*}"
-    [[ "$valor" == *:* ]] || break
-    valor="${valor#*:}"
-  done
-done
-for valor in "$@" "$PWD" "$run" "$sitio"; do ver_en_tmp "$valor"; done
-[ "$(id -u)" -eq 0 ] || caja+=(--unshare-user)
-[ -n "$port" ] || caja+=(--unshare-net)
-caja+=(--die-with-parent --chdir "$PWD")
+# Apart, under bubblewrap: the X side as one process tree in a user namespace of its own (root needs
+# none) and, on the socket, a network of its own (only its loopback), where its X server's abstract
+# socket is its own and its clients reach it; the X server alone runs in a second namespace inside,
+# with a /tmp of its own (a tmpfs) for its names there, and the folder of its socket and keys bound
+# at their path. Everything else of the system is as it is for the program and what it opens: the
+# machine's /tmp (what the user saves there stays), the home, devices, the print server's socket.
+# A client whose abstract socket is missing would try the path /tmp/.X11-unix/X<n>, which another
+# user may have made: the clients see an empty folder there, where the machine has that folder of
+# root's (never made in the machine's /tmp; another user's or a link would not be the one mounted
+# on). Whether the X side runs apart is decided once, by a run that depends on nothing another user
+# can change (no folder of theirs, not the current folder): only the system's refusal of the
+# namespaces leaves it among the names of all users, and sin_apartar says why.
+usuario_aparte=()
+[ "$(id -u)" -eq 0 ] || usuario_aparte=(--unshare-user)
+red_aparte=()
+[ -n "$port" ] || red_aparte=(--unshare-net)
 apartado=()
+servidor_aparte=()
 sin_apartar=""
 if ! command -v bwrap >/dev/null; then
   sin_apartar="La pantalla X no corre aparte porque falta bwrap: instálelo con bash scripts/deps.sh (paquete bubblewrap), y sus nombres en /tmp serán solo suyos."
-elif bwrap "${caja[@]}" -- true >/dev/null 2>"$run/bwrap.log" </dev/null 9>&-; then
-  apartado=(bwrap "${caja[@]}" -- setpriv --pdeathsig TERM --)
+elif bwrap --dev-bind / / "${usuario_aparte[@]}" "${red_aparte[@]}" --chdir / -- \
+  bwrap --dev-bind / / "${usuario_aparte[@]}" --tmpfs /tmp --chdir / -- true >/dev/null 2>"$run/bwrap.log" </dev/null 9>&-; then
+  caja=(--dev-bind / / "${usuario_aparte[@]}" "${red_aparte[@]}")
+  if [ -d /tmp/.X11-unix ] && [ ! -L /tmp/.X11-unix ] && [ "$(stat -c %u /tmp/.X11-unix)" = 0 ]; then
+    caja+=(--tmpfs /tmp/.X11-unix)
+  fi
+  apartado=(bwrap "${caja[@]}" --die-with-parent -- setpriv --pdeathsig TERM --)
+  # The server's own: its folder (opened by the X side, descriptor given as {lugar}) at its path.
+  servidor_aparte=(bwrap --dev-bind / / "${usuario_aparte[@]}" --tmpfs /tmp --die-with-parent)
 else
   sin_apartar="La pantalla X no corre aparte porque este sistema no deja a bwrap apartarla ($(head -n 1 "$run/bwrap.log" | tr -d '[:cntrl:]')): donde el administrador permita los espacios de nombres de usuario, sus nombres en /tmp serán solo suyos."
 fi
@@ -472,8 +491,8 @@ fi
 socket="${socket:-}"
 {
   declare -p run sitio escucha donde port socket nombre_socket clave nueva mascara sin_apartar sobre_x \
-    segundos_de_pantallas
-  declare -f atado ocupantes nombrar terminar_procesos lado_x
+    segundos_de_pantallas servidor_aparte candado
+  declare -f atado ocupantes nombrar terminar_procesos terminando lado_x
   echo 'lado_x "$@"'
 } >"$run/lado-x.sh"
 atado setsid "${apartado[@]}" bash "$run/lado-x.sh" "$@" 3<<<"$cookie" &

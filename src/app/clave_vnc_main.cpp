@@ -15,11 +15,14 @@
 // socket (one a killed start left), else the start refuses naming it. On descriptor 3 it writes
 // four lines: the state folder, the runtime folder for the program (the session's when it is a
 // private folder of the user's, else the state folder), the machine's name as the locks carry it,
-// and the user's home.
+// and the user's home. The runtime folder is reached as the state folder is, through no "." or ".."
+// part and no link of another user's.
 //
 //   vavazera-clave-vnc <home> <settings folder> 3>PIPE
 //
 // The settings folder is "<config>/Vavazera"; the password is the first line of its clave-vnc.
+// Its path is used by the start as given, so it must be the path checked: one with "." or ".."
+// parts, or that leads through a link of another user's anywhere on the way, is refused, naming it.
 // Every folder from the home (or, when the settings folder does not lie under the home, from the
 // first folder of its path that is not the home's) down to the settings folder must be this
 // user's or the system's (root's) and not writable by group or others: whoever can write one of
@@ -72,6 +75,13 @@ std::string quienesEscriben(const ownfolder::Refusal& r)
     return (r.mode & 002) ? std::string("otros usuarios") : "los usuarios del grupo " + ownfolder::groupName(r.group);
 }
 
+// A folder on the way that other users may write and that the user cannot close for them: the
+// system's (root's, as /tmp) or a sticky one, where each user keeps their own names.
+bool carpetaDeTodos(const ownfolder::Refusal& r)
+{
+    return (r.owner == 0 && ::geteuid() != 0) || (r.mode & S_ISVTX) != 0;
+}
+
 std::string octal(mode_t mode)
 {
     char buf[8];
@@ -119,14 +129,26 @@ int carpetaDeConfiguracion(const std::string& casa, const std::string& ruta)
     case Kind::None: break;
     case Kind::NoHome:
     case Kind::CannotMake: sinCarpeta(ruta);
+    case Kind::DotParts:
+        rechazar(ruta + " tiene partes \".\" o \"..\", que el sistema resuelve a través de los enlaces y no como se leen: "
+                        "la pantalla VNC no se abrió. Indique la carpeta de configuración (XDG_CONFIG_HOME) y la "
+                        "personal (HOME) sin ellas.");
+    case Kind::OthersLink:
+        rechazarArriba(r.path, "es un enlace de otro usuario (" + ownfolder::userName(r.owner) + ", a " + r.target +
+                                   "), que puede llevar a otro lugar en cualquier momento",
+                       "Elija una carpeta de configuración (XDG_CONFIG_HOME) a la que se llegue sin enlaces de otros "
+                       "usuarios.");
     case Kind::AboveOtherUser:
         rechazarArriba(r.path, "es de otro usuario (" + ownfolder::userName(r.owner) + ")",
                        "Elija otra carpeta de configuración (XDG_CONFIG_HOME) o pídale al administrador del equipo "
                        "que se la dé a su usuario.");
     case Kind::AboveWritable:
         rechazarArriba(r.path, "la pueden modificar " + quienesEscriben(r) + " (permisos " + octal(r.mode) + ")",
-                       "Quíteles ese permiso (chmod go-w); no se cambia solo, porque otros programas guardan allí "
-                       "sus archivos.");
+                       carpetaDeTodos(r) ? std::string("Es una carpeta en la que cada usuario guarda lo suyo: elija otra "
+                                                       "carpeta de configuración (XDG_CONFIG_HOME), por ejemplo dentro de "
+                                                       "su carpeta personal.")
+                                         : std::string("Quíteles ese permiso (chmod go-w); no se cambia solo, porque otros "
+                                                       "programas guardan allí sus archivos."));
     case Kind::AboveLink:
         rechazarArriba(r.path, "es un enlace (a " + r.target + "), no una carpeta",
                        "Elija una carpeta de configuración (XDG_CONFIG_HOME) a la que se llegue sin enlaces.");
@@ -286,6 +308,14 @@ int carpetaDeEstado(const std::string& casa, const std::string& ruta, bool& esta
     case Kind::NoHome:
         rechazarEstado("No se encontró la carpeta personal del usuario " + ownfolder::userName(::geteuid()) + " (HOME)",
                        "Indique una carpeta de estado en XDG_STATE_HOME.");
+    case Kind::DotParts:
+        rechazarEstado(ruta + " tiene partes \".\" o \"..\", que el sistema resuelve a través de los enlaces y no como "
+                              "se leen",
+                       "Indique la carpeta de estado (XDG_STATE_HOME) y la personal (HOME) sin ellas.");
+    case Kind::OthersLink:
+        rechazarCamino(r, ruta, "es un enlace de otro usuario (" + de + ", a " + r.target +
+                                    "), que puede llevar a otro lugar en cualquier momento",
+                       "Indique una carpeta de estado (XDG_STATE_HOME) a la que se llegue sin enlaces de otros usuarios.");
     case Kind::CannotMake:
         rechazarEstado("No se pudo crear la carpeta " + ruta + " en " + r.in + " (de " + de + ")",
                        "Pídale al administrador del equipo que se lo permita, o " + kOtraCarpeta);
@@ -296,8 +326,10 @@ int carpetaDeEstado(const std::string& casa, const std::string& ruta, bool& esta
         rechazarCamino(r, ruta,
                        "la pueden modificar " + quienesEscriben(r) + " (permisos " + ownfolder::permissions(r.mode) +
                            ", de " + de + ")",
-                       "Quíteles ese permiso (chmod go-w) o " + kOtraCarpeta +
-                           " No se cambia solo, porque otros programas guardan allí sus archivos.");
+                       carpetaDeTodos(r) ? "Es una carpeta en la que cada usuario guarda lo suyo: " + kOtraCarpeta +
+                                               " Por ejemplo, una dentro de su carpeta personal."
+                                         : "Quíteles ese permiso (chmod go-w) o " + kOtraCarpeta +
+                                               " No se cambia solo, porque otros programas guardan allí sus archivos.");
     case Kind::AboveLink:
         rechazarCamino(r, ruta, "es un enlace (a " + r.target + "), no una carpeta",
                        "Indique una carpeta de estado (XDG_STATE_HOME) a la que se llegue sin enlaces.");
@@ -364,12 +396,14 @@ void limpiar(int carpeta, const std::string& ruta, bool estabaAbierta)
         const bool expuesto = estabaAbierta && !S_ISLNK(st.st_mode) && (st.st_mode & 077) != 0;
         const bool candado = n.size() > 5 && n.compare(n.size() - 5, 5, ".lock") == 0 && !ownfolder::trustedLock(st);
         if (!ajeno && !expuesto && !candado) continue;
+        // The name as another user may have chosen it: never a control character to the terminal.
+        const std::string visto = ownfolder::visible(n);
         if (!quitar(carpeta, n.c_str()))
-            rechazar(ruta + "/" + n + " es de " + ownfolder::userName(st.st_uid) +
+            rechazar(ruta + "/" + visto + " es de " + ownfolder::userName(st.st_uid) +
                      " y quedó de cuando otros usuarios podían escribir en esa carpeta; no se pudo quitar, y la "
                      "pantalla no se abrió. Pídale al administrador del equipo que lo borre, o " + kOtraCarpeta);
         if (ajeno) {
-            std::printf("Se quitó %s/%s, que había dejado otro usuario (%s).\n", ruta.c_str(), n.c_str(),
+            std::printf("Se quitó %s/%s, que había dejado otro usuario (%s).\n", ruta.c_str(), visto.c_str(),
                         ownfolder::userName(st.st_uid).c_str());
             std::fflush(stdout);
         }
@@ -402,7 +436,8 @@ int estado(bool conSocket)
     // the user's, else the state folder, never one Qt would make in the temporary folder.
     std::string ejecucion = ruta;
     if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r) {
-        const int fd = ::open(r, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Reached as the state folder's way is: its path used as it was checked.
+        const int fd = ownfolder::reach(r);
         struct stat st = {};
         if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) ejecucion = r;
         if (fd >= 0) ::close(fd);

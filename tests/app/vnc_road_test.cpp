@@ -624,9 +624,15 @@ TEST(VncRoad, NoSecretOnACommandLineOrInAnEnvironmentAndNoXClientWithoutTheKey)
 
     EXPECT_EQ(herramientas.veces(QStringLiteral("xauth")), 2);
     EXPECT_EQ(herramientas.veces(QStringLiteral("vncpasswd")), 1);
-    // Once, or again on the next display when another X server took the first one meanwhile.
-    EXPECT_GE(herramientas.veces(QStringLiteral("Xvnc")), 1);
-    for (const Herramientas::Llamada& l : herramientas.llamadas()) {
+    // The server as it runs: apart it has a /tmp of its own, where a stand-in under /tmp is not
+    // seen, so its arguments and environment are read from the process itself.
+    const int servidor = camino.servidor();
+    ASSERT_GT(servidor, 0) << "no server runs";
+    QList<Herramientas::Llamada> llamadas = herramientas.llamadas();
+    QList<QByteArray> argumentos = readFile(QStringLiteral("/proc/%1/cmdline").arg(servidor)).split('\0');
+    argumentos.removeLast();
+    llamadas.append({QStringLiteral("Xvnc"), argumentos, readFile(QStringLiteral("/proc/%1/environ").arg(servidor)).split('\0')});
+    for (const Herramientas::Llamada& l : llamadas) {
         for (const QByteArray& a : l.argumentos)
             if (const char* s = secreto(a))
                 ADD_FAILURE() << s << " on the command line of " << l.herramienta.toStdString() << ": " << legible(a);

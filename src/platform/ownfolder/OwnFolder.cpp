@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -48,24 +49,22 @@ private:
     int fd_;
 };
 
-// The path's folders, "." steps and repeated '/' left out and ".." taken as the step back it
-// names in the text.
-std::vector<std::string> steps(const std::string& path)
+// The path's folders, repeated '/' left out; false when a part is "." or "..": the system resolves
+// those through the links before them, not as the text reads, so the folder the text seems to name
+// may not be the one a later use of the path reaches.
+bool plainSteps(const std::string& path, std::vector<std::string>& out)
 {
-    std::vector<std::string> out;
+    out.clear();
     size_t i = 0;
     while (i < path.size()) {
         const size_t end = path.find('/', i);
         const std::string p = path.substr(i, end == std::string::npos ? std::string::npos : end - i);
         i = end == std::string::npos ? path.size() : end + 1;
-        if (p.empty() || p == ".") continue;
-        if (p == "..") {
-            if (!out.empty()) out.pop_back();
-            continue;
-        }
+        if (p.empty()) continue;
+        if (p == "." || p == "..") return false;
         out.push_back(p);
     }
-    return out;
+    return true;
 }
 
 std::string join(const std::vector<std::string>& p, size_t n)
@@ -75,14 +74,19 @@ std::string join(const std::vector<std::string>& p, size_t n)
     return out.empty() ? "/" : out;
 }
 
+// Where the link opened as `link` (O_PATH | O_NOFOLLOW) leads, as it is written.
+std::string readLink(int link)
+{
+    char buf[4096];
+    const ssize_t n = ::readlinkat(link, "", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
 std::string linkTarget(int dir, const std::string& name)
 {
     char buf[4096];
     const ssize_t n = ::readlinkat(dir, name.c_str(), buf, sizeof buf - 1);
-    std::string out;
-    for (ssize_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(buf[i]) >= 0x20 && buf[i] != 0x7f) out += buf[i];
-    return out;
+    return visible(n > 0 ? std::string(buf, size_t(n)) : std::string());
 }
 
 Refusal refusal(Refusal::Kind kind, const std::string& path, const struct stat& st)
@@ -117,11 +121,11 @@ Refusal::Kind judgeAbove(const struct stat& st)
     return Refusal::Kind::None;
 }
 
-// The folder `name` in `dir`, made 0700 when missing, opened with `flags` (a link followed only
-// when `follow`); -1 with errno when it cannot be.
-int openFolder(int dir, const std::string& name, int flags, bool follow)
+// The folder `name` in `dir`, made 0700 when missing, opened with `flags`, never through a link;
+// -1 with errno when it cannot be.
+int openFolder(int dir, const std::string& name, int flags)
 {
-    const int how = flags | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);
+    const int how = flags | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = ::openat(dir, name.c_str(), how);
         if (fd >= 0 || errno != ENOENT) return fd;
@@ -142,6 +146,71 @@ Refusal whyNot(int dir, const std::string& name, const std::string& path, const 
     }
     if (!S_ISDIR(st.st_mode)) return refusal(above ? Refusal::Kind::AboveNotFolder : Refusal::Kind::OwnNotFolder, path, st);
     return cannotMake(path, dirPath, dir);
+}
+
+// One part of a way still to walk: from the path's text, or from the target of a link on it.
+struct Part {
+    std::string name;
+    bool fromText;
+};
+
+// Walks `parts` from the opened folder `start` (shown as `shown`, "" for the root) as the system
+// resolves them, one opened name at a time: a link is followed only when it is this user's or
+// root's (another user's can lead elsewhere at any moment; it is refused, named with its owner),
+// and read from the very link whose owner was checked. A missing folder named by the text is made
+// 0700 when `make`. Returns the folder reached (O_PATH), or -1 with `why` set (its kind None when
+// the way simply cannot be walked: a missing folder, a file, too many links).
+int walk(int start, std::string shown, std::vector<Part> parts, bool make, Refusal& why)
+{
+    Descriptor dir(::fcntl(start, F_DUPFD_CLOEXEC, 0));
+    int links = 0;
+    size_t at = 0;
+    while (dir.valid() && at < parts.size()) {
+        const Part part = parts[at++];
+        if (part.name.empty() || part.name == ".") continue;
+        if (part.name == "..") {
+            dir.reset(::openat(dir.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            shown = shown.substr(0, shown.rfind('/'));
+            continue;
+        }
+        Descriptor next(::openat(dir.get(), part.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid() && errno == ENOENT && make && part.fromText) {
+            if (::mkdirat(dir.get(), part.name.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+            next.reset(::openat(dir.get(), part.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        }
+        struct stat st = {};
+        if (!next.valid() || ::fstat(next.get(), &st) != 0) return -1;
+        const std::string here = shown + "/" + part.name;
+        if (S_ISLNK(st.st_mode)) {
+            if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+                why = refusal(Refusal::Kind::OthersLink, here, st);
+                why.target = visible(readLink(next.get()));
+                return -1;
+            }
+            const std::string target = readLink(next.get());
+            if (target.empty() || ++links > 40) return -1;
+            // The target's parts take the link's place; from the root when it starts there.
+            std::vector<Part> rest;
+            size_t i = 0;
+            while (i <= target.size()) {
+                const size_t end = std::min(target.find('/', i), target.size());
+                rest.push_back({target.substr(i, end - i), false});
+                i = end + 1;
+            }
+            rest.insert(rest.end(), parts.begin() + long(at), parts.end());
+            parts = std::move(rest);
+            at = 0;
+            if (target[0] == '/') {
+                dir.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                shown.clear();
+            }
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) return -1;
+        dir = std::move(next);
+        shown = here;
+    }
+    return dir.release();
 }
 
 }  // namespace
@@ -177,39 +246,48 @@ std::string machineName()
 Folder open(const std::string& home, const std::string& path, mode_t closeWhen)
 {
     Folder out;
-    const std::vector<std::string> c = steps(home), f = steps(path);
+    std::vector<std::string> c, f;
+    if (!plainSteps(path, f)) {
+        out.refusal.kind = Refusal::Kind::DotParts;
+        out.refusal.path = path;
+        return out;
+    }
     if (path.empty() || path[0] != '/' || f.empty()) {
         out.refusal.kind = home.empty() ? Refusal::Kind::NoHome : Refusal::Kind::CannotMake;
         out.refusal.path = path;
         return out;
     }
-    // The steps the home and the folder share lead to the folder the way starts from, or above it.
+    // The steps the home and the folder share lead to the folder the way starts from, or above it
+    // (a home with "." or ".." parts shares none).
+    const bool homePlain = plainSteps(home, c) && !home.empty();
     size_t k = 0;
-    while (k < c.size() && k < f.size() && c[k] == f[k]) ++k;
-    const bool underHome = !home.empty() && k == c.size() && k < f.size();
+    while (homePlain && k < c.size() && k < f.size() && c[k] == f[k]) ++k;
+    const bool underHome = homePlain && k == c.size() && k < f.size();
     if (k >= f.size()) k = f.size() - 1;
     const std::string shared = join(f, k);
-    Descriptor dir(::open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    // A home not made yet is made as `mkdir -p` makes it, closed to others.
-    if (!dir.valid() && errno == ENOENT) {
-        for (size_t i = 1; i <= k; ++i)
-            if (::mkdir(join(f, i).c_str(), 0700) != 0 && errno != EEXIST) break;
-        dir.reset(::open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    }
+    // The shared folders as the system finds them, but never through another user's link; a home
+    // not made yet is made as `mkdir -p` makes it, closed to others.
+    std::vector<Part> sharedParts;
+    for (size_t i = 0; i < k; ++i) sharedParts.push_back({f[i], true});
+    const Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor dir(root.valid() ? walk(root.get(), "", sharedParts, true, out.refusal) : -1);
     struct stat st = {};
     if (!dir.valid() || ::fstat(dir.get(), &st) != 0) {
-        out.refusal = cannotMake(path, shared, -1);
+        if (out.refusal.kind == Refusal::Kind::None) out.refusal = cannotMake(path, shared, -1);
         return out;
     }
     if (const Refusal::Kind kind = judgeAbove(st); underHome && kind != Refusal::Kind::None) {
         out.refusal = refusal(kind, shared, st);
         return out;
     }
-    // Down the way: the first folder not the home's as the system finds it, the rest never through
-    // a link; each checked before anything is made in it.
+    // Down the way: the first folder not the home's as the system finds it (but never through
+    // another user's link), the rest never through a link; each checked before anything is made
+    // in it.
     for (size_t i = k; i + 1 < f.size(); ++i) {
         const std::string here = join(f, i + 1);
-        Descriptor next(openFolder(dir.get(), f[i], O_PATH, !underHome && i == k));
+        Descriptor next(!underHome && i == k ? walk(dir.get(), join(f, i) == "/" ? "" : join(f, i), {{f[i], true}}, true, out.refusal)
+                                             : openFolder(dir.get(), f[i], O_PATH));
+        if (out.refusal.kind != Refusal::Kind::None) return out;
         if (!next.valid()) {
             out.refusal = whyNot(dir.get(), f[i], here, join(f, i), true);
             if (out.refusal.kind == Refusal::Kind::CannotMake) out.refusal.path = path;
@@ -225,7 +303,7 @@ Folder open(const std::string& home, const std::string& path, mode_t closeWhen)
             return out;
         }
     }
-    Descriptor own(openFolder(dir.get(), f.back(), O_RDONLY, false));
+    Descriptor own(openFolder(dir.get(), f.back(), O_RDONLY));
     if (!own.valid()) {
         out.refusal = whyNot(dir.get(), f.back(), path, join(f, f.size() - 1), false);
         return out;
@@ -250,6 +328,18 @@ Folder open(const std::string& home, const std::string& path, mode_t closeWhen)
     return out;
 }
 
+int reach(const std::string& path)
+{
+    std::vector<std::string> f;
+    if (path.empty() || path[0] != '/' || !plainSteps(path, f) || f.empty()) return -1;
+    std::vector<Part> parts;
+    for (size_t i = 0; i + 1 < f.size(); ++i) parts.push_back({f[i], true});
+    Refusal why;
+    const Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor dir(root.valid() ? walk(root.get(), "", parts, false, why) : -1);
+    return dir.valid() ? ::openat(dir.get(), f.back().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+}
+
 bool trustedLock(const struct stat& st)
 {
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
@@ -260,6 +350,14 @@ bool takeBackLock(const std::string& path)
     struct stat st = {};
     if (path.empty() || ::lstat(path.c_str(), &st) != 0 || trustedLock(st)) return true;
     return ::unlink(path.c_str()) == 0;
+}
+
+std::string visible(const std::string& text)
+{
+    std::string out = text;
+    for (char& ch : out)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
+    return out;
 }
 
 std::string userName(uid_t uid)
