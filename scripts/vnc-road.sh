@@ -63,12 +63,12 @@ fi
 pids=()
 run=""
 candado=""
-# Ends the processes in pids, the program first, each asked to end and, after a generous while,
-# made to.
+# Ends the processes in pids in their order (the program first, the X server last), each asked to
+# end and, after a generous while, made to.
 terminar_procesos() {
   local pid n
-  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do
+    kill -TERM "$pid" 2>/dev/null || true
     n=0
     while kill -0 "$pid" 2>/dev/null && [ "$n" -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
     kill -KILL "$pid" 2>/dev/null || true
@@ -363,6 +363,10 @@ lado_x() {
     fi
     exit 1
   fi
+  # The server's own number: apart, the one bubblewrap reports for it. The end asks the server
+  # itself to end, which then removes its socket; bubblewrap's own process ends with it.
+  numero=$(sed -n 's/.*"child-pid": *\([0-9]\+\).*/\1/p' "$run/xvnc.info" 2>/dev/null | head -n 1)
+  [ -z "$numero" ] || pids=("$numero" "$xvnc")
   export DISPLAY=":$(head -n 1 "$run/display")"
   export XAUTHORITY="$run/Xauthority"
   printf 'add %s . %s\n' "$DISPLAY" "$cookie" | xauth -q -f "$XAUTHORITY" source -
@@ -402,8 +406,6 @@ lado_x() {
     # (107 bytes), else the same socket through the server's folder as the system shows it to the
     # user's own processes (the path then changes with each start).
     destino="$socket"
-    # The server's own number: apart, the one bubblewrap reports for it.
-    numero=$(sed -n 's/.*"child-pid": *\([0-9]\+\).*/\1/p' "$run/xvnc.info" 2>/dev/null | head -n 1)
     if [ "$(LC_ALL=C && echo "${#socket}")" -gt 107 ]; then destino="/proc/${numero:-$xvnc}/cwd/$nombre_socket"; fi
     echo "Vavazera corre en una pantalla VNC propia de 1280x800, servida por el socket"
     echo "  $socket,"
