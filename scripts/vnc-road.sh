@@ -289,11 +289,13 @@ lado_x() {
   trap 'exit 130' INT
   trap 'exit 143' TERM HUP
   # Apart, the server in a /tmp of its own, with the folder of its socket and keys (this side's
-  # descriptor of it, opened once) at their path.
-  local servidor=()
+  # descriptor of it, opened once) where the system has it: at the path the system gives the opened
+  # folder, which holds no link (one into /tmp would lead into the server's own).
+  local servidor=() lugar donde_esta
   if [ ${#servidor_aparte[@]} -gt 0 ]; then
     exec {lugar}<"$sitio"
-    servidor=("${servidor_aparte[@]}" --bind-fd "$lugar" "$sitio" --chdir "$sitio" --info-fd 4 --)
+    donde_esta=$(readlink -- "/proc/$$/fd/$lugar")
+    servidor=("${servidor_aparte[@]}" --bind-fd "$lugar" "$donde_esta" --chdir "$donde_esta" --info-fd 4 --)
   fi
 
   # The server writes the number of its display once it takes connections; it ends at once when
