@@ -421,6 +421,26 @@ TEST_F(LockFolder, AFolderOfTheWrongModeOrOwnerIsNeverTrusted)
     }
 }
 
+// What stands at the lock's name and is not a plain file, as a link of the user's own to a file of
+// the user's, is no lock: it is taken out and the lock made anew in its place, and the file it led
+// to is left as it was.
+TEST_F(LockFolder, ALinkAtTheLocksNameIsTakenOutAndWhatItLeadsToLeftAlone)
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString lock = core::instanceLockPath();
+    ASSERT_EQ(lock.toStdString(), (own() + lockName()).toStdString());
+    const QString destino = dir_.filePath("destino");
+    writeFile(destino, "de otro programa\n");
+    ASSERT_TRUE(QFile::link(destino, lock));
+    const Copia primera(tomarLock);
+    EXPECT_EQ(primera.respuesta(), 'y');
+    struct stat st = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link stayed at the lock's name";
+    EXPECT_EQ(Copia(tomarLock).respuesta(), 'n') << "a second copy started beside the first";
+    EXPECT_EQ(readFile(destino).toStdString(), "de otro programa\n");
+}
+
 // With no home in the environment (unset, empty, or not a path from the root), the user's home of
 // the password file: never a folder taken from where the program was started.
 TEST(LockFolderHome, WithoutAHomeInTheEnvironmentTheOneOfThePasswordFile)

@@ -244,6 +244,30 @@ TEST_F(UpdaterTest, TheLockLiesInAFolderNoOtherUserCanTakeFirst)
         }
     }
     {
+        // The user's own link at the name, to a file of the user's: no lock; taken out, the lock made
+        // anew in its place, and the file it led to left as it was.
+        SCOPED_TRACE("a link at the lock's name");
+        const QString destino = stateHome.filePath(QStringLiteral("destino"));
+        {
+            QFile f(destino);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("de otro programa\n");
+        }
+        ASSERT_TRUE(QFile::link(destino, installer::instanceLockPath()));
+        EXPECT_TRUE(installer::claimInstance());
+        struct stat st = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(installer::instanceLockPath()).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link stayed at the lock's name";
+        {
+            QLockFile second(installer::instanceLockPath());
+            EXPECT_FALSE(second.tryLock(0));
+        }
+        installer::releaseInstance();
+        QFile leido(destino);
+        ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
+        EXPECT_EQ(leido.readAll().toStdString(), "de otro programa\n");
+    }
+    {
         SCOPED_TRACE("no safe folder");
         ASSERT_TRUE(QDir(folder).removeRecursively());
         ASSERT_EQ(::symlink(QFile::encodeName(runtime.path()).constData(), QFile::encodeName(folder).constData()), 0);
