@@ -37,15 +37,22 @@ using testsupport::writeFile;
 
 int chmodDe(const QString& path, int modo) { return ::chmod(QFile::encodeName(path).constData(), mode_t(modo)); }
 
-// A folder of stand-ins first in PATH: the X server, which leaves a mark each time it is started,
-// then runs the real one.
+// A folder of stand-ins first in PATH that leave a mark each time the X server is started, then run
+// the real tools: the server itself, and bubblewrap when it is asked to run the server apart (the
+// server then has a /tmp of its own, where a stand-in under /tmp is not seen).
 QProcessEnvironment conServidorMarcado(const QString& folder)
 {
     QDir().mkpath(folder + "/bin");
-    const QString real = QStandardPaths::findExecutable(QStringLiteral("Xvnc"));
-    writeFile(folder + "/bin/Xvnc", "#!/bin/sh\n: >>" + testsupport::shellQuoted(folder + "/servidor") + "\nexec " +
-                                        testsupport::shellQuoted(real) + " \"$@\"\n");
+    const QByteArray marca = testsupport::shellQuoted(folder + "/servidor");
+    const QString xvnc = QStandardPaths::findExecutable(QStringLiteral("Xvnc"));
+    writeFile(folder + "/bin/Xvnc", "#!/bin/sh\n: >>" + marca + "\nexec " + testsupport::shellQuoted(xvnc) + " \"$@\"\n");
     chmodDe(folder + "/bin/Xvnc", 0700);
+    const QString bwrap = QStandardPaths::findExecutable(QStringLiteral("bwrap"));
+    if (!bwrap.isEmpty()) {
+        writeFile(folder + "/bin/bwrap", "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" != Xvnc ] || : >>" + marca + "; done\nexec " +
+                                             testsupport::shellQuoted(bwrap) + " \"$@\"\n");
+        chmodDe(folder + "/bin/bwrap", 0700);
+    }
     QProcessEnvironment env;
     env.insert(QStringLiteral("PATH"), folder + "/bin:" + qEnvironmentVariable("PATH"));
     return env;
