@@ -661,8 +661,9 @@ TEST(VncRoad, NoSecretOnACommandLineOrInAnEnvironmentAndNoXClientWithoutTheKey)
 // A password the server cannot take (shorter than 6 bytes, longer than 8, a byte that is not
 // printable ASCII, counted as VNC counts them whatever the user's locale) or a settings
 // folder that is not the user's own real folder (a link to another user's folder open to all, a
-// link to nothing, a file in its place, another user's folder): the start says so, naming it,
-// writes the password nowhere, starts no server and ends with a failure.
+// link to nothing, a file in its place, another user's folder): the start says so in one line,
+// naming it, and says nothing else; it writes the password nowhere, starts no server and ends with
+// a failure.
 TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
 {
     QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
@@ -670,27 +671,38 @@ TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
     const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
     ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
     const passwd* otro = ::getpwnam("nobody");
-    static const char kSoloAscii[] =
-        "solo puede tener caracteres ASCII imprimibles (letras sin acentos, cifras y signos): la pantalla VNC no se abrió.";
+    // What the step says, all the start prints: <ruta> is the password file or the settings folder,
+    // <destino> where a link there leads.
+    static const char kSoloAscii[] = "La clave de <ruta> solo puede tener caracteres ASCII imprimibles (letras sin "
+                                     "acentos, cifras y signos): la pantalla VNC no se abrió.";
+    static const char kEnlace[] = "<ruta> es un enlace (a <destino>), no una carpeta: la clave de la pantalla VNC se "
+                                  "guarda solo en una carpeta propia de este usuario, y la pantalla no se abrió. Borre "
+                                  "el enlace y se creará la carpeta.";
 
     enum class Carpeta { Propia, EnlaceAOtra, EnlaceRoto, Archivo, DeOtro };
     struct Caso {
         const char* nombre;
         QByteArray clave;  // the password the user wrote, in a folder of theirs
         Carpeta carpeta;
-        const char* dicho;  // what the start says of it
+        const char* dicho;  // what the start says of it, all it says
     };
     const Caso casos[] = {
-        {"clave de 5 caracteres", "abc12", Carpeta::Propia, "debe tener de 6 a 8 caracteres (tiene 5)."},
-        {"clave de 9 caracteres", "abcdefghi", Carpeta::Propia, "debe tener de 6 a 8 caracteres (tiene 9)."},
+        {"clave de 5 caracteres", "abc12", Carpeta::Propia,
+         "La clave de <ruta> debe tener de 6 a 8 caracteres (tiene 5)."},
+        {"clave de 9 caracteres", "abcdefghi", Carpeta::Propia,
+         "La clave de <ruta> debe tener de 6 a 8 caracteres (tiene 9)."},
         // VNC takes bytes, and viewers send other than printable ASCII each in their own way.
         {"seis letras acentuadas (12 bytes)", "ñáéíóú", Carpeta::Propia, kSoloAscii},
         {"tres letras acentuadas (6 bytes)", "áéí", Carpeta::Propia, kSoloAscii},
         {"un tabulador", "abc\tdef", Carpeta::Propia, kSoloAscii},
-        {"enlace a una carpeta de otro usuario abierta a todos", {}, Carpeta::EnlaceAOtra, "es un enlace"},
-        {"enlace a nada", {}, Carpeta::EnlaceRoto, "es un enlace"},
-        {"un archivo en lugar de la carpeta", {}, Carpeta::Archivo, "no es una carpeta"},
-        {"carpeta de otro usuario", {}, Carpeta::DeOtro, "es una carpeta de otro usuario (nobody)"},
+        {"enlace a una carpeta de otro usuario abierta a todos", {}, Carpeta::EnlaceAOtra, kEnlace},
+        {"enlace a nada", {}, Carpeta::EnlaceRoto, kEnlace},
+        {"un archivo en lugar de la carpeta", {}, Carpeta::Archivo,
+         "<ruta> no es una carpeta: la clave de la pantalla VNC se guarda solo en una carpeta propia de este usuario, "
+         "y la pantalla no se abrió. Bórrelo o cámbiele el nombre y se creará la carpeta."},
+        {"carpeta de otro usuario", {}, Carpeta::DeOtro,
+         "<ruta> es una carpeta de otro usuario (nobody): la clave de la pantalla VNC se guarda solo en una carpeta "
+         "propia de este usuario, y la pantalla no se abrió. Cámbiele el nombre y se creará otra."},
     };
     QStringList sinProbar;
     int n = 0;
@@ -736,12 +748,13 @@ TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
         const Camino::Fin fin = finSinPantalla(camino);
         ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
         EXPECT_EQ(fin.codigo, 1) << fin.salida.toStdString();
-        const QString nombrado = caso.clave.isNull() ? carpeta + " " : Camino::claveEn(root) + " ";
-        QStringList dichos{nombrado, QString::fromUtf8(caso.dicho)};
-        if (caso.clave.isNull()) dichos << QStringLiteral("y la pantalla no se abrió.");
-        for (const QString& dicho : dichos)
-            EXPECT_TRUE(fin.salida.contains(dicho)) << dicho.toStdString() << " no está en:\n" << fin.salida.toStdString();
-        EXPECT_FALSE(fin.salida.contains(QStringLiteral("conecte un visor"))) << fin.salida.toStdString();
+        // The step's refusal is all the start says: nothing before it, nothing after.
+        const QString destino = caso.carpeta == Carpeta::EnlaceRoto ? root + "/nada" : ajena;
+        const QString nombrado = caso.clave.isNull() ? carpeta : Camino::claveEn(root);
+        const QString dicho = QString::fromUtf8(caso.dicho)
+                                  .replace(QLatin1String("<ruta>"), nombrado)
+                                  .replace(QLatin1String("<destino>"), destino);
+        EXPECT_EQ(fin.salida.toStdString(), (dicho + "\n").toStdString());
         EXPECT_EQ(herramientas.veces(QStringLiteral("vncpasswd")), 0);
         EXPECT_EQ(herramientas.veces(QStringLiteral("Xvnc")), 0);
         EXPECT_FALSE(QFile::exists(root + "/pantalla")) << "the program was started";
@@ -1249,8 +1262,9 @@ TEST(VncRoad, TheScreenEndsWithItsStartKilled)
 // The state home's folder of the locks that is not the user's own (another user made it first,
 // while the state home was open to them; a link put in its place; a file), or the user's own in a state
 // home others may write (where they could put their own in its place between two steps): no start
-// can tell another of this user's is open there, so the start says so, naming the folder and its
-// owner, starts no server, ends with a failure, and makes nothing in the temporary folder.
+// can tell another of this user's is open there, so the start says so in one line, naming the
+// folder and its owner, and says nothing else; it starts no server, ends with a failure, and makes
+// nothing in the temporary folder.
 TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
 {
     QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
@@ -1270,6 +1284,7 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
         return QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("vavazera*")}, QDir::AllEntries | QDir::Hidden);
     };
     const QStringList antesEnTmp = enTmp();
+    const QString yo = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         if (c.que == DeOtro && !otro.valid()) {
@@ -1279,7 +1294,8 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
         const QString root = tmp.path() + "/" + c.caso;
         const QString estado = root + "/casa de prueba/.local/state";
         const QString candados = carpetaPropia(estado);
-        QString dicho;
+        // What the start says of the folder, then what to do about it.
+        QString dicho, consejo;
         switch (c.que) {
         case DeOtro:
             // Made first by the other user while the state home was open to them, and closed since.
@@ -1287,17 +1303,23 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
             ASSERT_EQ(::chmod(QFile::encodeName(candados).constData(), 0755), 0);
             ASSERT_TRUE(otro.entregar(candados));
             dicho = candados + " es una carpeta de otro usuario (" + otro.nombre() + ")";
+            consejo = QStringLiteral("Cámbiele el nombre (o pídaselo al administrador del equipo) y se creará otra, o "
+                                     "indique otra carpeta de estado en XDG_STATE_HOME.");
             break;
         case Enlace:
             ASSERT_TRUE(QDir().mkpath(estado));
             ASSERT_TRUE(QDir().mkpath(root + "/privada"));
             ASSERT_EQ(::chmod(QFile::encodeName(root + "/privada").constData(), 0700), 0);
             ASSERT_TRUE(QFile::link(root + "/privada", candados));
-            dicho = candados + " es un enlace (a " + root + "/privada)";
+            dicho = candados + " es un enlace (a " + root + "/privada) de " + yo + ", no una carpeta";
+            consejo = QStringLiteral("Borre el enlace y se creará la carpeta, o indique otra carpeta de estado en "
+                                     "XDG_STATE_HOME.");
             break;
         case Archivo:
             writeFile(candados, "");
-            dicho = candados + " no es una carpeta";
+            dicho = candados + " no es una carpeta (es de " + yo + ")";
+            consejo = QStringLiteral("Bórrelo o cámbiele el nombre y se creará la carpeta, o indique otra carpeta de "
+                                     "estado en XDG_STATE_HOME.");
             break;
         case ArribaAbierta:
             ASSERT_TRUE(QDir().mkpath(candados));
@@ -1305,7 +1327,10 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
             ASSERT_EQ(::chmod(QFile::encodeName(estado).constData(), 0777), 0);
             dicho = "En " + estado + ", camino de " + candados +
                     ", otro usuario podría poner su propia carpeta: la pueden modificar otros usuarios (permisos 777, de " +
-                    QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name) + ")";
+                    yo + ")";
+            consejo = QStringLiteral("Quíteles ese permiso (chmod go-w) o indique otra carpeta de estado en "
+                                     "XDG_STATE_HOME. No se cambia solo, porque otros programas guardan allí sus "
+                                     "archivos.");
             break;
         }
         const Herramientas herramientas(root + "/herramientas");
@@ -1313,9 +1338,12 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
         const Camino::Fin fin = finSinPantalla(camino);
         ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
         EXPECT_EQ(fin.codigo, 1) << fin.salida.toStdString();
-        EXPECT_TRUE(fin.salida.contains(dicho)) << dicho.toStdString() << " no está en:\n" << fin.salida.toStdString();
-        EXPECT_TRUE(fin.salida.contains(QStringLiteral("la pantalla no se abrió"))) << fin.salida.toStdString();
-        EXPECT_FALSE(fin.salida.contains(QLatin1String("conecte un visor"))) << fin.salida.toStdString();
+        // The step's refusal is all the start says: nothing before it, nothing after.
+        const QString todo = dicho +
+                             ": Vavazera guarda lo que dice si ya está abierto solo en una carpeta propia de este "
+                             "usuario, y la pantalla no se abrió. " +
+                             consejo + "\n";
+        EXPECT_EQ(fin.salida.toStdString(), todo.toStdString());
         EXPECT_EQ(herramientas.veces(QStringLiteral("Xvnc")), 0);
         EXPECT_TRUE(camino.nadaCorre());
         EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
