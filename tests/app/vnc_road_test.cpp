@@ -1434,26 +1434,45 @@ TEST(VncRoad, TheProgramGetsItsRuntimeFolderFromRunShAndFromTheScreenAlike)
         EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
-    // The screen's start without a runtime folder: the built program gets the state home's folder
-    // and makes nothing in the temporary folder.
+    // The screen's start in the same four cases: the built program gets the same folder, and makes
+    // nothing in the temporary folder.
     const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
     ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
-    const QString root = tmp.path() + "/pantalla sin carpeta de ejecución";
-    const QString anotado = root + "/runtime del programa";
-    const QString envoltorio = tmp.path() + "/anota su runtime.sh";
-    writeFile(envoltorio, "#!/bin/sh\nprintf '%s' \"${XDG_RUNTIME_DIR-<ninguna>}\" > " + testsupport::shellQuoted(anotado) +
-                              "\nexec " + testsupport::shellQuoted(programa) + " \"$@\"\n");
-    ASSERT_TRUE(QFile::setPermissions(envoltorio, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QProcessEnvironment sinRuntime;
-    sinRuntime.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
-    Camino camino(root, envoltorio, {}, sinRuntime);
-    const QString salida = camino.esperarListo();
-    ASSERT_TRUE(camino.corre()) << salida.toStdString();
-    ASSERT_TRUE(cerrojoTomado(cerrojoDe(root))) << "the program holds no lock";
-    EXPECT_EQ(readFile(anotado).toStdString(), candadosDe(root).toStdString());
-    EXPECT_TRUE(camino.terminar(true).first);
-    EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
-    EXPECT_EQ(QDir(root + "/tmp").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString(), "");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string("pantalla ") + c.caso);
+        if (c.runtime == DeOtro && !otro.valid()) continue;
+        const QString root = tmp.path() + "/pantalla " + c.caso;
+        const QString anotado = root + "/runtime del programa";
+        const QString envoltorio = root + "/anota su runtime.sh";
+        ASSERT_TRUE(QDir().mkpath(root));
+        writeFile(envoltorio, "#!/bin/sh\nprintf '%s' \"${XDG_RUNTIME_DIR-<ninguna>}\" > " +
+                                  testsupport::shellQuoted(anotado) + "\nexec " + testsupport::shellQuoted(programa) +
+                                  " \"$@\"\n");
+        ASSERT_TRUE(QFile::setPermissions(envoltorio, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // The session's runtime folder, or none (empty: the start then takes it as unset).
+        const QString runtime = c.runtime == Ninguna ? QString() : root + "/ejecución";
+        if (c.runtime != Ninguna) {
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), c.runtime == Abierta ? 0705 : 0700), 0);
+            if (c.runtime == DeOtro) {
+                ASSERT_TRUE(otro.entregar(runtime));
+            }
+        }
+        QProcessEnvironment entorno;
+        entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        Camino camino(root, envoltorio, {}, entorno);
+        const QString salida = camino.esperarListo();
+        ASSERT_TRUE(camino.corre()) << salida.toStdString();
+        ASSERT_TRUE(cerrojoTomado(cerrojoDe(root))) << "the program holds no lock";
+        EXPECT_EQ(readFile(anotado).toStdString(), (c.runtime == Privada ? runtime : candadosDe(root)).toStdString());
+        EXPECT_TRUE(camino.terminar(true).first);
+        EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+        if (c.runtime != Ninguna) {
+            EXPECT_EQ(modeOf(runtime), c.runtime == Abierta ? 0705 : 0700) << "the session's folder changed";
+        }
+        const QStringList enTmp = QDir(root + "/tmp").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(enTmp.join(", ").toStdString(), "");
+    }
 }
 
 // A program that leaves a child running (a document's viewer it opened) and a start killed as the
