@@ -1184,79 +1184,94 @@ Proceso proceso(int pid)
 }  // namespace
 
 // The start killed as the system kills it when memory runs out (kill -9: no trap runs), while the
-// program is open on its screen: the server and the window manager, started from the script's own
-// process, end with it, and the program with its X server. A start
-// right after either names the screen's socket while that screen is still up or opens a screen of
-// its own, on the same socket; it never says the program is open without the socket while the
-// screen is up. The run folder of
-// the killed start is gone once the next one opens.
+// program is open on its screen, with the X side apart and where bubblewrap is refused: the
+// server and the window manager, started from the script's own process, end with it, and the
+// program with its X server; nothing of the start outlives it. A start right after either names
+// the screen's socket while that screen is still up or opens a screen of its own, on the same
+// socket; it never says the program is open without naming the socket (a screen on its way out is
+// waited for). The run folder of the killed start is gone once the next one opens.
 TEST(VncRoad, TheScreenEndsWithItsStartKilled)
 {
     QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
     ASSERT_TRUE(tmp.isValid());
     const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
     ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
-    const QString root = tmp.path() + "/matado";
-    Camino primero(root, programa);
-    const QString salida = primero.esperarListo();
-    ASSERT_TRUE(primero.corre()) << salida.toStdString();
-    ASSERT_TRUE(cerrojoTomado(cerrojoDe(root))) << "the program holds no lock";
-    const QStringList carpetas = carpetasDePantalla(root);
-    ASSERT_EQ(carpetas.size(), 1);
-    const QString carpetaDeLaPantalla = candadosDe(root) + "/" + carpetas[0];
-
-    // The server and the window manager started from the script's own process (the X side's
-    // process between them, and bubblewrap's where it runs apart), out of its session: a Ctrl-C at
-    // its terminal reaches the script alone, which ends them in order.
-    QList<int> pantalla;
-    for (int pid : testsupport::procesosCon(primero.marca())) {
-        const Proceso p = proceso(pid);
-        if (p.nombre != "Xvnc" && p.nombre != "openbox") continue;
-        pantalla << pid;
-        int arriba = p.padre;
-        for (int paso = 0; paso < 4 && arriba > 1 && arriba != primero.pid(); ++paso) arriba = proceso(arriba).padre;
-        EXPECT_EQ(arriba, primero.pid()) << p.nombre.toStdString() << " was not started from the script's process";
-        EXPECT_NE(p.sesion, primero.pid()) << p.nombre.toStdString() << " is in the script's session";
-    }
-    ASSERT_EQ(pantalla.size(), 2) << "the server and the window manager were not found";
-    const auto pantallaArriba = [&pantalla] {
-        for (int pid : pantalla)
-            if (proceso(pid).vivo) return true;
-        return false;
-    };
-
-    const QString socket = primero.socket();
-    ASSERT_FALSE(socket.isEmpty()) << "the server serves no socket";
-    ASSERT_TRUE(primero.matar());
-    const QString conPantalla =
-        "Vavazera ya está abierto para este usuario, en la pantalla VNC del socket " + socket + ": no se abre otra pantalla.";
-    const QString sinPuerto = QStringLiteral("Vavazera ya está abierto para este usuario: no se abre otra pantalla.");
-    QProcessEnvironment mismoUsuario;
-    mismoUsuario.insert(QStringLiteral("XDG_STATE_HOME"), root + "/casa de prueba/.local/state");
-    std::unique_ptr<Camino> segundo;
-    int intentos = 0;
-    for (const QDeadlineTimer limite(kLimite); !limite.hasExpired();) {
-        auto otro = std::make_unique<Camino>(tmp.path() + "/después " + QString::number(++intentos), programa,
-                                             QStringList(), mismoUsuario);
-        const QString dicho = otro->esperarListo();
-        if (otro->corre()) {
-            segundo = std::move(otro);
-            break;
+    const struct {
+        const char* caso;
+        bool sinBwrap;
+    } casos[] = {{"aparte", false}, {"donde bwrap se rehúsa", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString root = tmp.path() + "/matado " + c.caso;
+        // The killed start and the later ones alike.
+        const QProcessEnvironment entorno =
+            c.sinBwrap ? testsupport::bwrapRehusado(root + "/sin bwrap") : QProcessEnvironment();
+        Camino primero(root, programa, {}, entorno);
+        const QString salida = primero.esperarListo();
+        ASSERT_TRUE(primero.corre()) << salida.toStdString();
+        if (c.sinBwrap) {
+            EXPECT_TRUE(salida.contains(QStringLiteral("La pantalla X no corre aparte porque este sistema no deja a bwrap")))
+                << salida.toStdString();
         }
-        // Said while the screen may still be up: then it names the socket.
-        const bool arriba = pantallaArriba();
-        ASSERT_TRUE(dicho.contains(conPantalla) || (dicho.contains(sinPuerto) && !arriba)) << dicho.toStdString();
-        QThread::msleep(100);
+        ASSERT_TRUE(cerrojoTomado(cerrojoDe(root))) << "the program holds no lock";
+        const QStringList carpetas = carpetasDePantalla(root);
+        ASSERT_EQ(carpetas.size(), 1);
+        const QString carpetaDeLaPantalla = candadosDe(root) + "/" + carpetas[0];
+
+        // The server and the window manager started from the script's own process (the X side's
+        // process between them, and bubblewrap's where it runs apart), out of its session: a
+        // Ctrl-C at its terminal reaches the script alone, which ends them in order.
+        QList<int> pantalla;
+        for (int pid : testsupport::procesosCon(primero.marca())) {
+            const Proceso p = proceso(pid);
+            if (p.nombre != "Xvnc" && p.nombre != "openbox") continue;
+            pantalla << pid;
+            int arriba = p.padre;
+            for (int paso = 0; paso < 4 && arriba > 1 && arriba != primero.pid(); ++paso) arriba = proceso(arriba).padre;
+            EXPECT_EQ(arriba, primero.pid()) << p.nombre.toStdString() << " was not started from the script's process";
+            EXPECT_NE(p.sesion, primero.pid()) << p.nombre.toStdString() << " is in the script's session";
+        }
+        ASSERT_EQ(pantalla.size(), 2) << "the server and the window manager were not found";
+        const auto pantallaArriba = [&pantalla] {
+            for (int pid : pantalla)
+                if (proceso(pid).vivo) return true;
+            return false;
+        };
+
+        const QString socket = primero.socket();
+        ASSERT_FALSE(socket.isEmpty()) << "the server serves no socket";
+        ASSERT_TRUE(primero.matar());
+        const QString conPantalla =
+            "Vavazera ya está abierto para este usuario, en la pantalla VNC del socket " + socket + ": no se abre otra pantalla.";
+        const QString sinPantalla = QStringLiteral("Vavazera ya está abierto para este usuario: no se abre otra pantalla.");
+        QProcessEnvironment mismoUsuario = entorno;
+        mismoUsuario.insert(QStringLiteral("XDG_STATE_HOME"), root + "/casa de prueba/.local/state");
+        std::unique_ptr<Camino> segundo;
+        int intentos = 0;
+        for (const QDeadlineTimer limite(kLimite); !limite.hasExpired();) {
+            auto otro = std::make_unique<Camino>(tmp.path() + "/después " + c.caso + " " + QString::number(++intentos),
+                                                 programa, QStringList(), mismoUsuario);
+            const QString dicho = otro->esperarListo();
+            if (otro->corre()) {
+                segundo = std::move(otro);
+                break;
+            }
+            // A screen on its way out is waited for, never said to be open without its socket.
+            ASSERT_FALSE(dicho.contains(sinPantalla)) << (pantallaArriba() ? "with" : "without")
+                                                      << " the killed screen up: " << dicho.toStdString();
+            ASSERT_TRUE(dicho.contains(conPantalla)) << dicho.toStdString();
+            QThread::msleep(100);
+        }
+        ASSERT_TRUE(segundo) << "no later start opened a screen";
+        EXPECT_FALSE(pantallaArriba()) << "the killed start's server or window manager still runs";
+        EXPECT_FALSE(QFileInfo::exists(carpetaDeLaPantalla)) << "the killed start's run folder stayed";
+        EXPECT_TRUE(primero.nadaCorre()) << "a process of the killed start still runs";
+        // The later start serves its screen where the killed one did: the same tunnel reaches it.
+        EXPECT_EQ(segundo->socket(), socket);
+        EXPECT_TRUE(segundo->terminar(true).first);
+        EXPECT_TRUE(segundo->nadaCorre()) << "a process of the start still runs";
+        EXPECT_TRUE(carpetasDePantalla(root).isEmpty());
     }
-    ASSERT_TRUE(segundo) << "no later start opened a screen";
-    EXPECT_FALSE(pantallaArriba()) << "the killed start's server or window manager still runs";
-    EXPECT_FALSE(QFileInfo::exists(carpetaDeLaPantalla)) << "the killed start's run folder stayed";
-    EXPECT_TRUE(primero.nadaCorre()) << "a process of the killed start still runs";
-    // The later start serves its screen where the killed one did: the same tunnel reaches it.
-    EXPECT_EQ(segundo->socket(), socket);
-    EXPECT_TRUE(segundo->terminar(true).first);
-    EXPECT_TRUE(segundo->nadaCorre()) << "a process of the start still runs";
-    EXPECT_TRUE(carpetasDePantalla(root).isEmpty());
 }
 
 // The state home's folder of the locks that is not the user's own (another user made it first,
