@@ -1188,8 +1188,9 @@ Proceso proceso(int pid)
 // server and the window manager, started from the script's own process, end with it, and the
 // program with its X server; nothing of the start outlives it. A start right after either names
 // the screen's socket while that screen is still up or opens a screen of its own, on the same
-// socket; it never says the program is open without naming the socket (a screen on its way out is
-// waited for). The run folder of the killed start is gone once the next one opens.
+// socket; a screen on its way out is waited for: a start never names it once its server and window
+// manager are gone, nor says the program is open without naming the socket. The run folder of the
+// killed start is gone once the next one opens.
 TEST(VncRoad, TheScreenEndsWithItsStartKilled)
 {
     QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
@@ -1249,6 +1250,8 @@ TEST(VncRoad, TheScreenEndsWithItsStartKilled)
         std::unique_ptr<Camino> segundo;
         int intentos = 0;
         for (const QDeadlineTimer limite(kLimite); !limite.hasExpired();) {
+            // Once its server and window manager are gone, the killed screen is no longer named.
+            const bool caida = !pantallaArriba();
             auto otro = std::make_unique<Camino>(tmp.path() + "/después " + c.caso + " " + QString::number(++intentos),
                                                  programa, QStringList(), mismoUsuario);
             const QString dicho = otro->esperarListo();
@@ -1260,6 +1263,7 @@ TEST(VncRoad, TheScreenEndsWithItsStartKilled)
             ASSERT_FALSE(dicho.contains(sinPantalla)) << (pantallaArriba() ? "with" : "without")
                                                       << " the killed screen up: " << dicho.toStdString();
             ASSERT_TRUE(dicho.contains(conPantalla)) << dicho.toStdString();
+            ASSERT_FALSE(caida) << "a start begun once the killed screen was gone named it: " << dicho.toStdString();
             QThread::msleep(100);
         }
         ASSERT_TRUE(segundo) << "no later start opened a screen";
