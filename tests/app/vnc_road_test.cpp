@@ -661,8 +661,9 @@ TEST(VncRoad, NoSecretOnACommandLineOrInAnEnvironmentAndNoXClientWithoutTheKey)
 // A password the server cannot take (shorter than 6 bytes, longer than 8, a byte that is not
 // printable ASCII, counted as VNC counts them whatever the user's locale) or a settings
 // folder that is not the user's own real folder (a link to another user's folder open to all, a
-// link to nothing, a file in its place, another user's folder): the start says so, naming it,
-// writes the password nowhere, starts no server and ends with a failure.
+// link to nothing, a file in its place, another user's folder): the start says so in one line,
+// naming it, and says nothing else; it writes the password nowhere, starts no server and ends with
+// a failure.
 TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
 {
     QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
@@ -670,27 +671,38 @@ TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
     const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
     ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
     const passwd* otro = ::getpwnam("nobody");
-    static const char kSoloAscii[] =
-        "solo puede tener caracteres ASCII imprimibles (letras sin acentos, cifras y signos): la pantalla VNC no se abrió.";
+    // What the step says, all the start prints: <ruta> is the password file or the settings folder,
+    // <destino> where a link there leads.
+    static const char kSoloAscii[] = "La clave de <ruta> solo puede tener caracteres ASCII imprimibles (letras sin "
+                                     "acentos, cifras y signos): la pantalla VNC no se abrió.";
+    static const char kEnlace[] = "<ruta> es un enlace (a <destino>), no una carpeta: la clave de la pantalla VNC se "
+                                  "guarda solo en una carpeta propia de este usuario, y la pantalla no se abrió. Borre "
+                                  "el enlace y se creará la carpeta.";
 
     enum class Carpeta { Propia, EnlaceAOtra, EnlaceRoto, Archivo, DeOtro };
     struct Caso {
         const char* nombre;
         QByteArray clave;  // the password the user wrote, in a folder of theirs
         Carpeta carpeta;
-        const char* dicho;  // what the start says of it
+        const char* dicho;  // what the start says of it, all it says
     };
     const Caso casos[] = {
-        {"clave de 5 caracteres", "abc12", Carpeta::Propia, "debe tener de 6 a 8 caracteres (tiene 5)."},
-        {"clave de 9 caracteres", "abcdefghi", Carpeta::Propia, "debe tener de 6 a 8 caracteres (tiene 9)."},
+        {"clave de 5 caracteres", "abc12", Carpeta::Propia,
+         "La clave de <ruta> debe tener de 6 a 8 caracteres (tiene 5)."},
+        {"clave de 9 caracteres", "abcdefghi", Carpeta::Propia,
+         "La clave de <ruta> debe tener de 6 a 8 caracteres (tiene 9)."},
         // VNC takes bytes, and viewers send other than printable ASCII each in their own way.
         {"seis letras acentuadas (12 bytes)", "ñáéíóú", Carpeta::Propia, kSoloAscii},
         {"tres letras acentuadas (6 bytes)", "áéí", Carpeta::Propia, kSoloAscii},
         {"un tabulador", "abc\tdef", Carpeta::Propia, kSoloAscii},
-        {"enlace a una carpeta de otro usuario abierta a todos", {}, Carpeta::EnlaceAOtra, "es un enlace"},
-        {"enlace a nada", {}, Carpeta::EnlaceRoto, "es un enlace"},
-        {"un archivo en lugar de la carpeta", {}, Carpeta::Archivo, "no es una carpeta"},
-        {"carpeta de otro usuario", {}, Carpeta::DeOtro, "es una carpeta de otro usuario (nobody)"},
+        {"enlace a una carpeta de otro usuario abierta a todos", {}, Carpeta::EnlaceAOtra, kEnlace},
+        {"enlace a nada", {}, Carpeta::EnlaceRoto, kEnlace},
+        {"un archivo en lugar de la carpeta", {}, Carpeta::Archivo,
+         "<ruta> no es una carpeta: la clave de la pantalla VNC se guarda solo en una carpeta propia de este usuario, "
+         "y la pantalla no se abrió. Bórrelo o cámbiele el nombre y se creará la carpeta."},
+        {"carpeta de otro usuario", {}, Carpeta::DeOtro,
+         "<ruta> es una carpeta de otro usuario (nobody): la clave de la pantalla VNC se guarda solo en una carpeta "
+         "propia de este usuario, y la pantalla no se abrió. Cámbiele el nombre y se creará otra."},
     };
     QStringList sinProbar;
     int n = 0;
@@ -736,12 +748,13 @@ TEST(VncRoad, ABadPasswordOrSettingsFolderOpensNoScreen)
         const Camino::Fin fin = finSinPantalla(camino);
         ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
         EXPECT_EQ(fin.codigo, 1) << fin.salida.toStdString();
-        const QString nombrado = caso.clave.isNull() ? carpeta + " " : Camino::claveEn(root) + " ";
-        QStringList dichos{nombrado, QString::fromUtf8(caso.dicho)};
-        if (caso.clave.isNull()) dichos << QStringLiteral("y la pantalla no se abrió.");
-        for (const QString& dicho : dichos)
-            EXPECT_TRUE(fin.salida.contains(dicho)) << dicho.toStdString() << " no está en:\n" << fin.salida.toStdString();
-        EXPECT_FALSE(fin.salida.contains(QStringLiteral("conecte un visor"))) << fin.salida.toStdString();
+        // The step's refusal is all the start says: nothing before it, nothing after.
+        const QString destino = caso.carpeta == Carpeta::EnlaceRoto ? root + "/nada" : ajena;
+        const QString nombrado = caso.clave.isNull() ? carpeta : Camino::claveEn(root);
+        const QString dicho = QString::fromUtf8(caso.dicho)
+                                  .replace(QLatin1String("<ruta>"), nombrado)
+                                  .replace(QLatin1String("<destino>"), destino);
+        EXPECT_EQ(fin.salida.toStdString(), (dicho + "\n").toStdString());
         EXPECT_EQ(herramientas.veces(QStringLiteral("vncpasswd")), 0);
         EXPECT_EQ(herramientas.veces(QStringLiteral("Xvnc")), 0);
         EXPECT_FALSE(QFile::exists(root + "/pantalla")) << "the program was started";
@@ -1171,86 +1184,106 @@ Proceso proceso(int pid)
 }  // namespace
 
 // The start killed as the system kills it when memory runs out (kill -9: no trap runs), while the
-// program is open on its screen: the server and the window manager, started from the script's own
-// process, end with it, and the program with its X server. A start
-// right after either names the screen's socket while that screen is still up or opens a screen of
-// its own, on the same socket; it never says the program is open without the socket while the
-// screen is up. The run folder of
-// the killed start is gone once the next one opens.
+// program is open on its screen, with the X side apart and where bubblewrap is refused: the
+// server and the window manager, started from the script's own process, end with it, and the
+// program with its X server; nothing of the start outlives it. A start right after either names
+// the screen's socket while that screen is still up or opens a screen of its own, on the same
+// socket; a screen on its way out is waited for: a start never names it once its server and window
+// manager are gone, nor says the program is open without naming the socket. The run folder of the
+// killed start is gone once the next one opens.
 TEST(VncRoad, TheScreenEndsWithItsStartKilled)
 {
     QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
     ASSERT_TRUE(tmp.isValid());
     const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
     ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
-    const QString root = tmp.path() + "/matado";
-    Camino primero(root, programa);
-    const QString salida = primero.esperarListo();
-    ASSERT_TRUE(primero.corre()) << salida.toStdString();
-    ASSERT_TRUE(cerrojoTomado(cerrojoDe(root))) << "the program holds no lock";
-    const QStringList carpetas = carpetasDePantalla(root);
-    ASSERT_EQ(carpetas.size(), 1);
-    const QString carpetaDeLaPantalla = candadosDe(root) + "/" + carpetas[0];
-
-    // The server and the window manager started from the script's own process (the X side's
-    // process between them, and bubblewrap's where it runs apart), out of its session: a Ctrl-C at
-    // its terminal reaches the script alone, which ends them in order.
-    QList<int> pantalla;
-    for (int pid : testsupport::procesosCon(primero.marca())) {
-        const Proceso p = proceso(pid);
-        if (p.nombre != "Xvnc" && p.nombre != "openbox") continue;
-        pantalla << pid;
-        int arriba = p.padre;
-        for (int paso = 0; paso < 4 && arriba > 1 && arriba != primero.pid(); ++paso) arriba = proceso(arriba).padre;
-        EXPECT_EQ(arriba, primero.pid()) << p.nombre.toStdString() << " was not started from the script's process";
-        EXPECT_NE(p.sesion, primero.pid()) << p.nombre.toStdString() << " is in the script's session";
-    }
-    ASSERT_EQ(pantalla.size(), 2) << "the server and the window manager were not found";
-    const auto pantallaArriba = [&pantalla] {
-        for (int pid : pantalla)
-            if (proceso(pid).vivo) return true;
-        return false;
-    };
-
-    const QString socket = primero.socket();
-    ASSERT_FALSE(socket.isEmpty()) << "the server serves no socket";
-    ASSERT_TRUE(primero.matar());
-    const QString conPantalla =
-        "Vavazera ya está abierto para este usuario, en la pantalla VNC del socket " + socket + ": no se abre otra pantalla.";
-    const QString sinPuerto = QStringLiteral("Vavazera ya está abierto para este usuario: no se abre otra pantalla.");
-    QProcessEnvironment mismoUsuario;
-    mismoUsuario.insert(QStringLiteral("XDG_STATE_HOME"), root + "/casa de prueba/.local/state");
-    std::unique_ptr<Camino> segundo;
-    int intentos = 0;
-    for (const QDeadlineTimer limite(kLimite); !limite.hasExpired();) {
-        auto otro = std::make_unique<Camino>(tmp.path() + "/después " + QString::number(++intentos), programa,
-                                             QStringList(), mismoUsuario);
-        const QString dicho = otro->esperarListo();
-        if (otro->corre()) {
-            segundo = std::move(otro);
-            break;
+    const struct {
+        const char* caso;
+        bool sinBwrap;
+    } casos[] = {{"aparte", false}, {"donde bwrap se rehúsa", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString root = tmp.path() + "/matado " + c.caso;
+        // The killed start and the later ones alike.
+        const QProcessEnvironment entorno =
+            c.sinBwrap ? testsupport::bwrapRehusado(root + "/sin bwrap") : QProcessEnvironment();
+        Camino primero(root, programa, {}, entorno);
+        const QString salida = primero.esperarListo();
+        ASSERT_TRUE(primero.corre()) << salida.toStdString();
+        if (c.sinBwrap) {
+            EXPECT_TRUE(salida.contains(QStringLiteral("La pantalla X no corre aparte porque este sistema no deja a bwrap")))
+                << salida.toStdString();
         }
-        // Said while the screen may still be up: then it names the socket.
-        const bool arriba = pantallaArriba();
-        ASSERT_TRUE(dicho.contains(conPantalla) || (dicho.contains(sinPuerto) && !arriba)) << dicho.toStdString();
-        QThread::msleep(100);
+        ASSERT_TRUE(cerrojoTomado(cerrojoDe(root))) << "the program holds no lock";
+        const QStringList carpetas = carpetasDePantalla(root);
+        ASSERT_EQ(carpetas.size(), 1);
+        const QString carpetaDeLaPantalla = candadosDe(root) + "/" + carpetas[0];
+
+        // The server and the window manager started from the script's own process (the X side's
+        // process between them, and bubblewrap's where it runs apart), out of its session: a
+        // Ctrl-C at its terminal reaches the script alone, which ends them in order.
+        QList<int> pantalla;
+        for (int pid : testsupport::procesosCon(primero.marca())) {
+            const Proceso p = proceso(pid);
+            if (p.nombre != "Xvnc" && p.nombre != "openbox") continue;
+            pantalla << pid;
+            int arriba = p.padre;
+            for (int paso = 0; paso < 4 && arriba > 1 && arriba != primero.pid(); ++paso) arriba = proceso(arriba).padre;
+            EXPECT_EQ(arriba, primero.pid()) << p.nombre.toStdString() << " was not started from the script's process";
+            EXPECT_NE(p.sesion, primero.pid()) << p.nombre.toStdString() << " is in the script's session";
+        }
+        ASSERT_EQ(pantalla.size(), 2) << "the server and the window manager were not found";
+        const auto pantallaArriba = [&pantalla] {
+            for (int pid : pantalla)
+                if (proceso(pid).vivo) return true;
+            return false;
+        };
+
+        const QString socket = primero.socket();
+        ASSERT_FALSE(socket.isEmpty()) << "the server serves no socket";
+        ASSERT_TRUE(primero.matar());
+        const QString conPantalla =
+            "Vavazera ya está abierto para este usuario, en la pantalla VNC del socket " + socket + ": no se abre otra pantalla.";
+        const QString sinPantalla = QStringLiteral("Vavazera ya está abierto para este usuario: no se abre otra pantalla.");
+        QProcessEnvironment mismoUsuario = entorno;
+        mismoUsuario.insert(QStringLiteral("XDG_STATE_HOME"), root + "/casa de prueba/.local/state");
+        std::unique_ptr<Camino> segundo;
+        int intentos = 0;
+        for (const QDeadlineTimer limite(kLimite); !limite.hasExpired();) {
+            // Once its server and window manager are gone, the killed screen is no longer named.
+            const bool caida = !pantallaArriba();
+            auto otro = std::make_unique<Camino>(tmp.path() + "/después " + c.caso + " " + QString::number(++intentos),
+                                                 programa, QStringList(), mismoUsuario);
+            const QString dicho = otro->esperarListo();
+            if (otro->corre()) {
+                segundo = std::move(otro);
+                break;
+            }
+            // A screen on its way out is waited for, never said to be open without its socket.
+            ASSERT_FALSE(dicho.contains(sinPantalla)) << (pantallaArriba() ? "with" : "without")
+                                                      << " the killed screen up: " << dicho.toStdString();
+            ASSERT_TRUE(dicho.contains(conPantalla)) << dicho.toStdString();
+            ASSERT_FALSE(caida) << "a start begun once the killed screen was gone named it: " << dicho.toStdString();
+            QThread::msleep(100);
+        }
+        ASSERT_TRUE(segundo) << "no later start opened a screen";
+        EXPECT_FALSE(pantallaArriba()) << "the killed start's server or window manager still runs";
+        EXPECT_FALSE(QFileInfo::exists(carpetaDeLaPantalla)) << "the killed start's run folder stayed";
+        EXPECT_TRUE(primero.nadaCorre()) << "a process of the killed start still runs";
+        // The later start serves its screen where the killed one did: the same tunnel reaches it.
+        EXPECT_EQ(segundo->socket(), socket);
+        EXPECT_TRUE(segundo->terminar(true).first);
+        EXPECT_TRUE(segundo->nadaCorre()) << "a process of the start still runs";
+        EXPECT_TRUE(carpetasDePantalla(root).isEmpty());
     }
-    ASSERT_TRUE(segundo) << "no later start opened a screen";
-    EXPECT_FALSE(pantallaArriba()) << "the killed start's server or window manager still runs";
-    EXPECT_FALSE(QFileInfo::exists(carpetaDeLaPantalla)) << "the killed start's run folder stayed";
-    EXPECT_TRUE(primero.nadaCorre()) << "a process of the killed start still runs";
-    // The later start serves its screen where the killed one did: the same tunnel reaches it.
-    EXPECT_EQ(segundo->socket(), socket);
-    EXPECT_TRUE(segundo->terminar(true).first);
-    EXPECT_TRUE(segundo->nadaCorre()) << "a process of the start still runs";
-    EXPECT_TRUE(carpetasDePantalla(root).isEmpty());
 }
 
 // The state home's folder of the locks that is not the user's own (another user made it first,
 // while the state home was open to them; a link put in its place; a file), or the user's own in a state
 // home others may write (where they could put their own in its place between two steps): no start
-// can tell another of this user's is open there, so the start says so, naming the folder and its
-// owner, starts no server, ends with a failure, and makes nothing in the temporary folder.
+// can tell another of this user's is open there, so the start says so in one line, naming the
+// folder and its owner, and says nothing else; it starts no server, ends with a failure, and makes
+// nothing in the temporary folder.
 TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
 {
     QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("camino vnc XXXXXX")));
@@ -1270,6 +1303,7 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
         return QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("vavazera*")}, QDir::AllEntries | QDir::Hidden);
     };
     const QStringList antesEnTmp = enTmp();
+    const QString yo = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         if (c.que == DeOtro && !otro.valid()) {
@@ -1279,7 +1313,8 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
         const QString root = tmp.path() + "/" + c.caso;
         const QString estado = root + "/casa de prueba/.local/state";
         const QString candados = carpetaPropia(estado);
-        QString dicho;
+        // What the start says of the folder, then what to do about it.
+        QString dicho, consejo;
         switch (c.que) {
         case DeOtro:
             // Made first by the other user while the state home was open to them, and closed since.
@@ -1287,17 +1322,23 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
             ASSERT_EQ(::chmod(QFile::encodeName(candados).constData(), 0755), 0);
             ASSERT_TRUE(otro.entregar(candados));
             dicho = candados + " es una carpeta de otro usuario (" + otro.nombre() + ")";
+            consejo = QStringLiteral("Cámbiele el nombre (o pídaselo al administrador del equipo) y se creará otra, o "
+                                     "indique otra carpeta de estado en XDG_STATE_HOME.");
             break;
         case Enlace:
             ASSERT_TRUE(QDir().mkpath(estado));
             ASSERT_TRUE(QDir().mkpath(root + "/privada"));
             ASSERT_EQ(::chmod(QFile::encodeName(root + "/privada").constData(), 0700), 0);
             ASSERT_TRUE(QFile::link(root + "/privada", candados));
-            dicho = candados + " es un enlace (a " + root + "/privada)";
+            dicho = candados + " es un enlace (a " + root + "/privada) de " + yo + ", no una carpeta";
+            consejo = QStringLiteral("Borre el enlace y se creará la carpeta, o indique otra carpeta de estado en "
+                                     "XDG_STATE_HOME.");
             break;
         case Archivo:
             writeFile(candados, "");
-            dicho = candados + " no es una carpeta";
+            dicho = candados + " no es una carpeta (es de " + yo + ")";
+            consejo = QStringLiteral("Bórrelo o cámbiele el nombre y se creará la carpeta, o indique otra carpeta de "
+                                     "estado en XDG_STATE_HOME.");
             break;
         case ArribaAbierta:
             ASSERT_TRUE(QDir().mkpath(candados));
@@ -1305,7 +1346,10 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
             ASSERT_EQ(::chmod(QFile::encodeName(estado).constData(), 0777), 0);
             dicho = "En " + estado + ", camino de " + candados +
                     ", otro usuario podría poner su propia carpeta: la pueden modificar otros usuarios (permisos 777, de " +
-                    QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name) + ")";
+                    yo + ")";
+            consejo = QStringLiteral("Quíteles ese permiso (chmod go-w) o indique otra carpeta de estado en "
+                                     "XDG_STATE_HOME. No se cambia solo, porque otros programas guardan allí sus "
+                                     "archivos.");
             break;
         }
         const Herramientas herramientas(root + "/herramientas");
@@ -1313,9 +1357,12 @@ TEST(VncRoad, ALockFolderThatIsNotTheUsersOwnOpensNoScreen)
         const Camino::Fin fin = finSinPantalla(camino);
         ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
         EXPECT_EQ(fin.codigo, 1) << fin.salida.toStdString();
-        EXPECT_TRUE(fin.salida.contains(dicho)) << dicho.toStdString() << " no está en:\n" << fin.salida.toStdString();
-        EXPECT_TRUE(fin.salida.contains(QStringLiteral("la pantalla no se abrió"))) << fin.salida.toStdString();
-        EXPECT_FALSE(fin.salida.contains(QLatin1String("conecte un visor"))) << fin.salida.toStdString();
+        // The step's refusal is all the start says: nothing before it, nothing after.
+        const QString todo = dicho +
+                             ": Vavazera guarda lo que dice si ya está abierto solo en una carpeta propia de este "
+                             "usuario, y la pantalla no se abrió. " +
+                             consejo + "\n";
+        EXPECT_EQ(fin.salida.toStdString(), todo.toStdString());
         EXPECT_EQ(herramientas.veces(QStringLiteral("Xvnc")), 0);
         EXPECT_TRUE(camino.nadaCorre());
         EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -1406,26 +1453,45 @@ TEST(VncRoad, TheProgramGetsItsRuntimeFolderFromRunShAndFromTheScreenAlike)
         EXPECT_TRUE(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
-    // The screen's start without a runtime folder: the built program gets the state home's folder
-    // and makes nothing in the temporary folder.
+    // The screen's start in the same four cases: the built program gets the same folder, and makes
+    // nothing in the temporary folder.
     const QString programa = programaDePrueba(tmp.path() + "/programa de prueba");
     ASSERT_TRUE(QFileInfo(programa).isExecutable()) << "no program built in " << qPrintable(qEnvironmentVariable("VZ_PROGRAM_DIR"));
-    const QString root = tmp.path() + "/pantalla sin carpeta de ejecución";
-    const QString anotado = root + "/runtime del programa";
-    const QString envoltorio = tmp.path() + "/anota su runtime.sh";
-    writeFile(envoltorio, "#!/bin/sh\nprintf '%s' \"${XDG_RUNTIME_DIR-<ninguna>}\" > " + testsupport::shellQuoted(anotado) +
-                              "\nexec " + testsupport::shellQuoted(programa) + " \"$@\"\n");
-    ASSERT_TRUE(QFile::setPermissions(envoltorio, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QProcessEnvironment sinRuntime;
-    sinRuntime.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
-    Camino camino(root, envoltorio, {}, sinRuntime);
-    const QString salida = camino.esperarListo();
-    ASSERT_TRUE(camino.corre()) << salida.toStdString();
-    ASSERT_TRUE(cerrojoTomado(cerrojoDe(root))) << "the program holds no lock";
-    EXPECT_EQ(readFile(anotado).toStdString(), candadosDe(root).toStdString());
-    EXPECT_TRUE(camino.terminar(true).first);
-    EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
-    EXPECT_EQ(QDir(root + "/tmp").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString(), "");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string("pantalla ") + c.caso);
+        if (c.runtime == DeOtro && !otro.valid()) continue;
+        const QString root = tmp.path() + "/pantalla " + c.caso;
+        const QString anotado = root + "/runtime del programa";
+        const QString envoltorio = root + "/anota su runtime.sh";
+        ASSERT_TRUE(QDir().mkpath(root));
+        writeFile(envoltorio, "#!/bin/sh\nprintf '%s' \"${XDG_RUNTIME_DIR-<ninguna>}\" > " +
+                                  testsupport::shellQuoted(anotado) + "\nexec " + testsupport::shellQuoted(programa) +
+                                  " \"$@\"\n");
+        ASSERT_TRUE(QFile::setPermissions(envoltorio, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // The session's runtime folder, or none (empty: the start then takes it as unset).
+        const QString runtime = c.runtime == Ninguna ? QString() : root + "/ejecución";
+        if (c.runtime != Ninguna) {
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), c.runtime == Abierta ? 0705 : 0700), 0);
+            if (c.runtime == DeOtro) {
+                ASSERT_TRUE(otro.entregar(runtime));
+            }
+        }
+        QProcessEnvironment entorno;
+        entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        Camino camino(root, envoltorio, {}, entorno);
+        const QString salida = camino.esperarListo();
+        ASSERT_TRUE(camino.corre()) << salida.toStdString();
+        ASSERT_TRUE(cerrojoTomado(cerrojoDe(root))) << "the program holds no lock";
+        EXPECT_EQ(readFile(anotado).toStdString(), (c.runtime == Privada ? runtime : candadosDe(root)).toStdString());
+        EXPECT_TRUE(camino.terminar(true).first);
+        EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
+        if (c.runtime != Ninguna) {
+            EXPECT_EQ(modeOf(runtime), c.runtime == Abierta ? 0705 : 0700) << "the session's folder changed";
+        }
+        const QStringList enTmp = QDir(root + "/tmp").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(enTmp.join(", ").toStdString(), "");
+    }
 }
 
 // A program that leaves a child running (a document's viewer it opened) and a start killed as the
