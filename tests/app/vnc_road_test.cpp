@@ -279,7 +279,7 @@ public:
         QDir().mkpath(llamadas_);
         const QString mktemp = QStandardPaths::findExecutable(QStringLiteral("mktemp"));
         const QString cat = QStandardPaths::findExecutable(QStringLiteral("cat"));
-        for (const char* nombre : {"Xvnc", "vncpasswd", "xauth", "openbox", "flock", "setsid", "mktemp", "head", "od",
+        for (const char* nombre : {"Xvnc", "bwrap", "vncpasswd", "xauth", "openbox", "flock", "setsid", "mktemp", "head", "od",
                                    "tr", "stat", "mkdir", "chmod", "mv", "rm", "grep", "sed", "tail", "sleep", "id",
                                    "hostname", "readlink", "dirname", "touch", "cat"}) {
             const QString real = QStandardPaths::findExecutable(QString::fromLatin1(nombre));
@@ -311,10 +311,14 @@ public:
         }
         return out;
     }
+    // How many times `herramienta` was started; for the X server, also each time bubblewrap was asked
+    // to run it apart (in a /tmp of its own, where a stand-in under /tmp is not seen).
     int veces(const QString& herramienta) const
     {
         int n = 0;
-        for (const Llamada& l : llamadas()) n += l.herramienta == herramienta;
+        for (const Llamada& l : llamadas())
+            n += l.herramienta == herramienta ||
+                 (herramienta == QLatin1String("Xvnc") && l.herramienta == QLatin1String("bwrap") && l.argumentos.contains("Xvnc"));
         return n;
     }
 
@@ -628,6 +632,8 @@ TEST(VncRoad, NoSecretOnACommandLineOrInAnEnvironmentAndNoXClientWithoutTheKey)
     // seen, so its arguments and environment are read from the process itself.
     const int servidor = camino.servidor();
     ASSERT_GT(servidor, 0) << "no server runs";
+    // Once, or again on the next display when another X server took the first one meanwhile.
+    EXPECT_GE(herramientas.veces(QStringLiteral("Xvnc")), 1);
     QList<Herramientas::Llamada> llamadas = herramientas.llamadas();
     QList<QByteArray> argumentos = readFile(QStringLiteral("/proc/%1/cmdline").arg(servidor)).split('\0');
     argumentos.removeLast();
