@@ -450,7 +450,7 @@ lado_x() {
 # none) and, on the socket, a network of its own (only its loopback), where its X server's abstract
 # socket is its own and its clients reach it; the X server alone runs in a second namespace inside,
 # with a /tmp of its own (a tmpfs) for its names there, and the folder of its socket and keys bound
-# at their path. Everything else of the system is as it is for the program and what it opens: the
+# where the system has it. Everything else of the system is as it is for the program and what it opens: the
 # machine's /tmp (what the user saves there stays), the home, devices, the print server's socket.
 # A client whose abstract socket is missing would try the path /tmp/.X11-unix/X<n>, which another
 # user may have made: the clients see an empty folder there, where the machine has that folder of
@@ -474,7 +474,7 @@ elif bwrap --dev-bind / / "${usuario_aparte[@]}" "${red_aparte[@]}" --chdir / --
     caja+=(--tmpfs /tmp/.X11-unix)
   fi
   apartado=(bwrap "${caja[@]}" --die-with-parent -- setpriv --pdeathsig TERM --)
-  # The server's own: its folder (opened by the X side, descriptor given as {lugar}) at its path.
+  # The server's own, to which the X side adds its folder (bound from a descriptor it opened).
   servidor_aparte=(bwrap --dev-bind / / "${usuario_aparte[@]}" --tmpfs /tmp --die-with-parent)
 else
   sin_apartar="La pantalla X no corre aparte porque este sistema no deja a bwrap apartarla ($(head -n 1 "$run/bwrap.log" | tr -d '[:cntrl:]')): donde el administrador permita los espacios de nombres de usuario, sus nombres en /tmp serán solo suyos."
