@@ -109,9 +109,10 @@ public:
                         bool hecho = false;
                         if (toma == Toma::Enlace) {
                             hecho = ::symlinkat(enlace.constData(), dir, mapa) == 0;
-                        } else if (const int fd = ::openat(dir, mapa, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); fd >= 0) {
-                            ::close(fd);
-                            hecho = true;
+                        } else {
+                            const int fd = ::openat(dir, mapa, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                            hecho = fd >= 0;
+                            if (hecho) ::close(fd);
                         }
                         if (hecho) {
                             [[maybe_unused]] const ssize_t w = ::write(tubo[1], "t", 1);
@@ -225,10 +226,9 @@ TEST(VncSandbox, AnotherUserTakingTheXServersNamesKeepsNoScreenApartFromOpening)
     const QString suya = QStringLiteral("carpeta del usuario");
     const QByteArray contenido = "lo que guardó el programa\n";
     const QByteArray escribir = "printf '%s' " + testsupport::shellQuoted(QString::fromUtf8(contenido)) + " >";
-    const QStringList programa{QStringLiteral("-c"),
-                               QString::fromUtf8(escribir + testsupport::shellQuoted("/tmp/" + guardado) + " && " + escribir +
-                                                 testsupport::shellQuoted("/tmp/" + suya + "/" + guardado) +
-                                                 " && exec sleep 3600")};
+    const QByteArray guion = escribir + testsupport::shellQuoted("/tmp/" + guardado) + " && " + escribir +
+                             testsupport::shellQuoted("/tmp/" + suya + "/" + guardado) + " && exec sleep 3600";
+    const QStringList programa{QStringLiteral("-c"), QString::fromUtf8(guion)};
 
     struct Caso {
         const char* nombre;
@@ -236,7 +236,7 @@ TEST(VncSandbox, AnotherUserTakingTheXServersNamesKeepsNoScreenApartFromOpening)
         bool puerto = false;           // on a port (VZ_VNC_PORT), else on the user's socket
         int mapas = 0;                 // server-0.xkm to server-<mapas - 1>.xkm made before the start
         QList<int> abstractos = {};    // displays whose abstract socket the other user listens on
-        Toma toma = Toma::Nada;        // what the other user makes at each display's keyboard map as its socket appears
+        Toma toma = Toma::Nada;        // what the other user makes at each display's map as its socket appears
         bool enCarpetaDeOtro = false;  // the current folder: one of the other user's in /tmp, closed; else `actual`
         QString pantalla = {};         // the display the screen gets; empty: none opens
     };
@@ -302,7 +302,8 @@ TEST(VncSandbox, AnotherUserTakingTheXServersNamesKeepsNoScreenApartFromOpening)
         Acecho acecho(otro, maquina, caso.abstractos, caso.toma, notas);
         ASSERT_GE(acecho.red(), 0) << "the other user's network was not made";
 
-        QProcessEnvironment entorno = caso.bwrap ? QProcessEnvironment() : testsupport::bwrapRehusado(root + "/sin bwrap");
+        QProcessEnvironment entorno =
+            caso.bwrap ? QProcessEnvironment() : testsupport::bwrapRehusado(root + "/sin bwrap");
         entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), ejecucion);
         testsupport::Aparte aparte;
         aparte.usuario = &usuario;
