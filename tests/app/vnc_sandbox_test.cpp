@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -47,18 +49,26 @@ using testsupport::writeFile;
 
 constexpr int kLimite = Camino::kLimite;
 
+// What the other user makes at a display's keyboard map as soon as its socket appears: nothing, a
+// file of its own, or a link of its own (to a file of the start's user, which an X server writing
+// its map through it would overwrite).
+enum class Toma { Nada, Archivo, Enlace };
+
 // Another user of the machine in a network of the test's (its loopback up), which a start joins:
-// listening there on the abstract socket of each display in `abstractos`, and, when `acecho`,
-// watching `tmp`'s .X11-unix (inotify) and making `tmp`'s server-<n>.xkm as soon as X<n> appears
-// there, before the X server that made the socket writes its keyboard map. Ended, with all it
-// made counted, when the object goes.
+// listening there on the abstract socket of each display in `abstractos`, and, unless `toma` is
+// Nada, watching `tmp`'s .X11-unix (inotify) and making `tmp`'s server-<n>.xkm as soon as X<n>
+// appears there, before the X server that made the socket writes its keyboard map: a file, or a
+// link to `destino`. Ended, with all it made counted, when the object goes.
 class Acecho {
 public:
-    Acecho(const testsupport::OtroUsuario& otro, const QString& tmp, const QList<int>& abstractos, bool acecho)
+    Acecho(const testsupport::OtroUsuario& otro, const QString& tmp, const QList<int>& abstractos, Toma toma,
+           const QString& destino = QString())
     {
         // Everything the child needs, made before it is forked.
         const QByteArray sockets = QFile::encodeName(tmp + "/.X11-unix");
         const QByteArray carpeta = QFile::encodeName(tmp);
+        const QByteArray enlace = QFile::encodeName(destino);
+        const bool acecho = toma != Toma::Nada;
         int tubo[2];
         if (::pipe2(tubo, O_CLOEXEC) != 0) return;
         hijo_ = ::fork();
@@ -96,9 +106,15 @@ public:
                     if (e->len > 0 && std::sscanf(e->name, "X%d", &n) == 1 && n >= 0) {
                         char mapa[64];
                         std::snprintf(mapa, sizeof mapa, "server-%d.xkm", n);
-                        const int fd = ::openat(dir, mapa, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-                        if (fd >= 0) {
-                            ::close(fd);
+                        bool hecho = false;
+                        if (toma == Toma::Enlace) {
+                            hecho = ::symlinkat(enlace.constData(), dir, mapa) == 0;
+                        } else {
+                            const int fd = ::openat(dir, mapa, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                            hecho = fd >= 0;
+                            if (hecho) ::close(fd);
+                        }
+                        if (hecho) {
                             [[maybe_unused]] const ssize_t w = ::write(tubo[1], "t", 1);
                         }
                     }
@@ -175,10 +191,15 @@ QStringList nombresEn(const QString& tmp)
 // (watching the folder), who made the maps of every display first, or who listens on the abstract
 // socket of display 0. Apart (bubblewrap here), the screen opens on display 0 of its own /tmp and
 // network, and the other user never sees its names; on a port, where the X side keeps the
-// machine's network, on the first display whose abstract socket no one holds. Where bubblewrap is
-// refused, a display held only by its abstract socket is passed over, and against the watching
-// user the start gives up after its bounded time, naming the maps taken meanwhile and their owner,
-// and saying why the X side did not run apart. Nothing of a start is left running.
+// machine's network, on the first display whose abstract socket no one holds. What the program on
+// the screen saves in /tmp, and in a folder the user made there, is in the machine's /tmp while it
+// runs and stays after it. Whether the X side runs apart depends on nothing of other users' nor of
+// the start's own folders: a current folder in the machine's /tmp that the start's /tmp lacks, a
+// runtime folder named there, or a current folder of another user's that its owner closed. Where
+// bubblewrap is refused, a display held only by its abstract socket is passed over, and against the
+// watching user the start gives up after its bounded time, naming the maps taken meanwhile and their
+// owner (a link's own, never its target's), and saying why the X side did not run apart. Nothing of
+// a start is left running.
 TEST(VncSandbox, AnotherUserTakingTheXServersNamesKeepsNoScreenApartFromOpening)
 {
     const testsupport::OtroUsuario usuario, otro;
@@ -186,23 +207,62 @@ TEST(VncSandbox, AnotherUserTakingTheXServersNamesKeepsNoScreenApartFromOpening)
     QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("caja vnc XXXXXX")));
     ASSERT_TRUE(tmp.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    // Folders of the test's in the machine's own /tmp, whatever TMPDIR says, which the starts' /tmp
+    // lacks: the current folder a start runs in (as a build folder under /tmp is ctest's) and the
+    // runtime folder its environment names.
+    QTemporaryDir fuera(QStringLiteral("/tmp/vz fuera de la caja XXXXXX"));
+    ASSERT_TRUE(fuera.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(fuera.path()).constData(), 0755), 0);
+    const QString actual = fuera.path() + "/carpeta actual";
+    const QString ejecucion = fuera.path() + "/run";
+    ASSERT_TRUE(QDir().mkpath(actual));
+    ASSERT_TRUE(QDir().mkpath(ejecucion));
+    ASSERT_EQ(::chmod(QFile::encodeName(ejecucion).constData(), 0700), 0);
+    ASSERT_TRUE(usuario.entregar(ejecucion));
+
+    // The program on the screen saves a file in /tmp and one in a folder the user made there before
+    // the start, then stays.
+    const QString guardado = QStringLiteral("guardado por el programa");
+    const QString suya = QStringLiteral("carpeta del usuario");
+    const QByteArray contenido = "lo que guardó el programa\n";
+    const QByteArray escribir = "printf '%s' " + testsupport::shellQuoted(QString::fromUtf8(contenido)) + " >";
+    const QByteArray guion = escribir + testsupport::shellQuoted("/tmp/" + guardado) + " && " + escribir +
+                             testsupport::shellQuoted("/tmp/" + suya + "/" + guardado) + " && exec sleep 3600";
+    const QStringList programa{QStringLiteral("-c"), QString::fromUtf8(guion)};
 
     struct Caso {
         const char* nombre;
-        bool bwrap;             // else one that is refused
-        bool puerto;            // on a port (VZ_VNC_PORT), else on the user's socket
-        int mapas;              // server-0.xkm to server-<mapas - 1>.xkm made before the start
-        QList<int> abstractos;  // displays whose abstract socket the other user listens on
-        bool acecho;            // takes each display's keyboard map as its socket appears
-        QString pantalla;       // the display the screen gets; empty: none opens
+        bool bwrap = true;             // else one that is refused
+        bool puerto = false;           // on a port (VZ_VNC_PORT), else on the user's socket
+        int mapas = 0;                 // server-0.xkm to server-<mapas - 1>.xkm made before the start
+        QList<int> abstractos = {};    // displays whose abstract socket the other user listens on
+        Toma toma = Toma::Nada;        // what the other user makes at each display's map as its socket appears
+        bool enCarpetaDeOtro = false;  // the current folder: one of the other user's in /tmp, closed; else `actual`
+        QString pantalla = {};         // the display the screen gets; empty: none opens
     };
     const Caso casos[] = {
-        {"aparte, con los 1000 mapas de teclado tomados, el socket abstracto de :0 y otro usuario al acecho", true, false, 1000,
-         {0}, true, QStringLiteral(":0")},
-        {"aparte en un puerto, con el socket abstracto de :0 tomado y otro usuario al acecho", true, true, 0, {0}, true,
-         QStringLiteral(":1")},
-        {"sin bwrap, con el socket abstracto de :0 tomado y nada en /tmp", false, false, 0, {0}, false, QStringLiteral(":1")},
-        {"sin bwrap, con otro usuario al acecho", false, false, 0, {}, true, QString()},
+        {.nombre = "aparte, con los 1000 mapas de teclado tomados, el socket abstracto de :0 y otro usuario al acecho",
+         .mapas = 1000,
+         .abstractos = {0},
+         .toma = Toma::Archivo,
+         .pantalla = QStringLiteral(":0")},
+        {.nombre = "aparte en un puerto, con el socket abstracto de :0 tomado y otro usuario al acecho",
+         .puerto = true,
+         .abstractos = {0},
+         .toma = Toma::Archivo,
+         .pantalla = QStringLiteral(":1")},
+        {.nombre = "aparte, en una carpeta de otro usuario que la cerró, y otro usuario al acecho",
+         .toma = Toma::Archivo,
+         .enCarpetaDeOtro = true,
+         .pantalla = QStringLiteral(":0")},
+        {.nombre = "sin bwrap, con el socket abstracto de :0 tomado y nada en /tmp",
+         .bwrap = false,
+         .abstractos = {0},
+         .pantalla = QStringLiteral(":1")},
+        {.nombre = "sin bwrap, con otro usuario al acecho", .bwrap = false, .toma = Toma::Archivo},
+        {.nombre = "sin bwrap, con otro usuario al acecho que enlaza cada mapa de teclado a un archivo del usuario",
+         .bwrap = false,
+         .toma = Toma::Enlace},
     };
     const bool aparta = bwrapAparta(usuario);
     int n = 0;
@@ -222,18 +282,36 @@ TEST(VncSandbox, AnotherUserTakingTheXServersNamesKeepsNoScreenApartFromOpening)
             writeFile(f, QByteArray());
             ASSERT_TRUE(otro.entregar(f));
         }
+        // The user's folder in /tmp, and the other user's that is the start's current folder, closed
+        // by its owner after the start entered it.
+        ASSERT_TRUE(QDir().mkpath(maquina + "/" + suya));
+        ASSERT_EQ(::chmod(QFile::encodeName(maquina + "/" + suya).constData(), 0700), 0);
+        ASSERT_TRUE(usuario.entregar(maquina + "/" + suya));
+        const QString deOtro = maquina + "/carpeta de otro";
+        if (caso.enCarpetaDeOtro) {
+            ASSERT_TRUE(QDir().mkpath(deOtro));
+            ASSERT_EQ(::chmod(QFile::encodeName(deOtro).constData(), 0700), 0);
+            ASSERT_TRUE(otro.entregar(deOtro));
+        }
         const QStringList antes = nombresEn(maquina);
-        Acecho acecho(otro, maquina, caso.abstractos, caso.acecho);
+        // A file of the user's own, where the other user's links lead.
+        const QString root = tmp.path() + "/caso " + QString::number(n);
+        const QString notas = root + "/casa de prueba/notas";
+        const QByteArray lasNotas = "lo que escribió el usuario\n";
+        writeFile(notas, lasNotas);
+        Acecho acecho(otro, maquina, caso.abstractos, caso.toma, notas);
         ASSERT_GE(acecho.red(), 0) << "the other user's network was not made";
 
-        const QString root = tmp.path() + "/caso " + QString::number(n);
-        const QProcessEnvironment entorno = caso.bwrap ? QProcessEnvironment() : testsupport::bwrapRehusado(root + "/sin bwrap");
+        QProcessEnvironment entorno =
+            caso.bwrap ? QProcessEnvironment() : testsupport::bwrapRehusado(root + "/sin bwrap");
+        entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), ejecucion);
         testsupport::Aparte aparte;
         aparte.usuario = &usuario;
         aparte.tmp = maquina;
         aparte.red = acecho.red();
+        aparte.carpeta = caso.enCarpetaDeOtro ? deOtro : actual;
         const int port = caso.puerto ? testsupport::puertoLibre() : 0;
-        Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")}, entorno, port, aparte);
+        Camino camino(root, QStringLiteral("sh"), programa, entorno, port, aparte);
         if (caso.pantalla.isEmpty()) {
             const Camino::Fin fin = camino.esperarFin(kLimite);
             ASSERT_TRUE(fin.termino) << fin.salida.toStdString();
@@ -248,8 +326,11 @@ TEST(VncSandbox, AnotherUserTakingTheXServersNamesKeepsNoScreenApartFromOpening)
             EXPECT_FALSE(fin.salida.contains(QLatin1String("Ctrl-C lo termina")));
             EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
             const int tomados = acecho.terminar();
-            std::cout << "without bwrap the other user took " << tomados << " keyboard maps before the start gave up\n";
+            std::cout << "without bwrap the other user took " << tomados << " keyboard maps before the start gave up ("
+                      << (caso.toma == Toma::Enlace ? "links" : "files") << ")\n";
             EXPECT_GT(tomados, 0);
+            // No X server wrote its map through a link: the user's file is as it was.
+            EXPECT_EQ(readFile(notas), lasNotas);
             continue;
         }
         const QString salida = camino.esperarListo();
@@ -272,17 +353,32 @@ TEST(VncSandbox, AnotherUserTakingTheXServersNamesKeepsNoScreenApartFromOpening)
             error = testsupport::VncUser(camino.socket(), clave).error();
         }
         EXPECT_EQ(error, "");
+        // What the program saved is in the machine's /tmp while the screen runs.
+        const QString enTmp = maquina + "/" + guardado;
+        const QString enSuya = maquina + "/" + suya + "/" + guardado;
+        for (const QDeadlineTimer limite(kLimite);
+             (readFile(enTmp) != contenido || readFile(enSuya) != contenido) && camino.corre() && !limite.hasExpired();)
+            QThread::msleep(50);
+        EXPECT_EQ(readFile(enTmp), contenido);
+        EXPECT_EQ(readFile(enSuya), contenido);
+        EXPECT_TRUE(camino.corre()) << "the screen ended before the program saved";
         EXPECT_TRUE(camino.terminar(true).first);
         EXPECT_TRUE(camino.nadaCorre()) << "a process of the start still runs";
         EXPECT_EQ(acecho.terminar(), 0) << "the other user took a name of the start's";
-        // The start made nothing in the machine's /tmp: its X server's names were its own.
+        // And it stays.
+        EXPECT_EQ(readFile(enTmp), contenido);
+        EXPECT_EQ(readFile(enSuya), contenido);
+        // The start made nothing else in the machine's /tmp: its X server's names were its own.
         if (caso.bwrap) {
             QStringList ahora = nombresEn(maquina);
             // but the folders made there to reach the test's and the sources' at their paths.
             for (const QString& p : {tmp.path(), qEnvironmentVariable("VZ_SOURCE_DIR")})
                 if (QFileInfo(p).absoluteFilePath().startsWith(QLatin1String("/tmp/")))
                     ahora.removeAll(QFileInfo(p).absoluteFilePath().section('/', 2, 2));
-            EXPECT_EQ(ahora, antes);
+            QStringList esperados = antes;
+            esperados << guardado;
+            esperados.sort();
+            EXPECT_EQ(ahora, esperados);
         }
     }
 }

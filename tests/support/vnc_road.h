@@ -78,11 +78,16 @@ inline QList<int> procesosCon(const QByteArray& entry)
 // and network namespace of its own (no loopback: for a start on its socket), so that names taken
 // there keep no other X server of the machine from starting, and theirs do not count there; or,
 // when `red` is an open network namespace (/proc/<pid>/ns/net of a process the test made), in that
-// one, shared with whoever else the test put there. All need root.
+// one, shared with whoever else the test put there. With `carpeta`, the start's current folder is
+// that one (as the test names it), entered as root before the start becomes its user, so also one
+// the user could not enter: a folder in `tmp` at its path under /tmp, as the start sees it once its
+// /tmp is mounted; any other before that, so that one in the machine's /tmp, which the start's
+// /tmp lacks, is still its current folder (as a build folder under /tmp is ctest's). All need root.
 struct Aparte {
     const OtroUsuario* usuario = nullptr;
     QString tmp;
     int red = -1;
+    QString carpeta;
 };
 
 // What a start adds to its environment to run where bubblewrap is refused (a kernel or a container
@@ -165,12 +170,21 @@ public:
         // meaning, even when this test runs with them ignored (started in a script's background).
         // And asked to end when this process ends, however it ends (a signal, a crash): the
         // script's own end then ends all it started.
+        // The current folder, entered before the mounts or through the start's /tmp after them.
+        QByteArray actualAntes, actualDespues;
+        if (!aparte.carpeta.isEmpty()) {
+            const QString c = QFileInfo(aparte.carpeta).absoluteFilePath();
+            const QString t = aparte.tmp.isEmpty() ? QString() : QFileInfo(aparte.tmp).absoluteFilePath();
+            if (!t.isEmpty() && c.startsWith(t + '/')) actualDespues = QFile::encodeName("/tmp" + c.mid(t.size()));
+            else actualAntes = QFile::encodeName(c);
+        }
         const pid_t test = ::getpid();
         const int red = aparte.red;
-        script_.setChildProcessModifier([test, usuario, tmp, destinos, tramos, red] {
+        script_.setChildProcessModifier([test, usuario, tmp, destinos, tramos, red, actualAntes, actualDespues] {
             ::signal(SIGINT, SIG_DFL);
             ::signal(SIGQUIT, SIG_DFL);
             ::setsid();
+            if (!actualAntes.isEmpty() && ::chdir(actualAntes.constData()) != 0) ::_exit(124);
             if (!tmp.isEmpty()) {
                 // A network of its own too, or the test's: the X servers' abstract sockets are the
                 // network's. The folders opened in the namespace (a mount of another one cannot be
@@ -210,6 +224,7 @@ public:
                     ::close(folders[i]);
                 }
             }
+            if (!actualDespues.isEmpty() && ::chdir(actualDespues.constData()) != 0) ::_exit(124);
             if (usuario && !usuario->hacerse()) ::_exit(126);
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != test) ::raise(SIGTERM);
