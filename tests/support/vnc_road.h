@@ -73,8 +73,9 @@ inline QList<int> procesosCon(const QByteArray& entry)
     return out;
 }
 
-// Where a start runs apart from the test: as `usuario` (its whole folder given to that user), and
-// with `tmp` (a folder of the test's, sticky and open to all as /tmp is) as its /tmp, in a mount
+// Where a start runs apart from the test: as `usuario` (its whole folder given to that user, and
+// the folders of the test and the sources reached past any folder above them closed to other
+// users, in a mount namespace of its own), and with `tmp` (a folder of the test's, sticky and open to all as /tmp is) as its /tmp, in a mount
 // and network namespace of its own (no loopback: for a start on its socket), so that names taken
 // there keep no other X server of the machine from starting, and theirs do not count there; or,
 // when `red` is an open network namespace (/proc/<pid>/ns/net of a process the test made), in that
@@ -150,11 +151,12 @@ public:
         // The folders the start needs (the test's and the sources), seen at the same paths in its
         // own mount namespace: under its own /tmp, and past a folder above them closed to other
         // users when it runs as one (an empty folder is mounted there, the rest made in it, and the
-        // real folder mounted at its path). The paths are made here: the child only calls the system.
+        // real folder mounted at its path), as where the checkout or TMPDIR lies in a folder of the
+        // test run's own. The paths are made here: the child only calls the system.
         QByteArray tmp;
         QList<QByteArray> destinos;
         QList<QList<QByteArray>> tramos;
-        if (!aparte.tmp.isEmpty()) {
+        if (!aparte.tmp.isEmpty() || usuario) {
             tmp = QFile::encodeName(aparte.tmp);
             for (const QString& p : {root_, qEnvironmentVariable("VZ_SOURCE_DIR")}) {
                 if (p.isEmpty()) continue;
@@ -185,18 +187,18 @@ public:
             ::signal(SIGQUIT, SIG_DFL);
             ::setsid();
             if (!actualAntes.isEmpty() && ::chdir(actualAntes.constData()) != 0) ::_exit(124);
-            if (!tmp.isEmpty()) {
-                // A network of its own too, or the test's: the X servers' abstract sockets are the
-                // network's. The folders opened in the namespace (a mount of another one cannot be
-                // mounted).
-                if (::unshare(red >= 0 ? CLONE_NEWNS : CLONE_NEWNS | CLONE_NEWNET) != 0 ||
-                    (red >= 0 && ::setns(red, CLONE_NEWNET) != 0) ||
+            if (!destinos.isEmpty()) {
+                // With a /tmp of its own, a network of its own too, or the test's: the X servers'
+                // abstract sockets are the network's. The folders opened in the namespace (a mount
+                // of another one cannot be mounted).
+                const int espacios = tmp.isEmpty() || red >= 0 ? CLONE_NEWNS : CLONE_NEWNS | CLONE_NEWNET;
+                if (::unshare(espacios) != 0 || (!tmp.isEmpty() && red >= 0 && ::setns(red, CLONE_NEWNET) != 0) ||
                     ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
                     ::_exit(125);
                 int folders[2] = {-1, -1};
                 for (qsizetype i = 0; i < destinos.size() && i < 2; ++i)
                     folders[i] = ::open(destinos[i].constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-                if (::mount(tmp.constData(), "/tmp", nullptr, MS_BIND, nullptr) != 0) ::_exit(125);
+                if (!tmp.isEmpty() && ::mount(tmp.constData(), "/tmp", nullptr, MS_BIND, nullptr) != 0) ::_exit(125);
                 for (qsizetype i = 0; i < destinos.size() && i < 2; ++i) {
                     bool puesta = false;
                     for (const QByteArray& d : tramos[i]) {
