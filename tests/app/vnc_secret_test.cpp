@@ -293,7 +293,8 @@ TEST(VncSecret, ThePasswordFileIsAPrivateFileOfTheUsersOwn)
         } else {
             EXPECT_EQ(readFile(clave), "propia1\n");
         }
-        for (const QDeadlineTimer limite(Camino::kLimite); !QFile::exists(root + "/mascara") && !limite.hasExpired();)
+        // Whole: the shell makes the file before it writes the line.
+        for (const QDeadlineTimer limite(Camino::kLimite); !readFile(root + "/mascara").endsWith('\n') && !limite.hasExpired();)
             QThread::msleep(50);
         EXPECT_EQ(readFile(root + "/mascara").trimmed(), "0022");
         // What the start wrote while it runs (its lock, its run folder, the server's password file)
