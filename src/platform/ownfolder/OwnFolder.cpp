@@ -74,19 +74,13 @@ std::string join(const std::vector<std::string>& p, size_t n)
     return out.empty() ? "/" : out;
 }
 
-// Where the link opened as `link` (O_PATH | O_NOFOLLOW) leads, as it is written.
-std::string readLink(int link)
+// Where the link `name` in `dir` leads, as it is written ("" for the link opened as `dir` itself,
+// O_PATH | O_NOFOLLOW); "" when it is no link.
+std::string readLink(int dir, const char* name = "")
 {
     char buf[4096];
-    const ssize_t n = ::readlinkat(link, "", buf, sizeof buf - 1);
+    const ssize_t n = ::readlinkat(dir, name, buf, sizeof buf - 1);
     return n > 0 ? std::string(buf, size_t(n)) : std::string();
-}
-
-std::string linkTarget(int dir, const std::string& name)
-{
-    char buf[4096];
-    const ssize_t n = ::readlinkat(dir, name.c_str(), buf, sizeof buf - 1);
-    return visible(n > 0 ? std::string(buf, size_t(n)) : std::string());
 }
 
 Refusal refusal(Refusal::Kind kind, const std::string& path, const struct stat& st)
@@ -141,7 +135,7 @@ Refusal whyNot(int dir, const std::string& name, const std::string& path, const 
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return cannotMake(path, dirPath, dir);
     if (S_ISLNK(st.st_mode)) {
         Refusal r = refusal(above ? Refusal::Kind::AboveLink : Refusal::Kind::OwnLink, path, st);
-        r.target = linkTarget(dir, name);
+        r.target = visible(readLink(dir, name.c_str()));
         return r;
     }
     if (!S_ISDIR(st.st_mode)) return refusal(above ? Refusal::Kind::AboveNotFolder : Refusal::Kind::OwnNotFolder, path, st);
@@ -182,12 +176,12 @@ int walk(int start, std::string shown, std::vector<Part> parts, bool make, Refus
         if (!next.valid() || ::fstat(next.get(), &st) != 0) return -1;
         const std::string here = shown + "/" + part.name;
         if (S_ISLNK(st.st_mode)) {
+            const std::string target = readLink(next.get());
             if (st.st_uid != ::geteuid() && st.st_uid != 0) {
                 why = refusal(Refusal::Kind::OthersLink, here, st);
-                why.target = visible(readLink(next.get()));
+                why.target = visible(target);
                 return -1;
             }
-            const std::string target = readLink(next.get());
             if (target.empty() || ++links > 40) return -1;
             // The target's parts take the link's place; from the root when it starts there.
             std::vector<Part> rest;
@@ -211,6 +205,15 @@ int walk(int start, std::string shown, std::vector<Part> parts, bool make, Refus
         shown = here;
     }
     return dir.release();
+}
+
+// The first `n` folders of the path `f` (its plain steps) walked from the root.
+int walkFromRoot(const std::vector<std::string>& f, size_t n, bool make, Refusal& why)
+{
+    std::vector<Part> parts;
+    for (size_t i = 0; i < n; ++i) parts.push_back({f[i], true});
+    const Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return root.valid() ? walk(root.get(), "", std::move(parts), make, why) : -1;
 }
 
 }  // namespace
@@ -267,10 +270,7 @@ Folder open(const std::string& home, const std::string& path, mode_t closeWhen)
     const std::string shared = join(f, k);
     // The shared folders as the system finds them, but never through another user's link; a home
     // not made yet is made as `mkdir -p` makes it, closed to others.
-    std::vector<Part> sharedParts;
-    for (size_t i = 0; i < k; ++i) sharedParts.push_back({f[i], true});
-    const Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    Descriptor dir(root.valid() ? walk(root.get(), "", sharedParts, true, out.refusal) : -1);
+    Descriptor dir(walkFromRoot(f, k, true, out.refusal));
     struct stat st = {};
     if (!dir.valid() || ::fstat(dir.get(), &st) != 0) {
         if (out.refusal.kind == Refusal::Kind::None) out.refusal = cannotMake(path, shared, -1);
@@ -332,11 +332,8 @@ int reach(const std::string& path)
 {
     std::vector<std::string> f;
     if (path.empty() || path[0] != '/' || !plainSteps(path, f) || f.empty()) return -1;
-    std::vector<Part> parts;
-    for (size_t i = 0; i + 1 < f.size(); ++i) parts.push_back({f[i], true});
     Refusal why;
-    const Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    const Descriptor dir(root.valid() ? walk(root.get(), "", parts, false, why) : -1);
+    const Descriptor dir(walkFromRoot(f, f.size() - 1, false, why));
     return dir.valid() ? ::openat(dir.get(), f.back().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
 }
 
