@@ -1030,7 +1030,7 @@ TEST(VncRoad, AStartEndsWithTheTestProgramThatMadeIt)
         ASSERT_GE(l.size(), 2);
         const QString root = QFile::decodeName(l[0]);
         const QString socket = QFile::decodeName(l[1]);
-        const QByteArray marca = "XDG_CONFIG_HOME=" + QFile::encodeName(root + "/casa de prueba/.config");
+        const QByteArray marca = Camino::marcaDe(root);
         ASSERT_FALSE(testsupport::procesosCon(marca).isEmpty());
         ASSERT_TRUE(QFileInfo(socket).exists()) << "no socket serves the screen";
 

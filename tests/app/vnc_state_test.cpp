@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <utility>
 
 #include <fcntl.h>
@@ -92,6 +93,19 @@ private:
     pid_t pid_ = -1;
     int lectura_ = -1;
 };
+
+// `otro` holding the lock file `path` (flock, exclusive), as a start of theirs would, until the
+// object goes; null when they could not take it.
+std::unique_ptr<DelOtro> cerrojoDeOtro(const testsupport::OtroUsuario& otro, const QString& path)
+{
+    const QByteArray cerrojo = QFile::encodeName(path);
+    auto tenedor = std::make_unique<DelOtro>(otro, [cerrojo](int listo) {
+        const int fd = ::open(cerrojo.constData(), O_RDWR);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(listo, "1", 1) != 1) return;
+        for (;;) ::pause();
+    });
+    return tenedor->listo() ? std::move(tenedor) : nullptr;
+}
 
 // The state folder of a start on `root` (its home's), made with the folders above it open to all
 // for reading, as a home is; empty when it could not be made.
@@ -202,13 +216,8 @@ TEST(VncState, WhatAnotherUserLeftInTheOpenFolderIsTakenOut)
     writeFile(raro, QByteArray());
     ASSERT_TRUE(otro.entregar(raro));
     // The screen's lock held by the other user, as a start of theirs would hold it.
-    const QByteArray cerrojo = QFile::encodeName(cerrojoDeLaPantalla);
-    DelOtro tenedor(otro, [&](int listo) {
-        const int fd = ::open(cerrojo.constData(), O_RDWR);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(listo, "1", 1) != 1) return;
-        for (;;) ::pause();
-    });
-    ASSERT_TRUE(tenedor.listo()) << "the other user could not hold the lock";
+    const auto tenedor = cerrojoDeOtro(otro, cerrojoDeLaPantalla);
+    ASSERT_TRUE(tenedor) << "the other user could not hold the lock";
 
     Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")});
     const QString salida = camino.esperarListo();
@@ -263,12 +272,8 @@ TEST(VncState, WhatTheFoldersGroupCouldOpenIsTakenOut)
     const QByteArray cerrojo = QFile::encodeName(cerrojoDeLaPantalla);
     struct stat suyo = {};
     ASSERT_EQ(::stat(cerrojo.constData(), &suyo), 0);
-    DelOtro tenedor(otro, [&](int listo) {
-        const int fd = ::open(cerrojo.constData(), O_RDWR);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(listo, "1", 1) != 1) return;
-        for (;;) ::pause();
-    });
-    ASSERT_TRUE(tenedor.listo()) << "the group's member could not hold the lock";
+    const auto tenedor = cerrojoDeOtro(otro, cerrojoDeLaPantalla);
+    ASSERT_TRUE(tenedor) << "the group's member could not hold the lock";
 
     Camino camino(root, QStringLiteral("sleep"), {QStringLiteral("3600")});
     const QString salida = camino.esperarListo();

@@ -60,7 +60,7 @@ inline int puertoLibre()
 }
 
 // The processes but this one whose environment, as they were started with it, holds `entry`
-// ("XDG_CONFIG_HOME=<the test's>"); a program that changes its own later is still found.
+// (a start's mark, Camino::marcaDe); a program that changes its own later is still found.
 inline QList<int> procesosCon(const QByteArray& entry)
 {
     QList<int> out;
@@ -75,10 +75,10 @@ inline QList<int> procesosCon(const QByteArray& entry)
 
 // Where a start runs apart from the test: as `usuario` (its whole folder given to that user, and
 // the folders of the test and the sources reached past any folder above them closed to other
-// users, in a mount namespace of its own), and with `tmp` (a folder of the test's, sticky and open to all as /tmp is) as its /tmp, in a mount
-// and network namespace of its own (no loopback: for a start on its socket), so that names taken
-// there keep no other X server of the machine from starting, and theirs do not count there; or,
-// when `red` is an open network namespace (/proc/<pid>/ns/net of a process the test made), in that
+// users, in a mount namespace of its own), and with `tmp` (a folder of the test's, sticky and open
+// to all as /tmp is) as its /tmp, in a mount and network namespace of its own (no loopback: for a
+// start on its socket), so that names taken there keep no other X server of the machine from
+// starting, and theirs do not count there; or, when `red` is an open network namespace (/proc/<pid>/ns/net of a process the test made), in that
 // one, shared with whoever else the test put there. With `carpeta`, the start's current folder is
 // that one (as the test names it), entered as root before the start becomes its user, so also one
 // the user could not enter: a folder in `tmp` at its path under /tmp, as the start sees it once its
@@ -115,10 +115,12 @@ class Camino {
 public:
     // Long enough for a start on a loaded machine.
     static constexpr int kLimite = 120000;
+    // The name of the start's mark in its environment.
+    static constexpr const char* kMarca = "VZ_CAMINO";
 
     Camino(const QString& root, const QString& programa, const QStringList& argumentos = {},
            const QProcessEnvironment& entorno = {}, int port = 0, const Aparte& aparte = {})
-        : root_(root), marca_("XDG_CONFIG_HOME=" + QFile::encodeName(root + "/casa de prueba/.config")), port_(port)
+        : root_(root), marca_(marcaDe(root)), port_(port)
     {
         QDir().mkpath(root + "/tmp");
         QDir().mkpath(root + "/run");
@@ -141,6 +143,8 @@ public:
         env.remove(QStringLiteral("VZ_VNC_PORT"));
         if (port_ > 0) env.insert(QStringLiteral("VZ_VNC_PORT"), QString::number(port_));
         env.insert(entorno);
+        // The start's mark, which every process of it inherits, whatever `entorno` changes.
+        env.insert(QString::fromLatin1(kMarca), root);
         script_.setProcessEnvironment(env);
         script_.setProcessChannelMode(QProcess::MergedChannels);
         const OtroUsuario* usuario = aparte.usuario;
@@ -281,6 +285,8 @@ public:
         return 0;
     }
     const QByteArray& marca() const { return marca_; }
+    // The environment entry every process of a start on `root` carries (procesosCon).
+    static QByteArray marcaDe(const QString& root) { return QByteArray(kMarca) + '=' + QFile::encodeName(root); }
 
     // What the start printed once it says the screen is ready (Ctrl-C then ends it); all it
     // printed, as it ended, when it did not get there.
