@@ -184,11 +184,10 @@ TEST(VncPaths, TheFolderAStartUsesIsTheFolderItChecked)
         // What the start must say, what it must not, the path that may appear only in what it says,
         // the folder where nothing may be made, and the name in /tmp that must not be made.
         QString dicho, nunca, enlace, intacta, enTmpNombre;
-        // The user's home in the public folder, with its state and settings homes, and the other
-        // user's link beside it to one of them.
-        const auto casaPublica = [&](const char* carpeta, const char* nombreDelEnlace, const char* variable) {
-            const QString casa = publica + "/casa " + QString::number(n);
-            for (const QString& f : {casa, casa + "/.local", casa + "/.local/state", casa + "/.config"}) {
+        // The user's home at `casa`, with the folders `dentro` below it, as HOME, with its state and
+        // settings homes.
+        const auto darCasa = [&](const QString& casa, const QStringList& dentro) {
+            for (const QString& f : QStringList{casa} + dentro) {
                 ASSERT_TRUE(QDir().mkpath(f));
                 ASSERT_EQ(chmodDe(f, 0755), 0);
                 ASSERT_TRUE(usuario.entregar(f));
@@ -196,6 +195,12 @@ TEST(VncPaths, TheFolderAStartUsesIsTheFolderItChecked)
             entorno.insert(QStringLiteral("HOME"), casa);
             entorno.insert(QStringLiteral("XDG_STATE_HOME"), casa + "/.local/state");
             entorno.insert(QStringLiteral("XDG_CONFIG_HOME"), casa + "/.config");
+        };
+        // The user's home in the public folder, with its state and settings homes, and the other
+        // user's link beside it to one of them.
+        const auto casaPublica = [&](const char* carpeta, const char* nombreDelEnlace, const char* variable) {
+            const QString casa = publica + "/casa " + QString::number(n);
+            darCasa(casa, {casa + "/.local", casa + "/.local/state", casa + "/.config"});
             intacta = casa + "/" + carpeta;
             enlace = publica + "/" + QString::fromUtf8(nombreDelEnlace) + " de otro " + QString::number(n);
             ASSERT_TRUE(QFile::link(intacta, enlace));
@@ -205,13 +210,7 @@ TEST(VncPaths, TheFolderAStartUsesIsTheFolderItChecked)
         // A home outside the machine's /tmp, and a folder not made yet in /tmp as the state or
         // settings home.
         const auto casaFuera = [&](const char* variable) {
-            const QString casa = fuera.path() + "/casa " + QString::number(n);
-            ASSERT_TRUE(QDir().mkpath(casa));
-            ASSERT_EQ(chmodDe(casa, 0755), 0);
-            ASSERT_TRUE(usuario.entregar(casa));
-            entorno.insert(QStringLiteral("HOME"), casa);
-            entorno.insert(QStringLiteral("XDG_STATE_HOME"), casa + "/.local/state");
-            entorno.insert(QStringLiteral("XDG_CONFIG_HOME"), casa + "/.config");
+            darCasa(fuera.path() + "/casa " + QString::number(n), {});
             enTmpNombre = QFileInfo(base.path()).fileName() + " sin hacer " + QString::number(n);
             ASSERT_EQ(enTmp(enTmpNombre), QStringList());
             entorno.insert(QString::fromLatin1(variable), "/tmp/" + enTmpNombre);
